@@ -1,0 +1,56 @@
+#include "codec.h"
+
+#include <array>
+
+namespace {
+// 0x80..0x9F; the five bytes that Windows-1252 leaves undefined map to the C1 control of the same value,
+// so every byte round-trips.
+constexpr std::array<char16_t, 32> alto = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t unicodeDe(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? alto[b - 0x80] : char16_t(b); }
+
+int byteDe(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    for (int i = 0; i < 32; ++i)
+        if (alto[i] == u) return 0x80 + i;
+    return -1;
+}
+} // namespace
+
+QChar caracterAnsi(int c) { return QChar(unicodeDe(static_cast<unsigned char>(c & 0xFF))); }
+
+int codigoAnsi(QChar c) {
+    int b = byteDe(c.unicode());
+    return b < 0 ? '?' : b;
+}
+
+QByteArray aCp1252(const QString &texto) {
+    QByteArray out;
+    out.resize(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) out[i] = char(codigoAnsi(texto[i]));
+    return out;
+}
+
+QString deCp1252(const char *bytes, int n) {
+    QString out;
+    out.resize(n);
+    for (int i = 0; i < n; ++i) out[i] = QChar(unicodeDe(static_cast<unsigned char>(bytes[i])));
+    return out;
+}
+
+QString deCp1252(const QByteArray &bytes) { return deCp1252(bytes.constData(), int(bytes.size())); }
+
+QString leeCampo(const char *p, int ancho) {
+    QString s = deCp1252(p, ancho);
+    s.replace(QChar(0), QChar(' '));
+    return s;
+}
+
+void grabaCampo(char *p, int ancho, const QString &texto) {
+    QByteArray b = aCp1252(texto.left(ancho));
+    int n = int(b.size());
+    for (int i = 0; i < ancho; ++i) p[i] = i < n ? b[i] : ' ';
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Windows-1252 text as stored in the data files: one byte per character.
+#include <QByteArray>
+#include <QString>
+
+QByteArray aCp1252(const QString &texto);
+QString deCp1252(const QByteArray &bytes);
+QString deCp1252(const char *bytes, int n);
+
+// Fixed-width text fields: blank-padded on write (cut at the width), NUL read as blank.
+QString leeCampo(const char *p, int ancho);
+void grabaCampo(char *p, int ancho, const QString &texto);
+
+// Character with Windows-1252 code c (0..255), and the code of a character (63 '?' when it has none).
+QChar caracterAnsi(int c);
+int codigoAnsi(QChar c);

@@ -1,0 +1,66 @@
+#include "errors.h"
+
+#include <cerrno>
+
+namespace {
+int idiomaErrores = 1;
+
+struct Texto {
+    int numero;
+    const char *es;
+    const char *en;
+};
+constexpr Texto textos[] = {
+    {6, "Desbordamiento", "Overflow"},
+    {7, "Memoria insuficiente", "Out of memory"},
+    {52, "Nombre o número de archivo incorrecto", "Bad file name or number"},
+    {53, "No se encontró el archivo", "File not found"},
+    {55, "El archivo ya está abierto", "File already open"},
+    {57, "Error de E/S en el dispositivo", "Device I/O error"},
+    {61, "Disco lleno", "Disk full"},
+    {62, "La entrada sobrepasa el final del archivo", "Input past end of file"},
+    {64, "Nombre de archivo incorrecto", "Bad file name"},
+    {68, "Dispositivo no disponible", "Device unavailable"},
+    {70, "Permiso denegado", "Permission denied"},
+    {75, "Error de acceso a la ruta o el archivo", "Path/File access error"},
+    {76, "No se encontró la ruta de acceso", "Path not found"},
+};
+} // namespace
+
+void fijaIdiomaErrores(int idioma) { idiomaErrores = idioma; }
+
+QString descripcionError(int numero) {
+    for (const auto &t : textos)
+        if (t.numero == numero) return QString::fromUtf8(idiomaErrores == 1 ? t.es : t.en);
+    return idiomaErrores == 1 ? QStringLiteral("Error definido por la aplicación")
+                              : QStringLiteral("Application-defined or object-defined error");
+}
+
+ErrorSistema::ErrorSistema(int numero, const QString &detalle)
+    : std::runtime_error(QString("%1 - %2 %3").arg(numero).arg(descripcionError(numero), detalle).toStdString()),
+      numero_(numero), detalle_(detalle) {}
+
+QString ErrorSistema::descripcion() const { return descripcionError(numero_); }
+
+int errorDeErrno(int err) {
+    switch (err) {
+    case ENOENT: return ErrNoEncontrado;
+    case ENOTDIR: return ErrRutaNoEncontrada;
+    case EACCES:
+    case EPERM:
+    case EAGAIN:
+    case EROFS:
+    case EBUSY: return ErrPermiso;
+    case ENOSPC:
+    case EDQUOT: return ErrDiscoLleno;
+    case ENAMETOOLONG:
+    case EINVAL: return ErrNombreArchivo;
+    case ENXIO:
+    case ENODEV: return ErrDispositivo;
+    case EISDIR: return ErrAccesoRuta;
+    case ENOMEM: return ErrSinMemoria;
+    default: return ErrES;
+    }
+}
+
+void lanzaErrno(int err, const QString &detalle) { throw ErrorSistema(errorDeErrno(err), detalle); }

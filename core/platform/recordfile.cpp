@@ -1,0 +1,170 @@
+#include "recordfile.h"
+
+#include "errors.h"
+#include "paths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+PausaBloqueo pausaInstalada;
+
+void compruebaRegistro(int registro, const QString &ruta) {
+    if (registro < 1) throw ErrorSistema(63, ruta); // bad record number
+}
+} // namespace
+
+ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro) : largo_(largoRegistro), ruta_(ruta) {
+    const QByteArray h = QFile::encodeName(Rutas::aHost(ruta));
+    fd_ = ::open(h.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS)) fd_ = ::open(h.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        int e = errno;
+        if (e == ENOENT) throw ErrorSistema(ErrRutaNoEncontrada, ruta);
+        lanzaErrno(e, ruta);
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw ErrorSistema(ErrAccesoRuta, ruta);
+    }
+}
+
+ArchivoRegistros::~ArchivoRegistros() {
+    if (fd_ >= 0) ::close(fd_); // closing the description drops its locks
+}
+
+void ArchivoRegistros::leeVarios(int desde, int cantidad, void *destino) {
+    compruebaRegistro(desde, ruta_);
+    const size_t total = size_t(cantidad) * size_t(largo_);
+    char *p = static_cast<char *>(destino);
+    size_t hecho = 0;
+    off_t pos = off_t(desde - 1) * largo_;
+    while (hecho < total) {
+        ssize_t n = ::pread(fd_, p + hecho, total - hecho, pos + off_t(hecho));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lanzaErrno(errno, ruta_);
+        }
+        if (n == 0) break;
+        hecho += size_t(n);
+    }
+    std::memset(p + hecho, 0, total - hecho);
+}
+
+void ArchivoRegistros::lee(int registro, void *destino) { leeVarios(registro, 1, destino); }
+
+QByteArray ArchivoRegistros::lee(int registro) {
+    QByteArray b(largo_, '\0');
+    lee(registro, b.data());
+    return b;
+}
+
+void ArchivoRegistros::graba(int registro, const void *origen) {
+    compruebaRegistro(registro, ruta_);
+    const char *p = static_cast<const char *>(origen);
+    off_t pos = off_t(registro - 1) * largo_;
+    size_t hecho = 0;
+    while (hecho < size_t(largo_)) {
+        ssize_t n = ::pwrite(fd_, p + hecho, size_t(largo_) - hecho, pos + off_t(hecho));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EBADF) throw ErrorSistema(ErrPermiso, ruta_); // opened read-only
+            lanzaErrno(errno, ruta_);
+        }
+        hecho += size_t(n);
+    }
+}
+
+void ArchivoRegistros::graba(int registro, const QByteArray &datos) {
+    QByteArray b = datos.left(largo_);
+    if (b.size() < largo_) b.append(QByteArray(largo_ - b.size(), '\0'));
+    graba(registro, b.constData());
+}
+
+void ArchivoRegistros::bloqueaRango(int desde, int hasta) {
+    compruebaRegistro(desde, ruta_);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(desde - 1) * largo_;
+    fl.l_len = off_t(hasta - desde + 1) * largo_;
+    // A read-only open can only take a read lock; it still keeps writers out.
+    int modo = ::fcntl(fd_, F_GETFL) & O_ACCMODE;
+    if (modo == O_RDONLY) fl.l_type = F_RDLCK;
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) throw ErrorSistema(ErrPermiso, ruta_);
+        lanzaErrno(errno, ruta_);
+    }
+}
+
+void ArchivoRegistros::desbloqueaRango(int desde, int hasta) {
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(desde - 1) * largo_;
+    fl.l_len = off_t(hasta - desde + 1) * largo_;
+    ::fcntl(fd_, F_OFD_SETLK, &fl);
+}
+
+qint64 ArchivoRegistros::largoArchivo() const {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) lanzaErrno(errno, ruta_);
+    return st.st_size;
+}
+
+int ArchivoRegistros::cantidadRegistros() const { return int(largoArchivo() / largo_); }
+
+float ArchivoRegistros::leeValor(int registro) {
+    char b[4] = {0, 0, 0, 0};
+    if (largo_ >= 4) {
+        QByteArray r = lee(registro);
+        std::memcpy(b, r.constData(), 4);
+    }
+    float v;
+    std::memcpy(&v, b, 4);
+    return v;
+}
+
+void ArchivoRegistros::grabaValor(int registro, float valor) {
+    QByteArray b(largo_, '\0');
+    std::memcpy(b.data(), &valor, 4);
+    graba(registro, b);
+}
+
+void fijaPausaBloqueo(PausaBloqueo pausa) { pausaInstalada = std::move(pausa); }
+
+void pausaBloqueo(bool dejaCorrerVentanas) {
+    if (pausaInstalada) {
+        pausaInstalada();
+        return;
+    }
+    QThread::msleep(3);
+    if (dejaCorrerVentanas && QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+RegistroBloqueado::RegistroBloqueado(ArchivoRegistros &archivo, int desde, int hasta, bool dejaCorrerVentanas)
+    : archivo_(archivo), desde_(desde), hasta_(hasta < desde ? desde : hasta) {
+    reintentaBloqueo([&] { archivo_.bloqueaRango(desde_, hasta_); }, dejaCorrerVentanas);
+}
+
+RegistroBloqueado::~RegistroBloqueado() { archivo_.desbloqueaRango(desde_, hasta_); }
+
+QByteArray leeBloqueado(ArchivoRegistros &archivo, int registro) {
+    RegistroBloqueado b(archivo, registro);
+    return archivo.lee(registro);
+}
+
+void grabaBloqueado(ArchivoRegistros &archivo, int registro, const QByteArray &datos) {
+    RegistroBloqueado b(archivo, registro);
+    archivo.graba(registro, datos);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Random files of fixed-length records, opened shared by every station, with record locks.
+// Record r of length L occupies bytes (r-1)*L .. r*L-1; a read past the end gives zero bytes.
+#include "errors.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class ArchivoRegistros {
+public:
+    // Opens (creating a missing file empty). Errors: 53/76 path, 70 no access, 75 refused path.
+    ArchivoRegistros(const QString &ruta, int largoRegistro);
+    ~ArchivoRegistros();
+    ArchivoRegistros(const ArchivoRegistros &) = delete;
+    ArchivoRegistros &operator=(const ArchivoRegistros &) = delete;
+
+    int largoRegistro() const { return largo_; }
+    const QString &ruta() const { return ruta_; }
+
+    void lee(int registro, void *destino);
+    QByteArray lee(int registro);
+    void graba(int registro, const void *origen);
+    void graba(int registro, const QByteArray &datos); // padded with zeros or cut to the record length
+
+    // Several records at once (a scan): count records from 'desde' into destino.
+    void leeVarios(int desde, int cantidad, void *destino);
+
+    // Locks against every other open of the file (other processes and other opens in this one).
+    // A lock held elsewhere is error 70 at once; use conBloqueo/ esperaBloqueo to wait.
+    void bloquea(int registro) { bloqueaRango(registro, registro); }
+    void desbloquea(int registro) { desbloqueaRango(registro, registro); }
+    void bloqueaRango(int desde, int hasta);
+    void desbloqueaRango(int desde, int hasta);
+
+    qint64 largoArchivo() const;
+    int cantidadRegistros() const; // whole records held
+
+    // RegValor files: one 4-byte float per record.
+    float leeValor(int registro);
+    void grabaValor(int registro, float valor);
+
+private:
+    int fd_ = -1;
+    int largo_;
+    QString ruta_;
+};
+
+// How a lock wait lets the program run: by default pending events are processed between tries.
+// A test or a start-up step may install its own.
+using PausaBloqueo = std::function<void()>;
+void fijaPausaBloqueo(PausaBloqueo pausa);
+void pausaBloqueo(bool dejaCorrerVentanas = true);
+
+// Runs f; while it fails with error 70 (a lock held elsewhere), pauses and runs it again.
+template <class F>
+auto reintentaBloqueo(F &&f, bool dejaCorrerVentanas = true) -> decltype(f());
+
+// Holds the lock on a record (or range) for its scope, waiting for it as the system does.
+class RegistroBloqueado {
+public:
+    RegistroBloqueado(ArchivoRegistros &archivo, int desde, int hasta = 0, bool dejaCorrerVentanas = true);
+    ~RegistroBloqueado();
+    RegistroBloqueado(const RegistroBloqueado &) = delete;
+    RegistroBloqueado &operator=(const RegistroBloqueado &) = delete;
+
+private:
+    ArchivoRegistros &archivo_;
+    int desde_, hasta_;
+};
+
+// Reads one record under its lock (lock, read, unlock), waiting while another holds it.
+QByteArray leeBloqueado(ArchivoRegistros &archivo, int registro);
+void grabaBloqueado(ArchivoRegistros &archivo, int registro, const QByteArray &datos);
+
+template <class F>
+auto reintentaBloqueo(F &&f, bool dejaCorrerVentanas) -> decltype(f()) {
+    for (;;) {
+        try {
+            return f();
+        } catch (const ErrorSistema &e) {
+            if (e.numero() != ErrPermiso) throw;
+        }
+        pausaBloqueo(dejaCorrerVentanas);
+    }
+}

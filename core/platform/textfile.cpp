@@ -1,0 +1,71 @@
+#include "textfile.h"
+
+#include "codec.h"
+#include "errors.h"
+#include "paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+
+namespace {
+[[noreturn]] void fallaApertura(const QString &host, const QString &ruta) {
+    const QFileInfo fi(host);
+    if (!QFileInfo(fi.path()).isDir()) throw ErrorSistema(ErrRutaNoEncontrada, ruta);
+    if (fi.isDir()) throw ErrorSistema(ErrAccesoRuta, ruta);
+    if (!fi.exists()) throw ErrorSistema(ErrNoEncontrado, ruta);
+    throw ErrorSistema(ErrPermiso, ruta);
+}
+} // namespace
+
+QByteArray leeArchivo(const QString &ruta) {
+    QFile f(Rutas::aHost(ruta));
+    if (!f.open(QIODevice::ReadOnly)) fallaApertura(f.fileName(), ruta);
+    return f.readAll();
+}
+
+QStringList leeLineas(const QString &ruta) {
+    const QByteArray b = leeArchivo(ruta);
+    QStringList out;
+    qsizetype ini = 0;
+    while (ini < b.size()) {
+        qsizetype fin = b.indexOf('\n', ini);
+        qsizetype siguiente = fin < 0 ? b.size() : fin + 1;
+        if (fin < 0) fin = b.size();
+        qsizetype corte = (fin > ini && b[fin - 1] == '\r') ? fin - 1 : fin;
+        out << deCp1252(b.constData() + ini, int(corte - ini));
+        ini = siguiente;
+    }
+    return out;
+}
+
+void grabaArchivo(const QString &ruta, const QByteArray &bytes) {
+    QSaveFile f(Rutas::aHost(ruta));
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) fallaApertura(f.fileName(), ruta);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        throw ErrorSistema(ErrDiscoLleno, ruta);
+    }
+    if (!f.commit()) throw ErrorSistema(ErrES, ruta);
+}
+
+void grabaLineas(const QString &ruta, const QStringList &lineas) {
+    QByteArray b;
+    for (const QString &l : lineas) b += aCp1252(l) + "\r\n";
+    grabaArchivo(ruta, b);
+}
+
+void creaSiFalta(const QString &ruta) { agregaLineas(ruta, {}); }
+
+void agregaLineas(const QString &ruta, const QStringList &lineas) {
+    QFile f(Rutas::aHost(ruta));
+    if (!f.open(QIODevice::Append)) fallaApertura(f.fileName(), ruta);
+    for (const QString &l : lineas) {
+        QByteArray b = aCp1252(l) + "\r\n";
+        if (f.write(b) != b.size()) throw ErrorSistema(ErrDiscoLleno, ruta);
+    }
+    if (!f.flush()) throw ErrorSistema(ErrES, ruta);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Text files of the system: Windows-1252, CR LF written, LF or CR LF read.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// All lines of a file (error 53 when it is missing). A last line without a line end counts.
+QStringList leeLineas(const QString &ruta);
+// Whole file rewritten at once: a temporary file in the same folder renamed over the old one.
+void grabaLineas(const QString &ruta, const QStringList &lineas); // each line followed by CR LF
+void grabaArchivo(const QString &ruta, const QByteArray &bytes);
+QByteArray leeArchivo(const QString &ruta);
+// Open for appending and close: creates a missing file empty.
+void creaSiFalta(const QString &ruta);
+void agregaLineas(const QString &ruta, const QStringList &lineas);

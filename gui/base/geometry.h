@@ -1,0 +1,42 @@
+#pragma once
+// Window geometry in twips (15 per pixel), the screen seam, scaling at load and system fonts.
+#include <QFont>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+constexpr double TwipsPorPixel = 15.0;
+inline int aPixeles(double twips) { return int(twips / TwipsPorPixel + (twips >= 0 ? 0.5 : -0.5)); }
+
+namespace Pantalla {
+// Screen size in twips; a test may fix it (an empty size restores the real screen).
+QSizeF twips();
+void fija(QSizeF twips);
+} // namespace Pantalla
+
+// Scale factors of the load step: screen width / 12000 and screen height / 9000, as 4-byte floats.
+struct Escala {
+    float fx = 1, fy = 1;
+    static Escala actual();
+};
+
+// A control's rectangle in twips. The value is kept on the widget, so scaling works on twips and
+// rounds to pixels only when placing it.
+void ponTwips(QWidget *w, double izq, double arriba, double ancho, double alto);
+void ponTwips(QWidget *w, const QRectF &r);
+QRectF twips(QWidget *w);
+// Window size in twips (its client area), kept like a control's.
+void ponTamanoTwips(QWidget *ventana, double ancho, double alto);
+
+// The common rule: left and width by fx, top and height by fy (combo boxes: not the height).
+void escalaControl(QWidget *w, const Escala &e);
+// Width by fx and height by fy, each at most the screen's; then centred on the screen.
+void escalaVentana(QWidget *ventana, const Escala &e);
+void centraVentana(QWidget *ventana);
+
+// Fonts named by the system mapped to installed ones; list texts that line up by column use a
+// fixed-pitch font.
+QString familiaFuente(const QString &nombreSistema);
+QFont fuenteSistema(const QString &nombre, double puntos, bool negrita = false, bool cursiva = false);

@@ -1,0 +1,116 @@
+#include "window.h"
+
+#include "shared/dictionary.h"
+#include "shared/settings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+ManejadorModal manejadorModal;
+std::function<void()> abreAyudaInstalada;
+std::map<std::type_index, Ventana *> &registro() {
+    static std::map<std::type_index, Ventana *> r;
+    return r;
+}
+
+// Key preview for every window: keys reach the window before the focused control.
+class FiltroTeclas : public QObject {
+    const QEvent *ultimo = nullptr;
+    QPointer<QWidget> ultimoReceptor;
+    int ultimaTecla = 0;
+
+public:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w) return false;
+        auto *v = qobject_cast<Ventana *>(w->window());
+        if (!v) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        // A key that a control ignores travels on to its parents: the window has seen it already.
+        if (e == ultimo && ultimoReceptor && w->isAncestorOf(ultimoReceptor) && k->key() == ultimaTecla) return false;
+        ultimo = e;
+        ultimoReceptor = w;
+        ultimaTecla = k->key();
+        if (k->isAutoRepeat() && k->key() == Qt::Key_F1) return true;
+        if (v->teclaPrevia(k)) return true;
+        if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier && v->ayudaConF1()) {
+            abreAyuda();
+            return true;
+        }
+        return false;
+    }
+};
+
+void instalaFiltro() {
+    static FiltroTeclas *filtro = nullptr;
+    if (!filtro && qApp) {
+        filtro = new FiltroTeclas;
+        filtro->setParent(qApp);
+        qApp->installEventFilter(filtro);
+    }
+}
+} // namespace
+
+Ventana::Ventana(QWidget *padre) : QDialog(padre) { instalaFiltro(); }
+
+Ventana::~Ventana() = default;
+
+void Ventana::asegurarCarga() {
+    if (cargada_) return;
+    cargada_ = true;
+    Idioma = ajustes().idiomaNumero();
+    carga();
+}
+
+int Ventana::muestraModal() {
+    asegurarCarga();
+    return ejecutaModal(this);
+}
+
+QString Ventana::texto(int n) const { return LeeDiccionario(n, Idioma); }
+
+bool Ventana::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate) activa();
+    else if (e->type() == QEvent::WindowDeactivate) desactiva();
+    return QDialog::event(e);
+}
+
+namespace Ventanas {
+Ventana *busca(std::type_index tipo) {
+    auto it = registro().find(tipo);
+    return it == registro().end() ? nullptr : it->second;
+}
+void registra(std::type_index tipo, Ventana *v) { registro()[tipo] = v; }
+void descarta(std::type_index tipo) {
+    auto it = registro().find(tipo);
+    if (it == registro().end()) return;
+    Ventana *v = it->second;
+    registro().erase(it);
+    v->hide();
+    v->deleteLater();
+}
+void descartaTodas() {
+    std::vector<QPointer<Ventana>> vivas;
+    for (auto &[t, v] : registro()) vivas.push_back(v);
+    registro().clear();
+    for (auto &v : vivas) delete v.data();
+}
+} // namespace Ventanas
+
+void fijaManejadorModal(ManejadorModal m) { manejadorModal = std::move(m); }
+
+int ejecutaModal(QDialog *d) {
+    if (manejadorModal) return manejadorModal(d);
+    return d->exec();
+}
+
+void fijaAbreAyuda(std::function<void()> abre) { abreAyudaInstalada = std::move(abre); }
+
+void abreAyuda() {
+    if (abreAyudaInstalada) abreAyudaInstalada();
+}
+
+void dejaCorrerVentanas() { QCoreApplication::processEvents(); }

@@ -1,0 +1,103 @@
+#pragma once
+// The printer as the system drives it: a current position, a font, a text colour, lines and boxes, in
+// twips. The real one prints through QPrinter; tests install a recording one.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// Colours as the system keeps them: red in the lowest byte, green in the next, blue in the third.
+inline int RGB(int r, int g, int b) { return (r & 255) | ((g & 255) << 8) | ((b & 255) << 16); }
+inline QColor colorDe(int rgb) { return QColor(rgb & 255, (rgb >> 8) & 255, (rgb >> 16) & 255); }
+
+class Impresora {
+public:
+    virtual ~Impresora() = default;
+
+    QString FontName = "Arial";
+    double FontSize = 10;
+    bool FontBold = false;
+    bool FontItalic = false;
+    int ForeColor = 0;
+    double CurrentX = 0, CurrentY = 0;
+
+    virtual QString DeviceName() const = 0;
+    virtual double ScaleWidth() const = 0;  // printable width, twips
+    virtual double ScaleHeight() const = 0; // printable height, twips
+    virtual QStringList Fonts() const = 0;
+    virtual double TextWidth(const QString &texto) const;
+    virtual double TextHeight(const QString &texto) const;
+
+    // Print: the text at the current position, then the start of the next line.
+    void Print(const QString &texto);
+    // The text at the current position; the position stays on the line after it (Print with ";").
+    void PrintSigue(const QString &texto);
+    virtual void Line(double x1, double y1, double x2, double y2, int color, bool caja, bool llena);
+    virtual void NewPage();
+    virtual void EndDoc();
+    virtual void KillDoc() {}
+
+protected:
+    virtual void dibujaTexto(double x, double y, const QString &texto) = 0;
+    virtual void dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) = 0;
+    virtual void paginaNueva() = 0;
+    virtual void terminaDocumento() = 0;
+};
+
+// What a recording printer keeps of each operation, for tests and previews.
+struct OperacionImpresa {
+    enum Tipo { Texto, Caja, Linea, Pagina, Fin } tipo;
+    double x = 0, y = 0, x2 = 0, y2 = 0;
+    QString texto;
+    QString fuente;
+    double tamano = 0;
+    bool negrita = false, cursiva = false;
+    int color = 0;
+    bool llena = false;
+};
+
+class ImpresoraRegistro : public Impresora {
+public:
+    ImpresoraRegistro(QString nombre = "Registro", double ancho = 11000, double alto = 15500,
+                      QStringList fuentes = {"Arial", "Courier New"});
+    QString DeviceName() const override { return nombre_; }
+    double ScaleWidth() const override { return ancho_; }
+    double ScaleHeight() const override { return alto_; }
+    QStringList Fonts() const override { return fuentes_; }
+    std::vector<OperacionImpresa> operaciones;
+    QStringList textos() const; // every printed text in order
+
+protected:
+    void dibujaTexto(double x, double y, const QString &texto) override;
+    void dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) override;
+    void paginaNueva() override;
+    void terminaDocumento() override;
+
+private:
+    QString nombre_;
+    double ancho_, alto_;
+    QStringList fuentes_;
+};
+
+// The printer of the system's own jobs: WIN.INI's [Windows] device= when it names an existing printer,
+// the default printer otherwise. A test may install its own; empty restores the real one.
+Impresora &impresora();
+void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica);
+// A printer that prints to a PDF file (used by tests and by "print to file").
+std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf);
+// Ends the current job (EndDoc) and forgets the printer, so the next job starts a new document.
+void terminaImpresion();
+
+// The print dialog where the system shows one: copies and cancel. false when cancelled.
+bool dialogoImprimir(int &copias);
+void fijaDialogoImprimir(std::function<bool(int &)> dialogo);
+
+// Shared printing procedures.
+void FijaFuente(const QString &nombre, double tamano, bool negrita, bool cursiva, int color);
+void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &color);
+void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor);
+void FuenteImpresora();
+QString LeeWinIni(const QString &seccion, const QString &clave);
+void GrabaWinIni(const QString &seccion, const QString &clave, const QString &valor);

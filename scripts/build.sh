@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds into a build folder: build.sh [folder] [extra cmake options...]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$top/build}
+shift || true
+bash "$top/scripts/deps.sh"
+cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
