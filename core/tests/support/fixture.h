@@ -1,0 +1,53 @@
+#pragma once
+// A temporary root with drive C and the data folder C:\Kev holding the delivered dictionary,
+// the program-wide settings loaded on it, and everything undone afterwards.
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "shared/company.h"
+#include "shared/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class RaizTemporal {
+public:
+    explicit RaizTemporal(bool conDiccionario = true, int idioma = 1) {
+        Rutas::fijaRaiz(dir.path());
+        QDir(dir.path()).mkpath("c/kev");
+        escribe("c/kevw.ini", "C:\\Kev\r\n1\r\n1\r\n1\r\n");
+        if (conDiccionario) QFile::copy(QStringLiteral(TARVELL_DATA_OUT) + "/dicterus.dat", host("c/kev/dicterus.dat"));
+        if (idioma != 1) {
+            float v = float(idioma);
+            escribe("c/kev/idamostr.dat", QByteArray(reinterpret_cast<const char *>(&v), 4));
+        }
+        reiniciaAjustes();
+        reiniciaDatosEmpresa();
+    }
+    ~RaizTemporal() {
+        reiniciaAjustes();
+        reiniciaDatosEmpresa();
+        Reloj::fija({});
+        QDir::setCurrent(QDir::tempPath());
+    }
+    QString host(const QString &relativo) const { return dir.path() + "/" + relativo; }
+    void escribe(const QString &relativo, const QByteArray &bytes) const {
+        QFile f(host(relativo));
+        QDir().mkpath(QFileInfo(f.fileName()).path());
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+    }
+    QByteArray lee(const QString &relativo) const {
+        QFile f(host(relativo));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    // Copies a delivered file (dicterus.dat, ayuda.rsv, cl3$.dat ...) into the data folder.
+    void entrega(const QString &nombre) const {
+        QFile::remove(host("c/kev/" + nombre));
+        QFile::copy(QStringLiteral(TARVELL_DATA_OUT) + "/" + nombre, host("c/kev/" + nombre));
+    }
+    QTemporaryDir dir;
+};
