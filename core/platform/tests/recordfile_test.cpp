@@ -1,0 +1,143 @@
+#include "platform/errors.h"
+#include "platform/recordfile.h"
+#include "support/fixture.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+QString ayudante() { return QStringLiteral(TARVELL_BIN_DIR) + "/helper_proc"; }
+
+// Starts a second station that holds a record's lock, and waits until it holds it.
+std::unique_ptr<QProcess> retiene(const RaizTemporal &raiz, const QString &ruta, int largo, int registro) {
+    auto p = std::make_unique<QProcess>();
+    const QString listo = raiz.host("listo-" + QString::number(registro));
+    QFile::remove(listo);
+    p->start(ayudante(), {"hold", raiz.dir.path(), ruta, QString::number(largo), QString::number(registro), listo});
+    EXPECT_TRUE(p->waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(listo) && t.elapsed() < 10000) QThread::msleep(5);
+    EXPECT_TRUE(QFileInfo::exists(listo));
+    return p;
+}
+
+int error70(ArchivoRegistros &f, int registro) {
+    try {
+        f.bloquea(registro);
+        f.desbloquea(registro);
+        return 0;
+    } catch (const ErrorSistema &e) {
+        return e.numero();
+    }
+}
+} // namespace
+
+TEST(ArchivoRegistros, RegistrosEnSuLugarYLecturaPasadoElFin) {
+    RaizTemporal raiz;
+    {
+        ArchivoRegistros f("C:\\Kev\\prueba.dat", 4);
+        EXPECT_EQ(f.largoArchivo(), 0); // created empty
+        EXPECT_EQ(f.lee(7), QByteArray(4, '\0'));
+        f.graba(3, QByteArray("abcd"));
+        EXPECT_EQ(f.largoArchivo(), 12);
+        f.grabaValor(1, 2.5f);
+        EXPECT_FLOAT_EQ(f.leeValor(1), 2.5f);
+        EXPECT_FLOAT_EQ(f.leeValor(99), 0.0f);
+        EXPECT_EQ(f.cantidadRegistros(), 3);
+    }
+    const QByteArray b = raiz.lee("c/kev/prueba.dat");
+    EXPECT_EQ(b.mid(8, 4), QByteArray("abcd"));
+    EXPECT_EQ(b.mid(4, 4), QByteArray(4, '\0'));
+}
+
+TEST(ArchivoRegistros, DosAperturasDelMismoProcesoSeExcluyen) {
+    RaizTemporal raiz;
+    ArchivoRegistros a("C:\\Kev\\x.dat", 10), b("c:\\kev\\X.DAT", 10);
+    a.bloquea(2);
+    EXPECT_EQ(error70(b, 2), ErrPermiso);
+    EXPECT_EQ(error70(b, 1), 0); // the neighbours stay free
+    EXPECT_EQ(error70(b, 3), 0);
+    a.desbloquea(2);
+    EXPECT_EQ(error70(b, 2), 0);
+    {
+        RegistroBloqueado rango(a, 1, 5);
+        EXPECT_EQ(error70(b, 4), ErrPermiso);
+    }
+    EXPECT_EQ(error70(b, 4), 0);
+}
+
+TEST(ArchivoRegistros, OtraEstacionEsperaYSigueAlLiberarse) {
+    RaizTemporal raiz;
+    {
+        ArchivoRegistros f("C:\\Kev\\r.dat", 86);
+        f.graba(2, QByteArray(86, 'Z'));
+    }
+    auto duenio = retiene(raiz, "C:\\Kev\\r.dat", 86, 2);
+    QProcess espera;
+    espera.start(ayudante(), {"wait", raiz.dir.path(), "C:\\Kev\\r.dat", "86", "2"});
+    ASSERT_TRUE(espera.waitForStarted());
+    EXPECT_FALSE(espera.waitForFinished(300)); // still waiting on the held record
+    duenio->kill();                             // a killed holder's lock is gone at once
+    duenio->waitForFinished();
+    ASSERT_TRUE(espera.waitForFinished(10000));
+    EXPECT_EQ(espera.exitCode(), 0);
+    EXPECT_EQ(espera.readAllStandardOutput().trimmed(), QByteArray("90")); // 'Z'
+}
+
+TEST(ArchivoRegistros, EsperaEnEsteProcesoDejandoCorrerLaPausa) {
+    RaizTemporal raiz;
+    auto duenio = retiene(raiz, "C:\\Kev\\r.dat", 4, 1);
+    ArchivoRegistros f("C:\\Kev\\r.dat", 4);
+    EXPECT_EQ(error70(f, 1), ErrPermiso);
+    int pausas = 0;
+    fijaPausaBloqueo([&] {
+        if (++pausas == 3) {
+            duenio->kill();
+            duenio->waitForFinished();
+        }
+        QThread::msleep(1);
+    });
+    {
+        RegistroBloqueado b(f, 1);
+        f.grabaValor(1, 5);
+    }
+    fijaPausaBloqueo({});
+    EXPECT_GE(pausas, 3);
+    EXPECT_FLOAT_EQ(f.leeValor(1), 5.0f);
+}
+
+TEST(ArchivoRegistros, VariasEstacionesSumanSinPerderNinguna) {
+    RaizTemporal raiz;
+    constexpr int N = 4, M = 250;
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int i = 0; i < N; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(ayudante(), {"add", raiz.dir.path(), "C:\\Kev\\constant.dat", "1", QString::number(M)});
+        ps.push_back(std::move(p));
+    }
+    for (auto &p : ps) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    ArchivoRegistros f("C:\\Kev\\constant.dat", 4);
+    EXPECT_FLOAT_EQ(f.leeValor(1), float(N * M));
+}
+
+TEST(ArchivoRegistros, ErroresDeApertura) {
+    RaizTemporal raiz;
+    try {
+        ArchivoRegistros f("C:\\NoHay\\x.dat", 4);
+        FAIL();
+    } catch (const ErrorSistema &e) {
+        EXPECT_EQ(e.numero(), ErrRutaNoEncontrada);
+    }
+    try {
+        ArchivoRegistros f("C:\\Kev", 4); // a folder
+        FAIL();
+    } catch (const ErrorSistema &e) {
+        EXPECT_EQ(e.numero(), ErrAccesoRuta);
+    }
+}
