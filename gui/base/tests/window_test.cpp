@@ -1,0 +1,132 @@
+#include "base/geometry.h"
+#include "base/window.h"
+#include "support/fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/clock.h"
+
+namespace {
+class VentanaPrueba : public Ventana {
+public:
+    int cargas = 0, activaciones = 0;
+    QStringList teclas;
+    QLineEdit *Text1 = nullptr;
+    VentanaPrueba() {
+        Text1 = new QLineEdit(this);
+        Text1->setObjectName("Text1");
+    }
+    void carga() override { ++cargas; }
+    void activa() override { ++activaciones; }
+    bool teclaPrevia(QKeyEvent *k) override {
+        teclas << QKeySequence(k->key()).toString();
+        return k->key() == Qt::Key_Escape;
+    }
+};
+
+struct PantallaFija {
+    explicit PantallaFija(QSizeF t) { Pantalla::fija(t); }
+    ~PantallaFija() { Pantalla::fija({}); }
+};
+} // namespace
+
+TEST(Ventana, SeCreaYCargaUnaSolaVez) {
+    RaizTemporal raiz;
+    VentanaPrueba &a = ventana<VentanaPrueba>();
+    VentanaPrueba &b = ventana<VentanaPrueba>();
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(a.cargas, 1);
+    EXPECT_EQ(a.Idioma, 1);
+    Ventanas::descartaTodas();
+    EXPECT_FALSE(ventanaExiste<VentanaPrueba>());
+}
+
+TEST(Ventana, VeLasTeclasAntesQueSusControlesYF1AbreLaAyuda) {
+    RaizTemporal raiz;
+    int ayudas = 0;
+    fijaAbreAyuda([&] { ++ayudas; });
+    VentanaPrueba &v = ventana<VentanaPrueba>();
+    v.show();
+    QTest::keyClicks(v.Text1, "ab");
+    QTest::keyClick(v.Text1, Qt::Key_Escape);
+    QTest::keyClick(v.Text1, Qt::Key_F1);
+    EXPECT_EQ(v.Text1->text(), "ab");
+    EXPECT_EQ(v.teclas, QStringList({"A", "B", "Esc", "F1"})); // each key seen once
+    EXPECT_EQ(ayudas, 1);
+    EXPECT_TRUE(v.isVisible()); // Esc consumed by the window's preview, the dialog did not close
+    fijaAbreAyuda({});
+    Ventanas::descartaTodas();
+}
+
+TEST(Ventana, ElManejadorModalContestaPorElOperador) {
+    RaizTemporal raiz;
+    VentanaPrueba &v = ventana<VentanaPrueba>();
+    fijaManejadorModal([](QDialog *d) {
+        static_cast<VentanaPrueba *>(d)->Tag = "Aprueba";
+        return 1;
+    });
+    EXPECT_EQ(v.muestraModal(), 1);
+    EXPECT_EQ(v.Tag, "Aprueba");
+    fijaManejadorModal({});
+    Ventanas::descartaTodas();
+}
+
+TEST(Escala, FactoresYReglaComun) {
+    struct Caso {
+        QSizeF pantalla;
+        float fx, fy;
+    };
+    const Caso casos[] = {{{15360, 11520}, 1.28f, 1.28f}, {{19200, 15360}, 1.6f, 15360.0f / 9000}, {{12000, 9000}, 1, 1}};
+    for (const Caso &c : casos) {
+        PantallaFija p(c.pantalla);
+        Escala e = Escala::actual();
+        EXPECT_FLOAT_EQ(e.fx, c.fx);
+        EXPECT_FLOAT_EQ(e.fy, c.fy);
+    }
+    PantallaFija p({15360, 11520});
+    const Escala e = Escala::actual();
+    QWidget ventana9000, ventana12500;
+    ponTwips(&ventana9000, 0, 0, 9000, 5000);
+    escalaVentana(&ventana9000, e);
+    EXPECT_DOUBLE_EQ(twips(&ventana9000).width(), 11520);
+    EXPECT_DOUBLE_EQ(twips(&ventana9000).left(), (15360 - 11520) / 2.0);
+    ponTwips(&ventana12500, 0, 0, 12500, 12000);
+    escalaVentana(&ventana12500, e);
+    EXPECT_DOUBLE_EQ(twips(&ventana12500).width(), 15360); // 16000 capped at the screen
+    EXPECT_DOUBLE_EQ(twips(&ventana12500).height(), 11520);
+
+    QWidget padre;
+    auto *l = new QLabel(&padre);
+    auto *c = new QComboBox(&padre);
+    ponTwips(l, 1000, 2000, 300, 150);
+    ponTwips(c, 1000, 2000, 300, 315);
+    escalaControl(l, e);
+    escalaControl(c, e);
+    EXPECT_EQ(twips(l), QRectF(1280, 2560, 384, 192));
+    EXPECT_EQ(twips(c), QRectF(1280, 2560, 384, 315)); // a combo box keeps its height
+    EXPECT_EQ(l->geometry(), QRect(85, 171, 26, 13));
+}
+
+TEST(Fuentes, SustitucionDeLasDelSistema) {
+    EXPECT_EQ(familiaFuente("Courier New"), "Liberation Mono");
+    EXPECT_EQ(familiaFuente("Lucida Console"), "DejaVu Sans Mono");
+    EXPECT_EQ(familiaFuente("MS Sans Serif"), "Liberation Sans");
+    EXPECT_EQ(familiaFuente("Arial"), "Liberation Sans");
+    QFont f = fuenteSistema("Courier New", 9.75, true);
+    EXPECT_DOUBLE_EQ(f.pointSizeF(), 9.75);
+    EXPECT_TRUE(f.bold());
+    EXPECT_TRUE(QFontInfo(f).fixedPitch());
+}
+
+TEST(EsperaSegundos, DejaCorrerLasVentanas) {
+    bool corrio = false;
+    QTimer::singleShot(0, [&] { corrio = true; });
+    EsperaSegundos(1);
+    EXPECT_TRUE(corrio);
+    EsperaSegundos(0);
+    EsperaSegundos(-3);
+}
