@@ -1,0 +1,47 @@
+#pragma once
+// The entry password store CL4$.DAT: eight items of one line each. Item 5 holds a salted slow hash of
+// the entry password (hashClave); the other seven items are kept byte for byte. No plain copy of the
+// password is kept anywhere: an answer is checked against the hash.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+inline const char *ArchivoClaves = "CL4$.DAT";       // in the current (data) directory
+inline const char *ArchivoClavesInicial = "cl3$.dat"; // the delivered initial copy
+constexpr int ItemsClaves = 8;
+constexpr int LargoClave = 5;
+
+// CargaClaves: the eight items of CL4$.DAT, read one after another (an item ends at a comma or at the
+// end of its line, leading blanks skipped, a quoted item read to its closing quote).
+// Errors: 53 when the file is missing, 62 when it holds fewer than eight items.
+struct Claves {
+    QStringList items; // as read
+
+    // The stored form of the entry password (item 5).
+    QString hash() const { return items.value(4); }
+    // An answer of five characters whose hash matches (constant-time comparison).
+    bool verifica(const QString &respuesta) const;
+};
+Claves CargaClaves();
+
+// How CambiaClave asks: the prompt dialog's options for one question.
+struct OpcionesClave {
+    QString maximo = "5";   // maximum answer length as text
+    bool alerta = true;      // blinking alert
+    bool oculta = true;      // hidden typing
+    bool pare = true;        // stop-sign badge
+    bool aviso = false;      // the closing notice: its picture in the badge box, no stop sign
+};
+// Stands for Pregunta: the question text and its options; the answer (upper case), empty when cancelled.
+using PreguntaFn = std::function<QString(const QString &pregunta, const OpcionesClave &opciones)>;
+
+// CambiaClave: asks the current password (3027; wrong: 56, wrong length: 55), the new one (blank + 473;
+// wrong length: 55), its confirmation (465; wrong length: 55; different: 735 and both again), then
+// rewrites only line 5 of CL4$.DAT with the new hash (whole file via a temporary file), writes new
+// random numbers to num.dat record 2 and num2.dat record 1, and shows the notice 736.
+// 'pausa' runs after each answer (EsperaSegundos(1) by default). A cancel at any password prompt
+// (an empty answer) writes nothing; a cancelled confirmation is asked again.
+// Returns true when the password was changed; 'claves' then holds the new item 5.
+bool CambiaClave(Claves &claves, const PreguntaFn &pregunta, int idioma,
+                 const std::function<void()> &pausa = {});

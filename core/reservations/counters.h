@@ -1,0 +1,17 @@
+#pragma once
+// The counter file constant.dat: RegValor records; record 1 CantClientes (in DirClientes),
+// record 3 CantProductos (in DirMenu). A raise holds the record's lock from its read to its write.
+#include <QString>
+
+inline const char *ArchivoContadores = "constant.dat";
+constexpr int RegCantClientes = 1;
+constexpr int RegCantProductos = 3;
+constexpr int MaximoClientes = 32700;
+
+// LeeContadores: record 1 rounded to a whole number; above 32700 it becomes 32700 and is written back.
+int LeeContadores();
+// Raises CantClientes to 'numero' when the stored count is lower, under the lock of record 1.
+// Returns the count now stored (rounded).
+int SubeCantClientes(int numero);
+// CantProductos: record 3 of DirMenu + constant.dat.
+float LeeCantProductos();
