@@ -32,9 +32,16 @@ struct OpcionesClave {
     bool oculta = true;      // hidden typing
     bool pare = true;        // stop-sign badge
     bool aviso = false;      // the closing notice: its picture in the badge box, no stop sign
+    bool llave = false;      // the entry prompt: the main window's badge with the animated key
 };
 // Stands for Pregunta: the question text and its options; the answer (upper case), empty when cancelled.
 using PreguntaFn = std::function<QString(const QString &pregunta, const OpcionesClave &opciones)>;
+
+// SolicitaClave, the entry login: asks (3027, two line breaks, 1476; five characters, hidden typing, the
+// animated key badge, no stop sign) until an answer of five characters verifies; 'pausa' runs after
+// each answer. True when the right password was typed, false on an empty answer (the program ends).
+bool SolicitaClave(const Claves &claves, const PreguntaFn &pregunta, int idioma,
+                   const std::function<void()> &pausa = {});
 
 // CambiaClave: asks the current password (3027; wrong: 56, wrong length: 55), the new one (blank + 473;
 // wrong length: 55), its confirmation (465; wrong length: 55; different: 735 and both again), then

@@ -78,5 +78,6 @@ CuentaDia CuentaReservasDia(float diaYymmdd);
 // -1 and leaves the position alone (the caller shows its notice).
 int SiguienteReservaCliente(double cliente, int &posicion);
 
-// Every slot 1..N in one scan (one lock over the range); index 0 is slot 1.
+// The slots 1..N that the file holds, in one scan (one lock over the range); index 0 is slot 1. Slots
+// past the end of the file are never-written (all zero) slots and are left out.
 std::vector<RegReserva> LeeCasillas();

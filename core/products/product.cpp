@@ -1,0 +1,112 @@
+#include "product.h"
+
+#include "directories.h"
+#include "platform/codec.h"
+#include "platform/numbers.h"
+#include "platform/recordfile.h"
+#include "reservations/counters.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+float leeFloat(const char *p) {
+    quint32 u = qFromLittleEndian<quint32>(p);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+void grabaFloat(char *p, float f) {
+    quint32 u;
+    std::memcpy(&u, &f, 4);
+    qToLittleEndian<quint32>(u, p);
+}
+
+// A category choice of tlaf.dat: -1..60, anything else (a fraction inside the range stays) is -1.
+int rubroTipo(ArchivoRegistros &f, int registro) {
+    float v = f.leeValor(registro);
+    if (!(v >= -1 && v <= 60)) {
+        v = -1;
+        f.grabaValor(registro, v);
+    }
+    return int(std::nearbyint(double(v) + 1)); // the Rubro number, halves to even
+}
+} // namespace
+
+QByteArray codificaProducto(const RegProducto &r) {
+    QByteArray b(LargoRegProducto, '\0');
+    char *p = b.data();
+    grabaCampo(p + 0, 15, r.NomTicket);
+    grabaCampo(p + 15, 25, r.NomFactura);
+    qToLittleEndian<qint16>(r.Rubro, p + 40);
+    qToLittleEndian<qint16>(r.Comanda, p + 42);
+    grabaFloat(p + 44, r.PrecioSalon);
+    grabaFloat(p + 48, r.PrecioMostrador);
+    grabaFloat(p + 52, r.PrecioDomicilio);
+    grabaFloat(p + 56, r.PrecioVereda);
+    std::memcpy(p + 60, r.Libre1.leftJustified(4, '\0', true).constData(), 4);
+    std::memcpy(p + 64, r.Libre2.leftJustified(4, '\0', true).constData(), 4);
+    return b;
+}
+
+RegProducto decodificaProducto(const char *p) {
+    RegProducto r;
+    r.NomTicket = leeCampo(p + 0, 15);
+    r.NomFactura = leeCampo(p + 15, 25);
+    r.Rubro = qFromLittleEndian<qint16>(p + 40);
+    r.Comanda = qFromLittleEndian<qint16>(p + 42);
+    r.PrecioSalon = leeFloat(p + 44);
+    r.PrecioMostrador = leeFloat(p + 48);
+    r.PrecioDomicilio = leeFloat(p + 52);
+    r.PrecioVereda = leeFloat(p + 56);
+    r.Libre1 = QByteArray(p + 60, 4);
+    r.Libre2 = QByteArray(p + 64, 4);
+    return r;
+}
+
+RegProducto decodificaProducto(const QByteArray &bytes) {
+    return decodificaProducto(bytes.leftJustified(LargoRegProducto, '\0', true).constData());
+}
+
+QString rutaMenu() { return DirMenu() + ArchivoMenu; }
+
+QString RenglonProducto(int codigo, const QString &nomTicket, float precio, const QString &mascara) {
+    return FormatoAncho(codigo, "0", 4) + " " + nomTicket + " " + FormatoAncho(precio, mascara, 8);
+}
+
+ListasProductos CargaRubros(const QString &mascaraImporte) {
+    ListasProductos l;
+    {
+        ArchivoRegistros tlaf(DirMenu() + ArchivoRubrosTipo, 4);
+        l.RubroLista1 = rubroTipo(tlaf, 1);
+        l.RubroLista2 = rubroTipo(tlaf, 2);
+    }
+    l.CantProductos = LeeCantProductos();
+
+    ArchivoRegistros menu(rutaMenu(), LargoRegProducto);
+    // Codes 1 .. CantProductos; records past the end of the file are never-written (all zero) and
+    // belong to no category, so they are not read.
+    int hasta = l.CantProductos >= 1 ? int(std::min<double>(std::floor(double(l.CantProductos)), 1e9)) : 0;
+    hasta = std::min(hasta, menu.cantidadRegistros());
+    if (hasta < 1) return l;
+    QByteArray buf(qsizetype(hasta) * LargoRegProducto, '\0');
+    {
+        RegistroBloqueado b(menu, 1, hasta);
+        menu.leeVarios(1, hasta, buf.data());
+    }
+    for (int codigo = 1; codigo <= hasta; ++codigo) {
+        const RegProducto p = decodificaProducto(buf.constData() + qsizetype(codigo - 1) * LargoRegProducto);
+        const int rubros[2] = {l.RubroLista1, l.RubroLista2};
+        for (int i = 0; i < 2; ++i) {
+            if (rubros[i] > 0 && p.Rubro == rubros[i])
+                l.listas[i].push_back({codigo, p.PrecioSalon,
+                                       RenglonProducto(codigo, p.NomTicket, p.PrecioSalon, mascaraImporte)});
+        }
+    }
+    return l;
+}
+
+float ImporteProducto(int cantDias, float precioUnitario) { return float(cantDias) * precioUnitario; }

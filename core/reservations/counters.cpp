@@ -1,0 +1,42 @@
+#include "counters.h"
+
+#include "platform/recordfile.h"
+#include "products/directories.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+int redondea(float v) {
+    const double r = std::nearbyint(double(v)); // halves to even
+    if (!(r >= SHRT_MIN)) return SHRT_MIN;
+    return r > INT_MAX ? INT_MAX : int(r);
+}
+} // namespace
+
+int LeeContadores() {
+    ArchivoRegistros f(DirClientes() + ArchivoContadores, 4);
+    RegistroBloqueado b(f, RegCantClientes);
+    const int n = redondea(f.leeValor(RegCantClientes));
+    if (n > MaximoClientes) {
+        f.grabaValor(RegCantClientes, float(MaximoClientes));
+        return MaximoClientes;
+    }
+    return n;
+}
+
+int SubeCantClientes(int numero) {
+    ArchivoRegistros f(DirClientes() + ArchivoContadores, 4);
+    RegistroBloqueado b(f, RegCantClientes);
+    const int actual = redondea(f.leeValor(RegCantClientes));
+    if (numero > actual) {
+        f.grabaValor(RegCantClientes, float(numero));
+        return numero;
+    }
+    return actual;
+}
+
+float LeeCantProductos() {
+    ArchivoRegistros f(DirMenu() + ArchivoContadores, 4);
+    return f.leeValor(RegCantProductos);
+}
