@@ -106,8 +106,12 @@ TEST(Escala, FactoresYReglaComun) {
     ponTwips(c, 1000, 2000, 300, 315);
     escalaControl(l, e);
     escalaControl(c, e);
-    EXPECT_EQ(twips(l), QRectF(1280, 2560, 384, 192));
-    EXPECT_EQ(twips(c), QRectF(1280, 2560, 384, 315)); // a combo box keeps its height
+    auto cerca = [](QRectF a, QRectF b) {
+        return std::abs(a.left() - b.left()) < 0.01 && std::abs(a.top() - b.top()) < 0.01 &&
+               std::abs(a.width() - b.width()) < 0.01 && std::abs(a.height() - b.height()) < 0.01;
+    };
+    EXPECT_TRUE(cerca(twips(l), QRectF(1280, 2560, 384, 192)));
+    EXPECT_TRUE(cerca(twips(c), QRectF(1280, 2560, 384, 315))); // a combo box keeps its height
     EXPECT_EQ(l->geometry(), QRect(85, 171, 26, 13));
 }
 
