@@ -1,5 +1,7 @@
 #pragma once
-// The shared dialogs as the rest of the system calls them.
+// The shared dialogs as the rest of the system calls them. The other shared dialogs have their own
+// headers: file_picker.h (EligeArchivo), directory_picker.h (EligeDirectorio), text_editor.h
+// (EditaArchivo), author_box.h (MuestraAutor).
 #include <QPixmap>
 #include <QString>
 
@@ -15,9 +17,16 @@ struct OpcionesPregunta {
     bool pare = false;        // stop sign beside the question
     QPixmap insignia;         // a badge beside the question
     bool llaveAnimada = false; // with a badge: the key animation
+    // Offer the answer the dialog returned last instead of 'defecto' (a caller that sets no default
+    // answer). After a question with hidden typing that answer is empty.
+    bool defectoAnterior = false;
 };
 
 // The prompt dialog Calculadora, modal: the answer in capitals, empty when cancelled.
 // 'maximo' is the maximum length as text ("0" means 40; a leading blank is allowed).
 QString Pregunta(const QString &pregunta, const QString &maximo, const QString &defecto,
                  const OpcionesPregunta &opciones = {});
+
+// Badges that callers may put beside a question: the smiling face, and a key (for the animation).
+QPixmap insigniaCaraSonriente();
+QPixmap insigniaLlave();
