@@ -1,0 +1,144 @@
+#include "controls.h"
+
+#include "base/geometry.h"
+#include "shared/printing.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+const char *PropFondo = "tarvellFondo";
+const char *PropRegla = "tarvellRegla";
+const char *PropDiseno = "tarvellDiseno";
+const char *PropFuente = "tarvellFuentePuntos";
+} // namespace
+
+void ponColorFondo(QWidget *w, int colorVb) {
+    w->setProperty(PropFondo, colorVb);
+    QPalette p = w->palette();
+    const QColor c = colorDe(colorVb);
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+int colorFondo(const QWidget *w) {
+    const QVariant v = w->property(PropFondo);
+    if (v.isValid()) return v.toInt();
+    const QColor c = w->palette().color(QPalette::Window);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+void ponColorTexto(QWidget *w, int colorVb) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colorDe(colorVb));
+    p.setColor(QPalette::Text, colorDe(colorVb));
+    p.setColor(QPalette::ButtonText, colorDe(colorVb));
+    w->setPalette(p);
+}
+
+void ponTransparente(QWidget *w) {
+    w->setAutoFillBackground(false);
+    w->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+Etiqueta::Etiqueta(QWidget *padre) : QLabel(padre) { setMouseTracking(true); }
+
+void Etiqueta::mousePressEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton) presionada_ = true;
+    QLabel::mousePressEvent(e);
+}
+
+void Etiqueta::mouseReleaseEvent(QMouseEvent *e) {
+    const bool era = presionada_;
+    presionada_ = false;
+    QLabel::mouseReleaseEvent(e);
+    if (era && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit click();
+}
+
+void Etiqueta::mouseMoveEvent(QMouseEvent *e) {
+    QLabel::mouseMoveEvent(e);
+    emit movimiento();
+}
+
+void Etiqueta::enterEvent(QEnterEvent *e) {
+    QLabel::enterEvent(e);
+    emit movimiento();
+}
+
+Boton::Boton(QWidget *padre) : QPushButton(padre) { setMouseTracking(true); }
+
+void Boton::mouseMoveEvent(QMouseEvent *e) {
+    QPushButton::mouseMoveEvent(e);
+    emit movimiento();
+}
+
+void Boton::enterEvent(QEnterEvent *e) {
+    QPushButton::enterEvent(e);
+    emit movimiento();
+}
+
+void Boton::paintEvent(QPaintEvent *) {
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    const QString t = o.text;
+    o.text.clear();
+    p.drawControl(QStyle::CE_PushButton, o);
+    if (t.isEmpty()) return;
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, t);
+}
+
+Forma::Forma(QWidget *padre) : QFrame(padre) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+void Forma::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(colorDe(colorBorde));
+    pen.setWidth(anchoBorde);
+    p.setPen(pen);
+    if (relleno) p.setBrush(colorDe(colorRelleno));
+    const double m = anchoBorde / 2.0 + 0.5;
+    const QRectF r = QRectF(rect()).adjusted(m, m, -m, -m);
+    const double radio = qMin(r.width(), r.height()) / 8;
+    p.drawRoundedRect(r, radio, radio);
+}
+
+void disenoControl(QWidget *w, double izq, double arriba, double ancho, double alto, ReglaEscala regla,
+                   const QString &fuente, double puntos, bool negrita) {
+    w->setProperty(PropRegla, int(regla));
+    w->setProperty(PropDiseno, QRectF(izq, arriba, ancho, alto));
+    if (!fuente.isEmpty() || puntos > 0) {
+        QFont f = fuenteSistema(fuente.isEmpty() ? "MS Sans Serif" : fuente, puntos, negrita);
+        w->setFont(f);
+    }
+    w->setProperty(PropFuente, w->font().pointSizeF());
+    ponTwips(w, izq, arriba, ancho, alto);
+}
+
+void escalaControles(QWidget *raiz, float fx, float fy) {
+    const QList<QWidget *> hijos = raiz->findChildren<QWidget *>();
+    for (QWidget *w : hijos) {
+        const QVariant vr = w->property(PropRegla);
+        if (!vr.isValid()) continue;
+        const auto regla = ReglaEscala(vr.toInt());
+        if (regla == ReglaEscala::NoEscala) continue;
+        const QRectF d = w->property(PropDiseno).toRectF();
+        const float fAncho = regla == ReglaEscala::Listas ? fx : fy;
+        ponTwips(w, QRectF(float(d.left() * fx), float(d.top() * fy), float(d.width() * fAncho),
+                           float(d.height() * fy)));
+        if (regla == ReglaEscala::SinFuente) continue;
+        const double puntos = w->property(PropFuente).toDouble();
+        if (puntos <= 0) continue;
+        QFont f = w->font();
+        f.setPointSizeF(float(puntos * (regla == ReglaEscala::Listas ? fy : fx)));
+        w->setFont(f);
+    }
+}

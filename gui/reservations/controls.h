@@ -1,0 +1,80 @@
+#pragma once
+// Controls of the main window: labels and buttons that report clicks and mouse moves, the rounded
+// frames, back and fore colours held as the system's 24-bit values, and the window's layout table
+// (design place, size and font in twips and points, each with its scaling rule).
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+class QWidget;
+
+// Back colour (&H00BBGGRR) of a label, text box, list or frame; read back as it was set.
+void ponColorFondo(QWidget *w, int colorVb);
+int colorFondo(const QWidget *w);
+void ponColorTexto(QWidget *w, int colorVb);
+// A label without a back of its own.
+void ponTransparente(QWidget *w);
+
+// A label with click and mouse-move events.
+class Etiqueta : public QLabel {
+    Q_OBJECT
+public:
+    explicit Etiqueta(QWidget *padre = nullptr);
+
+signals:
+    void click();
+    void movimiento();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+
+private:
+    bool presionada_ = false;
+};
+
+// A command button with a mouse-move event (its hover help).
+class Boton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit Boton(QWidget *padre = nullptr);
+
+signals:
+    void movimiento();
+
+protected:
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    // Captions wrap over several lines, as on the system's buttons.
+    void paintEvent(QPaintEvent *e) override;
+};
+
+// A rectangle with curved corners: border colour and width, optionally filled.
+class Forma : public QFrame {
+    Q_OBJECT
+public:
+    explicit Forma(QWidget *padre = nullptr);
+    int colorBorde = 0xC0C000;
+    int anchoBorde = 1;
+    bool relleno = false;
+    int colorRelleno = 0xC0C000;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
+// How a control of the main window scales at load.
+enum class ReglaEscala {
+    Comun,      // height, width and top by FactorY, left by FactorX, font size by FactorX
+    Listas,     // as Comun, but width by FactorX and font size by FactorY
+    SinFuente,  // only the four place and size values
+    NoEscala,   // keeps its design place, size and font
+};
+
+// Registers a control's design place and size (twips), font and scaling rule; places it.
+void disenoControl(QWidget *w, double izq, double arriba, double ancho, double alto, ReglaEscala regla,
+                   const QString &fuente = {}, double puntos = 0, bool negrita = false);
+// Scales every registered control below 'raiz' once from its design values.
+void escalaControles(QWidget *raiz, float factorX, float factorY);
