@@ -62,7 +62,9 @@ TEST(ClavesEntregadas, LaClaveInicialEsTARVE) {
     for (int i = 0; i < 8; ++i) {
         const QString &item = c.items[i];
         EXPECT_FALSE(item.contains(',') || item.startsWith('"') || item.startsWith(' ') || item.endsWith(' ')) << i;
-        if (i != 4) EXPECT_EQ(item.size(), 5) << i;
+        if (i != 4) {
+            EXPECT_EQ(item.size(), 5) << i;
+        }
     }
     EXPECT_TRUE(c.hash().startsWith("pbkdf2-sha256$"));
     EXPECT_FALSE(c.hash().contains("TARVE"));
@@ -141,8 +143,11 @@ TEST(Claves, CambioCompleto) {
     const QByteArray despues = raiz.lee("c/kev/cl4$.dat");
     const QList<QByteArray> a = lineas(antes), d = lineas(despues);
     ASSERT_EQ(a.size(), d.size());
-    for (int i = 0; i < a.size(); ++i)
-        if (i != 4) EXPECT_EQ(a[i], d[i]) << i;
+    for (int i = 0; i < a.size(); ++i) {
+        if (i != 4) {
+            EXPECT_EQ(a[i], d[i]) << i;
+        }
+    }
     EXPECT_NE(a[4], d[4]);
     EXPECT_TRUE(d[4].endsWith('\r'));
     EXPECT_FALSE(despues.contains("NUEVA"));

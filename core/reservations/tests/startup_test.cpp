@@ -122,8 +122,11 @@ TEST(Arranque, CopiaDelArchivoDeClaves) {
         if (c.existente) raiz.escribe(QString("c/kev/") + c.existente, "PROPIO\r\n");
         EXPECT_EQ(CopiaArchivoClaves(), c.copia) << (c.existente ? c.existente : "none");
         EXPECT_TRUE(Rutas::existe("CL4$.DAT"));
-        if (c.copia) EXPECT_EQ(raiz.lee("c/kev/cl4$.dat"), QByteArray("INICIAL\r\n"));
-        else EXPECT_EQ(raiz.lee(QString("c/kev/") + c.existente), QByteArray("PROPIO\r\n"));
+        if (c.copia) {
+            EXPECT_EQ(raiz.lee("c/kev/cl4$.dat"), QByteArray("INICIAL\r\n"));
+        } else {
+            EXPECT_EQ(raiz.lee(QString("c/kev/") + c.existente), QByteArray("PROPIO\r\n"));
+        }
     }
     RaizDatos raiz;
     try {
