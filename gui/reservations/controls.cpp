@@ -64,6 +64,7 @@ void Etiqueta::mouseReleaseEvent(QMouseEvent *e) {
 
 void Etiqueta::mouseMoveEvent(QMouseEvent *e) {
     QLabel::mouseMoveEvent(e);
+    e->accept(); // the window's own mouse move is only for its background
     emit movimiento();
 }
 
@@ -76,6 +77,7 @@ Boton::Boton(QWidget *padre) : QPushButton(padre) { setMouseTracking(true); }
 
 void Boton::mouseMoveEvent(QMouseEvent *e) {
     QPushButton::mouseMoveEvent(e);
+    e->accept(); // the window's own mouse move is only for its background
     emit movimiento();
 }
 
