@@ -1,5 +1,6 @@
 #include "dialog_base.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHideEvent>
@@ -39,8 +40,8 @@ void ponFondo(QWidget *w, const QColor &c) {
         p.setColor(QPalette::Base, c);
     } else {
         p.setColor(QPalette::Window, c);
-        p.setColor(QPalette::Button, c);
-        w->setAutoFillBackground(true);
+        if (qobject_cast<QAbstractButton *>(w)) p.setColor(QPalette::Button, c);
+        if (!w->isWindow()) w->setAutoFillBackground(true);
     }
     w->setPalette(p);
 }

@@ -298,10 +298,10 @@ void VentanaPregunta::dibujaPare() {
     g.setRenderHint(QPainter::Antialiasing);
     const QPointF centro(w / 2.0, h / 2.0);
     const double r0 = 0.9 * qMin(w / 2.0, h / 2.0);
+    // A white ring from r0 to 1.05 r0 around a red disc.
     g.setBrush(RojoClaro);
-    g.setPen(QPen(Qt::white, 1));
-    // Circles from 1.05 r0 down to r0: a white ring around a red disc.
-    for (int k = 105; k >= 100; --k) g.drawEllipse(centro, r0 * k / 100.0, r0 * k / 100.0);
+    g.setPen(QPen(Qt::white, qMax(1.0, 0.05 * r0)));
+    g.drawEllipse(centro, 1.025 * r0, 1.025 * r0);
     const QString pare = texto(287);
     QFont f = Picture1->font();
     int puntos = 36;
