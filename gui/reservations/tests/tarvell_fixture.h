@@ -56,6 +56,7 @@ protected:
         reiniciaDirectorios();
         raiz.entrega("cl3$.dat");
         raiz.entrega("empresa.txt");
+        raiz.entrega("cant_dec.dat");
         VentanaTarvell::espera = [](int) {};
         VentanaTarvell::mensaje = [this](const QString &t, TipoMensaje k, const QString &b) {
             mensajes.push_back({t, k, b});
