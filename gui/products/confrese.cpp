@@ -98,6 +98,7 @@ void VentanaConfRese::Command5_Click() {
         p.alerta = o.alerta;
         p.oculta = o.oculta;
         p.pare = o.pare && !o.aviso;
+        if (o.aviso) p.insignia = insigniaCaraSonriente();
         return Pregunta(q, o.maximo, QString(), p);
     };
     if (CambiaClave(claves_, pregunta, Idioma, [] { EsperaSegundos(1); }))

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "base/window.h"
+#include "help/helpwindow.h"
 #include "tarvell.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ void TerminaPrograma(int codigo) {
 }
 
 int EjecutaTarvell() {
+    // The help window comes first: its load step establishes the program-wide settings.
+    instalaAyuda();
     VentanaTarvell &principal = ventana<VentanaTarvell>();
     principal.arranca();
     return QApplication::exec();
