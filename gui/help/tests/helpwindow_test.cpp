@@ -4,8 +4,11 @@
 
 #include "base/geometry.h"
 #include "platform/codec.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
+#include "shared/dialog_base.h"
 #include "shared/dictionary.h"
+#include "shared/message_window.h"
 #include "shared/printing.h"
 #include "shared/settings.h"
 #include "support/fixture.h"
@@ -16,10 +19,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -70,56 +72,39 @@ QList<int> elegidas(const QListWidget *l) {
     return out;
 }
 
-// Every text a dialog shows: labels and text boxes.
-QString textoDe(QWidget *d) {
-    QStringList t;
-    for (QLabel *l : d->findChildren<QLabel *>()) t << l->text();
-    for (QTextEdit *e : d->findChildren<QTextEdit *>()) t << e->toPlainText();
-    for (QPlainTextEdit *e : d->findChildren<QPlainTextEdit *>()) t << e->toPlainText();
-    return t.join('\n').remove('\r');
-}
-
 QString t(int n, int idioma = 1) { return LeeDiccionario(n, idioma); }
 
-// The help window under test, with the message window answered and every shown text kept.
+// The help window under test, with the message window answered and every message kept.
 class AyuFormPrueba : public ::testing::Test {
 protected:
+    struct Mensaje {
+        QString texto;
+        QColor color;
+    };
     RaizTemporal raiz;
-    QStringList mensajes;   // texts of the messages shown, in order
-    int ayudasModales = 0;  // modal shows of the help window
-    QTimer responde;        // answers a message window that runs its own loop
+    QList<Mensaje> mensajes; // the messages shown, in order
+    int ayudasModales = 0;   // modal shows of the help window
 
     void SetUp() override {
         Pantalla::fija(QSizeF(12000, 9000));
         for (const char *ext : {"rsv", "rsi", "cal"}) raiz.entrega(QString("ayuda.") + ext);
         instalaAyuda();
-        // The help window is shown without a loop of its own so that the test can drive it; any
-        // other modal dialog (the message window) is read and answered at once.
+        // The help window is shown without a loop of its own so that the test can drive it; the
+        // message window is read and answered at once.
         fijaManejadorModal([this](QDialog *d) -> int {
             if (qobject_cast<AyuForm *>(d)) {
                 ++ayudasModales;
                 d->show();
-                return 0;
+            } else if (auto *m = qobject_cast<MensUsu *>(d)) {
+                mensajes << Mensaje{m->mensaje(), fondo(m->Text1)};
+            } else {
+                ADD_FAILURE() << "unexpected modal window " << d->objectName().toStdString();
             }
-            d->show();
-            dejaCorrerVentanas();
-            mensajes << textoDe(d);
-            d->hide();
             return 0;
         });
-        responde.setInterval(5);
-        QObject::connect(&responde, &QTimer::timeout, [this] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || qobject_cast<AyuForm *>(m)) return;
-            mensajes << textoDe(m);
-            if (auto *d = qobject_cast<QDialog *>(m)) d->done(0);
-            else m->hide();
-        });
-        responde.start();
         ajustes(); // the first read of a setting loads the help window
     }
     void TearDown() override {
-        responde.stop();
         Ventanas::descartaTodas();
         fijaManejadorModal({});
         fijaCargaAjustes({});
@@ -142,15 +127,15 @@ protected:
         QString t = texto;
         raiz.escribe("c/kev/ayuda." + ext, aCp1252(t.replace("\n", "\r\n")));
     }
-    // Whether a message holding every line of `esperado` was shown.
-    bool mostrado(const QString &esperado) const {
-        const QStringList partes = QString(esperado).remove('\r').split('\n', Qt::SkipEmptyParts);
-        for (const QString &m : mensajes) {
-            bool todas = true;
-            for (const QString &p : partes) todas = todas && m.contains(p);
-            if (todas) return true;
-        }
-        return false;
+    // Message i, with its kind.
+    ::testing::AssertionResult mostrado(int i, const QString &esperado, TipoMensaje tipo) const {
+        if (i >= mensajes.size()) return ::testing::AssertionFailure() << "no message " << i;
+        const Mensaje &m = mensajes[i];
+        if (m.texto.trimmed() != esperado.trimmed())
+            return ::testing::AssertionFailure() << "message [" << m.texto.toStdString() << "]";
+        if (m.color != MensUsu::colorDe(tipo))
+            return ::testing::AssertionFailure() << "colour " << m.color.name().toStdString();
+        return ::testing::AssertionSuccess();
     }
     // Title of topic n as the index gives it.
     QString titulo(const AyuForm &a, int n) const { return a.List1->item(n + 2)->text().section(" - ", 1); }
@@ -181,6 +166,10 @@ TEST_F(AyuFormPrueba, CargaEstableceLosAjustesYSeDisena) {
     EXPECT_TRUE(a.Image3->pixmap().isNull());
     EXPECT_FALSE(a.Label3->isVisible());
     EXPECT_TRUE(mensajes.isEmpty());
+    // Settings forgotten while the window lives: the next read runs its load step again.
+    reiniciaAjustes();
+    EXPECT_EQ(ajustes().DirDatos, "C:\\Kev");
+    EXPECT_EQ(&ayuda(), &a);
 
     // Scaled by the screen: 800 x 600 keeps the design, 1024 x 768 multiplies by 1.28.
     struct Caso {
@@ -207,7 +196,8 @@ TEST_F(AyuFormPrueba, CargaConAjustesQueFallanMuestraElMensajeRojoYSeDisenaIgual
     raiz.escribe("c/kevw.ini", "C:\\NoExiste\r\n1\r\n1\r\n1\r\n");
     ajustes();
     ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_TRUE(mensajes[0].contains("76 - ")) << mensajes[0].toStdString();
+    EXPECT_TRUE(mensajes[0].texto.contains("76 - ")) << mensajes[0].texto.toStdString();
+    EXPECT_EQ(mensajes[0].color, MensUsu::colorDe(MensajeError));
     EXPECT_TRUE(ayuda().sesionIniciada());
     EXPECT_EQ(ayuda().width(), aPixeles(10335));
 }
@@ -404,6 +394,19 @@ TEST_F(AyuFormPrueba, MuestraAyudaEsModalHastaQueLaVentanaSeOculta) {
     EXPECT_EQ(ayuda().TemaActual, "2");
 }
 
+TEST_F(AyuFormPrueba, PaginaArribaYAbajo) {
+    AyuForm &a = abre("rsv", "1");
+    ASSERT_GT(a.List2->count(), 30);
+    clic(a.Image3);
+    a.Command15->click();
+    EXPECT_EQ(a.ListaActiva, AyuForm::Pagina); // the page took the focus
+    const int abajo = a.List2->currentRow();
+    EXPECT_GT(abajo, 5);
+    EXPECT_EQ(a.Label2->text(), " Linea:  2"); // where the page stood when the key went down
+    a.Command14->click();
+    EXPECT_LT(a.List2->currentRow(), abajo);
+}
+
 TEST_F(AyuFormPrueba, LetraDeLaPagina) {
     AyuForm &a = abre("rsv", "1");
     EXPECT_EQ(a.LetraPagina, "Lucida Console");
@@ -441,8 +444,8 @@ TEST_F(AyuFormPrueba, ArchivoFaltanteAvisaYSeOcultaYLaProximaVezAbre) {
     AyuForm &a = abre("tst", "3");
     EXPECT_FALSE(a.isVisible());
     EXPECT_EQ(ayudasModales, 0);
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_TRUE(mostrado(t(198) + "TST" + t(199) + " C:\\Kev" + t(200) + "\r\n\r\n" + t(201))) << mensajes[0].toStdString();
+    EXPECT_EQ(mensajes.size(), 1);
+    EXPECT_TRUE(mostrado(0, t(198) + "TST" + t(199) + " C:\\Kev" + t(200) + "\r\n\r\n" + t(201), MensajeAdvertencia));
 
     // With the file in place, the next F1 shows the requested topic.
     archivo("tst", Cinco);
@@ -456,16 +459,16 @@ TEST_F(AyuFormPrueba, ArchivoFaltanteAvisaYSeOcultaYLaProximaVezAbre) {
     QFile::remove(raiz.host("c/kev/ayuda.tst"));
     a.Command1->click();
     EXPECT_FALSE(a.isVisible());
-    ASSERT_EQ(mensajes.size(), 2);
-    EXPECT_TRUE(mostrado(t(182) + t(183) + " C:\\Kev")) << mensajes[1].toStdString();
+    EXPECT_EQ(mensajes.size(), 2);
+    EXPECT_TRUE(mostrado(1, t(182) + t(183) + " C:\\Kev", MensajeError));
 }
 
 TEST_F(AyuFormPrueba, ArchivoIlegibleAvisaYLaVentanaQuedaAbierta) {
     QDir().mkpath(raiz.host("c/kev/ayuda.dir")); // a folder where the file should be
     AyuForm &a = abre("dir", "1");
     EXPECT_TRUE(a.isVisible());
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_TRUE(mensajes[0].contains(t(202))) << mensajes[0].toStdString();
+    EXPECT_TRUE(mostrado(0, t(184) + "\r\n\r\n75 - " + ErrorSistema(75).descripcion() + "\r\n" + t(202),
+                         MensajeAdvertencia));
     EXPECT_EQ(lineas(a.List1), QStringList({t(196), t(197), QString(80, '-')}));
 }
 
