@@ -23,6 +23,10 @@ class FiltroTeclas : public QObject {
 
 public:
     bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::KeyRelease) {
+            ultimo = nullptr; // the next press is a new key, even at the same address
+            return false;
+        }
         if (e->type() != QEvent::KeyPress) return false;
         auto *w = qobject_cast<QWidget *>(o);
         if (!w) return false;

@@ -51,12 +51,13 @@ TEST(Ventana, VeLasTeclasAntesQueSusControlesYF1AbreLaAyuda) {
     fijaAbreAyuda([&] { ++ayudas; });
     VentanaPrueba &v = ventana<VentanaPrueba>();
     v.show();
-    QTest::keyClicks(v.Text1, "ab");
+    QTest::keyClicks(v.Text1, "abb");
     QTest::keyClick(v.Text1, Qt::Key_Escape);
     QTest::keyClick(v.Text1, Qt::Key_F1);
-    EXPECT_EQ(v.Text1->text(), "ab");
-    EXPECT_EQ(v.teclas, QStringList({"A", "B", "Esc", "F1"})); // each key seen once
-    EXPECT_EQ(ayudas, 1);
+    QTest::keyClick(v.Text1, Qt::Key_F1);
+    EXPECT_EQ(v.Text1->text(), "abb");
+    EXPECT_EQ(v.teclas, QStringList({"A", "B", "B", "Esc", "F1", "F1"})); // each key seen once, repeats too
+    EXPECT_EQ(ayudas, 2);
     EXPECT_TRUE(v.isVisible()); // Esc consumed by the window's preview, the dialog did not close
     fijaAbreAyuda({});
     Ventanas::descartaTodas();
