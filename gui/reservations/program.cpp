@@ -23,10 +23,13 @@ void TerminaPrograma(int codigo) {
     std::exit(codigo);
 }
 
-int EjecutaTarvell() {
+void IniciaTarvell() {
     // The help window comes first: its load step establishes the program-wide settings.
     instalaAyuda();
-    VentanaTarvell &principal = ventana<VentanaTarvell>();
-    principal.arranca();
+    ventana<VentanaTarvell>().arranca();
+}
+
+int EjecutaTarvell() {
+    IniciaTarvell();
     return QApplication::exec();
 }

@@ -7,6 +7,8 @@
 [[noreturn]] void TerminaPrograma(int codigo = 0);
 void fijaTerminaPrograma(std::function<void(int)> fin); // empty restores the real end
 
-// What main runs after the application object exists: the help viewer, the main window's load step
-// and start-up, then the event loop. Returns the exit code.
+// The start of the program once the application object exists: the help viewer first, then the main
+// window's load step and the rest of the start-up (the entry login included).
+void IniciaTarvell();
+// What main runs: IniciaTarvell, then the event loop. Returns the exit code.
 int EjecutaTarvell();
