@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QLineEdit>
 #include <QVariant>
@@ -67,6 +68,30 @@ QColor colorLetra(const QWidget *w) {
     return w->palette().color(esCajaDeTexto(w) ? QPalette::Text : QPalette::WindowText);
 }
 
+namespace {
+class FiltroMayusculas : public QObject {
+public:
+    FiltroMayusculas(QLineEdit *caja, bool soloAaZ) : QObject(caja), caja_(caja), soloAaZ_(soloAaZ) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const QString t = k->text();
+        if (t.size() != 1 || caja_->isReadOnly()) return false;
+        const bool cambia = soloAaZ_ ? (t[0] >= 'a' && t[0] <= 'z') : (t[0].isPrint() && t.toUpper() != t);
+        if (!cambia) return false;
+        caja_->insert(t.toUpper()); // replaces the selection; the box's limits still hold
+        return true;
+    }
+
+private:
+    QLineEdit *caja_;
+    bool soloAaZ_;
+};
+} // namespace
+
+void tecleoEnMayusculas(QLineEdit *caja, bool soloAaZ) { caja->installEventFilter(new FiltroMayusculas(caja, soloAaZ)); }
+
 void ponTag(QObject *o, const QString &t) { o->setProperty(PropTag, t); }
 QString tag(const QObject *o) { return o->property(PropTag).toString(); }
 
@@ -76,10 +101,12 @@ void escalaFuente(QWidget *w, float factor) {
     w->setFont(f);
 }
 
-LimiteTecleo::LimiteTecleo(QLineEdit *caja) : QValidator(caja), caja_(caja) {}
+LimiteTecleo::LimiteTecleo(QLineEdit *caja) : QValidator(caja) {
+    connect(caja, &QLineEdit::textChanged, this, [this](const QString &t) { largoAnterior_ = t.size(); });
+}
 
 QValidator::State LimiteTecleo::validate(QString &texto, int &) const {
     // Only growth past the limit is refused, so a longer text put there by the program can shrink.
-    if (maximo > 0 && texto.size() > maximo && texto.size() > caja_->text().size()) return Invalid;
+    if (maximo > 0 && texto.size() > maximo && texto.size() > largoAnterior_) return Invalid;
     return Acceptable;
 }

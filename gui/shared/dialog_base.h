@@ -36,6 +36,9 @@ QString tag(const QObject *o);
 // Multiplies the point size of a control's font.
 void escalaFuente(QWidget *w, float factor);
 
+// Letters typed into a line box go in as capitals: every letter, or only a to z.
+void tecleoEnMayusculas(QLineEdit *caja, bool soloAaZ);
+
 // Limits what the operator types or pastes into a line box to 'maximo' characters (0: no limit),
 // while a text that the program puts there stays whole, as a text box's maximum length does.
 class LimiteTecleo : public QValidator {
@@ -45,5 +48,5 @@ public:
     State validate(QString &texto, int &pos) const override;
 
 private:
-    QLineEdit *caja_;
+    qsizetype largoAnterior_ = 0; // the length of the text before the change being checked
 };

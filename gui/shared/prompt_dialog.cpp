@@ -140,6 +140,7 @@ VentanaPregunta::VentanaPregunta() {
     auto *estilo = new EstiloClave;
     estilo->setParent(Text2);
     Text2->setStyle(estilo);
+    tecleoEnMayusculas(Text2, true);
     ponTwips(Text2, 40, 60, 2955, 885);
 
     Picture1 = new CuadroImagen(this);
@@ -400,13 +401,6 @@ bool VentanaPregunta::teclaPrevia(QKeyEvent *k) {
     default: break;
     }
     QWidget *foco = focusWidget();
-    if (foco == Text2 && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        const QString t = k->text();
-        if (t.size() == 1 && t[0] >= 'a' && t[0] <= 'z') {
-            Text2->insert(t.toUpper());
-            return true;
-        }
-    }
     if (foco == Text1 && k->key() == Qt::Key_Insert && (mods & Qt::ControlModifier)) {
         QTextCursor cur = Text1->textCursor();
         QString sel = cur.selectedText();
