@@ -101,6 +101,10 @@ void VentanaConfRese::Command5_Click() {
         if (o.aviso) p.insignia = insigniaCaraSonriente();
         return Pregunta(q, o.maximo, QString(), p);
     };
-    if (CambiaClave(claves_, pregunta, Idioma, [] { EsperaSegundos(1); }))
+    const auto pausa = [] {
+        if (espera) espera(1);
+        else EsperaSegundos(1);
+    };
+    if (CambiaClave(claves_, pregunta, Idioma, pausa))
         Command5->setProperty("Tag", claves_.hash());
 }

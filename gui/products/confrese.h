@@ -5,6 +5,8 @@
 #include "base/window.h"
 #include "products/passwordstore.h"
 
+#include <functional>
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +27,8 @@ public:
     bool claveCorrecta(const QString &respuesta) const;
     // CambiaClave (click of Command5).
     void Command5_Click();
+    // The pause after each answer (up to one second, the windows running); a test may put its own.
+    static inline std::function<void(int)> espera;
 
 private:
     Claves claves_;
