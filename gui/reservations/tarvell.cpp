@@ -26,6 +26,7 @@
 #include <QPainterPath>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 
@@ -872,7 +873,11 @@ void VentanaTarvell::LeeReserva(int k) {
         Label1[20]->hide();
         return;
     }
-    HScroll1->setMaximum(l.casillas + 1);
+    {
+        // The bar's own value may lie beyond the new maximum: clamping it is no browse step.
+        const QSignalBlocker sinCambio(HScroll1);
+        HScroll1->setMaximum(l.casillas + 1);
+    }
     ReservaMostrada = l.casilla;
     Reserva = l.reserva;
     // The start month into view, a month at a time as the month buttons move it. A start date that

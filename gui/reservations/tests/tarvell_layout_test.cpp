@@ -65,7 +65,10 @@ TEST_P(Escalado, ReglaYExcepciones) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pantallas, Escalado,
-                         ::testing::Values(QSizeF(15360, 11520), QSizeF(19200, 15360), QSizeF(12000, 9000)));
+                         ::testing::Values(QSizeF(15360, 11520), QSizeF(19200, 15360), QSizeF(12000, 9000)),
+                         [](const auto &i) {
+                             return "p" + std::to_string(int(i.param.width())) + "x" + std::to_string(int(i.param.height()));
+                         });
 
 TEST_F(TarvellPrueba, CeldaEnPantallaAncha) {
     Pantalla::fija(QSizeF(19200, 15360));

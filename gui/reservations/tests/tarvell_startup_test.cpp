@@ -52,7 +52,10 @@ TEST_P(Diccionario, ElProgramaTerminaSinDiccionarioEntero) {
 
 INSTANTIATE_TEST_SUITE_P(Largos, Diccionario,
                          ::testing::Values(CasoDiccionario{999999, false}, CasoDiccionario{1000000, true},
-                                           CasoDiccionario{-1, false}, CasoDiccionario{0, false}));
+                                           CasoDiccionario{-1, false}, CasoDiccionario{0, false}),
+                         [](const auto &i) {
+                             return i.param.largo < 0 ? std::string("falta") : "b" + std::to_string(i.param.largo);
+                         });
 
 TEST_F(TarvellPrueba, PideClaveFueraDeRangoVuelveACero) {
     grabaValores("cfgreser.dat", {0, 7});
@@ -124,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &i) { return std::string(i.param.nombre); });
 
 struct CasoNombres {
+    const char *nombre;
     const char *contenido; // nullptr: no norehor.txt
     const char *tipo1;     // nullptr: the dictionary caption stays
     const char *tipo2;
@@ -143,11 +147,12 @@ TEST_P(NombresReservas, NorehorEnLaActivacion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, NombresReservas,
-                         ::testing::Values(CasoNombres{nullptr, nullptr, nullptr},
-                                           CasoNombres{"Mesa\r\nHabi", nullptr, nullptr},       // 10 bytes
-                                           CasoNombres{"Mesas\r\nHabs", "Mesas", "Habs"},       // 11 bytes
-                                           CasoNombres{"Comedor 1\r\n", "Comedor 1", nullptr},  // 11 bytes, one line
-                                           CasoNombres{"Salon\r\nSuite\r\nOtro\r\n", "Salon", "Suite"}));
+                         ::testing::Values(CasoNombres{"falta", nullptr, nullptr, nullptr},
+                                           CasoNombres{"diezBytes", "Mesa\r\nHabi", nullptr, nullptr},
+                                           CasoNombres{"onceBytes", "Mesas\r\nHabs", "Mesas", "Habs"},
+                                           CasoNombres{"unaLinea", "Comedor 1\r\n", "Comedor 1", nullptr},
+                                           CasoNombres{"tresLineas", "Salon\r\nSuite\r\nOtro\r\n", "Salon", "Suite"}),
+                         [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST_F(TarvellPrueba, CuentaDeReservasVivas) {
     grabaLibro(3, {reserva(240320, 240322, 1), reserva(0, 0, 0), reserva(240401, 240405, 2)});
