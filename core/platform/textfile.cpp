@@ -45,7 +45,9 @@ void grabaArchivo(const QString &ruta, const QByteArray &bytes) {
     QSaveFile f(Rutas::aHost(ruta));
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) fallaApertura(f.fileName(), ruta);
-    if (f.write(bytes) != bytes.size()) {
+    // A short write (full disk, size limit) shows only when the buffer is flushed: commit() alone
+    // would report it as success and leave a cut file.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
         f.cancelWriting();
         throw ErrorSistema(ErrDiscoLleno, ruta);
     }
