@@ -81,9 +81,13 @@ void SelArchivo::carga() {
     try {
         Dir1->ponPath(Rutas::directorioActual());
     } catch (const ErrorSistema &) {
-        Dir1->ponPath(Rutas::unidadActual() + "\\");
+        try {
+            Dir1->ponPath(Rutas::unidadActual() + "\\");
+        } catch (const ErrorSistema &) {
+            // No readable drive: the lists stay empty until the operator picks one.
+        }
     }
-    Drive1->ponDrive(Dir1->Path());
+    Drive1->ponDrive(Dir1->Path().isEmpty() ? Rutas::unidadActual() : Dir1->Path());
 }
 
 void SelArchivo::activa() {

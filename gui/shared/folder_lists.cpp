@@ -39,6 +39,7 @@ constexpr int RolRuta = Qt::UserRole;
 
 ListaDirectorios::ListaDirectorios(QWidget *padre) : QListWidget(padre) {
     setObjectName("Dir1");
+    setIconSize(QSize(16, 16));
     connect(this, &QListWidget::itemDoubleClicked, this, &ListaDirectorios::abre);
 }
 
