@@ -15,10 +15,7 @@
 #include <QTimer>
 
 #include <functional>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // Runs 'accion' on the modal window that the next modal call shows, once it is shown. A window that
 // the action leaves open fails the test and is hidden, so that the modal call returns.
