@@ -242,3 +242,23 @@ TEST_F(TarvellPrueba, RegistroBloqueadoEnElArranqueSeEspera) {
     EXPECT_TRUE(mensajes.empty());
     EXPECT_EQ(w.Label6->text(), "2");
 }
+
+TEST_F(TarvellPrueba, ProductosDelDirectorioDeMenu) {
+    // The product directory is another folder: menu.dat, tlaf.dat and the count are all read there.
+    raiz.escribe("c/kev/compdato.dat", "C:\\Kev\\menus\r\n");
+    QDir(raiz.host("c/kev")).mkdir("menus");
+    auto valores = [](std::initializer_list<float> v) {
+        QByteArray b;
+        for (float f : v) b.append(reinterpret_cast<const char *>(&f), 4);
+        return b;
+    };
+    raiz.escribe("c/kev/menus/tlaf.dat", valores({4, 4}));
+    raiz.escribe("c/kev/menus/constant.dat", valores({0, 0, 2}));
+    raiz.escribe("c/kev/menus/menu.dat", codificaProducto(producto("CAFE", 5, 1.5f)) + codificaProducto(producto("TE", 5, 1)));
+    grabaMenu({{1, producto("OTRO", 5, 9)}}, 1); // the data folder's own menu.dat is not the product file
+    VentanaTarvell &w = abreSinClave();
+    ASSERT_EQ(w.List1[1]->count(), 2);
+    EXPECT_TRUE(w.List1[1]->item(0)->text().contains("CAFE"));
+    EXPECT_TRUE(w.List1[1]->item(1)->text().contains("TE"));
+    EXPECT_EQ(w.List1[0]->count(), 2); // both types on the same category
+}
