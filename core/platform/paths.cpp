@@ -181,7 +181,12 @@ void copia(const QString &origen, const QString &destino) {
     QSaveFile out(hd);
     if (!out.open(QIODevice::WriteOnly)) throw ErrorSistema(ErrPermiso, destino);
     QByteArray datos = in.readAll();
-    if (out.write(datos) != datos.size() || !out.commit()) throw ErrorSistema(ErrES, destino);
+    // A short write (disk full) must not be committed as a whole copy.
+    if (out.write(datos) != datos.size() || !out.flush()) {
+        out.cancelWriting();
+        throw ErrorSistema(ErrDiscoLleno, destino);
+    }
+    if (!out.commit()) throw ErrorSistema(ErrES, destino);
 }
 
 void creaCarpeta(const QString &ruta) {

@@ -89,7 +89,7 @@ QByteArray lee(const QString &ruta) {
 }
 void graba(const QString &ruta, const QByteArray &datos) {
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush() || !f.commit())
         throw std::runtime_error(("cannot write " + ruta).toStdString());
 }
 } // namespace
