@@ -4,6 +4,7 @@
 #include "tarvell_fixture.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 QRectF diseno(QWidget *w) { return w->property("tarvellDiseno").toRectF(); }
@@ -12,6 +13,10 @@ void esperaCerca(double real, double esperado, const char *que) {
     EXPECT_NEAR(real, esperado, 0.01) << que;
 }
 } // namespace
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QSizeF &s, std::ostream *os) { *os << s.width() << "x" << s.height(); }
+QT_END_NAMESPACE
 
 class Escalado : public TarvellPrueba, public ::testing::WithParamInterface<QSizeF> {};
 

@@ -13,10 +13,14 @@
 #include <QProcess>
 #include <QThread>
 
+#include <ostream>
+
 struct CasoDiccionario {
     qint64 largo; // -1: no dictionary at all
     bool pasa;
 };
+
+void PrintTo(const CasoDiccionario &c, std::ostream *os) { *os << c.largo; }
 
 class Diccionario : public TarvellPrueba, public ::testing::WithParamInterface<CasoDiccionario> {};
 
@@ -94,6 +98,8 @@ struct CasoClaves {
     bool termina; // the red message naming cl3$.dat, then the end
 };
 
+void PrintTo(const CasoClaves &c, std::ostream *os) { *os << c.nombre; }
+
 class CopiaClaves : public TarvellPrueba, public ::testing::WithParamInterface<CasoClaves> {};
 
 TEST_P(CopiaClaves, CopiaDeCl3) {
@@ -132,6 +138,8 @@ struct CasoNombres {
     const char *tipo1;     // nullptr: the dictionary caption stays
     const char *tipo2;
 };
+
+void PrintTo(const CasoNombres &c, std::ostream *os) { *os << c.nombre; }
 
 class NombresReservas : public TarvellPrueba, public ::testing::WithParamInterface<CasoNombres> {};
 
