@@ -1,6 +1,9 @@
 #include "codec.h"
 
+#include <QtEndian>
+
 #include <array>
+#include <cstring>
 
 namespace {
 // 0x80..0x9F; the five bytes that Windows-1252 leaves undefined map to the C1 control of the same value,
@@ -54,3 +57,20 @@ void grabaCampo(char *p, int ancho, const QString &texto) {
     int n = int(b.size());
     for (int i = 0; i < ancho; ++i) p[i] = i < n ? b[i] : ' ';
 }
+
+float leeSimple(const char *p) {
+    const quint32 u = qFromLittleEndian<quint32>(p);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+void grabaSimple(char *p, float v) {
+    quint32 u;
+    std::memcpy(&u, &v, 4);
+    qToLittleEndian<quint32>(u, p);
+}
+
+qint16 leeEntero16(const char *p) { return qFromLittleEndian<qint16>(p); }
+
+void grabaEntero16(char *p, qint16 v) { qToLittleEndian<qint16>(v, p); }

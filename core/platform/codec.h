@@ -14,3 +14,9 @@ void grabaCampo(char *p, int ancho, const QString &texto);
 // Character with Windows-1252 code c (0..255), and the code of a character (63 '?' when it has none).
 QChar caracterAnsi(int c);
 int codigoAnsi(QChar c);
+
+// Little-endian numbers inside records: 4-byte IEEE floats and 16-bit two's complement integers.
+float leeSimple(const char *p);
+void grabaSimple(char *p, float v);
+qint16 leeEntero16(const char *p);
+void grabaEntero16(char *p, qint16 v);

@@ -1,5 +1,6 @@
 #include "recordfile.h"
 
+#include "codec.h"
 #include "errors.h"
 #include "paths.h"
 
@@ -125,19 +126,13 @@ qint64 ArchivoRegistros::largoArchivo() const {
 int ArchivoRegistros::cantidadRegistros() const { return int(largoArchivo() / largo_); }
 
 float ArchivoRegistros::leeValor(int registro) {
-    char b[4] = {0, 0, 0, 0};
-    if (largo_ >= 4) {
-        QByteArray r = lee(registro);
-        std::memcpy(b, r.constData(), 4);
-    }
-    float v;
-    std::memcpy(&v, b, 4);
-    return v;
+    if (largo_ < 4) return 0;
+    return leeSimple(lee(registro).constData());
 }
 
 void ArchivoRegistros::grabaValor(int registro, float valor) {
     QByteArray b(largo_, '\0');
-    std::memcpy(b.data(), &valor, 4);
+    grabaSimple(b.data(), valor);
     graba(registro, b);
 }
 

@@ -13,17 +13,6 @@
 #include <cstring>
 
 namespace {
-float leeFloat(const char *p) {
-    quint32 u = qFromLittleEndian<quint32>(p);
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
-void grabaFloat(char *p, float f) {
-    quint32 u;
-    std::memcpy(&u, &f, 4);
-    qToLittleEndian<quint32>(u, p);
-}
 
 // A category choice of tlaf.dat: -1..60, anything else (a fraction inside the range stays) is -1.
 int rubroTipo(ArchivoRegistros &f, int registro) {
@@ -43,10 +32,10 @@ QByteArray codificaProducto(const RegProducto &r) {
     grabaCampo(p + 15, 25, r.NomFactura);
     qToLittleEndian<qint16>(r.Rubro, p + 40);
     qToLittleEndian<qint16>(r.Comanda, p + 42);
-    grabaFloat(p + 44, r.PrecioSalon);
-    grabaFloat(p + 48, r.PrecioMostrador);
-    grabaFloat(p + 52, r.PrecioDomicilio);
-    grabaFloat(p + 56, r.PrecioVereda);
+    grabaSimple(p + 44, r.PrecioSalon);
+    grabaSimple(p + 48, r.PrecioMostrador);
+    grabaSimple(p + 52, r.PrecioDomicilio);
+    grabaSimple(p + 56, r.PrecioVereda);
     std::memcpy(p + 60, r.Libre1.leftJustified(4, '\0', true).constData(), 4);
     std::memcpy(p + 64, r.Libre2.leftJustified(4, '\0', true).constData(), 4);
     return b;
@@ -58,10 +47,10 @@ RegProducto decodificaProducto(const char *p) {
     r.NomFactura = leeCampo(p + 15, 25);
     r.Rubro = qFromLittleEndian<qint16>(p + 40);
     r.Comanda = qFromLittleEndian<qint16>(p + 42);
-    r.PrecioSalon = leeFloat(p + 44);
-    r.PrecioMostrador = leeFloat(p + 48);
-    r.PrecioDomicilio = leeFloat(p + 52);
-    r.PrecioVereda = leeFloat(p + 56);
+    r.PrecioSalon = leeSimple(p + 44);
+    r.PrecioMostrador = leeSimple(p + 48);
+    r.PrecioDomicilio = leeSimple(p + 52);
+    r.PrecioVereda = leeSimple(p + 56);
     r.Libre1 = QByteArray(p + 60, 4);
     r.Libre2 = QByteArray(p + 64, 4);
     return r;

@@ -12,19 +12,6 @@
 #include <cstring>
 
 namespace {
-float leeFloat(const char *p) {
-    quint32 u = qFromLittleEndian<quint32>(p);
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
-void grabaFloat(char *p, float f) {
-    quint32 u;
-    std::memcpy(&u, &f, 4);
-    qToLittleEndian<quint32>(u, p);
-}
-qint16 leeEntero(const char *p) { return qFromLittleEndian<qint16>(p); }
-void grabaEntero(char *p, qint16 v) { qToLittleEndian<qint16>(v, p); }
 
 // A count or record number held in a float, as a whole number within reach of the file.
 int entero(float v) {
@@ -58,17 +45,17 @@ std::vector<RegReserva> leeRango(ArchivoRegistros &f, int desde, int hasta) {
 QByteArray codificaReserva(const RegReserva &r) {
     QByteArray b(LargoRegReserva, '\0');
     char *p = b.data();
-    grabaFloat(p + 0, r.FechaIni);
-    grabaFloat(p + 4, r.FechaFin);
-    grabaFloat(p + 8, r.Cliente);
-    grabaFloat(p + 12, r.Importe);
-    grabaFloat(p + 16, r.Sena);
-    grabaEntero(p + 20, r.Tipo);
-    grabaEntero(p + 22, r.Producto);
-    grabaEntero(p + 24, r.Comprobante);
-    grabaEntero(p + 26, r.ReciboSena);
+    grabaSimple(p + 0, r.FechaIni);
+    grabaSimple(p + 4, r.FechaFin);
+    grabaSimple(p + 8, r.Cliente);
+    grabaSimple(p + 12, r.Importe);
+    grabaSimple(p + 16, r.Sena);
+    grabaEntero16(p + 20, r.Tipo);
+    grabaEntero16(p + 22, r.Producto);
+    grabaEntero16(p + 24, r.Comprobante);
+    grabaEntero16(p + 26, r.ReciboSena);
     grabaCampo(p + 28, 40, r.Nota);
-    grabaFloat(p + 68, r.HabMesa);
+    grabaSimple(p + 68, r.HabMesa);
     std::memcpy(p + 72, r.Libre1.leftJustified(4, '\0', true).constData(), 4);
     std::memcpy(p + 76, r.Libre2.leftJustified(10, '\0', true).constData(), 10);
     return b;
@@ -76,17 +63,17 @@ QByteArray codificaReserva(const RegReserva &r) {
 
 RegReserva decodificaReserva(const char *p) {
     RegReserva r;
-    r.FechaIni = leeFloat(p + 0);
-    r.FechaFin = leeFloat(p + 4);
-    r.Cliente = leeFloat(p + 8);
-    r.Importe = leeFloat(p + 12);
-    r.Sena = leeFloat(p + 16);
-    r.Tipo = leeEntero(p + 20);
-    r.Producto = leeEntero(p + 22);
-    r.Comprobante = leeEntero(p + 24);
-    r.ReciboSena = leeEntero(p + 26);
+    r.FechaIni = leeSimple(p + 0);
+    r.FechaFin = leeSimple(p + 4);
+    r.Cliente = leeSimple(p + 8);
+    r.Importe = leeSimple(p + 12);
+    r.Sena = leeSimple(p + 16);
+    r.Tipo = leeEntero16(p + 20);
+    r.Producto = leeEntero16(p + 22);
+    r.Comprobante = leeEntero16(p + 24);
+    r.ReciboSena = leeEntero16(p + 26);
     r.Nota = leeCampo(p + 28, 40);
-    r.HabMesa = leeFloat(p + 68);
+    r.HabMesa = leeSimple(p + 68);
     r.Libre1 = QByteArray(p + 72, 4);
     r.Libre2 = QByteArray(p + 76, 10);
     return r;

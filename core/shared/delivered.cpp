@@ -73,9 +73,8 @@ QByteArray valoresEntregados(const QByteArray &texto) {
     for (const QByteArray &l : texto.split('\n')) {
         QByteArray t = l.trimmed();
         if (t.isEmpty()) continue;
-        float v = t.toFloat();
         char b[4];
-        std::memcpy(b, &v, 4);
+        grabaSimple(b, t.toFloat());
         out.append(b, 4);
     }
     return out;

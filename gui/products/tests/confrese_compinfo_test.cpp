@@ -77,8 +77,11 @@ TEST_F(Configuracion, CambioDeClaveConElDialogoDePregunta) {
     EXPECT_EQ(ocultas, std::vector<bool>({true, true, true, false}));
     const QStringList despues = lineasClaves();
     ASSERT_EQ(despues.size(), antes.size());
-    for (int i = 0; i < antes.size(); ++i)
-        if (i != 4) EXPECT_EQ(despues[i], antes[i]) << i;
+    for (int i = 0; i < antes.size(); ++i) {
+        if (i != 4) {
+            EXPECT_EQ(despues[i], antes[i]) << i;
+        }
+    }
     EXPECT_NE(despues[4], antes[4]);
     EXPECT_TRUE(c.claveCorrecta("NUEVA"));
     EXPECT_FALSE(c.claveCorrecta("TARVE"));

@@ -187,7 +187,9 @@ TEST_F(SelArchivoVentana, EnModoDirectorioSeApruebaCualquierNombreQueNoSalgaDeLa
         });
         const ResultadoArchivo r = EligeArchivo(pedido("*.asc", true, 20));
         EXPECT_EQ(r.veredicto, c.aprobado ? "Aprueba" : "Anula");
-        if (c.aprobado) EXPECT_EQ(r.nombre, c.tecleo.toUpper());
+        if (c.aprobado) {
+            EXPECT_EQ(r.nombre, c.tecleo.toUpper());
+        }
     }
     // An approval replaces the mode: the next use that does not set it again needs a listed file.
     alMostrarse([&](QWidget *w) {
