@@ -11,42 +11,10 @@
 #include <QWidget>
 
 namespace {
-const char *PropFondo = "tarvellFondo";
 const char *PropRegla = "tarvellRegla";
 const char *PropDiseno = "tarvellDiseno";
 const char *PropFuente = "tarvellFuentePuntos";
 } // namespace
-
-void ponColorFondo(QWidget *w, int colorVb) {
-    w->setProperty(PropFondo, colorVb);
-    QPalette p = w->palette();
-    const QColor c = colorDe(colorVb);
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-int colorFondo(const QWidget *w) {
-    const QVariant v = w->property(PropFondo);
-    if (v.isValid()) return v.toInt();
-    const QColor c = w->palette().color(QPalette::Window);
-    return RGB(c.red(), c.green(), c.blue());
-}
-
-void ponColorTexto(QWidget *w, int colorVb) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colorDe(colorVb));
-    p.setColor(QPalette::Text, colorDe(colorVb));
-    p.setColor(QPalette::ButtonText, colorDe(colorVb));
-    w->setPalette(p);
-}
-
-void ponTransparente(QWidget *w) {
-    w->setAutoFillBackground(false);
-    w->setAttribute(Qt::WA_TranslucentBackground);
-}
 
 Etiqueta::Etiqueta(QWidget *padre) : QLabel(padre) { setMouseTracking(true); }
 

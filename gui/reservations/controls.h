@@ -2,18 +2,14 @@
 // Controls of the main window: labels and buttons that report clicks and mouse moves, the rounded
 // frames, back and fore colours held as the system's 24-bit values, and the window's layout table
 // (design place, size and font in twips and points, each with its scaling rule).
+#include "base/colors.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
 class QWidget;
 
-// Back colour (&H00BBGGRR) of a label, text box, list or frame; read back as it was set.
-void ponColorFondo(QWidget *w, int colorVb);
-int colorFondo(const QWidget *w);
-void ponColorTexto(QWidget *w, int colorVb);
-// A label without a back of its own.
-void ponTransparente(QWidget *w);
 
 // A label with click and mouse-move events.
 class Etiqueta : public QLabel {

@@ -2,6 +2,7 @@
 // What the shared dialogs have in common: activation and deactivation steps tied to their own
 // showing and hiding (and to help opened over them), back and text colours read back as set, the
 // system's Tag on controls, font scaling and a typing limit that program sets do not meet.
+#include "base/colors.h"
 #include "base/window.h"
 
 #include <QColor>
@@ -22,12 +23,6 @@ protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 };
-
-// Back colour of a control or window (text boxes: their base), read back exactly as it was set.
-void ponFondo(QWidget *w, const QColor &c);
-QColor fondo(const QWidget *w);
-void ponColorLetra(QWidget *w, const QColor &c);
-QColor colorLetra(const QWidget *w);
 
 // The system's Tag of a control: a text the window or its caller keeps on it.
 void ponTag(QObject *o, const QString &tag);

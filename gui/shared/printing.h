@@ -1,6 +1,8 @@
 #pragma once
 // The printer as the system drives it: a current position, a font, a text colour, lines and boxes, in
 // twips. The real one prints through QPrinter; tests install a recording one.
+#include "base/colors.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -8,9 +10,6 @@
 #include <functional>
 #include <memory>
 
-// Colours as the system keeps them: red in the lowest byte, green in the next, blue in the third.
-inline int RGB(int r, int g, int b) { return (r & 255) | ((g & 255) << 8) | ((b & 255) << 16); }
-inline QColor colorDe(int rgb) { return QColor(rgb & 255, (rgb >> 8) & 255, (rgb >> 16) & 255); }
 
 class Impresora {
 public:
