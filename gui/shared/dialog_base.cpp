@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QVariant>
 
 bool VentanaDialogo::event(QEvent *e) {
@@ -69,4 +70,13 @@ QValidator::State LimiteTecleo::validate(QString &texto, int &) const {
     // Only growth past the limit is refused, so a longer text put there by the program can shrink.
     if (maximo > 0 && texto.size() > maximo && texto.size() > largoAnterior_) return Invalid;
     return Acceptable;
+}
+
+QString tomaSeleccion(QTextEdit *caja) {
+    QTextCursor cur = caja->textCursor();
+    QString sel = cur.selectedText();
+    sel.replace(QChar::ParagraphSeparator, "\r\n");
+    cur.clearSelection();
+    caja->setTextCursor(cur);
+    return sel;
 }

@@ -9,6 +9,7 @@
 #include <QValidator>
 
 class QLineEdit;
+class QTextEdit;
 
 // A dialog whose activation step runs when it is shown and whose deactivation step runs when it
 // hides. Activation events of the desktop (another program in front) do not run them, so that a
@@ -45,3 +46,6 @@ public:
 private:
     qsizetype largoAnterior_ = 0; // the length of the text before the change being checked
 };
+
+// The selected text of a text box with its line ends as CR LF; the selection is cleared.
+QString tomaSeleccion(QTextEdit *caja);

@@ -185,12 +185,7 @@ bool MensUsu::teclaPrevia(QKeyEvent *k) {
     QWidget *foco = focusWidget();
     if (foco && (foco == Text1 || Text1->isAncestorOf(foco))) {
         if (k->key() == Qt::Key_C && (k->modifiers() & Qt::ControlModifier) && !Text1->toPlainText().isEmpty()) {
-            QTextCursor cur = Text1->textCursor();
-            QString sel = cur.selectedText();
-            sel.replace(QChar::ParagraphSeparator, "\r\n");
-            QGuiApplication::clipboard()->setText(sel);
-            cur.clearSelection();
-            Text1->setTextCursor(cur);
+            QGuiApplication::clipboard()->setText(tomaSeleccion(Text1));
         }
         return true; // the message cannot be changed
     }

@@ -402,12 +402,7 @@ bool VentanaPregunta::teclaPrevia(QKeyEvent *k) {
     }
     QWidget *foco = focusWidget();
     if (foco == Text1 && k->key() == Qt::Key_Insert && (mods & Qt::ControlModifier)) {
-        QTextCursor cur = Text1->textCursor();
-        QString sel = cur.selectedText();
-        sel.replace(QChar::ParagraphSeparator, "\r\n");
-        QGuiApplication::clipboard()->setText(sel);
-        cur.clearSelection();
-        Text1->setTextCursor(cur);
+        QGuiApplication::clipboard()->setText(tomaSeleccion(Text1));
         return true;
     }
     return false;

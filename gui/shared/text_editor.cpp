@@ -180,17 +180,13 @@ bool Editor::teclaPrevia(QKeyEvent *k) {
     QWidget *foco = focusWidget();
     if (k->key() == Qt::Key_Insert && ctrl && foco && (foco == Text1 || Text1->isAncestorOf(foco)) &&
         !Text1->toPlainText().isEmpty()) {
-        QTextCursor cur = Text1->textCursor();
-        QString sel = cur.selectedText();
-        sel.replace(QChar::ParagraphSeparator, "\r\n");
+        const QString sel = tomaSeleccion(Text1);
         try {
             grabaArchivo("text", aCp1252(sel) + "\r\n");
         } catch (const ErrorSistema &e) {
             MuestraMensaje(texto(184) + " \r\n\r\n" + QString::number(e.numero()) + " - " + e.descripcion() + "\r\ntext",
                            MensajeError);
         }
-        cur.clearSelection();
-        Text1->setTextCursor(cur);
         return false; // the text box handles the key as well
     }
     return false;
