@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -72,7 +73,8 @@ QValidator::State LimiteTecleo::validate(QString &texto, int &) const {
     return Acceptable;
 }
 
-QString tomaSeleccion(QTextEdit *caja) {
+namespace {
+template <class Caja> QString tomaSeleccionDe(Caja *caja) {
     QTextCursor cur = caja->textCursor();
     QString sel = cur.selectedText();
     sel.replace(QChar::ParagraphSeparator, "\r\n");
@@ -80,3 +82,7 @@ QString tomaSeleccion(QTextEdit *caja) {
     caja->setTextCursor(cur);
     return sel;
 }
+} // namespace
+
+QString tomaSeleccion(QTextEdit *caja) { return tomaSeleccionDe(caja); }
+QString tomaSeleccion(QPlainTextEdit *caja) { return tomaSeleccionDe(caja); }

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QTextEdit;
+class QPlainTextEdit;
 
 // A dialog whose activation step runs when it is shown and whose deactivation step runs when it
 // hides. Activation events of the desktop (another program in front) do not run them, so that a
@@ -49,3 +50,4 @@ private:
 
 // The selected text of a text box with its line ends as CR LF; the selection is cleared.
 QString tomaSeleccion(QTextEdit *caja);
+QString tomaSeleccion(QPlainTextEdit *caja);
