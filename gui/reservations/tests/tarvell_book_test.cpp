@@ -16,12 +16,6 @@ QByteArray cliente(const QString &nombre, const QString &telefono) {
     return r;
 }
 
-void mueve(QWidget *w) {
-    const QPointF p = QPointF(w->rect().center());
-    QMouseEvent e(QEvent::MouseMove, p, QPointF(w->mapToGlobal(p.toPoint())), Qt::NoButton, Qt::NoButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 } // namespace
 
 class Libro : public TarvellPrueba {
@@ -196,7 +190,7 @@ TEST_F(Libro, CuentaDelDiaAlPasarElRaton) {
     for (const auto &c : casos) {
         QWidget *l = w->Label11[celda(c.dia, 1, 2025)];
         const double alto = twips(w->Label4).height();
-        mueve(l);
+        mueveSobre(l);
         EXPECT_EQ(w->Label4->text(), c.texto) << c.dia;
         EXPECT_FALSE(w->Label4->isHidden());
         EXPECT_NEAR(twips(w->Label4).top(), twips(l).top() - 1.1 * alto, 0.01);

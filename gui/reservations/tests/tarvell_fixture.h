@@ -1,4 +1,6 @@
 #pragma once
+#include <QApplication>
+#include <QMouseEvent>
 // The main window on a temporary data root: today and the screen size fixed, the message window and
 // the prompt dialog answered by the test, the pauses skipped, and the end of the program turned into
 // an exception that the test can catch.
@@ -147,3 +149,11 @@ protected:
     }
     static int fondo(const QWidget *w) { return colorFondo(w); }
 };
+
+// The operator's mouse moving over a control.
+inline void mueveSobre(QWidget *w) {
+    const QPointF p = QPointF(w->rect().center());
+    QMouseEvent e(QEvent::MouseMove, p, QPointF(w->mapToGlobal(p.toPoint())), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}

@@ -5,14 +5,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-namespace {
-void mueve(QWidget *w) {
-    const QPointF p = QPointF(w->rect().center());
-    QMouseEvent e(QEvent::MouseMove, p, QPointF(w->mapToGlobal(p.toPoint())), Qt::NoButton, Qt::NoButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-} // namespace
 
 class Ayuda : public TarvellPrueba {
 protected:
@@ -26,7 +18,7 @@ protected:
     void esperaEncima(QWidget *b, const QString &texto) {
         SCOPED_TRACE(b->objectName().toStdString());
         const double alto = twips(w->Label4).height();
-        mueve(b);
+        mueveSobre(b);
         EXPECT_FALSE(w->Label4->isHidden());
         EXPECT_EQ(w->Label4->text(), texto);
         EXPECT_NEAR(twips(w->Label4).left(), twips(b).left(), 0.01);
@@ -61,13 +53,13 @@ TEST_F(Ayuda, BotonesDeMesNombranElMesQueTraen) {
 }
 
 TEST_F(Ayuda, ElTemporizadorYElFondoOcultanLaEtiqueta) {
-    mueve(w->Command6);
+    mueveSobre(w->Command6);
     ASSERT_FALSE(w->Label4->isHidden());
     EXPECT_TRUE(w->Timer2->isActive());
     w->Timer2_Timer();
     EXPECT_TRUE(w->Label4->isHidden());
-    mueve(w->Command6);
-    mueve(w); // the window's own surface
+    mueveSobre(w->Command6);
+    mueveSobre(w); // the window's own surface
     EXPECT_TRUE(w->Label4->isHidden());
 }
 
@@ -76,7 +68,7 @@ TEST_F(Ayuda, ContadorDeReservas) {
     esperaEncima(w->Label6, LeeDiccionario(1424, 1));
     w->Timer2_Timer();
     w->Label6->setText("5/12");
-    mueve(w->Label6);
+    mueveSobre(w->Label6);
     EXPECT_TRUE(w->Label4->isHidden());
 }
 
