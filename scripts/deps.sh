@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-paquetes=(g++ cmake make qt6-base-dev qt6-base-dev-tools libqt6charts6-dev libgl-dev libgtest-dev libgmock-dev
+paquetes=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-charts-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-liberation fonts-dejavu-core poppler-utils)
 faltan=()
 for p in "${paquetes[@]}"; do
