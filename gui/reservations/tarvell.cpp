@@ -909,6 +909,9 @@ void VentanaTarvell::LeeReserva(int k) {
     const int lista = Reserva.Tipo == 1 ? 0 : 1;
     for (int f = 0; f < int(Productos[lista].size()); ++f)
         if (Productos[lista][f].codigo == Reserva.Producto) {
+            // Showing the booked line is no product choice: the record's dates and amount stay, even
+            // while the list holds the focus.
+            const QSignalBlocker sinEleccion(List1[lista]);
             List1[lista]->setCurrentRow(f);
             break;
         }

@@ -197,3 +197,22 @@ TEST_F(Libro, CuentaDelDiaAlPasarElRaton) {
         EXPECT_EQ(ajustes().TemaAyuda, "7");
     }
 }
+
+TEST_F(Libro, LineaDeProductoDeLaReservaNoRecalculaElImporte) {
+    // Starts in March, ends in August: no day can be marked, so a product choice would empty the dates.
+    RegReserva r = reserva(240320, 240815, 1, 2);
+    r.Producto = 3;
+    r.Importe = 123;
+    abreLibro({r});
+    // The operator chose a product line: the list keeps the focus while the bar and the buttons are used.
+    QApplication::setActiveWindow(w);
+    w->List1[1]->setFocus();
+    ASSERT_TRUE(w->List1[1]->hasFocus());
+    w->List1[1]->setCurrentRow(0);
+    w->HScroll1->setValue(1);
+    EXPECT_EQ(w->List1[1]->currentRow(), 1);
+    EXPECT_EQ(w->Text1[0]->text(), "20/03/24");
+    EXPECT_EQ(w->Text1[1]->text(), "15/08/24");
+    EXPECT_EQ(w->Text1[3]->text(), "    123.00");
+    EXPECT_EQ(fondo(w->List1[1]), 0xFFFFFF);
+}
