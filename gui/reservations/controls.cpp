@@ -21,6 +21,7 @@ Etiqueta::Etiqueta(QWidget *padre) : QLabel(padre) { setMouseTracking(true); }
 void Etiqueta::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton) presionada_ = true;
     QLabel::mousePressEvent(e);
+    e->accept(); // a click on a label is the label's, never a click on the window's own surface
 }
 
 void Etiqueta::mouseReleaseEvent(QMouseEvent *e) {

@@ -282,3 +282,22 @@ TEST_F(Calendario, TituloGrandeConElMesDeHoyDeOtroAnio) {
     w->Command5[1]->click();
     EXPECT_EQ(fondo(w->Label5), 0xFFFFFF);
 }
+
+TEST_F(Calendario, ClicEnUnaCeldaNoEsClicEnLaVentana) {
+    abreHoy();
+    // The hover over a day sets its help topic; clicking the day keeps it.
+    ajustes().TemaAyuda = "7";
+    const int dia = celda(20, 3, 2024);
+    clic(w->Label11[dia]);
+    EXPECT_EQ(color(dia), Elegido);
+    EXPECT_EQ(ajustes().TemaAyuda, "7");
+    clic(w->Label6);
+    EXPECT_EQ(ajustes().TemaAyuda, "7");
+    // A click on the window's own surface sets the general topic.
+    const QPointF p(2, w->height() - 2);
+    ASSERT_EQ(w->childAt(p.toPoint()), nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, p, QPointF(w->mapToGlobal(p.toPoint())), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    EXPECT_EQ(ajustes().TemaAyuda, "1");
+}
