@@ -13,6 +13,7 @@
 #include "reservations/startup.h"
 #include "shared/company.h"
 #include "shared/dictionary.h"
+#include "shared/file_picker.h"
 #include "shared/settings.h"
 
 #include <QCheckBox>
@@ -411,6 +412,8 @@ void VentanaTarvell::carga() {
     FactorY = e.fy;
     // 3. The program-wide settings (the help window's load step runs at their first read).
     Ajustes &a = ajustes();
+    // 5. The file picker lists data files until a caller asks for another pattern.
+    ventana<SelArchivo>().File1->ponPattern("*.dat");
     // 4, 6. The dictionary must be there and whole; without it nothing can be said in any language.
     if (!CompruebaDiccionario()) {
         muestraMensaje(MensajeDiccionarioFaltante(), MensajeError, "&Continuar");

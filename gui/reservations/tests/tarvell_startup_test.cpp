@@ -6,6 +6,7 @@
 #include "customers/datoscliente.h"
 #include "reservations/startup.h"
 #include "shared/dictionary.h"
+#include "shared/file_picker.h"
 #include "tarvell_fixture.h"
 
 #include <QComboBox>
@@ -269,4 +270,16 @@ TEST_F(TarvellPrueba, ProductosDelDirectorioDeMenu) {
     EXPECT_TRUE(w.List1[1]->item(0)->text().contains("CAFE"));
     EXPECT_TRUE(w.List1[1]->item(1)->text().contains("TE"));
     EXPECT_EQ(w.List1[0]->count(), 2); // both types on the same category
+}
+
+TEST_F(TarvellPrueba, ElSelectorDeArchivosQuedaConDatos) {
+    abreSinClave();
+    ASSERT_TRUE(ventanaExiste<SelArchivo>());
+    SelArchivo &s = ventana<SelArchivo>();
+    EXPECT_EQ(s.File1->Pattern(), "*.dat");
+    // A caller that names no pattern of its own gets the data files of the folder.
+    s.File1->ponPath("C:\\Kev");
+    const QStringList archivos = s.File1->archivos();
+    EXPECT_TRUE(archivos.contains("reservas.dat", Qt::CaseInsensitive)) << archivos.join(' ').toStdString();
+    EXPECT_FALSE(archivos.contains("norehor.txt", Qt::CaseInsensitive));
 }
