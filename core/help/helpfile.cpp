@@ -55,6 +55,8 @@ QStringList envuelve(const QString &parrafo, int ancho) {
         const qsizetype corte = blanco < 0 ? ancho : blanco + 1; // a longer word is cut at the width
         out << " " + resto.left(corte);
         resto.remove(0, corte);
+        // A word cut at the width that ended right there: its blank would open a line of its own.
+        if (blanco < 0 && resto.startsWith(' ')) resto.remove(0, 1);
     }
     return out;
 }

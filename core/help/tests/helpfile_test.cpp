@@ -81,6 +81,8 @@ TEST(AyudaPagina, EnvuelveAlAncho) {
         {"a word longer than W", "abcdefghijklmnopqrstuvwxy", 10, {" abcdefghij", " klmnopqrst", " uvwxy"}},
         {"a long word keeps the rest", "ab cdefghijklmnop qr st", 10, {" ab ", " cdefghijkl", " mnop qr st"}},
         {"two blanks", "abcd  efghijk", 10, {" abcd  ", " efghijk"}},
+        {"a word of exactly W before more text", "abcdefghij klmnopqrstu vw", 10, {" abcdefghij", " klmnopqrst", " u vw"}},
+        {"a long word cut right before a blank", "abcdefghijklmnopqrst uv", 10, {" abcdefghij", " klmnopqrst", " uv"}},
         {"the real widths", QString(49, 'x') + " yy", 50, {" " + QString(49, 'x') + " ", " yy"}},
     };
     for (const Caso &c : casos) {
