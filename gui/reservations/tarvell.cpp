@@ -830,7 +830,9 @@ void VentanaTarvell::Timer1_Timer() { Label7[1]->setText(Reloj::ahora().time().t
 void VentanaTarvell::Timer2_Timer() { Label4->hide(); }
 
 void VentanaTarvell::mouseMoveEvent(QMouseEvent *e) {
-    Label4->hide();
+    // Only the window's own surface (the rounded frames are drawn on it); a move over a control that
+    // passed the event on is that control's.
+    if (!childAt(e->position().toPoint())) Label4->hide();
     Ventana::mouseMoveEvent(e);
 }
 

@@ -6,6 +6,19 @@
 #include <QMouseEvent>
 
 
+namespace {
+// A move of the mouse over the window's own surface: a point at the left edge, inside the calendar's
+// rounded frame, where no control lies.
+void mueveSobreFondo(QWidget *w, QWidget *marco) {
+    const QRect r = marco->geometry();
+    const QPoint p = r.topLeft() + QPoint(3, r.height() / 2);
+    ASSERT_EQ(w->childAt(p), nullptr);
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
 class Ayuda : public TarvellPrueba {
 protected:
     VentanaTarvell *w = nullptr;
@@ -59,7 +72,7 @@ TEST_F(Ayuda, ElTemporizadorYElFondoOcultanLaEtiqueta) {
     w->Timer2_Timer();
     EXPECT_TRUE(w->Label4->isHidden());
     mueveSobre(w->Command6);
-    mueveSobre(w); // the window's own surface
+    mueveSobreFondo(w, w->Shape1[1]); // the window's own surface
     EXPECT_TRUE(w->Label4->isHidden());
 }
 
@@ -109,4 +122,17 @@ TEST_F(Ayuda, CajasAlRecibirYPerderElFoco) {
     EXPECT_EQ(fondo(w->Text2[3]), VentanaTarvell::ColorElegido);
     w->Text2[3]->clear();
     EXPECT_EQ(fondo(w->Text2[3]), 0xFFFFFF);
+}
+
+TEST_F(Ayuda, SoloElFondoDeLaVentanaOcultaLaEtiqueta) {
+    // Moving on to a box, a list, a check box or the type frame is no move over the window's surface.
+    for (QWidget *c : {static_cast<QWidget *>(w->Text1[0]), static_cast<QWidget *>(w->List1[1]),
+                       static_cast<QWidget *>(w->SSCheck1[0]), static_cast<QWidget *>(w->Frame1)}) {
+        mueveSobre(w->Command6);
+        mueveSobre(c);
+        EXPECT_FALSE(w->Label4->isHidden()) << c->objectName().toStdString();
+    }
+    // The rounded frames are drawn on the surface.
+    mueveSobreFondo(w, w->Shape1[1]);
+    EXPECT_TRUE(w->Label4->isHidden());
 }
