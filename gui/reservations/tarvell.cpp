@@ -837,7 +837,7 @@ void VentanaTarvell::mouseMoveEvent(QMouseEvent *e) {
 }
 
 void VentanaTarvell::mousePressEvent(QMouseEvent *e) {
-    ajustes().TemaAyuda = "1";
+    if (!childAt(e->position().toPoint())) ajustes().TemaAyuda = "1";
     Ventana::mousePressEvent(e);
 }
 

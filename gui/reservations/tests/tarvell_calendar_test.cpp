@@ -293,6 +293,8 @@ TEST_F(Calendario, ClicEnUnaCeldaNoEsClicEnLaVentana) {
     EXPECT_EQ(ajustes().TemaAyuda, "7");
     clic(w->Label6);
     EXPECT_EQ(ajustes().TemaAyuda, "7");
+    clic(w->Frame1); // the type frame, beside its two options
+    EXPECT_EQ(ajustes().TemaAyuda, "7");
     // A click on the window's own surface sets the general topic.
     const QPointF p(2, w->height() - 2);
     ASSERT_EQ(w->childAt(p.toPoint()), nullptr);
