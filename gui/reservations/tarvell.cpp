@@ -466,9 +466,9 @@ void VentanaTarvell::carga() {
     pasoArranque(ArchivoClavesInicial, [] { CopiaArchivoClaves(); });
     pasoArranque("cfgreser.dat", [this] { PideClave = LeePideClave(); });
 
+    // The clock shows its design caption until the first tick.
     Timer1->start();
     Timer2->start();
-    Timer1_Timer();
 }
 
 void VentanaTarvell::arranca() {

@@ -170,6 +170,8 @@ TEST_F(TarvellPrueba, TablasYHoy) {
 
 TEST_F(TarvellPrueba, RelojYEtiquetaFlotanteOculta) {
     VentanaTarvell &w = abre();
+    EXPECT_EQ(w.Label7[1]->text(), "Hora"); // until the first tick
+    w.Timer1_Timer();
     EXPECT_EQ(w.Label7[1]->text(), "09:05:07");
     fijaHoy(2024, 3, 15, QTime(23, 59, 58));
     w.Timer1_Timer();

@@ -83,8 +83,9 @@ TEST_F(Programa, ArranqueConLaClaveEntregada) {
     EXPECT_EQ(w.Label1[0]->property("Tag").toString(), "11/24");
     EXPECT_EQ(colorFondo(w.Label11[CeldaDeFecha(w.Columnas, 20, 11, 2024)]), VentanaTarvell::ColorHoy);
     EXPECT_EQ(w.Command6->text(), LeeDiccionario(2990, 1));
-    EXPECT_EQ(w.Label7[1]->text(), "10:11:12");
     EXPECT_TRUE(w.Timer1->isActive());
+    w.Timer1_Timer(); // a tick
+    EXPECT_EQ(w.Label7[1]->text(), "10:11:12");
     EXPECT_FALSE(w.List1[1]->isHidden());
     EXPECT_TRUE(w.List1[0]->isHidden());
     EXPECT_EQ(w.Option1[1]->text(), LeeDiccionario(2969, 1));
