@@ -48,7 +48,7 @@ RelecturaAjustes ReleeAjustes() {
             QuitaEspacios(dir);
             Rutas::cambiaUnidad(dir.left(2));
             Rutas::cambiaDirectorio(dir);
-            r.DirTrabajo = r.lineas[0];
+            r.DirTrabajo = dir; // without trailing blanks, so that it can be made current again
             r.ok = true;
             r.error = 0;
             return r;

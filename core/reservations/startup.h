@@ -19,7 +19,7 @@ QString MensajeErrorArranque(const QString &archivo, int idioma, const QString &
 // with the four defaults and reads it again; after two rewrites the re-read gives up with an error.
 struct RelecturaAjustes {
     QStringList lineas;   // four texts (lines the file lacks stay empty; line 1 is never empty)
-    QString DirTrabajo;   // line 1, now the current directory
+    QString DirTrabajo;   // line 1 without trailing blanks, now the current directory
     bool ok = false;
     int error = 0;        // the system error number of the last failure when !ok
     QString archivo;      // the file to name in the red message when !ok: c:\kevw.ini

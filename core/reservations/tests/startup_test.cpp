@@ -62,6 +62,23 @@ TEST(Arranque, RelecturaDelArchivoDeAjustes) {
     }
 }
 
+TEST(Arranque, DirectorioDeTrabajoSinBlancosFinales) {
+    RaizDatos raiz;
+    QDir(raiz.host("d")).mkpath("otra");
+    raiz.escribe("c/kevw.ini", "C:\\Kev   \r\n1\r\n1\r\n1\r\n");
+    const RelecturaAjustes r = ReleeAjustes();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.lineas[0], "C:\\Kev   ");
+    EXPECT_EQ(r.DirTrabajo, "C:\\Kev");
+    EXPECT_EQ(raiz.lee("c/kevw.ini"), QByteArray("C:\\Kev   \r\n1\r\n1\r\n1\r\n")); // not rewritten
+    // The main window's activation goes back to it after another directory was made current.
+    Rutas::cambiaUnidad("D:");
+    Rutas::cambiaDirectorio("D:\\Otra");
+    Rutas::cambiaUnidad(r.DirTrabajo.left(2));
+    Rutas::cambiaDirectorio(r.DirTrabajo);
+    EXPECT_EQ(Rutas::directorioActual().toLower(), "c:\\kev");
+}
+
 TEST(Arranque, RelecturaDelArchivoDeAjustesFaltante) {
     RaizDatos raiz;
     QFile::remove(raiz.host("c/kevw.ini"));
