@@ -64,11 +64,13 @@ protected:
         if (llena) p.fillRect(r.normalized(), colorDe(color));
         else p.drawRect(r.normalized());
     }
+    // The new page starts with the next output, so a NewPage right before EndDoc leaves no blank sheet.
     void paginaNueva() override {
         pintor();
-        printer_.newPage();
+        paginaPendiente_ = true;
     }
     void terminaDocumento() override {
+        paginaPendiente_ = false;
         if (painter_.isActive()) painter_.end();
     }
 
@@ -78,10 +80,15 @@ private:
     double aDev(double tw) const { return tw * res() / 1440.0; }
     QPainter &pintor() {
         if (!painter_.isActive() && !painter_.begin(&printer_)) throw ErrorSistema(482, DeviceName()); // printer error
+        if (paginaPendiente_) {
+            paginaPendiente_ = false;
+            printer_.newPage();
+        }
         return painter_;
     }
     QPrinter printer_;
     QPainter painter_;
+    bool paginaPendiente_ = false;
 };
 
 std::function<std::unique_ptr<Impresora>()> fabricaImpresora;

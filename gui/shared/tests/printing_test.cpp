@@ -149,3 +149,47 @@ TEST(Impresion, UnPdfRealConSuTexto) {
     EXPECT_TRUE(texto.contains("Reservas del dia")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("12/05/26 Perez Juan")) << texto.toStdString();
 }
+
+namespace {
+int paginasPdf(const QString &pdf) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdfinfo"), {pdf});
+    if (!p.waitForFinished(20000)) return -1;
+    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (l.startsWith("Pages:")) return l.mid(6).trimmed().toInt();
+    return -1;
+}
+} // namespace
+
+// The real printer: sizes in twips like the recording one, and a page ended by NewPage right before
+// EndDoc gives no blank sheet.
+TEST(Impresion, PdfEnTwipsSinHojaEnBlancoAlFinal) {
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+    QTemporaryDir dir;
+    const QString uno = dir.path() + "/uno.pdf", dos = dir.path() + "/dos.pdf";
+    {
+        auto p = impresoraPdf(uno);
+        // A page a little over 8 inches wide between its margins; ten characters of a 10-point
+        // fixed-pitch font are 60 points.
+        EXPECT_GT(p->ScaleWidth(), 9000);
+        EXPECT_LT(p->ScaleWidth(), 13000);
+        EXPECT_GT(p->ScaleHeight(), 13000);
+        p->FontName = "Courier New";
+        p->FontSize = 10;
+        EXPECT_NEAR(p->TextWidth(QString(10, 'M')), 1200, 60);
+        EXPECT_NEAR(p->TextHeight("M"), 226, 40);
+        p->Print("primera");
+        p->NewPage();
+        p->EndDoc();
+    }
+    EXPECT_EQ(paginasPdf(uno), 1);
+    {
+        auto p = impresoraPdf(dos);
+        p->Print("primera");
+        p->NewPage();
+        p->Print("segunda");
+        p->NewPage();
+        p->EndDoc();
+    }
+    EXPECT_EQ(paginasPdf(dos), 2);
+}
