@@ -46,11 +46,13 @@ int errorDeErrno(int err) {
     switch (err) {
     case ENOENT: return ErrNoEncontrado;
     case ENOTDIR: return ErrRutaNoEncontrada;
+    // 70 is what the callers wait on and retry: only a lock or a busy file, which goes away.
+    // Refused access does not, so it is the path/file access error.
+    case EAGAIN:
+    case EBUSY: return ErrPermiso;
     case EACCES:
     case EPERM:
-    case EAGAIN:
-    case EROFS:
-    case EBUSY: return ErrPermiso;
+    case EROFS: return ErrAccesoRuta;
     case ENOSPC:
     case EDQUOT: return ErrDiscoLleno;
     case ENAMETOOLONG:

@@ -170,16 +170,16 @@ QStringList lista(const QString &carpeta, const QString &patron, bool carpetas) 
 void borra(const QString &ruta) {
     QString h = aHost(ruta);
     if (!QFileInfo(h).isFile()) throw ErrorSistema(ErrNoEncontrado, ruta);
-    if (!QFile::remove(h)) throw ErrorSistema(ErrPermiso, ruta);
+    if (!QFile::remove(h)) throw ErrorSistema(ErrAccesoRuta, ruta);
 }
 
 void copia(const QString &origen, const QString &destino) {
     QFile in(aHost(origen));
-    if (!in.open(QIODevice::ReadOnly)) throw ErrorSistema(in.exists() ? ErrPermiso : ErrNoEncontrado, origen);
+    if (!in.open(QIODevice::ReadOnly)) throw ErrorSistema(in.exists() ? ErrAccesoRuta : ErrNoEncontrado, origen);
     QString hd = aHost(destino);
     if (!QFileInfo(QFileInfo(hd).path()).isDir()) throw ErrorSistema(ErrRutaNoEncontrada, destino);
     QSaveFile out(hd);
-    if (!out.open(QIODevice::WriteOnly)) throw ErrorSistema(ErrPermiso, destino);
+    if (!out.open(QIODevice::WriteOnly)) throw ErrorSistema(ErrAccesoRuta, destino);
     QByteArray datos = in.readAll();
     // A short write (disk full) must not be committed as a whole copy.
     if (out.write(datos) != datos.size() || !out.flush()) {

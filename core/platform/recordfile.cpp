@@ -78,7 +78,7 @@ void ArchivoRegistros::graba(int registro, const void *origen) {
         ssize_t n = ::pwrite(fd_, p + hecho, size_t(largo_) - hecho, pos + off_t(hecho));
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno == EBADF) throw ErrorSistema(ErrPermiso, ruta_); // opened read-only
+            if (errno == EBADF) throw ErrorSistema(ErrAccesoRuta, ruta_); // opened read-only
             lanzaErrno(errno, ruta_);
         }
         hecho += size_t(n);

@@ -11,12 +11,13 @@
 #include <cerrno>
 
 namespace {
-[[noreturn]] void fallaApertura(const QString &host, const QString &ruta) {
+// Only a read of a missing file is "not found"; a refused open is the access error, never 70, which
+// callers take for a passing lock and retry.
+[[noreturn]] void fallaApertura(const QString &host, const QString &ruta, bool escritura = false) {
     const QFileInfo fi(host);
     if (!QFileInfo(fi.path()).isDir()) throw ErrorSistema(ErrRutaNoEncontrada, ruta);
-    if (fi.isDir()) throw ErrorSistema(ErrAccesoRuta, ruta);
-    if (!fi.exists()) throw ErrorSistema(ErrNoEncontrado, ruta);
-    throw ErrorSistema(ErrPermiso, ruta);
+    if (!escritura && !fi.exists()) throw ErrorSistema(ErrNoEncontrado, ruta);
+    throw ErrorSistema(ErrAccesoRuta, ruta);
 }
 } // namespace
 
@@ -44,7 +45,7 @@ QStringList leeLineas(const QString &ruta) {
 void grabaArchivo(const QString &ruta, const QByteArray &bytes) {
     QSaveFile f(Rutas::aHost(ruta));
     f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) fallaApertura(f.fileName(), ruta);
+    if (!f.open(QIODevice::WriteOnly)) fallaApertura(f.fileName(), ruta, true);
     // A short write (full disk, size limit) shows only when the buffer is flushed: commit() alone
     // would report it as success and leave a cut file.
     if (f.write(bytes) != bytes.size() || !f.flush()) {
@@ -64,7 +65,7 @@ void creaSiFalta(const QString &ruta) { agregaLineas(ruta, {}); }
 
 void agregaLineas(const QString &ruta, const QStringList &lineas) {
     QFile f(Rutas::aHost(ruta));
-    if (!f.open(QIODevice::Append)) fallaApertura(f.fileName(), ruta);
+    if (!f.open(QIODevice::Append)) fallaApertura(f.fileName(), ruta, true);
     for (const QString &l : lineas) {
         QByteArray b = aCp1252(l) + "\r\n";
         if (f.write(b) != b.size()) throw ErrorSistema(ErrDiscoLleno, ruta);
