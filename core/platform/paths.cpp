@@ -100,13 +100,14 @@ QRegularExpression patronRegex(const QString &patron) {
 
 namespace Rutas {
 
+// Held absolute: the programs change their current directory, which must not move the root.
 QString raiz() {
-    if (raizActual.isEmpty()) raizActual = raizPorDefecto();
+    if (raizActual.isEmpty()) raizActual = QDir(raizPorDefecto()).absolutePath();
     return raizActual;
 }
 
 void fijaRaiz(const QString &carpeta) {
-    raizActual = carpeta;
+    raizActual = carpeta.isEmpty() ? QString() : QDir(carpeta).absolutePath();
     unidad = 'c';
     dirPorUnidad.clear();
 }

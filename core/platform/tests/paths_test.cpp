@@ -50,6 +50,19 @@ TEST(Rutas, DirectorioActualYNombresSueltos) {
     EXPECT_EQ(errorDe([] { Rutas::cambiaUnidad("Q:"); }), ErrDispositivo);
 }
 
+// A root given as a relative folder stays where it was when the data directory becomes current.
+TEST(Rutas, RaizRelativaNoSigueAlDirectorioActual) {
+    RaizTemporal raiz;
+    QDir::setCurrent(raiz.dir.path());
+    QDir().mkpath("rel/c/kev");
+    Rutas::fijaRaiz("rel");
+    Rutas::cambiaUnidad("C:");
+    Rutas::cambiaDirectorio("C:\\Kev");
+    EXPECT_EQ(Rutas::aHost("C:\\Kev\\a.dat"), raiz.host("rel/c/kev/a.dat"));
+    EXPECT_TRUE(Rutas::esCarpeta("C:\\Kev"));
+    EXPECT_EQ(Rutas::aHost("b.dat"), raiz.host("rel/c/kev/b.dat"));
+}
+
 TEST(Rutas, RechazaLoQueSaleDeSuUnidad) {
     RaizTemporal raiz;
     const char *rechazadas[] = {"C:\\Kev\\..\\..\\x", "\\\\servidor\\recurso\\a.dat", "/etc/passwd", "..\\..\\x",
