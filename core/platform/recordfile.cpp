@@ -93,6 +93,9 @@ void ArchivoRegistros::graba(int registro, const QByteArray &datos) {
 
 void ArchivoRegistros::bloqueaRango(int desde, int hasta) {
     compruebaRegistro(desde, ruta_);
+    // A range that ends before it starts (a scan of an empty file) is its first record: a negative
+    // length would lock the bytes before it, or fail.
+    if (hasta < desde) hasta = desde;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -109,6 +112,8 @@ void ArchivoRegistros::bloqueaRango(int desde, int hasta) {
 }
 
 void ArchivoRegistros::desbloqueaRango(int desde, int hasta) {
+    if (desde < 1) return;
+    if (hasta < desde) hasta = desde;
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;

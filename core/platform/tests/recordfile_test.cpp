@@ -53,6 +53,22 @@ TEST(ArchivoRegistros, RegistrosEnSuLugarYLecturaPasadoElFin) {
     EXPECT_EQ(b.mid(4, 4), QByteArray(4, '\0'));
 }
 
+// A range ending before its start locks its first record, not the records in front of it.
+TEST(ArchivoRegistros, RangoAlReves) {
+    RaizTemporal raiz;
+    ArchivoRegistros a("C:\\Kev\\x.dat", 10), b("C:\\Kev\\x.dat", 10);
+    a.bloqueaRango(3, 0);
+    EXPECT_EQ(error70(b, 3), ErrPermiso);
+    EXPECT_EQ(error70(b, 1), 0);
+    EXPECT_EQ(error70(b, 2), 0);
+    a.desbloqueaRango(3, 0);
+    EXPECT_EQ(error70(b, 3), 0);
+    a.bloqueaRango(1, 0); // an empty file's scan
+    EXPECT_EQ(error70(b, 1), ErrPermiso);
+    a.desbloqueaRango(1, 0);
+    EXPECT_EQ(error70(b, 1), 0);
+}
+
 TEST(ArchivoRegistros, DosAperturasDelMismoProcesoSeExcluyen) {
     RaizTemporal raiz;
     ArchivoRegistros a("C:\\Kev\\x.dat", 10), b("c:\\kev\\X.DAT", 10);
