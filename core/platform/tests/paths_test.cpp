@@ -8,16 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-int errorDe(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const ErrorSistema &e) {
-        return e.numero();
-    }
-    return 0;
-}
-} // namespace
 
 TEST(Rutas, NombresSinDistinguirMayusculas) {
     RaizTemporal raiz;
@@ -46,8 +36,8 @@ TEST(Rutas, DirectorioActualYNombresSueltos) {
     EXPECT_EQ(Rutas::aHost("\\kevw.ini"), raiz.host("c/kevw.ini"));
     EXPECT_EQ(Rutas::aHost("..\\kevw.ini"), raiz.host("c/kevw.ini"));
     EXPECT_EQ(QDir::currentPath(), QFileInfo(raiz.host("c/kev")).canonicalFilePath());
-    EXPECT_EQ(errorDe([] { Rutas::cambiaDirectorio("C:\\NoExiste"); }), ErrRutaNoEncontrada);
-    EXPECT_EQ(errorDe([] { Rutas::cambiaUnidad("Q:"); }), ErrDispositivo);
+    EXPECT_EQ(numeroDeError([] { Rutas::cambiaDirectorio("C:\\NoExiste"); }), ErrRutaNoEncontrada);
+    EXPECT_EQ(numeroDeError([] { Rutas::cambiaUnidad("Q:"); }), ErrDispositivo);
 }
 
 // A root given as a relative folder stays where it was when the data directory becomes current.
@@ -67,7 +57,7 @@ TEST(Rutas, RechazaLoQueSaleDeSuUnidad) {
     RaizTemporal raiz;
     const char *rechazadas[] = {"C:\\Kev\\..\\..\\x", "\\\\servidor\\recurso\\a.dat", "/etc/passwd", "..\\..\\x",
                                 "C:..\\..\\x"};
-    for (const char *r : rechazadas) EXPECT_EQ(errorDe([&] { Rutas::aHost(r); }), ErrAccesoRuta) << r;
+    for (const char *r : rechazadas) EXPECT_EQ(numeroDeError([&] { Rutas::aHost(r); }), ErrAccesoRuta) << r;
     EXPECT_EQ(Rutas::absoluta("C:\\Kev\\..\\Otro\\.\\a.dat"), "C:\\Otro\\a.dat");
 }
 
@@ -101,6 +91,6 @@ TEST(Rutas, CopiaYBorra) {
     EXPECT_EQ(raiz.lee("c/kev/cl4$.dat"), "uno\r\n");
     Rutas::borra("c:\\kev\\CL4$.DAT");
     EXPECT_FALSE(Rutas::existe("C:\\Kev\\cl4$.dat"));
-    EXPECT_EQ(errorDe([] { Rutas::borra("C:\\Kev\\cl4$.dat"); }), ErrNoEncontrado);
-    EXPECT_EQ(errorDe([] { Rutas::copia("C:\\Kev\\falta.dat", "C:\\Kev\\x.dat"); }), ErrNoEncontrado);
+    EXPECT_EQ(numeroDeError([] { Rutas::borra("C:\\Kev\\cl4$.dat"); }), ErrNoEncontrado);
+    EXPECT_EQ(numeroDeError([] { Rutas::copia("C:\\Kev\\falta.dat", "C:\\Kev\\x.dat"); }), ErrNoEncontrado);
 }

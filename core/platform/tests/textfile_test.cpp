@@ -38,16 +38,6 @@ TEST(ArchivosIni, LeeYGrabaValores) {
     EXPECT_EQ(leeLineas(rutaWinIni()).size(), 5);
 }
 
-namespace {
-int numeroDe(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const ErrorSistema &e) {
-        return e.numero();
-    }
-    return 0;
-}
-} // namespace
 
 // Callers wait on 70 and try again; a refusal that never passes must be 75, or they wait forever.
 TEST(ArchivosDeTexto, AccesoRehusadoEsErrorDeAccesoNoBloqueo) {
@@ -63,20 +53,20 @@ TEST(ArchivosDeTexto, AccesoRehusadoEsErrorDeAccesoNoBloqueo) {
     // A drive folder linked to a folder that refuses new files and writes even to root.
     if (!QFileInfo("/sys/kernel/notes").exists()) GTEST_SKIP() << "no /sys/kernel";
     ASSERT_TRUE(QFile::link("/sys/kernel", raiz.host("d")));
-    EXPECT_EQ(numeroDe([] { grabaLineas("D:\\notes", {"x"}); }), ErrAccesoRuta);
-    EXPECT_EQ(numeroDe([] { grabaLineas("D:\\nuevo.txt", {"x"}); }), ErrAccesoRuta);
-    EXPECT_EQ(numeroDe([] { agregaLineas("D:\\notes", {"x"}); }), ErrAccesoRuta);
-    EXPECT_EQ(numeroDe([] { creaSiFalta("D:\\nuevo.txt"); }), ErrAccesoRuta);
-    EXPECT_EQ(numeroDe([] { grabaIni("D:\\notes", "Windows", "device", "x"); }), ErrAccesoRuta);
-    EXPECT_EQ(numeroDe([] { Rutas::borra("D:\\notes"); }), ErrAccesoRuta);
-    EXPECT_EQ(numeroDe([] { Rutas::copia("C:\\kevw.ini", "D:\\notes"); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([] { grabaLineas("D:\\notes", {"x"}); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([] { grabaLineas("D:\\nuevo.txt", {"x"}); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([] { agregaLineas("D:\\notes", {"x"}); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([] { creaSiFalta("D:\\nuevo.txt"); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([] { grabaIni("D:\\notes", "Windows", "device", "x"); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([] { Rutas::borra("D:\\notes"); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([] { Rutas::copia("C:\\kevw.ini", "D:\\notes"); }), ErrAccesoRuta);
     // Reading: a missing file is still "not found", a folder is the access error.
-    EXPECT_EQ(numeroDe([] { leeLineas("D:\\falta.txt"); }), ErrNoEncontrado);
-    EXPECT_EQ(numeroDe([] { leeLineas("C:\\Kev"); }), ErrAccesoRuta);
-    EXPECT_EQ(numeroDe([] { leeLineas("C:\\Falta\\a.txt"); }), ErrRutaNoEncontrada);
+    EXPECT_EQ(numeroDeError([] { leeLineas("D:\\falta.txt"); }), ErrNoEncontrado);
+    EXPECT_EQ(numeroDeError([] { leeLineas("C:\\Kev"); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([] { leeLineas("C:\\Falta\\a.txt"); }), ErrRutaNoEncontrada);
     // A record file that could only be opened for reading refuses writes the same way.
     if (!QFileInfo("/proc/sys/kernel/osrelease").exists()) return;
     ASSERT_TRUE(QFile::link("/proc/sys/kernel", raiz.host("e")));
     ArchivoRegistros f("E:\\osrelease", 4);
-    EXPECT_EQ(numeroDe([&] { f.grabaValor(1, 1.0f); }), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError([&] { f.grabaValor(1, 1.0f); }), ErrAccesoRuta);
 }

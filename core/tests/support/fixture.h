@@ -2,6 +2,7 @@
 // A temporary root with drive C and the data folder C:\Kev holding the delivered dictionary,
 // the program-wide settings loaded on it, and everything undone afterwards.
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "shared/company.h"
 #include "shared/settings.h"
@@ -11,6 +12,18 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+// The error number f fails with, 0 when it does not fail.
+inline int numeroDeError(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const ErrorSistema &e) {
+        return e.numero();
+    }
+    return 0;
+}
 
 class RaizTemporal {
 public:
