@@ -3,6 +3,7 @@
 // dictionary, a fixed 800 x 600 screen, a recording help and message window, and a way to act on a
 // modal window once it is on the screen.
 #include "base/geometry.h"
+#include "platform/paths.h"
 #include "base/window.h"
 #include "shared/dialog_base.h"
 #include "shared/dictionary.h"
@@ -10,6 +11,8 @@
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QListWidget>
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -70,3 +73,28 @@ protected:
 
 // Colours of the message kinds.
 inline const QColor Verde(0, 255, 0), Amarillo(255, 255, 0), Rojo(255, 0, 0), AzulOscuro(0, 0, 192);
+
+// The pickers' tests: the program's drive and directory, and the process's, stay as they were.
+class PruebaSelector : public PruebaDialogos {
+protected:
+    void SetUp() override {
+        PruebaDialogos::SetUp();
+        directorioAntes = Rutas::directorioActual();
+        actualAntes = QDir::currentPath();
+    }
+    QString directorioAntes, actualAntes;
+
+    void procesoSinCambios() {
+        EXPECT_EQ(Rutas::unidadActual(), "C:");
+        EXPECT_EQ(Rutas::directorioActual(), directorioAntes);
+        EXPECT_EQ(QDir::currentPath(), actualAntes);
+    }
+};
+
+// The entry of a list whose text, without blanks around it, is the name.
+inline QListWidgetItem *busca(QListWidget *l, const QString &nombre) {
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->text().trimmed() == nombre) return l->item(i);
+    ADD_FAILURE() << "no entry " << nombre.toStdString();
+    return nullptr;
+}

@@ -7,22 +7,13 @@
 #include <QPushButton>
 
 namespace {
-class Agenda2Ventana : public PruebaDialogos {
+class Agenda2Ventana : public PruebaSelector {
 protected:
     void SetUp() override {
-        PruebaDialogos::SetUp();
+        PruebaSelector::SetUp();
         QDir().mkpath(raiz.host("c/kev/copias"));
         QDir().mkpath(raiz.host("d/respaldo/2026"));
         QFile::link("/no/such/drive", raiz.host("e"));
-        directorioAntes = Rutas::directorioActual();
-        actualAntes = QDir::currentPath();
-    }
-    QString directorioAntes, actualAntes;
-
-    void procesoSinCambios() {
-        EXPECT_EQ(Rutas::unidadActual(), "C:");
-        EXPECT_EQ(Rutas::directorioActual(), directorioAntes);
-        EXPECT_EQ(QDir::currentPath(), actualAntes);
     }
 };
 
@@ -32,12 +23,6 @@ Agenda2 *comoAgenda(QWidget *w) {
     return a;
 }
 
-QListWidgetItem *busca(QListWidget *l, const QString &nombre) {
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->text().trimmed() == nombre) return l->item(i);
-    ADD_FAILURE() << "no entry " << nombre.toStdString();
-    return nullptr;
-}
 
 void clic(QListWidget *l, const QString &nombre, bool doble = false) {
     if (QListWidgetItem *it = busca(l, nombre)) {

@@ -10,10 +10,10 @@
 #include <QPushButton>
 
 namespace {
-class SelArchivoVentana : public PruebaDialogos {
+class SelArchivoVentana : public PruebaSelector {
 protected:
     void SetUp() override {
-        PruebaDialogos::SetUp();
+        PruebaSelector::SetUp();
         raiz.escribe("c/kev/Menu.ASC", "menu\r\n");
         raiz.escribe("c/kev/clientes.asc", "clientes\r\n");
         raiz.escribe("c/kev/datos.dat", "x");
@@ -23,15 +23,6 @@ protected:
         foto.save(raiz.host("c/kev/foto.png"));
         QDir().mkpath(raiz.host("d/backup"));
         QFile::link("/no/such/drive", raiz.host("e"));
-        directorioAntes = Rutas::directorioActual();
-        actualAntes = QDir::currentPath();
-    }
-    QString directorioAntes, actualAntes;
-
-    void procesoSinCambios() {
-        EXPECT_EQ(Rutas::unidadActual(), "C:");
-        EXPECT_EQ(Rutas::directorioActual(), directorioAntes);
-        EXPECT_EQ(QDir::currentPath(), actualAntes);
     }
 };
 
@@ -41,12 +32,6 @@ SelArchivo *comoSel(QWidget *w) {
     return s;
 }
 
-QListWidgetItem *busca(QListWidget *l, const QString &nombre) {
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->text().trimmed() == nombre) return l->item(i);
-    ADD_FAILURE() << "no entry " << nombre.toStdString();
-    return nullptr;
-}
 
 void clic(QListWidget *l, const QString &nombre) {
     if (QListWidgetItem *it = busca(l, nombre))
