@@ -9,7 +9,7 @@
 #include "platform/recordfile.h"
 #include "products/compinfo.h"
 #include "products/confrese.h"
-#include "program.h"
+#include "base/termina.h"
 #include "reservations/startup.h"
 #include "shared/company.h"
 #include "shared/dictionary.h"

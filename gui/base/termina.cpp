@@ -1,0 +1,18 @@
+#include "termina.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+std::function<void(int)> finInstalado;
+}
+
+void fijaTerminaPrograma(std::function<void(int)> fin) { finInstalado = std::move(fin); }
+
+void TerminaPrograma(int codigo) {
+    if (finInstalado) finInstalado(codigo);
+    // The program ends at once, as the system's End does: no unload step of any window runs. Every
+    // file the program writes is whole on disk by then (each write closes its file).
+    std::fflush(nullptr);
+    std::exit(codigo);
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The end of a program as a whole.
+#include <functional>
+
+// Ends the program at once: no unload step of any window runs. A test installs its own ending
+// (which must not return: it throws to leave the handler that ended the program).
+[[noreturn]] void TerminaPrograma(int codigo = 0);
+void fijaTerminaPrograma(std::function<void(int)> fin); // empty restores the real end
