@@ -572,15 +572,19 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
     return Ventana::eventFilter(o, e);
 }
 
-int EjecutaLunde() {
+Lunde &IniciaLunde() {
     instalaAyuda();
     Lunde &w = ventana<Lunde>();
-    const QStringList args = QCoreApplication::arguments();
-    w.LineaComandos = args.value(1);
+    w.LineaComandos = QCoreApplication::arguments().value(1);
     if (qEnvironmentVariable(VariableVentana) == "normal") w.showNormal();
     else w.showMaximized();
     w.activa();
     const QString tecla = qEnvironmentVariable(VariableLetra);
     if (tecla == "-" || tecla == "+") QTimer::singleShot(0, &w, [&w, tecla] { w.Tecla(tecla[0]); });
+    return w;
+}
+
+int EjecutaLunde() {
+    IniciaLunde();
     return QApplication::exec();
 }

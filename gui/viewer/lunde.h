@@ -99,5 +99,7 @@ private:
 };
 
 // The viewer program once the application object exists: the help window, the main window's load
-// and its show as the environment asks. Returns the exit code of the event loop.
+// and its show as the environment asks, its first activation.
+Lunde &IniciaLunde();
+// IniciaLunde, then the event loop. Returns the exit code.
 int EjecutaLunde();
