@@ -2,6 +2,7 @@
 
 #include "base/window.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "shared/dialogs.h"
 #include "shared/dictionary.h"
 #include "shared/settings.h"
@@ -69,6 +70,8 @@ qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecl
     if (!linea.isEmpty()) p.setArguments({linea});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(VariableIntercambio, carpetaIntercambio());
+    // The viewer maps the drives onto this program's root, wherever that came from.
+    env.insert("TARVELL_ROOT", Rutas::raiz());
     env.insert(VariableVentana, estado == EstadoVisor::Normal ? "normal" : "maximizada");
     if (tecla.isEmpty()) env.remove(VariableLetra);
     else env.insert(VariableLetra, tecla);

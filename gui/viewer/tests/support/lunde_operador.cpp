@@ -1,6 +1,6 @@
 // The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
 // Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
-// button, "fin" presses "Fin", "esc" presses Esc. Message windows are answered at once.
+// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps. Message windows are answered at once.
 #include "base/window.h"
 #include "viewer/lunde.h"
 
@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QStringListModel>
+#include <QThread>
 #include <QTimer>
 
 int main(int argc, char **argv) {
@@ -22,6 +23,8 @@ int main(int argc, char **argv) {
                 for (int i = 0; i < lineas.size(); ++i)
                     if (lineas[i].contains(texto))
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+            } else if (paso.startsWith("pausa:")) {
+                QThread::msleep(paso.mid(6).toULong());
             } else if (paso == "boton") {
                 w.Command2_Click();
             } else if (paso == "fin") {
