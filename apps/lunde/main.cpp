@@ -1,9 +1,9 @@
-// The listing viewer. Not built yet.
+// The listing viewer: its main window is the start-up window.
+#include "viewer/lunde.h"
+
 #include <QApplication>
-#include <cstdio>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    std::fprintf(stderr, "lunde: the listing viewer is not built yet\n");
-    return 1;
+    return EjecutaLunde();
 }

@@ -2,8 +2,6 @@
 // one removes its stand-in from here.
 #include "servicios.h"
 
-#include "platform/textfile.h"
-
 void MuestraCalculator() {}
 
 ClienteBuscado BuscaCliente(const QString &) { return {}; }
@@ -11,9 +9,3 @@ ClienteBuscado BuscaCliente(const QString &) { return {}; }
 QString EligeRubros() { return {}; }
 void EditaProducto(const QString &) {}
 QString EditaConfiguracion() { return {}; }
-
-QString ArchivoIntercambio(const QString &nombre) { return nombre; }
-void EscribeTexto(const QStringList &lineas) { grabaLineas(ArchivoIntercambio("texto"), lineas); }
-bool MuestraListado(EstadoVisor, const QString &) { return false; }
-QString EligeRenglon() { return "nada"; }
-QStringList EligeBorrados() { return {}; }

@@ -1,0 +1,102 @@
+#pragma once
+// The reservation listings handed to the viewer: the reservation line, the day listing, the period
+// report, the deletion listing, and the freeing of the slots that the viewer hands back.
+#include "calendar.h"
+#include "reservationbook.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class ArchivoRegistros;
+
+// The texts the listings are made of (the main window's Leyenda entries and dictionary texts).
+struct TextosListado {
+    QString titulo;       // 2988, in upper case
+    QString fechaListado; // 865
+    QString fechaHoy;     // FechaHoyTexto, dd-mm-yy
+    QString columnas;     // 3011
+    QString reserva;      // 2977
+    QString tipo1, tipo2; // Leyenda 1 and 2 (2968, 2969)
+    QString cantidad;     // Leyenda 3 (595)
+    QString reservas;     // Leyenda 4 (3012)
+    QString nota;         // Leyenda 5 (2984)
+    QString total;        // Leyenda 6 (596)
+    QString fecha;        // 606: day heading of the period report
+    QString delPeriodo;   // 2989
+    QString marque;       // 3009: second line of the deletion listing
+    std::array<QString, 8> nombreDia; // 1 = Sunday .. 7
+
+    // The texts from the dictionary in a language (what the main window holds after its start-up).
+    static TextosListado delDiccionario(int idioma, const QString &fechaHoy);
+
+    QString linea() const { return QString(120, '-'); } // the rule
+    QString cabeza() const { return columnas + QString(10, ' ') + reserva; }
+    QString cuenta(int n) const { return cantidad + " " + QString::number(n) + " " + reservas; }
+    QString lineaFecha() const { return fechaListado + " " + fechaHoy; }
+};
+
+// A customer's fields that the reservation line shows, as stored (25 characters each).
+struct FichaRenglon {
+    QString nombre, direccion, telefonos;
+};
+// Reads customer c of DirClientes + clientes.d2 (one locked read) from an open file.
+FichaRenglon LeeFichaRenglon(ArchivoRegistros &clientes, float cliente);
+
+// RenglonReserva: start and end dd/mm/yy, customer number in 6 columns, name, address, phones, type.
+QString RenglonReserva(const RegReserva &r, const FichaRenglon &ficha, const TextosListado &t);
+
+// The slot number of a chosen day-listing line: the number after its last "|" (from the start of the
+// line when it holds none); 0 when there is no positive number.
+int CasillaDeRenglon(const QString &renglon);
+
+// Day listing: every slot whose FechaIni <= dia <= FechaFin, each line ending in "|" and its slot.
+struct ListadoDia {
+    int casillas = 0;   // N as read; 0: nothing was listed and texto stays as it is
+    int cantidad = 0;   // lines listed (the count that Label6 shows)
+    QStringList lineas; // texto (only when casillas > 0)
+};
+ListadoDia ArmaListadoDia(float diaYymmdd, const TextosListado &t);
+
+// Period report over desde..hasta (six-digit yymmdd texts within one month shown in column).
+struct GrillaMes {
+    ColumnaMes columna;             // the month column of the range
+    QString titulo;                 // the caption of its month title
+    std::array<QString, 7> cabezas; // the captions of its weekday heads, Sunday first
+};
+struct ListadoPeriodo {
+    bool hayDias = false;  // a slot starts in the range: texto is written (else text 1448, texto untouched)
+    bool escrito = false;  // a reservation line was written: show the viewer (else text 1448)
+    int total = 0;
+    QStringList lineas;
+};
+ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, const GrillaMes &grilla,
+                                  const TextosListado &t);
+// Line 5 of the period report: the month title centred over the grid.
+QString TituloCentrado(const QString &titulo);
+
+// Deletion listing: every slot with a start date, in start-date order, grouped by start date.
+struct ListadoBorrado {
+    int casillas = 0;     // N as read at the start (the freeing searches slots 1..N)
+    int conFecha = 0;     // slots with a start date (the count Label6 shows during the wait)
+    QStringList claves;   // List2: "yymmdd ssssss", in ascending text order
+    QStringList lineas;   // texto; empty when no slot has a start date
+};
+ListadoBorrado ArmaListadoBorrado(const TextosListado &t);
+
+// The key of a returned reservation line: start, end and customer.
+struct ClaveReserva {
+    float ini = 0, fin = 0, cliente = 0;
+};
+// The lines of borra that are reservation lines (start read as a number above 0), as keys.
+std::vector<ClaveReserva> ClavesDeBorrado(const QStringList &lineas);
+
+// Frees slot k when it still holds the key: FechaIni, FechaFin and Cliente become 0, the rest stays.
+// The slot is read and written under one hold of its lock. False when it no longer matches.
+bool liberaCasilla(ArchivoRegistros &libro, int casilla, const ClaveReserva &clave);
+
+// For each key in turn, frees the first slot of 1..casillas that holds it (a slot freed for one key
+// is not taken again for the next). Returns the slots freed, in the order freed.
+std::vector<int> LiberaBorrados(const std::vector<ClaveReserva> &claves, int casillas);

@@ -1,0 +1,59 @@
+#pragma once
+// What the listing viewer loads and answers: the listing file texto, the ruler, the request mode of
+// its command line, and the exchange files shared with the reservation program.
+#include <QString>
+#include <QStringList>
+
+// Environment of a viewer started by the reservation program: the private exchange folder (host path)
+// that holds texto, ver and borra; the window state ("normal" or "maximizada"); the font step ("-", "+").
+inline constexpr const char *VariableIntercambio = "TARVELL_INTERCAMBIO";
+inline constexpr const char *VariableVentana = "LUNDE_VENTANA";
+inline constexpr const char *VariableLetra = "LUNDE_TECLA";
+
+// Host path of an exchange file as the viewer sees it: in the folder the environment names, else in
+// the current directory.
+QString ArchivoVisor(const QString &nombre);
+
+// The listing as loaded: each line of texto becomes one item, a blank followed by the line as read.
+struct Listado {
+    QStringList renglones;
+    QString lineaMasLarga; // the first of the longest lines, without the blank
+    int largoMaximo = 0;
+};
+// Reads a listing file (Windows-1252, LF or CR LF). Error 53 when it is missing.
+Listado CargaListado(const QString &rutaHost);
+// The same from the bytes of a file.
+Listado ListadoDeBytes(const QByteArray &bytes);
+
+// The ruler " 1...5...10 ... 130", 131 characters.
+extern const QString TextoRegla;
+// The ruler shown for a listing: largo + 2 characters below 128, largo from 128 on (at most 131).
+QString ReglaPara(int largoMaximo);
+
+// The request mode a command line asks for. The three tests run in this order, each on its own
+// (letter case counts), a later match replacing an earlier one: the delete caption, the edit caption,
+// "ver".
+enum class ModoVisor { Ver, Borrar, Editar, Elegir };
+struct PedidoVisor {
+    ModoVisor modo = ModoVisor::Ver;
+    QString boton;          // the mode button's caption (empty in plain view)
+    int colorEtiqueta = 0;  // the mode label's colour (0x0000FF red, 0x00FFFF yellow, 0x00FF00 green)
+    QString mensajeBorrado; // delete test: the command line after its first comma (all of it with none)
+};
+PedidoVisor PedidoDeLinea(const QString &linea, const QString &textoBorrar, const QString &textoEditar,
+                          const QString &textoElegir);
+
+// Font size of the list: one step up or down within 6 to 16.
+int PasoLetra(int tamano, QChar tecla);
+
+// Answers, written whole (temporary file renamed over the old one), each line followed by CR LF.
+void GrabaRespuesta(const QString &rutaHost, const QStringList &lineas);
+// Open for appending and close: creates a missing file empty. Its length, -1 when missing.
+void CreaRespuesta(const QString &rutaHost);
+qint64 LargoRespuesta(const QString &rutaHost);
+// The lines of an answer file, empty when it is missing.
+QStringList LeeRespuesta(const QString &rutaHost);
+
+// The company heading as printed: upper case, with "Ñ" put back into the known words written with
+// "N" or "NI" in its place.
+QString ArreglaAcentos(const QString &nombreEmpresa);

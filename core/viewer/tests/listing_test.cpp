@@ -1,0 +1,121 @@
+#include "support/fixture.h"
+#include "viewer/listing.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString escribe(const QTemporaryDir &d, const QByteArray &bytes) {
+    const QString ruta = d.filePath("texto");
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return ruta;
+}
+} // namespace
+
+TEST(CargaListado, LineasConUnBlancoDelante) {
+    QTemporaryDir d;
+    struct Caso {
+        QByteArray bytes;
+        QStringList renglones;
+        int largo;
+        QString masLarga;
+    } casos[] = {
+        {"", {}, 0, ""},
+        {"a\r\n\r\n", {" a", " "}, 1, "a"},
+        {"uno\ndos\r\ntres", {" uno", " dos", " tres"}, 4, "tres"},
+        {"ab\r\ncd\r\n", {" ab", " cd"}, 2, "ab"}, // the first of two longest lines
+        {"Pe\xf1" "a \x80\r\n", {QString(" Pe") + QChar(0xF1) + "a " + QChar(0x20AC)}, 6,
+         QString("Pe") + QChar(0xF1) + "a " + QChar(0x20AC)},
+    };
+    for (const Caso &c : casos) {
+        const Listado l = CargaListado(escribe(d, c.bytes));
+        EXPECT_EQ(l.renglones, c.renglones) << c.bytes.toStdString();
+        EXPECT_EQ(l.largoMaximo, c.largo);
+        EXPECT_EQ(l.lineaMasLarga, c.masLarga);
+    }
+}
+
+TEST(CargaListado, ArchivoQueFaltaEsError53) {
+    QTemporaryDir d;
+    EXPECT_EQ(numeroDeError([&] { CargaListado(d.filePath("texto")); }), 53);
+}
+
+TEST(CargaListado, ListadoDe32700Lineas) {
+    QTemporaryDir d;
+    QByteArray b;
+    for (int i = 0; i < 32700; ++i) b += "linea " + QByteArray::number(i) + "\r\n";
+    const Listado l = CargaListado(escribe(d, b));
+    ASSERT_EQ(l.renglones.size(), 32700);
+    EXPECT_EQ(l.renglones.last(), " linea 32699");
+}
+
+TEST(Regla, LargoPorLineaMasLarga) {
+    EXPECT_EQ(TextoRegla.size(), 131);
+    const std::pair<int, int> casos[] = {{0, 2}, {1, 3}, {127, 129}, {128, 128}, {129, 129}, {131, 131}, {200, 131}};
+    for (auto [largo, regla] : casos) EXPECT_EQ(ReglaPara(largo).size(), regla) << largo;
+    EXPECT_EQ(ReglaPara(8), " 1...5...1");
+}
+
+TEST(PedidoDeLinea, ModosPorSubcadena) {
+    const QString borrar = "Borrar Marcadas", editar = "Editar", elegir = "Elegir Línea";
+    struct Caso {
+        QString linea;
+        ModoVisor modo;
+        QString boton;
+        int color;
+        QString mensaje;
+    } casos[] = {
+        {"", ModoVisor::Ver, "", 0, ""},
+        {"3", ModoVisor::Ver, "", 0, ""},
+        {"ver", ModoVisor::Elegir, elegir, 0x00FF00, ""},
+        {"Borrar Marcadas,Las reservas marcadas", ModoVisor::Borrar, borrar, 0x0000FF, "Las reservas marcadas"},
+        {"Borrar Marcadas", ModoVisor::Borrar, borrar, 0x0000FF, "Borrar Marcadas"}, // no comma: all of it
+        {"Borrar Marcadas,se ver\xc3\xa1n", ModoVisor::Elegir, elegir, 0x00FF00, "se verán"}, // "ver" wins
+        {"Editar", ModoVisor::Editar, editar, 0x00FFFF, ""},
+        {"borrar marcadas,x", ModoVisor::Ver, "", 0, ""}, // letter case counts
+    };
+    for (const Caso &c : casos) {
+        const PedidoVisor p = PedidoDeLinea(QString::fromUtf8(c.linea.toUtf8()), borrar, editar, elegir);
+        EXPECT_EQ(p.modo, c.modo) << c.linea.toStdString();
+        EXPECT_EQ(p.boton, c.boton);
+        EXPECT_EQ(p.colorEtiqueta, c.color);
+        EXPECT_EQ(p.mensajeBorrado, c.mensaje);
+    }
+}
+
+TEST(PasoLetra, DentroDe6A16) {
+    EXPECT_EQ(PasoLetra(10, '+'), 11);
+    EXPECT_EQ(PasoLetra(16, '+'), 16);
+    EXPECT_EQ(PasoLetra(6, '-'), 6);
+    EXPECT_EQ(PasoLetra(7, '-'), 6);
+    int v = 10;
+    for (int i = 0; i < 7; ++i) v = PasoLetra(v, '+');
+    EXPECT_EQ(v, 16);
+}
+
+TEST(Respuestas, EscritasEnterasYLeidas) {
+    QTemporaryDir d;
+    const QString ver = d.filePath("ver");
+    EXPECT_EQ(LargoRespuesta(ver), -1);
+    CreaRespuesta(ver);
+    EXPECT_EQ(LargoRespuesta(ver), 0);
+    EXPECT_TRUE(LeeRespuesta(ver).isEmpty());
+    GrabaRespuesta(ver, {" 01/04/24 x| 7", "nada"});
+    EXPECT_EQ(LargoRespuesta(ver), 22);
+    EXPECT_EQ(LeeRespuesta(ver), QStringList({" 01/04/24 x| 7", "nada"}));
+    EXPECT_EQ(numeroDeError([&] { GrabaRespuesta(d.filePath("no/ver"), {"x"}); }), 76);
+}
+
+TEST(ArreglaAcentos, PalabrasConocidas) {
+    const std::pair<QString, QString> casos[] = {
+        {"Hotel Espania", "HOTEL ESPAÑA"},
+        {"La Pena de Munoz", "LA PEÑA DE MUÑOZ"},
+        {"Bar del Centro", "BAR DEL CENTRO"},
+        {"Banana Montana", "BAÑANA MONTANA"}, // the first occurrence of the group, even before the word
+        {"", ""},
+    };
+    for (const auto &[nombre, encabezado] : casos) EXPECT_EQ(ArreglaAcentos(nombre), encabezado) << nombre.toStdString();
+}

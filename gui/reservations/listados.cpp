@@ -1,0 +1,138 @@
+#include "listados.h"
+
+#include "base/colors.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "reservations/listings.h"
+#include "shared/settings.h"
+#include "tarvell.h"
+#include "viewer/handoff.h"
+
+#include <QListWidget>
+
+namespace {
+bool elegida(const VentanaTarvell &w, int celda) {
+    return VentanaTarvell::visible(w.Label11[celda]) && colorFondo(w.Label11[celda]) == VentanaTarvell::ColorElegido;
+}
+
+// yymmdd as six digits of a day of the month shown in column c.
+QString seisDigitos(const VentanaTarvell &w, int celda, int columna) {
+    const QString ddmmyy = FechaDeCelda(w.DiaDeCeldaMostrada(celda), w.Columnas[size_t(columna)].etiqueta);
+    return Formato(double(FechaDeTexto(ddmmyy)), "000000");
+}
+
+void informaError(const ErrorSistema &e) {
+    VentanaTarvell::muestraMensaje(QString::number(e.numero()) + " - " + e.descripcion(), MensajeError);
+}
+
+void muestraCuenta(VentanaTarvell &w, int n) {
+    w.CantReservas = n;
+    w.Label6->setText(QString::number(n));
+}
+} // namespace
+
+TextosListado TextosDeVentana(const VentanaTarvell &w) {
+    TextosListado t = TextosListado::delDiccionario(w.Idioma, w.FechaHoyTexto);
+    t.tipo1 = w.Leyenda[1];
+    t.tipo2 = w.Leyenda[2];
+    t.cantidad = w.Leyenda[3];
+    t.reservas = w.Leyenda[4];
+    t.nota = w.Leyenda[5];
+    t.total = w.Leyenda[6];
+    for (int d = 1; d <= 7; ++d) t.nombreDia[size_t(d)] = w.NombreDia[d];
+    return t;
+}
+
+void ListaDia(VentanaTarvell &w) {
+    ajustes().TemaAyuda = "12";
+    int celda = -1;
+    for (int i = 0; i <= UltimaCelda && celda < 0; ++i)
+        if (elegida(w, i)) celda = i;
+    if (celda < 0) {
+        VentanaTarvell::muestraMensaje(w.texto(2993), MensajeAviso);
+        return;
+    }
+    if (VisorEsperando()) return; // one request at a time
+    try {
+        const float dia = FechaDeTexto(w.FechaCelda(celda));
+        const ListadoDia l = ArmaListadoDia(dia, TextosDeVentana(w));
+        if (l.casillas <= 0) return;
+        EscribeTexto(l.lineas);
+        muestraCuenta(w, l.cantidad);
+        if (l.cantidad == 0) return;
+        const QString a = EligeRenglon();
+        w.raise();
+        w.activateWindow();
+        if (a == "nada") return;
+        const int s = CasillaDeRenglon(a);
+        if (s > 0) {
+            w.LeeReserva(s);
+            w.Command4->hide();
+        }
+    } catch (const ErrorSistema &e) {
+        informaError(e);
+    }
+}
+
+void ListaPeriodo(VentanaTarvell &w) {
+    ajustes().TemaAyuda = "13";
+    int primera = -1;
+    for (int i = 0; i <= UltimaCelda && primera < 0; ++i)
+        if (elegida(w, i)) primera = i;
+    if (primera < 0) {
+        VentanaTarvell::muestraMensaje(w.texto(2987), MensajeAviso);
+        return;
+    }
+    const int c = primera / CeldasPorColumna;
+    int ultima = primera;
+    while (ultima + 1 <= UltimaCelda && colorFondo(w.Label11[ultima + 1]) == VentanaTarvell::ColorElegido) ++ultima;
+    const QString desde = seisDigitos(w, primera, c);
+    const QString hasta = seisDigitos(w, ultima, c);
+    GrillaMes g;
+    g.columna = w.Columnas[size_t(c)];
+    g.titulo = w.Label1[c]->text();
+    for (int j = 0; j < 7; ++j) g.cabezas[size_t(j)] = w.Label3[7 * c + j]->text();
+
+    w.Command6_Click(); // new mode
+    try {
+        const ListadoPeriodo r = ArmaListadoPeriodo(desde, hasta, g, TextosDeVentana(w));
+        if (!r.hayDias) {
+            VentanaTarvell::muestraMensaje(w.texto(1448), MensajeAviso);
+            return;
+        }
+        EscribeTexto(r.lineas);
+        if (!r.escrito) {
+            VentanaTarvell::muestraMensaje(w.texto(1448), MensajeAviso);
+            return;
+        }
+        if (!MuestraListado(EstadoVisor::Maximizada, "-"))
+            VentanaTarvell::muestraMensaje(TextoVisorNoInicia(), MensajeError);
+    } catch (const ErrorSistema &e) {
+        informaError(e);
+    }
+}
+
+void BorraReservas(VentanaTarvell &w) {
+    ajustes().TemaAyuda = "15";
+    if (VisorEsperando()) return; // one request at a time
+    try {
+        const ListadoBorrado b = ArmaListadoBorrado(TextosDeVentana(w));
+        if (b.casillas > 0) {
+            muestraCuenta(w, b.conFecha);
+            w.List2->clear();
+            w.List2->addItems(b.claves);
+        }
+        if (!b.claves.isEmpty()) {
+            EscribeTexto(b.lineas);
+            const QStringList marcadas = EligeBorrados();
+            LiberaBorrados(ClavesDeBorrado(marcadas), b.casillas);
+        }
+    } catch (const ErrorSistema &e) {
+        informaError(e);
+    }
+    try {
+        w.Cant_Reservas();
+    } catch (const ErrorSistema &e) {
+        informaError(e);
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The main window Lunde of the listing viewer: the listing in List1 under two rows of buttons and the
+// column ruler, the request modes and their answers (ver, borra), the font step, paging, select all,
+// the line label, the window's keys and the hover labels.
+#include "base/window.h"
+#include "viewer/listing.h"
+
+#include <QString>
+#include <QStringList>
+
+class Boton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QScrollBar;
+class QStringListModel;
+
+class Lunde : public Ventana {
+    Q_OBJECT
+public:
+    Lunde();
+
+    void carga() override;    // load step: captions, texto, ruler, search history
+    void activa() override;   // the mode from the command line
+    bool teclaPrevia(QKeyEvent *k) override;
+    bool ayudaConF1() const override { return false; }
+
+    // The command line (the one argument the program got); tests set it before the first activation.
+    QString LineaComandos;
+
+    // Controls, by the system's names.
+    QListView *List1;
+    QStringListModel *Modelo; // List1's lines
+    QStringList List2;        // the untouched copy, in file order
+    QLineEdit *Text2;         // the ruler
+    QLabel *Label1, *Label2, *Label3, *Label5, *Label6, *Picture5;
+    Boton *Command1, *Command15, *Command13, *Command10, *Command3D10, *Command3, *Command2, *Command11,
+        *Command7, *Command8, *Command9, *Command6, *Command14, *Command4, *Command3D1, *Command3D2,
+        *Command3D3, *Command3D5, *Command3D6, *Command3D8, *Command3D16, *Image7, *Command12[10];
+    QComboBox *Combo1;
+    QScrollBar *HScroll1;
+
+    // Values of the window (shared with the viewer's tools).
+    float FactorX = 1, FactorY = 1;
+    QString TituloRozediz;
+    QString TextosModo[4];
+    QString EncabezadoEmpresa, EncabezadoLinea2;
+    QString LineaMasLarga;
+    int LargoMaximo = 0;
+    int Ocupado = 0;
+    bool HistorialCambiado = false;
+    QString ListadoImpreso;
+    QString MensajeBorrado;
+    int MarcadoTotal = 0;
+    int Imprimiendo = 0, CancelaImpresion = 0, BusquedaSeguida = 0;
+    QString NombreLetra = "Courier New"; // the list's font as the system names it
+    double W = 0, H = 0;                 // window size in twips at the last layout
+    bool Terminado = false;              // the unload step has run
+
+    // LeeDiccionarioVisor: text n of dicterus.dat in the current directory; while Ocupado is set,
+    // the previous result.
+    QString LeeDiccionarioVisor(int n);
+
+    // Steps and handlers.
+    void Form_Resize();     // layout step
+    void HScroll1_Change(); // font step
+    void Tecla(QChar c);    // "+" and "-"
+    void Command1_Click();  // page up
+    void Command15_Click(); // page down
+    void Command13_Click(); // select all or none
+    void Command10_Click(); // bold toggle
+    void Command3D10_Click(); // font toggle
+    void Command2_Click();  // the mode button
+    void Command3_Click();  // "Fin"
+    void List1_Click();     // line label, list form
+    void EtiquetaVentana(); // line label, window form
+    void MuestraEtiqueta(QWidget *boton);
+    void Picture5_Click();  // desk calculator
+    void Descarga();        // unload step: the program ends
+
+    // The lines marked, in list order.
+    QList<int> marcadas() const;
+    int lineaActual() const; // cursor line from 0, -1 when none
+    // The mode label's colour.
+    int colorModo() const;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void creaControles();
+    void leeTexto();
+    void leeHistorial();
+    QString resultado_;
+    bool respuestaBorrado_ = false;
+};
+
+// The viewer program once the application object exists: the help window, the main window's load
+// and its show as the environment asks, its first activation.
+Lunde &IniciaLunde();
+// IniciaLunde, then the event loop. Returns the exit code.
+int EjecutaLunde();

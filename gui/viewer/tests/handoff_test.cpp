@@ -1,0 +1,158 @@
+// The two programs together: the main window's listings with a real viewer process (the built
+// lunde, or the same viewer with a scripted operator), offscreen.
+#include "reservations/listados.h"
+#include "reservations/tests/tarvell_fixture.h"
+#include "platform/codec.h"
+#include "shared/dictionary.h"
+#include "shared/message_window.h"
+#include "viewer/handoff.h"
+#include "viewer/listing.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+class Traspaso : public TarvellPrueba {
+protected:
+    void SetUp() override {
+        TarvellPrueba::SetUp();
+        fijaProgramaVisor(QStringLiteral(TARVELL_BIN_DIR) + "/lunde_operador");
+    }
+    void TearDown() override {
+        fijaProgramaVisor({});
+        fijaManejadorModal({});
+        qunsetenv("LUNDE_GUION");
+        TarvellPrueba::TearDown();
+    }
+    void cliente(int numero, const QString &nombre) {
+        QByteArray r(LargoRegCliente, ' ');
+        grabaCampo(r.data(), 25, nombre);
+        ArchivoRegistros f("clientes.d2", LargoRegCliente);
+        f.graba(numero, r);
+    }
+    // The cell of a day of the first month shown (March 2024: the 1st is a Friday, cell 5).
+    static int celda(int dia) { return 4 + dia; }
+    static QByteArray lee(const QString &ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+} // namespace
+
+TEST_F(Traspaso, ElegirUnaLineaCargaSuCasilla) {
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    std::vector<RegReserva> libro(7);
+    for (int k : {2, 7}) libro[size_t(k - 1)] = reserva(240320, 240322, 7);
+    libro[6].Nota = "SIETE";
+    grabaLibro(7, libro);
+    w.Label11_Click(celda(21));
+    qputenv("LUNDE_GUION", "marca:| 7;boton");
+    ListaDia(w);
+    EXPECT_EQ(w.ReservaMostrada, 7);
+    EXPECT_EQ(w.Text1[5]->text(), "SIETE");
+    EXPECT_TRUE(w.Command4->isHidden());
+    EXPECT_TRUE(lee(ArchivoIntercambio("ver")).endsWith("| 7\r\n"));
+    EXPECT_EQ(w.Label6->text(), "2");
+}
+
+TEST_F(Traspaso, FinContestaNadaYNoCarga) {
+    VentanaTarvell &w = abreSinClave();
+    grabaLibro(1, {reserva(240320, 240322, 7)});
+    w.Label11_Click(celda(20));
+    qputenv("LUNDE_GUION", "fin");
+    ListaDia(w);
+    EXPECT_EQ(lee(ArchivoIntercambio("ver")), "nada\r\n");
+    EXPECT_EQ(w.ReservaMostrada, 0);
+}
+
+TEST_F(Traspaso, BorraLasDosLineasMarcadasConDuplicados) {
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    cliente(9, "LUIS");
+    std::vector<RegReserva> libro(11);
+    libro[3] = reserva(240401, 240403, 7);  // slot 4
+    libro[10] = reserva(240401, 240403, 7); // slot 11, the same line
+    libro[5] = reserva(240405, 240406, 9);  // slot 6, kept
+    grabaLibro(11, libro);
+    // The viewer marks both equal lines, deletes and stays open until its "Fin".
+    qputenv("LUNDE_GUION", "marca:ANA;boton;fin");
+    BorraReservas(w);
+    const std::vector<RegReserva> ahora = LeeCasillas();
+    EXPECT_TRUE(ahora[3].libre());
+    EXPECT_TRUE(ahora[10].libre());
+    EXPECT_FALSE(ahora[5].libre());
+    EXPECT_EQ(w.Label6->text(), "1");
+    EXPECT_EQ(w.List2->count(), 3);
+    const QByteArray borra = lee(ArchivoIntercambio("borra"));
+    EXPECT_EQ(borra.count("ANA"), 2);
+}
+
+TEST_F(Traspaso, ListadoSeMuestraConElVisorReal) {
+    fijaProgramaVisor({});
+    EXPECT_EQ(ProgramaVisor(), QStringLiteral(TARVELL_BIN_DIR) + "/lunde");
+    EscribeTexto({"uno", "dos"});
+    const qint64 pid = IniciaVisor({}, EstadoVisor::Maximizada, "-");
+    ASSERT_GT(pid, 0);
+    // A shown listing is not waited for: the viewer stays until the operator closes it.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300) dejaCorrerVentanas();
+    EXPECT_EQ(::kill(pid_t(pid), 0), 0);
+    ::kill(pid_t(pid), SIGKILL);
+}
+
+TEST_F(Traspaso, VisorMuertoTerminaLaEspera) {
+    fijaProgramaVisor({});
+    EscribeTexto({"uno"});
+    const QString ver = ArchivoIntercambio("ver");
+    GrabaRespuesta(ver, {});
+    const qint64 pid = IniciaVisor("ver", EstadoVisor::Maximizada, "-");
+    ASSERT_GT(pid, 0);
+    QTimer::singleShot(200, [pid] { ::kill(pid_t(pid), SIGKILL); });
+    EsperaRespuesta(ver, pid); // returns: the end of the process ended the wait
+    EXPECT_EQ(LargoRespuesta(ver), 0);
+}
+
+TEST_F(Traspaso, VisorQueNoArrancaNoEspera) {
+    fijaProgramaVisor(raiz.host("no-existe/lunde"));
+    std::vector<QString> rojos;
+    fijaManejadorModal([&](QDialog *d) {
+        if (auto *m = qobject_cast<MensUsu *>(d)) rojos.push_back(m->mensaje());
+        return 0;
+    });
+    EXPECT_EQ(EligeRenglon(), "nada");
+    EXPECT_TRUE(EligeBorrados().isEmpty());
+    EXPECT_EQ(rojos.size(), 2u);
+    EXPECT_FALSE(MuestraListado(EstadoVisor::Normal, {}));
+}
+
+TEST_F(Traspaso, SegundoPedidoDuranteLaEsperaSeRechaza) {
+    EscribeTexto({"uno"});
+    QString interior = "sin correr";
+    bool esperabaDentro = false;
+    // The first viewer answers "nada" after a while; meanwhile a second request is refused at once.
+    qputenv("LUNDE_GUION", "pausa:800;fin");
+    QTimer::singleShot(300, [&] {
+        esperabaDentro = VisorEsperando();
+        interior = EligeRenglon();
+    });
+    EXPECT_EQ(EligeRenglon(), "nada");
+    EXPECT_TRUE(esperabaDentro);
+    EXPECT_EQ(interior, "nada");
+    EXPECT_FALSE(VisorEsperando());
+}
+
+TEST(LineaDeComandosVisor, TextosDelDiccionarioSinVer) {
+    RaizTemporal raiz;
+    for (int idioma = 1; idioma <= 4; ++idioma)
+        for (int n : {2081, 3010, 3031}) {
+            const QString t = LeeDiccionario(n, idioma);
+            EXPECT_FALSE(t.isEmpty()) << n;
+            EXPECT_FALSE(t.contains("ver")) << n << " " << idioma;
+            EXPECT_FALSE(t.contains(',')) << n; // the delete message starts after the first comma
+        }
+}

@@ -1,0 +1,244 @@
+// The viewer's main window driven as an operator would, headless.
+#include "base/geometry.h"
+#include "base/termina.h"
+#include "base/window.h"
+#include "reservations/controls.h"
+#include "shared/dictionary.h"
+#include "shared/message_window.h"
+#include "support/fixture.h"
+#include "viewer/listing.h"
+#include "viewer/lunde.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct FinPrograma {
+    int codigo;
+};
+
+class LundePrueba : public ::testing::Test {
+protected:
+    RaizTemporal raiz;
+    QTemporaryDir intercambio;
+    std::vector<std::pair<QString, int>> mensajes; // text, kind (-1: plain message box)
+
+    void SetUp() override {
+        Pantalla::fija(QSizeF(12000, 9000));
+        qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
+        fijaTerminaPrograma([](int c) { throw FinPrograma{c}; });
+        fijaManejadorModal([this](QDialog *d) {
+            if (auto *m = qobject_cast<MensUsu *>(d)) {
+                const QColor c = m->Text1->palette().color(QPalette::Base);
+                int tipo = MensajeAviso;
+                for (int t : {MensajeAviso, MensajeAdvertencia, MensajeError, MensajeInformacion})
+                    if (MensUsu::colorDe(TipoMensaje(t)) == c) tipo = t;
+                mensajes.push_back({m->mensaje(), tipo});
+            } else if (auto *b = qobject_cast<QMessageBox *>(d)) {
+                mensajes.push_back({b->text(), -1});
+            }
+            return 0;
+        });
+    }
+    void TearDown() override {
+        Ventanas::descartaTodas();
+        fijaManejadorModal({});
+        fijaTerminaPrograma({});
+        Pantalla::fija({});
+        qunsetenv(VariableIntercambio);
+    }
+    void texto(const QByteArray &b) {
+        QFile f(intercambio.filePath("texto"));
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+    }
+    QByteArray respuesta(const char *nombre) {
+        QFile f(intercambio.filePath(nombre));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<falta>");
+    }
+    Lunde &abre(const QString &linea = {}) {
+        Lunde &w = ventana<Lunde>();
+        w.LineaComandos = linea;
+        w.resize(800, 600);
+        w.show();
+        w.activa();
+        return w;
+    }
+    static void marca(Lunde &w, std::initializer_list<int> filas) {
+        for (int f : filas) w.List1->selectionModel()->select(w.Modelo->index(f), QItemSelectionModel::Select);
+    }
+    static void tecla(QWidget *w, Qt::Key k, const QString &t = {}) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &e);
+        QKeyEvent r(QEvent::KeyRelease, k, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &r);
+    }
+};
+} // namespace
+
+TEST_F(LundePrueba, CargaVaciaYGrande) {
+    texto("");
+    Lunde &w = abre();
+    EXPECT_EQ(w.Modelo->rowCount(), 0);
+    EXPECT_EQ(w.Text2->text(), " 1");
+    EXPECT_TRUE(mensajes.empty());
+    Ventanas::descartaTodas();
+
+    QByteArray b;
+    for (int i = 0; i < 32700; ++i) b += "renglon " + QByteArray::number(i) + "\r\n";
+    b += QByteArray(127, 'x') + "\r\n";
+    texto(b);
+    Lunde &g = abre();
+    EXPECT_EQ(g.Modelo->rowCount(), 32701);
+    EXPECT_EQ(g.List2.size(), 32701);
+    EXPECT_EQ(g.Modelo->stringList()[32699], " renglon 32699");
+    EXPECT_EQ(g.Text2->text().size(), 129);
+    EXPECT_EQ(g.LargoMaximo, 127);
+    // The ruler and the list share one font, so the columns line up.
+    EXPECT_EQ(g.Text2->font().family(), g.List1->font().family());
+    EXPECT_EQ(g.Text2->font().pointSize(), g.List1->font().pointSize());
+}
+
+TEST_F(LundePrueba, TextoQueFaltaMuestra1340YTermina) {
+    try {
+        ventana<Lunde>();
+        FAIL() << "the viewer went on without texto";
+    } catch (const FinPrograma &) {
+    }
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].second, -1);
+    EXPECT_EQ(mensajes[0].first, LeeDiccionario(1340, 1));
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/lunde-r")));
+}
+
+TEST_F(LundePrueba, ModoPorLineaDeComandos) {
+    texto("a\r\n");
+    struct Caso {
+        QString linea;
+        bool boton;
+        QString caption;
+        int color;
+    } casos[] = {
+        {"", false, "", 0},
+        {"ver", true, "Elegir Línea", 0x00FF00},
+        {"Borrar Marcadas,Las reservas marcadas", true, "Borrar Marcadas", 0x0000FF},
+        {"Borrar Marcadas,se ver\u00e1n", true, "Elegir Línea", 0x00FF00},
+    };
+    for (const Caso &c : casos) {
+        Lunde &w = abre(c.linea);
+        EXPECT_EQ(!w.Command2->isHidden(), c.boton) << c.linea.toStdString();
+        EXPECT_EQ(!w.Label2->isHidden(), c.boton);
+        if (c.boton) {
+            EXPECT_EQ(w.Command2->text(), c.caption);
+            EXPECT_EQ(w.colorModo(), c.color);
+        }
+        Ventanas::descartaTodas();
+    }
+}
+
+TEST_F(LundePrueba, MasYMenosDentroDe6A16) {
+    texto("a\r\nb\r\n");
+    Lunde &w = abre();
+    EXPECT_EQ(w.HScroll1->value(), 10);
+    EXPECT_EQ(w.List1->font().pointSize(), 10);
+    for (int i = 0; i < 7; ++i) tecla(w.List1, Qt::Key_Plus, "+");
+    EXPECT_EQ(w.HScroll1->value(), 16);
+    EXPECT_EQ(w.List1->font().pointSize(), 16);
+    EXPECT_EQ(w.Text2->font().pointSize(), 16);
+    for (int i = 0; i < 12; ++i) tecla(w.List1, Qt::Key_Minus, "-");
+    EXPECT_EQ(w.HScroll1->value(), 6);
+    EXPECT_EQ(w.List1->font().pointSize(), 6);
+    // Typed into the search box, "+" also enlarges the list.
+    w.Combo1->setFocus();
+    QTest::keyClick(w.Combo1, '+');
+    EXPECT_EQ(w.HScroll1->value(), 7);
+    EXPECT_TRUE(w.Combo1->currentText().contains('+'));
+}
+
+TEST_F(LundePrueba, EtiquetaDeLinea) {
+    texto("uno\r\ndos\r\ntres\r\n");
+    Lunde &w = abre();
+    EXPECT_EQ(w.Label1->text(), "Línea:  1");
+    w.List1->setCurrentIndex(w.Modelo->index(2));
+    EXPECT_EQ(w.Label1->text(), "Línea:  3");
+    // A key that does not move the cursor leaves the window's form; a move brings the list's.
+    tecla(w.List1, Qt::Key_F5);
+    EXPECT_EQ(w.Label1->text(), "Línea: 3");
+    tecla(w.List1, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Label1->text(), "Línea:  2");
+}
+
+TEST_F(LundePrueba, EscTerminaSinRespuesta) {
+    texto("a\r\n");
+    Lunde &w = abre("ver");
+    tecla(w.List1, Qt::Key_Escape);
+    EXPECT_TRUE(w.Terminado);
+    EXPECT_EQ(respuesta("ver"), "<falta>");
+    EXPECT_EQ(raiz.lee("c/kev/lunde-r"), "\r\n");
+}
+
+TEST_F(LundePrueba, ElegirEscribeLaPrimeraMarcada) {
+    texto("cabeza\r\nlinea| 7\r\nlinea| 9\r\n");
+    Lunde &w = abre("ver");
+    marca(w, {2, 1});
+    w.Command2->click();
+    EXPECT_TRUE(w.Terminado);
+    EXPECT_EQ(respuesta("ver"), " linea| 7\r\n");
+}
+
+TEST_F(LundePrueba, FinEnModoElegirEscribeNada) {
+    texto("a\r\n");
+    struct Caso {
+        QString linea;
+        QByteArray antes, despues;
+    } casos[] = {{"ver", "", "nada\r\n"}, {"ver", " a\r\n", " a\r\n"}, {"", "", ""}, {"ver", "<falta>", "nada\r\n"}};
+    for (const Caso &c : casos) {
+        QFile::remove(intercambio.filePath("ver"));
+        if (c.antes != "<falta>") {
+            QFile f(intercambio.filePath("ver"));
+            f.open(QIODevice::WriteOnly);
+            f.write(c.antes);
+        }
+        Lunde &w = abre(c.linea);
+        w.Command3->click();
+        EXPECT_TRUE(w.Terminado);
+        EXPECT_EQ(respuesta("ver"), c.despues) << c.linea.toStdString() << " " << c.antes.toStdString();
+        Ventanas::descartaTodas();
+    }
+}
+
+TEST_F(LundePrueba, BorrarEscribeLasMarcadasUnaVez) {
+    texto("titulo\r\nr1\r\nr2\r\nr3\r\n");
+    Lunde &w = abre("Borrar Marcadas,Las reservas marcadas");
+    w.Command2->click();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].first, LeeDiccionario(248, 1));
+    EXPECT_TRUE(w.Command2->isEnabled());
+    EXPECT_EQ(respuesta("borra"), "<falta>");
+
+    marca(w, {3, 1});
+    w.Command2->click();
+    EXPECT_EQ(respuesta("borra"), " r1\r\n r3\r\n");
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes[1].first, "Las reservas marcadas " + LeeDiccionario(1309, 1) + "\r\n\r\n" + LeeDiccionario(1310, 1));
+    EXPECT_EQ(mensajes[1].second, MensajeAdvertencia);
+    EXPECT_FALSE(w.Terminado);
+    EXPECT_EQ(w.Modelo->rowCount(), 4);
+    // One answer only: the button is off, also after the window is activated again.
+    EXPECT_FALSE(w.Command2->isEnabled());
+    w.activa();
+    EXPECT_FALSE(w.Command2->isEnabled());
+
+    w.grab().save("/tmp/i12_lunde_borrar.png");
+}

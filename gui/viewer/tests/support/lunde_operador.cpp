@@ -1,0 +1,38 @@
+// The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
+// Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
+// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps. Message windows are answered at once.
+#include "base/window.h"
+#include "viewer/lunde.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QStringListModel>
+#include <QThread>
+#include <QTimer>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    fijaManejadorModal([](QDialog *) { return 0; });
+    Lunde &w = IniciaLunde();
+    QTimer::singleShot(50, &w, [&w] {
+        for (const QString &paso : qEnvironmentVariable("LUNDE_GUION").split(';', Qt::SkipEmptyParts)) {
+            if (paso.startsWith("marca:")) {
+                const QString texto = paso.mid(6);
+                const QStringList lineas = w.Modelo->stringList();
+                for (int i = 0; i < lineas.size(); ++i)
+                    if (lineas[i].contains(texto))
+                        w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+            } else if (paso.startsWith("pausa:")) {
+                QThread::msleep(paso.mid(6).toULong());
+            } else if (paso == "boton") {
+                w.Command2_Click();
+            } else if (paso == "fin") {
+                w.Command3_Click();
+            } else if (paso == "esc") {
+                w.Descarga();
+            }
+        }
+    });
+    return QApplication::exec();
+}
