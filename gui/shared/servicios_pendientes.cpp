@@ -8,9 +8,8 @@ void MuestraCalculator() {}
 
 ClienteBuscado BuscaCliente(const QString &) { return {}; }
 
-QString EligeRubros() { return {}; }
-void EditaProducto(const QString &) {}
-QString EditaConfiguracion() { return {}; }
+void ImportaClientes(const QString &) {}
+void ImportaMenu(const QString &) {}
 
 QString ArchivoIntercambio(const QString &nombre) { return nombre; }
 void EscribeTexto(const QStringList &lineas) { grabaLineas(ArchivoIntercambio("texto"), lineas); }
