@@ -4,6 +4,7 @@
 #include "platform/recordfile.h"
 #include "products/categories.h"
 #include "products/compinfo.h"
+#include "products/confrese.h"
 #include "products/fichprod.h"
 #include "products/form17.h"
 #include "products/product.h"
@@ -230,4 +231,26 @@ TEST_F(FichaVentana, DirectoriosModificaYAprueba) {
     d.Command2->click();
     d.Command1->click();
     EXPECT_EQ(raiz.lee("c/kev/compdato.dat").count("menu"), 0);
+}
+
+// Pictures of the windows for a look (saved under /tmp); every caption must fit its control.
+TEST_F(FichaVentana, Imagenes) {
+    raiz.entrega("cl3$.dat");
+    QFile::copy(raiz.host("c/kev/cl3$.dat"), raiz.host("c/kev/cl4$.dat"));
+    const std::pair<QWidget *, const char *> ventanas[] = {
+        {&abre("1"), "fichprod"},
+        {&ventana<VentanaSeleRubr>(), "selerubr"},
+        {&ventana<VentanaForm17>(), "form17"},
+        {&ventana<VentanaCompInfo>(), "compinfo"},
+        {&ventana<VentanaConfRese>(), "confrese"},
+    };
+    for (auto [w, nombre] : ventanas) {
+        w->show();
+        w->grab().save(QString("/tmp/i14_%1.png").arg(nombre));
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            if (!l->isVisible() || l->wordWrap() || l->text().isEmpty()) continue;
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << nombre << " " << l->objectName().toStdString();
+        }
+        w->hide();
+    }
 }
