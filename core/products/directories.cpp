@@ -29,6 +29,18 @@ QStringList CargaDirectorios() {
     return filas;
 }
 
+QStringList GrabaDirectorios(const QStringList &filas) {
+    QStringList out;
+    for (int i = 0; i < FilasDirectorios; ++i) {
+        QString fila = filas.value(i);
+        if (fila.isEmpty()) fila = DirectorioDefecto;
+        if (!fila.endsWith('\\')) fila += '\\';
+        out << fila;
+    }
+    grabaLineas(rutaDirectorios(), out);
+    return out;
+}
+
 const QStringList &directorios() {
     if (!cargadas) cargadas = CargaDirectorios();
     return *cargadas;

@@ -16,6 +16,10 @@ QString rutaDirectorios();
 // and then rewrites the file with all eight rows. Lines after the eighth are ignored.
 QStringList CargaDirectorios();
 
+// GrabaDirectorios data side: an empty row becomes the default, a backslash is appended to a row
+// without one, and the eight rows rewrite the file. Returns the rows written.
+QStringList GrabaDirectorios(const QStringList &filas);
+
 // The rows as loaded at their first use, kept for the run.
 const QStringList &directorios();
 QString DirMenu();

@@ -2,7 +2,12 @@
 
 #include "base/geometry.h"
 #include "products/directories.h"
-#include "reservations/controls.h"
+#include "base/colors.h"
+#include "comunes.h"
+#include "shared/dialogs.h"
+#include "shared/directory_picker.h"
+
+#include <QKeyEvent>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +44,8 @@ VentanaCompInfo::VentanaCompInfo() {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(nombre("Text1", i));
         Text1[i]->setFont(fuenteSistema("MS Sans Serif", 12, true));
+        Text1[i]->installEventFilter(this);
+        connect(Text1[i], &QLineEdit::textChanged, this, [this] { DirectoriosCambiados = true; });
         ponTwips(Text1[i], 2145, 285 + 480 * i, 2655, 420);
         Command3[i] = new QPushButton("Modifica", this);
         Command3[i]->setObjectName(nombre("Command3", i));
@@ -60,6 +67,10 @@ VentanaCompInfo::VentanaCompInfo() {
     Label2->setFont(fuenteSistema("MS Sans Serif", 9.75, true));
     ponColorFondo(Label2, 0xFFFFC0);
     ponTwips(Label2, 360, 4200, 5535, 1095);
+    for (int i = 0; i < 8; ++i) connect(Command3[i], &QPushButton::clicked, this, [this, i] { CambiaDirectorio(i); });
+    connect(Command1, &QPushButton::clicked, this, [this] { GrabaDirectorios(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
 void VentanaCompInfo::carga() {
@@ -90,6 +101,67 @@ void VentanaCompInfo::carga() {
         Text1[i]->setText(filas.value(i));
         Text1[i]->setProperty("Tag", filas.value(i));
     }
+}
+
+void VentanaCompInfo::CambiaDirectorio(int i) {
+    for (;;) {
+        const QString d = EligeDirectorio(texto(227) + "\r\n\r\n" + Label1[i]->text());
+        if (d.isEmpty()) return;
+        // Case matters: "\KEV" is refused.
+        if (d.contains("\\kev")) {
+            Text1[i]->setText(d.endsWith('\\') ? d : d + "\\");
+            return;
+        }
+        MuestraMensaje(texto(228) + "\r\n\r\n" + texto(229), MensajeAdvertencia);
+    }
+}
+
+void VentanaCompInfo::GrabaDirectorios() {
+    if (DirectoriosCambiados) {
+        QStringList filas;
+        for (QLineEdit *t : Text1) {
+            if (t->text().isEmpty()) t->setText(DirectorioDefecto);
+            filas << t->text();
+        }
+        try {
+            ::GrabaDirectorios(filas);
+        } catch (const ErrorSistema &e) {
+            MuestraErrorPaso(*this, "GrabaDirectorios", e);
+            return;
+        }
+        DirectoriosCambiados = false;
+    }
+    hide();
+}
+
+void VentanaCompInfo::Command2_Click() {
+    DirectoriosCambiados = false;
+    hide();
+}
+
+void VentanaCompInfo::Command4_Click() {
+    for (int i = 1; i < 8; ++i) Text1[i]->setText(Text1[0]->text());
+}
+
+bool VentanaCompInfo::teclaPrevia(QKeyEvent *k) {
+    if (k->key() != Qt::Key_Escape) return false;
+    Command2_Click();
+    return true;
+}
+
+void VentanaCompInfo::reject() { Command2_Click(); }
+
+bool VentanaCompInfo::eventFilter(QObject *o, QEvent *e) {
+    for (int i = 0; i < 8; ++i) {
+        if (o != Text1[i]) continue;
+        if (e->type() == QEvent::FocusIn) {
+            Label2->setText(texto(230) + texto(231 + qMin(i, 5)));
+            ponColorFondo(Text1[i], 0xFFFFC0);
+        } else if (e->type() == QEvent::FocusOut) {
+            ponColorFondo(Text1[i], 0xFFFFFF);
+        }
+    }
+    return Ventana::eventFilter(o, e);
 }
 
 QString VentanaCompInfo::DirMenu() const { return Text1[0]->property("Tag").toString(); }

@@ -18,7 +18,20 @@ public:
     QLineEdit *Text1[8]; // text: the row as edited; Tag (property "Tag"): the row in use
     QPushButton *Command3[8], *Command1, *Command2, *Command4;
 
+    bool DirectoriosCambiados = false;
+
+    void CambiaDirectorio(int i); // Command3(i)
+    void GrabaDirectorios();      // Command1
+    void Command2_Click();        // cancel, also Esc
+    void Command4_Click();        // the product directory for all rows
+    bool teclaPrevia(QKeyEvent *k) override;
+    bool ayudaConF1() const override { return false; }
+
     QString DirMenu() const;
     QString DirClientes() const;
     QString DirMesas() const;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void reject() override;
 };

@@ -6,6 +6,5 @@ void MuestraCalculator() {}
 
 ClienteBuscado BuscaCliente(const QString &) { return {}; }
 
-QString EligeRubros() { return {}; }
-void EditaProducto(const QString &) {}
-QString EditaConfiguracion() { return {}; }
+void ImportaClientes(const QString &) {}
+void ImportaMenu(const QString &) {}

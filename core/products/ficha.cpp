@@ -1,0 +1,138 @@
+#include "ficha.h"
+
+#include "categories.h"
+#include "directories.h"
+#include "platform/codec.h"
+#include "platform/numbers.h"
+#include "platform/recordfile.h"
+#include "platform/textfile.h"
+#include "reservations/counters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+float finito(double v) {
+    const float f = float(v);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+bool libre(const char *registro) {
+    for (int i = 0; i < 15; ++i)
+        if (registro[i] != ' ' && registro[i] != '\0') return false;
+    return true;
+}
+} // namespace
+
+double LeeNumeroCaja(const QString &texto) {
+    QString t;
+    t.reserve(texto.size());
+    for (QChar c : texto)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t += c;
+    return Val(t);
+}
+
+int LeeEnteroCaja(const QString &texto, int minimo, int maximo, int defecto) {
+    const double r = std::nearbyint(LeeNumeroCaja(texto)); // halves to even
+    if (!(r >= minimo && r <= maximo)) return defecto;
+    return int(r);
+}
+
+int CodigoFicha(const QString &texto) { return LeeEnteroCaja(texto, 1, MaximoProductos, 1); }
+
+int LeeCantProductosFicha() {
+    const double v = std::nearbyint(double(LeeCantProductos()));
+    if (!(v >= 0)) return 0;
+    return int(std::min<double>(v, MaximoProductos));
+}
+
+RegProducto LeeProducto(int codigo) {
+    ArchivoRegistros f(rutaMenu(), LargoRegProducto);
+    return decodificaProducto(f.lee(codigo));
+}
+
+float LeeIvaProducto(int codigo) {
+    ArchivoRegistros f(DirMenu() + ArchivoIvaProducto, 4);
+    return f.leeValor(codigo);
+}
+
+QStringList LeeListaRubrosFicha() {
+    QStringList lineas;
+    try {
+        lineas = leeLineas(ArchivoRubrosLista);
+    } catch (const ErrorSistema &e) {
+        if (e.numero() != ErrNoEncontrado) throw;
+    }
+    QStringList out;
+    for (const QString &l : lineas)
+        if (!l.isEmpty() && !l.contains('\'')) out << l;
+    return out;
+}
+
+CamposFicha CamposDeProducto(const RegProducto &p, float iva, const QStringList &rubros) {
+    CamposFicha c;
+    c[0] = sinBlancosFinales(p.NomTicket.toUpper());
+    c[1] = sinBlancosFinales(p.NomFactura);
+    if (p.Rubro >= 1 && p.Rubro <= rubros.size()) c[2] = sinBlancosFinales(rubros[p.Rubro - 1]);
+    if (p.Comanda >= 1 && p.Comanda <= 5) c[3] = QString::number(p.Comanda);
+    const float precios[4] = {p.PrecioSalon, p.PrecioMostrador, p.PrecioDomicilio, p.PrecioVereda};
+    for (int i = 0; i < 4; ++i) c[size_t(4 + i)] = CStrSimple(precios[i]);
+    c[8] = CStrSimple(iva);
+    return c;
+}
+
+RegProducto ProductoDeCampos(const CamposFicha &c, const QStringList &rubros, const RegProducto &anterior) {
+    RegProducto p = anterior;
+    p.NomTicket = c[0].toUpper().left(15);
+    p.NomFactura = c[1].left(25);
+    const QString rubro = sinBlancosFinales(c[2]);
+    int posicion = -1;
+    if (!rubro.isEmpty())
+        for (int i = 0; i < rubros.size() && posicion < 0; ++i)
+            if (sinBlancosFinales(rubros[i]) == rubro) posicion = i + 1;
+    p.Rubro = qint16(posicion > 0 ? posicion : LeeEnteroCaja(rubro, 0, std::numeric_limits<qint16>::max(), 0));
+    p.Comanda = qint16(LeeEnteroCaja(c[3].left(2), std::numeric_limits<qint16>::min(),
+                                     std::numeric_limits<qint16>::max(), 0));
+    p.PrecioSalon = finito(LeeNumeroCaja(c[4]));
+    p.PrecioMostrador = finito(LeeNumeroCaja(c[5]));
+    p.PrecioDomicilio = finito(LeeNumeroCaja(c[6]));
+    p.PrecioVereda = finito(LeeNumeroCaja(c[7]));
+    return p;
+}
+
+float IvaDeCampos(const CamposFicha &c) { return finito(LeeNumeroCaja(c[8])); }
+
+int GrabaProducto(int codigo, const RegProducto &p, float iva) {
+    ArchivoRegistros cuenta(DirMenu() + ArchivoContadores, 4);
+    RegistroBloqueado b(cuenta, RegCantProductos);
+    {
+        ArchivoRegistros menu(rutaMenu(), LargoRegProducto);
+        menu.graba(codigo, codificaProducto(p));
+    }
+    {
+        ArchivoRegistros ivas(DirMenu() + ArchivoIvaProducto, 4);
+        ivas.grabaValor(codigo, iva);
+    }
+    const float guardada = cuenta.leeValor(RegCantProductos);
+    if (!(double(guardada) >= codigo)) {
+        cuenta.grabaValor(RegCantProductos, float(codigo));
+        return codigo;
+    }
+    return int(std::min<double>(std::nearbyint(double(guardada)), 1e9));
+}
+
+int BuscaCodigoLibre(int cantProductos) {
+    const int hasta = std::clamp(cantProductos, 0, MaximoProductos);
+    ArchivoRegistros menu(rutaMenu(), LargoRegProducto);
+    if (hasta >= 1) {
+        QByteArray buf(qsizetype(hasta) * LargoRegProducto, '\0');
+        {
+            RegistroBloqueado b(menu, 1, hasta);
+            menu.leeVarios(1, hasta, buf.data());
+        }
+        for (int codigo = 1; codigo <= hasta; ++codigo)
+            if (libre(buf.constData() + qsizetype(codigo - 1) * LargoRegProducto)) return codigo;
+    }
+    return std::min(hasta + 1, MaximoProductos);
+}

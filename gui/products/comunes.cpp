@@ -1,0 +1,32 @@
+#include "comunes.h"
+
+#include "base/window.h"
+#include "shared/dialogs.h"
+#include "shared/dictionary.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+void MuestraErrorPaso(const Ventana &v, const QString &paso, const ErrorSistema &e) {
+    MuestraErrorPaso(v.objectName(), v.Idioma, paso, e);
+}
+
+void MuestraErrorPaso(const QString &ventana, int idioma, const QString &paso, const ErrorSistema &e) {
+    QString texto = LeeDiccionario(184, idioma) + " \r\n\r\n" + QString::number(e.numero()) + " - " + e.descripcion() + "\r\n";
+    texto += ventana + " - " + paso;
+    if (!e.detalle().isEmpty()) texto += " (" + e.detalle() + ")";
+    texto += "\r\n" + LeeDiccionario(185, idioma);
+    MuestraMensaje(texto, MensajeError);
+}
+
+void BotonRenglones::paintEvent(QPaintEvent *) {
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    const QString t = o.text;
+    o.text.clear();
+    p.drawControl(QStyle::CE_PushButton, o);
+    if (t.isEmpty()) return;
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(rect().adjusted(4, 3, -4, -3), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, t);
+}
