@@ -6,7 +6,6 @@
 
 void MuestraCalculator() {}
 
-ClienteBuscado BuscaCliente(const QString &) { return {}; }
 
 QString EligeRubros() { return {}; }
 void EditaProducto(const QString &) {}
