@@ -4,7 +4,6 @@
 
 void MuestraCalculator() {}
 
-ClienteBuscado BuscaCliente(const QString &) { return {}; }
 
 void ImportaClientes(const QString &) {}
 void ImportaMenu(const QString &) {}

@@ -1,0 +1,61 @@
+#pragma once
+// The customer files, all in DirClientes: the master clientes.d2 (RegCliente, record number = customer
+// number), the journal of saves nuevclie.d2 and the phone file telefono.d2. This module is their one
+// reader and writer.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+inline const char *ArchivoClientes = "clientes.d2";
+inline const char *ArchivoJournalClientes = "nuevclie.d2";
+inline const char *ArchivoTelefonos = "telefono.d2";
+constexpr int LargoCampoCliente = 25;
+constexpr int CamposCliente = 11;
+constexpr int LargoRegistroCliente = 275;
+constexpr int LargoNuevoCliente = 29;
+constexpr int LargoTelefono = 25;
+constexpr int MaximoNumeroCliente = 32700;
+
+// RegCliente: eleven fields of 25 Windows-1252 characters, blank-padded.
+struct RegCliente {
+    enum Campo { Nombre, Direccion, Localidad, Provincia, Telefonos, Cuit, Cumple, Sector, RespIva, FechaAlta, Observ };
+    QString campos[CamposCliente]; // as stored: 25 characters each (NUL read as blank)
+
+    static RegCliente decodifica(const char *p);
+    // Each field cut or blank-padded to 25 characters; Nombre is stored in upper case by the save, not here.
+    QByteArray codifica() const;
+    QString campo(Campo c) const { return campos[c]; }
+    bool libre() const; // a blank Nombre marks a free number
+    QStringList lista() const;
+};
+
+QString rutaClientes();
+QString rutaJournalClientes();
+QString rutaTelefonos();
+
+// Customer n as stored, read under its record lock (waiting while another station holds it).
+// A number below 1 gives blank fields without touching the file.
+RegCliente LeeClienteBloqueado(int n);
+// Customer n read without a lock, as the customer window reads it.
+RegCliente LeeCliente(int n);
+
+// Saving customer n with its eleven texts: the record (Nombre in upper case), one journal entry and
+// the phone record, in this order. The record is written under its lock.
+void GrabaCliente(int n, const QStringList &campos);
+
+// Saving a new customer under the number the free-number search gave. The record's lock is held from
+// the re-read to the write: a number that another station took meanwhile is left alone (Ocupado) and
+// nothing is written. On success the journal and phones follow and CantClientes is raised to n under
+// its own lock.
+enum class ResultadoAlta { Grabado, Ocupado };
+ResultadoAlta GrabaClienteNuevo(int n, const QStringList &campos);
+
+// The first free number from CantClientes on (a count below 1 starts at 1). 'aviso' is told how many
+// numbers are left above each taken candidate when fewer than 100 remain. 0 when none is free up to
+// 32700.
+int BuscaNumeroLibre(int cantClientes, const std::function<void(int restan)> &aviso = {});
+
+// The eleven fields without their trailing blanks (how the customer window shows them).
+QStringList camposSinBlancos(const RegCliente &r);

@@ -1,0 +1,157 @@
+// The customer files: saving, the journal and phones, new numbers, and two stations taking numbers.
+#include "customers/tests/clientes_prueba.h"
+#include "platform/recordfile.h"
+#include "reservations/counters.h"
+
+#include <QSet>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+float valor(const QByteArray &b, int registro) {
+    float v;
+    std::memcpy(&v, b.constData() + (registro - 1) * 4, 4);
+    return v;
+}
+QByteArray flotante(float v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
+QByteArray relleno(const char *t, int ancho) { return QByteArray(t).leftJustified(ancho, ' '); }
+} // namespace
+
+TEST(ArchivosClientes, GrabarEscribeRegistroJournalYTelefonoByteAByte) {
+    RaizTemporal raiz;
+    GrabaCliente(3, {"perez juan", "Calle Falsa 123", "Lanús", "Buenos Aires", "4555-1234", "20123456789", "15/03",
+                     "00- ", "CF", "01-02-2024", "UNA OBSERVACION QUE PASA DE LOS 25"});
+    QByteArray esperado = QByteArray(2 * 275, '\0');
+    esperado += relleno("PEREZ JUAN", 25) + relleno("Calle Falsa 123", 25) + relleno("Lan\xfas", 25) +
+                relleno("Buenos Aires", 25) + relleno("4555-1234", 25) + relleno("20123456789", 25) +
+                relleno("15/03", 25) + relleno("00- ", 25) + relleno("CF", 25) + relleno("01-02-2024", 25) +
+                "UNA OBSERVACION QUE PASA ";
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), esperado);
+    // Journal: header with count 1 (its phones field as read: never written), entry in record 2.
+    EXPECT_EQ(raiz.lee("c/kev/nuevclie.d2"), flotante(1) + QByteArray(25, '\0') + flotante(3) + relleno("4555-1234", 25));
+    EXPECT_EQ(raiz.lee("c/kev/telefono.d2"), QByteArray(50, '\0') + relleno("4555-1234", 25));
+
+    GrabaCliente(1, {"ana", "", "", "", "1111"});
+    const QByteArray j = raiz.lee("c/kev/nuevclie.d2");
+    ASSERT_EQ(j.size(), 3 * 29);
+    EXPECT_EQ(valor(j, 1), 2.0f);
+    EXPECT_EQ(j.mid(58), flotante(1) + relleno("1111", 25));
+
+    const RegCliente r = LeeCliente(3);
+    EXPECT_EQ(camposSinBlancos(r).mid(0, 3), (QStringList{"PEREZ JUAN", "Calle Falsa 123", "Lanús"}));
+    EXPECT_EQ(LeeClienteBloqueado(1).campos[RegCliente::Nombre], relleno("ANA", 25));
+    // A number never written reads as blank fields.
+    EXPECT_TRUE(LeeClienteBloqueado(40).libre());
+    EXPECT_EQ(LeeClienteBloqueado(40).campos[RegCliente::Observ], QString(25, ' '));
+}
+
+TEST(ArchivosClientes, JournalDanadoNoApuntaAntesDeSuPrimeraEntrada) {
+    RaizTemporal raiz;
+    raiz.escribe("c/kev/nuevclie.d2", flotante(-7) + QByteArray(25, ' '));
+    GrabaCliente(2, {"BETA", "", "", "", "2222"});
+    const QByteArray j = raiz.lee("c/kev/nuevclie.d2");
+    EXPECT_EQ(valor(j, 1), 1.0f);
+    EXPECT_EQ(j.mid(29, 4), flotante(2));
+}
+
+TEST(ArchivosClientes, NumeroFueraDeRangoSeRechazaSinEscribir) {
+    RaizTemporal raiz;
+    for (int n : {0, -1, 32701}) EXPECT_NE(numeroDeError([&] { GrabaCliente(n, {"X"}); }), 0) << n;
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/nuevclie.d2")));
+}
+
+TEST(NumeroLibre, DesdeElContador) {
+    RaizTemporal raiz;
+    struct Caso {
+        int cantidad;
+        float contador;
+        std::map<int, bool> libres;
+        int esperado;
+        std::vector<int> avisos;
+    };
+    const std::vector<Caso> casos = {
+        {0, 0, {}, 1, {}},
+        {3, 3, {}, 4, {}},
+        {3, -5, {}, 4, {}},                 // a negative count starts at 1, never below
+        {10, 5, {{2, true}}, 11, {}},       // numbers below the count are not looked at
+        {32651, 32650, {}, 32652, {49, 48}},
+        {32700, 32650, {{32700, true}}, 32700, {49, 48, 47}}, // ... down to 0 before 32700
+        {32700, 32650, {}, 0, {}},
+    };
+    for (const Caso &c : casos) {
+        escribeClientes(raiz, c.cantidad, c.contador, {}, c.libres);
+        std::vector<int> avisos;
+        const int n = BuscaNumeroLibre(LeeContadores(), [&](int r) { avisos.push_back(r); });
+        EXPECT_EQ(n, c.esperado) << c.cantidad << " " << c.contador;
+        for (size_t i = 0; i < c.avisos.size() && i < avisos.size(); ++i) EXPECT_EQ(avisos[i], c.avisos[i]);
+        if (c.esperado == 32700) EXPECT_EQ(avisos.back(), 0);
+        if (c.avisos.empty() && c.esperado != 0) EXPECT_TRUE(avisos.empty());
+    }
+}
+
+TEST(NumeroLibre, AltaNoPisaUnNumeroTomadoYSubeElContador) {
+    RaizTemporal raiz;
+    escribeClientes(raiz, 3, 3);
+    EXPECT_EQ(GrabaClienteNuevo(4, {"nuevo", "", "", "", "4444"}), ResultadoAlta::Grabado);
+    EXPECT_EQ(LeeContadores(), 4);
+    const QByteArray antes = raiz.lee("c/kev/clientes.d2");
+    const QByteArray journal = raiz.lee("c/kev/nuevclie.d2");
+    EXPECT_EQ(GrabaClienteNuevo(4, {"OTRO", "", "", "", "5555"}), ResultadoAlta::Ocupado);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), antes);
+    EXPECT_EQ(raiz.lee("c/kev/nuevclie.d2"), journal);
+    EXPECT_EQ(LeeClienteBloqueado(4).campos[RegCliente::Nombre].trimmed(), "NUEVO");
+    // A save below the count does not lower it.
+    EXPECT_EQ(GrabaClienteNuevo(2, {"X"}), ResultadoAlta::Ocupado);
+    raiz.escribe("c/kev/constant.dat", flotante(10));
+    escribeClientes(raiz, 3, 10);
+    EXPECT_EQ(GrabaClienteNuevo(5, {"CINCO", "", "", "", "5555"}), ResultadoAlta::Grabado);
+    EXPECT_EQ(LeeContadores(), 10);
+}
+
+// Two stations registering customers at the same time: each searches a free number and saves it;
+// a number taken by the other meanwhile is searched again. No number is shared and nothing is lost.
+TEST(NumeroLibre, DosEstacionesNuncaCompartenUnNumero) {
+    RaizTemporal raiz;
+    escribeClientes(raiz, 5, 5);
+    constexpr int Altas = 60;
+    std::vector<pid_t> hijos;
+    for (int estacion = 0; estacion < 2; ++estacion) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int codigo = 0;
+            try {
+                fijaPausaBloqueo([] { usleep(200); });
+                for (int k = 0; k < Altas;) {
+                    const int n = BuscaNumeroLibre(LeeContadores());
+                    if (n == 0) {
+                        codigo = 3;
+                        break;
+                    }
+                    if (GrabaClienteNuevo(n, {QString("EST%1 %2").arg(estacion).arg(k), "", "", "", "1234"}) ==
+                        ResultadoAlta::Grabado)
+                        ++k;
+                }
+            } catch (...) {
+                codigo = 4;
+            }
+            _exit(codigo);
+        }
+        hijos.push_back(pid);
+    }
+    for (pid_t p : hijos) {
+        int estado = 0;
+        waitpid(p, &estado, 0);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    }
+    QSet<QString> nombres;
+    for (int n = 6; n <= 5 + 2 * Altas; ++n) {
+        const QString nombre = LeeClienteBloqueado(n).campos[RegCliente::Nombre].trimmed();
+        EXPECT_TRUE(nombre.startsWith("EST")) << n;
+        nombres.insert(nombre);
+    }
+    EXPECT_EQ(nombres.size(), 2 * Altas);
+    EXPECT_EQ(LeeContadores(), 5 + 2 * Altas);
+    EXPECT_EQ(valor(raiz.lee("c/kev/nuevclie.d2"), 1), float(2 * Altas));
+}
