@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/recordfile.h"
 #include "platform/textfile.h"
+#include "customers/turno.h"
 #include "products/turnos.h"
 #include "shared/dictionary.h"
 #include "shared/servicios.h"
@@ -279,4 +280,6 @@ bool VentanaForm17::eventFilter(QObject *o, QEvent *e) {
     return VentanaDialogo::eventFilter(o, e);
 }
 
-QString NombreCajero() { return ventana<VentanaForm17>().Combo2->currentText(); }
+void instalaNombreCajero() {
+    fijaNombreCajero([] { return ventana<VentanaForm17>().Combo2->currentText(); });
+}

@@ -45,3 +45,6 @@ private:
     void Text1_Change(int k);
     void avisoDatoInvalido();
 };
+
+// Makes the window the source of NombreCajero (its first read loads the window).
+void instalaNombreCajero();

@@ -2,6 +2,7 @@
 
 #include "base/window.h"
 #include "help/helpwindow.h"
+#include "products/form17.h"
 #include "tarvell.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 void IniciaTarvell() {
     // The help window comes first: its load step establishes the program-wide settings.
     instalaAyuda();
+    instalaNombreCajero();
     ventana<VentanaTarvell>().arranca();
 }
 

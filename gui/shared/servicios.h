@@ -23,8 +23,6 @@ ClienteBuscado BuscaCliente(const QString &codigo);
 QString EligeRubros();                       // the category window's Tag afterwards ("Aprueba" when saved)
 void EditaProducto(const QString &codigo);   // the product window at that code ("1" with no line selected)
 QString EditaConfiguracion();                // the configuration window's Tag afterwards ("cambio")
-// The shift window's cashier name (NombreCajero): its first read loads the window.
-QString NombreCajero();
 
 // --- Imports from a fixed-width text file (the import grid) ---
 // The full path of the chosen file; the import window decides whether anything is imported.

@@ -5,6 +5,8 @@
 #include "reservations/counters.h"
 #include "shared/servicios.h"
 
+#include <QFile>
+
 namespace {
 class Busqueda : public PruebaClientes {
 protected:
@@ -157,7 +159,9 @@ TEST_F(Busqueda, CumpleaniosYMaestro) {
     elige(OpcClien::Maestro, "Z");
     const ClienteBuscado r = BuscaCliente("");
     EXPECT_FALSE(r.aprobado); // a listing: no customer to copy
-    EXPECT_EQ(leeArchivo(ArchivoIntercambio("texto")), [] {
+    QFile listado(ArchivoIntercambio("texto")); // a host path: the private exchange folder
+    ASSERT_TRUE(listado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(listado.readAll(), [] {
         grabaLineas("esperado", ListadoMaestro('Z', 32700, 1));
         return leeArchivo("esperado");
     }());

@@ -2,6 +2,7 @@
 // operator does.
 #include "productos_support.h"
 #include "platform/recordfile.h"
+#include "customers/turno.h"
 #include "products/categories.h"
 #include "products/compinfo.h"
 #include "products/confrese.h"
@@ -159,6 +160,7 @@ TEST_F(FichaVentana, CategoriasElegidasLlegaALasListasDelPrincipal) {
 
 TEST_F(FichaVentana, TurnosCajeroYArchivos) {
     raiz.escribe("c/kev/catt.dat", valores({5}));
+    instalaNombreCajero();
     EXPECT_EQ(NombreCajero(), "Ingrese su Nombre");
     VentanaForm17 &t = ventana<VentanaForm17>();
     EXPECT_EQ(raiz.lee("c/kev/catt.dat"), valores({2}));
