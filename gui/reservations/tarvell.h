@@ -5,6 +5,7 @@
 #include "controls.h"
 #include "products/product.h"
 #include "reservations/calendar.h"
+#include "reservations/dayselection.h"
 #include "reservations/reservationbook.h"
 #include "shared/dialogs.h"
 
@@ -77,6 +78,7 @@ public:
     int PrimerMes = 1, PrimerAnio = 2000;
     int CantDias = 0;
     ColumnasCalendario Columnas{}; // the four months drawn
+    SeleccionDias Seleccion;       // the day selection; the cells are painted from it
     int CantCasillas = 0, CantReservas = 0, ReservaMostrada = 0, PosicionCliente = 0;
     RegReserva Reserva; // the record buffer of reservas.dat
     int PideClave = 0;
@@ -89,6 +91,9 @@ public:
     void DiaNaranja();
     int DiaDeCeldaMostrada(int celda) const; // the number in a cell's caption
     QString FechaCelda(int celda) const;
+    // Paints the cells whose state changed; puts a taken range into the date boxes.
+    void pintaCeldas();
+    void ponRango(const RangoElegido &r);
 
     // Handlers.
     void Command5_Click(int i);
@@ -139,5 +144,10 @@ private:
     void habilita(bool si);
     void muestraListo();
     bool habilitada_ = false;
+    std::array<int, UltimaCelda + 1> pintadas_ = [] {
+        std::array<int, UltimaCelda + 1> a{};
+        a.fill(-1);
+        return a;
+    }();
     bool contandoDia_ = false;
 };
