@@ -136,6 +136,7 @@ void VentanaTarvell::carga() {
         MascaraImporte = d.MascaraImporte;
         SimboloMoneda = d.SimboloMoneda;
         Label8->setText(texto(1291) + " " + d.LineasEmpresa.value(0) + "\n" + d.LineasEmpresa.value(1));
+        ajustaFuenteAlTexto(Label8); // the banner keeps its design size: its font gives way
     });
     // 18, 19. Product file and lists.
     pasoArranque("menu.dat", [] { CreaArchivoMenu(); });
@@ -217,7 +218,10 @@ void VentanaTarvell::escalaYCaptions() {
     escalaControles(this, FactorX, FactorY);
     for (int d = 0; d < 7; ++d) {
         const QString cabeza = texto(219 + d).left(3);
-        for (int m = 0; m < 4; ++m) Label3[d + 7 * m]->setText(cabeza);
+        for (int m = 0; m < 4; ++m) {
+            Label3[d + 7 * m]->setText(cabeza);
+            ajustaFuenteAlTexto(Label3[d + 7 * m]); // heads that do not run into each other
+        }
     }
     SSCheck1[0]->setText(texto(2975));
     SSCheck1[1]->setText(texto(2976));
@@ -281,7 +285,7 @@ void VentanaTarvell::AyudaFlotante(QWidget *boton, const QString &caption) {
     Label4->raise();
     const QRectF b = twips(boton);
     const double arriba = b.top() - 1.1 * twips(Label4).height();
-    Label4->setText(caption);
+    Label4->setText(sinTeclaAcceso(caption));
     Label4->adjustSize();
     ponTwips(Label4, b.left(), arriba, Label4->width() * TwipsPorPixel, Label4->height() * TwipsPorPixel);
 }

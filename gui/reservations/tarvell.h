@@ -5,6 +5,7 @@
 #include "controls.h"
 #include "products/product.h"
 #include "reservations/calendar.h"
+#include "reservations/booking.h"
 #include "reservations/dayselection.h"
 #include "reservations/reservationbook.h"
 #include "shared/dialogs.h"
@@ -48,6 +49,8 @@ public:
     static void pausa(int segundos);
     static void muestraMensaje(const QString &texto, TipoMensaje tipo, const QString &boton = {});
     static QString pide(const QString &q, const QString &maximo, const QString &defecto, const OpcionesPregunta &o);
+    // The directory picker of the backup (prompt, where it opens): the shared one unless a test puts its own.
+    static inline std::function<QString(const QString &, const QString &)> directorio;
 
     // Controls, by the system's names.
     Etiqueta *Label8, *Label7[2], *Label5, *Label1[23], *Label3[28], *Label11[168], *Label2[2], *Label6, *Label4;
@@ -113,6 +116,22 @@ public:
     void Command13_Click();
     void Command6_Click(); // "&Nueva Reserva"
     void Command2_Click(); // "&Fin"
+    void Command4_Click();  // "&Aprueba Operación"
+    void Command17_Click(); // "&Editar"
+    // Commands of the window: categories, product card, desk calculator, backup, configuration,
+    // customer lookup, print dialog, author box.
+    void Command1_Click();
+    void Command14_Click();
+    void Command15_Click();
+    void Command18_Click();
+    void Command19_Click();
+    void Command3_Click();
+    void Command3D1_Click();
+    void Command7_Click();
+    // The booking boxes and choices, and the captions and texts the questions and documents take.
+    CamposReserva camposReserva() const;
+    TextosReserva textosReserva() const;
+    std::array<QString, 7> ValoresAnteriores; // Text1(0..6) when "&Editar" put the window in modify mode
     void Cant_Reservas();
     void CargaRubros();
     void Option1_Click();
@@ -144,6 +163,7 @@ private:
     void habilita(bool si);
     void muestraListo();
     bool habilitada_ = false;
+    bool aprobando_ = false;
     std::array<int, UltimaCelda + 1> pintadas_ = [] {
         std::array<int, UltimaCelda + 1> a{};
         a.fill(-1);

@@ -1,3 +1,5 @@
+// The booking of the main window: new mode, modify mode, the approval, the product lists and the
+// booking boxes.
 #include "tarvell.h"
 #include "tarvell_internal.h"
 
@@ -6,6 +8,8 @@
 #include "platform/numbers.h"
 #include "shared/settings.h"
 #include "products/compinfo.h"
+#include "reservations/booking.h"
+#include "shared/servicios.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -78,7 +82,8 @@ void VentanaTarvell::List1_Click(int i) {
     const int fila = List1[v]->row(elegidos.first());
     if (fila < 0 || fila >= int(Productos[v].size())) return;
     // The unit price is the line's own, never read back from its text.
-    const float importe = ImporteProducto(CantDias, Productos[v][fila].precio);
+    // The price as the line shows it, rounded to the amount mask.
+    const float importe = ImporteReserva(CantDias, Productos[v][fila].precio, MascaraImporte);
     Text1[3]->setText(FormatoAncho(importe, MascaraImporte, 10));
 }
 
@@ -112,3 +117,97 @@ void VentanaTarvell::Text2_Change(int i) {
 }
 
 void VentanaTarvell::SSCheck1_Click() { ajustes().TemaAyuda = "10"; }
+
+void VentanaTarvell::Command17_Click() {
+    ajustes().TemaAyuda = "16";
+    if (Text1[2]->text().isEmpty()) {
+        muestraMensaje(texto(3013), MensajeAviso);
+        return;
+    }
+    Command3->setEnabled(false);
+    Text1[2]->setEnabled(false);
+    Command4->show();
+    for (int i = 0; i < 7; ++i) ValoresAnteriores[size_t(i)] = Text1[i]->text();
+}
+
+CamposReserva VentanaTarvell::camposReserva() const {
+    CamposReserva c;
+    for (int i = 0; i < 7; ++i) c.texto[size_t(i)] = Text1[i]->text();
+    c.tipo = Option1[0]->isChecked() ? 1 : 2;
+    QListWidget *lista = List1[visible(List1[0]) ? 0 : 1];
+    const QList<QListWidgetItem *> elegidos = lista->selectedItems();
+    if (!elegidos.isEmpty()) {
+        c.renglon = elegidos.first()->text();
+        c.producto = int(Val(c.renglon.left(4)));
+    }
+    c.comprobante = SSCheck1[0]->isChecked();
+    c.recibo = SSCheck1[1]->isChecked();
+    c.cantDias = CantDias;
+    return c;
+}
+
+TextosReserva VentanaTarvell::textosReserva() const {
+    TextosReserva t;
+    t.idioma = Idioma;
+    t.capInicio = Label1[4]->text();
+    t.capFin = Label1[5]->text();
+    t.capCliente = Label1[6]->text();
+    t.capImporte = Label1[7]->text();
+    t.capSena = Label1[21]->text();
+    t.capDireccion = Label1[10]->text();
+    t.capLocalidad = Label1[11]->text();
+    t.capTelefonos = Label1[13]->text();
+    t.nombreTipo = {Option1[0]->text(), Option1[1]->text()};
+    for (int i = 0; i < 12; ++i) t.ficha[size_t(i)] = Text2[i]->text();
+    t.hoy = Label7[0]->text();
+    t.sangria = Sangria;
+    t.mascaraImporte = MascaraImporte;
+    t.simboloMoneda = SimboloMoneda;
+    return t;
+}
+
+void VentanaTarvell::Command4_Click() {
+    if (!visible(Label1[20]) || aprobando_) return;
+    ajustes().TemaAyuda = "10";
+    const bool nueva = Text1[2]->isEnabled();
+    if (nueva && !Command3->isEnabled()) return;
+    aprobando_ = true;
+    struct Fin {
+        bool &f;
+        ~Fin() { f = false; }
+    } fin{aprobando_};
+
+    PasosAprobacion pasos;
+    pasos.retomaSeleccion = [this] {
+        // The product choice of both lists: it acts for the visible one.
+        List1_Click(0);
+        List1_Click(1);
+        return camposReserva();
+    };
+    pasos.pregunta = [this](const QString &q, bool cambios) {
+        OpcionesPregunta o;
+        o.alerta = cambios;
+        o.pare = cambios;
+        return pide(q, "3", "NO", o);
+    };
+    pasos.escribeTexto = [](const QStringList &lineas) { EscribeTexto(lineas); };
+    pasos.muestraListado = [] { return MuestraListado(EstadoVisor::Maximizada, QString()); };
+
+    const ResultadoAprobacion r =
+        nueva ? ApruebaNueva(camposReserva(), FechaHoy, textosReserva(), pasos)
+              : ApruebaCambios(camposReserva(), ValoresAnteriores, ReservaMostrada, Reserva, textosReserva(), pasos);
+    if (r.declinada && !nueva) Label1[20]->hide();
+    if (r.grabada) {
+        if (r.casilla.agregada) {
+            CantCasillas = r.casilla.casillas;
+            Label6->setText(QString::number(r.casilla.casillas));
+        }
+        Command6_Click();
+    }
+    if (r.aviso) {
+        const TipoMensaje tipo = r.aviso.gravedad == Gravedad::Aviso         ? MensajeAviso
+                                 : r.aviso.gravedad == Gravedad::Advertencia ? MensajeAdvertencia
+                                                                             : MensajeError;
+        muestraMensaje(texto(r.aviso.texto) + (r.aviso.detalle.isEmpty() ? QString() : " " + r.aviso.detalle), tipo);
+    }
+}

@@ -291,6 +291,16 @@ void VentanaTarvell::creaControles() {
     Command2 = boton("Command2", "&Fin");
     disenoControl(Command2, 10560, 8130, 900, 440, R::Comun, "MS Sans Serif", 9.75, true);
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    const std::pair<Boton *, void (VentanaTarvell::*)()> ordenes[] = {
+        {Command4, &VentanaTarvell::Command4_Click},   {Command17, &VentanaTarvell::Command17_Click},
+        {Command1, &VentanaTarvell::Command1_Click},   {Command14, &VentanaTarvell::Command14_Click},
+        {Command15, &VentanaTarvell::Command15_Click}, {Command18, &VentanaTarvell::Command18_Click},
+        {Command19, &VentanaTarvell::Command19_Click}, {Command3, &VentanaTarvell::Command3_Click},
+        {Command3D1, &VentanaTarvell::Command3D1_Click}, {Command7, &VentanaTarvell::Command7_Click}};
+    for (auto [b, f] : ordenes) {
+        auto orden = f;
+        connect(b, &QPushButton::clicked, this, [this, orden] { (this->*orden)(); });
+    }
 
     List2 = new QListWidget(this);
     List2->setObjectName("List2");
