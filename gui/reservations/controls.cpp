@@ -3,6 +3,7 @@
 #include "base/geometry.h"
 #include "shared/printing.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -112,4 +113,32 @@ void escalaControles(QWidget *raiz, float fx, float fy) {
         f.setPointSizeF(float(puntos * (regla == ReglaEscala::Listas ? fy : fx)));
         w->setFont(f);
     }
+}
+
+QString sinTeclaAcceso(const QString &caption) {
+    QString r;
+    r.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            r += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            r += '&';
+            ++i;
+        }
+    }
+    return r;
+}
+
+void ajustaFuenteAlTexto(QLabel *l) {
+    const QStringList lineas = l->text().split('\n');
+    QFont f = l->font();
+    const QRect area = l->contentsRect();
+    for (double puntos = f.pointSizeF(); puntos > 5; puntos -= 0.25) {
+        f.setPointSizeF(puntos);
+        const QFontMetrics m(f);
+        int ancho = 0;
+        for (const QString &t : lineas) ancho = qMax(ancho, m.horizontalAdvance(t));
+        if (ancho <= area.width() && m.height() * int(lineas.size()) <= area.height() + 2) break;
+    }
+    l->setFont(f);
 }

@@ -74,3 +74,9 @@ void disenoControl(QWidget *w, double izq, double arriba, double ancho, double a
                    const QString &fuente = {}, double puntos = 0, bool negrita = false);
 // Scales every registered control below 'raiz' once from its design values.
 void escalaControles(QWidget *raiz, float factorX, float factorY);
+
+// A caption without its access-key marks: "&Nueva Reserva" reads "Nueva Reserva", "&&" reads "&".
+QString sinTeclaAcceso(const QString &caption);
+// Makes a label's font smaller, when needed, until every line of its text fits its width and the
+// lines fit its height.
+void ajustaFuenteAlTexto(QLabel *l);

@@ -5,6 +5,8 @@
 #include "controls.h"
 #include "products/product.h"
 #include "reservations/calendar.h"
+#include "reservations/booking.h"
+#include "reservations/dayselection.h"
 #include "reservations/reservationbook.h"
 #include "shared/dialogs.h"
 
@@ -47,6 +49,8 @@ public:
     static void pausa(int segundos);
     static void muestraMensaje(const QString &texto, TipoMensaje tipo, const QString &boton = {});
     static QString pide(const QString &q, const QString &maximo, const QString &defecto, const OpcionesPregunta &o);
+    // The directory picker of the backup (prompt, where it opens): the shared one unless a test puts its own.
+    static inline std::function<QString(const QString &, const QString &)> directorio;
 
     // Controls, by the system's names.
     Etiqueta *Label8, *Label7[2], *Label5, *Label1[23], *Label3[28], *Label11[168], *Label2[2], *Label6, *Label4;
@@ -77,6 +81,7 @@ public:
     int PrimerMes = 1, PrimerAnio = 2000;
     int CantDias = 0;
     ColumnasCalendario Columnas{}; // the four months drawn
+    SeleccionDias Seleccion;       // the day selection; the cells are painted from it
     int CantCasillas = 0, CantReservas = 0, ReservaMostrada = 0, PosicionCliente = 0;
     RegReserva Reserva; // the record buffer of reservas.dat
     int PideClave = 0;
@@ -89,6 +94,9 @@ public:
     void DiaNaranja();
     int DiaDeCeldaMostrada(int celda) const; // the number in a cell's caption
     QString FechaCelda(int celda) const;
+    // Paints the cells whose state changed; puts a taken range into the date boxes.
+    void pintaCeldas();
+    void ponRango(const RangoElegido &r);
 
     // Handlers.
     void Command5_Click(int i);
@@ -108,6 +116,22 @@ public:
     void Command13_Click();
     void Command6_Click(); // "&Nueva Reserva"
     void Command2_Click(); // "&Fin"
+    void Command4_Click();  // "&Aprueba Operación"
+    void Command17_Click(); // "&Editar"
+    // Commands of the window: categories, product card, desk calculator, backup, configuration,
+    // customer lookup, print dialog, author box.
+    void Command1_Click();
+    void Command14_Click();
+    void Command15_Click();
+    void Command18_Click();
+    void Command19_Click();
+    void Command3_Click();
+    void Command3D1_Click();
+    void Command7_Click();
+    // The booking boxes and choices, and the captions and texts the questions and documents take.
+    CamposReserva camposReserva() const;
+    TextosReserva textosReserva() const;
+    std::array<QString, 7> ValoresAnteriores; // Text1(0..6) when "&Editar" put the window in modify mode
     void Cant_Reservas();
     void CargaRubros();
     void Option1_Click();
@@ -139,5 +163,11 @@ private:
     void habilita(bool si);
     void muestraListo();
     bool habilitada_ = false;
+    bool aprobando_ = false;
+    std::array<int, UltimaCelda + 1> pintadas_ = [] {
+        std::array<int, UltimaCelda + 1> a{};
+        a.fill(-1);
+        return a;
+    }();
     bool contandoDia_ = false;
 };

@@ -31,7 +31,8 @@ void ImportaMenu(const QString &ruta);
 
 // --- The hand-off to the listing viewer Lunde (gui/viewer/handoff) ---
 enum class EstadoVisor { Maximizada, Normal };
-// The path of an exchange file ("texto", "ver", "borra") in this program's private exchange folder.
+// The host path of an exchange file ("texto", "ver", "borra") in this program's private exchange folder
+// (outside the drives: the system's path mapping refuses it).
 QString ArchivoIntercambio(const QString &nombre);
 // Writes the listing to texto whole (Windows-1252, CR LF).
 void EscribeTexto(const QStringList &lineas);

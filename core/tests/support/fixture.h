@@ -25,6 +25,13 @@ inline int numeroDeError(const std::function<void()> &f) {
     return 0;
 }
 
+// The bytes of a file named by its host path (the exchange folder lies outside the drives).
+inline QByteArray leeRutaHost(const QString &ruta) {
+    QFile f(ruta);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
 class RaizTemporal {
 public:
     explicit RaizTemporal(bool conDiccionario = true, int idioma = 1) {

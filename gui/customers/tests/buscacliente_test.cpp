@@ -5,8 +5,6 @@
 #include "reservations/counters.h"
 #include "shared/servicios.h"
 
-#include <QFile>
-
 namespace {
 class Busqueda : public PruebaClientes {
 protected:
@@ -159,9 +157,7 @@ TEST_F(Busqueda, CumpleaniosYMaestro) {
     elige(OpcClien::Maestro, "Z");
     const ClienteBuscado r = BuscaCliente("");
     EXPECT_FALSE(r.aprobado); // a listing: no customer to copy
-    QFile listado(ArchivoIntercambio("texto")); // a host path: the private exchange folder
-    ASSERT_TRUE(listado.open(QIODevice::ReadOnly));
-    EXPECT_EQ(listado.readAll(), [] {
+    EXPECT_EQ(leeRutaHost(ArchivoIntercambio("texto")), [] {
         grabaLineas("esperado", ListadoMaestro('Z', 32700, 1));
         return leeArchivo("esperado");
     }());

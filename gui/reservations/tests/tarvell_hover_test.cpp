@@ -33,7 +33,7 @@ protected:
         const double alto = twips(w->Label4).height();
         mueveSobre(b);
         EXPECT_FALSE(w->Label4->isHidden());
-        EXPECT_EQ(w->Label4->text(), texto);
+        EXPECT_EQ(w->Label4->text(), sinTeclaAcceso(texto)); // the caption as read, without "&"
         EXPECT_NEAR(twips(w->Label4).left(), twips(b).left(), 0.01);
         EXPECT_NEAR(twips(w->Label4).top(), twips(b).top() - 1.1 * alto, 0.01);
     }

@@ -1,0 +1,136 @@
+#include "bookwriter.h"
+
+#include "platform/codec.h"
+#include "platform/recordfile.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int Bloque = 4096; // slots read at a time by a scan
+
+int entero(float v) {
+    if (!(v > 0)) return 0;
+    const double r = std::nearbyint(double(v));
+    return r > double(INT_MAX / 2) ? INT_MAX / 2 : int(r);
+}
+
+// The three fields that say whether a slot is in use, straight from its bytes.
+struct Clave {
+    float ini, fin, cliente;
+};
+Clave claveDe(const char *p) { return {leeSimple(p), leeSimple(p + 4), leeSimple(p + 8)}; }
+bool libre(const Clave &c) { return c.ini == 0 && c.fin == 0 && c.cliente == 0; }
+bool igual(const Clave &c, float ini, float fin, float cliente) {
+    return c.ini == ini && c.fin == fin && c.cliente == cliente;
+}
+
+// The booking's bytes with the reserved fields taken from the slot's own bytes.
+QByteArray bytesReserva(const RegReserva &reserva, const char *propia) {
+    QByteArray b = codificaReserva(reserva);
+    std::memcpy(b.data() + 72, propia + 72, LargoRegReserva - 72);
+    return b;
+}
+
+std::vector<char> &bufferScan() {
+    static thread_local std::vector<char> b;
+    return b;
+}
+
+// Slots 1..n scanned in blocks (the caller holds the lock over them); the first whose key satisfies
+// 'acepta' is returned with its bytes in 'registro'; 0 when none does.
+template <class F> int buscaCasilla(ArchivoRegistros &f, int n, char *registro, F &&acepta) {
+    std::vector<char> &buf = bufferScan();
+    for (int desde = 1; desde <= n; desde += Bloque) {
+        const int cant = std::min(Bloque, n - desde + 1);
+        buf.resize(size_t(cant) * LargoRegReserva);
+        f.leeVarios(desde + 1, cant, buf.data());
+        for (int i = 0; i < cant; ++i) {
+            const char *p = buf.data() + size_t(i) * LargoRegReserva;
+            if (acepta(claveDe(p))) {
+                std::memcpy(registro, p, LargoRegReserva);
+                return desde + i;
+            }
+        }
+        if (cant > 0) std::memcpy(registro, buf.data() + size_t(cant - 1) * LargoRegReserva, LargoRegReserva);
+    }
+    return 0;
+}
+} // namespace
+
+CasillaTomada TomaCasilla(const RegReserva &reserva) {
+    ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
+    CasillaTomada t;
+    // Record 1 is held from the read of N to the write of the booking: no other station can take the
+    // same free slot nor append the same number meanwhile. Waits inside it do not let the windows run,
+    // so the lock is never held across the operator's work.
+    RegistroBloqueado cabeza(f, 1);
+    char registro[LargoRegReserva];
+    f.lee(1, registro);
+    const int n = entero(leeSimple(registro));
+    int casilla = 0;
+    if (n > 0) {
+        RegistroBloqueado casillas(f, 2, n + 1, false);
+        casilla = buscaCasilla(f, n, registro, [](const Clave &c) { return libre(c); });
+        if (casilla > 0) f.graba(casilla + 1, bytesReserva(reserva, registro).constData());
+    }
+    if (casilla == 0) {
+        // Append: the header gets N + 1 and, as ever, the rest of the last record read.
+        casilla = n + 1;
+        grabaSimple(registro, float(casilla));
+        f.graba(1, registro);
+        RegistroBloqueado nueva(f, casilla + 1, casilla + 1, false);
+        f.graba(casilla + 1, bytesReserva(reserva, registro).constData());
+        t.agregada = true;
+        t.casillas = casilla;
+    } else {
+        t.casillas = n;
+    }
+    t.casilla = casilla;
+    return t;
+}
+
+ResultadoGrabacion GrabaCasilla(int casilla, const RegReserva &mostrada, const RegReserva &reserva) {
+    if (casilla < 1) return ResultadoGrabacion::SinCasilla;
+    ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
+    if (casilla > entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni)) return ResultadoGrabacion::SinCasilla;
+    RegistroBloqueado b(f, casilla + 1);
+    char registro[LargoRegReserva];
+    f.lee(casilla + 1, registro);
+    if (!igual(claveDe(registro), mostrada.FechaIni, mostrada.FechaFin, mostrada.Cliente))
+        return ResultadoGrabacion::Cambiada;
+    f.graba(casilla + 1, bytesReserva(reserva, registro).constData());
+    return ResultadoGrabacion::Grabada;
+}
+
+bool LiberaCasilla(int casilla, float fechaIni, float fechaFin, float cliente) {
+    if (casilla < 1) return false;
+    ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
+    if (casilla > entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni)) return false;
+    RegistroBloqueado b(f, casilla + 1);
+    char registro[LargoRegReserva];
+    f.lee(casilla + 1, registro);
+    if (!igual(claveDe(registro), fechaIni, fechaFin, cliente)) return false;
+    std::memset(registro, 0, 12); // FechaIni, FechaFin, Cliente; the rest of the slot stays
+    f.graba(casilla + 1, registro);
+    return true;
+}
+
+int LiberaPrimeraQueCoincida(float fechaIni, float fechaFin, float cliente) {
+    ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
+    const int n = entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni);
+    if (n <= 0) return 0;
+    RegistroBloqueado casillas(f, 2, n + 1);
+    char registro[LargoRegReserva];
+    const int k = buscaCasilla(f, n, registro, [&](const Clave &c) {
+        return !libre(c) && igual(c, fechaIni, fechaFin, cliente);
+    });
+    if (k > 0) {
+        std::memset(registro, 0, 12);
+        f.graba(k + 1, registro);
+    }
+    return k;
+}
