@@ -1,5 +1,7 @@
 #include "listings.h"
 
+#include "bookwriter.h"
+
 #include "platform/codec.h"
 #include "platform/numbers.h"
 #include "platform/recordfile.h"
@@ -239,17 +241,6 @@ std::vector<ClaveReserva> ClavesDeBorrado(const QStringList &lineas) {
     return out;
 }
 
-bool liberaCasilla(ArchivoRegistros &libro, int casilla, const ClaveReserva &c) {
-    RegistroBloqueado b(libro, casilla + 1);
-    RegReserva r = decodificaReserva(libro.lee(casilla + 1));
-    if (!(r.FechaIni == c.ini && r.FechaFin == c.fin && r.Cliente == c.cliente)) return false;
-    r.FechaIni = 0;
-    r.FechaFin = 0;
-    r.Cliente = 0;
-    libro.graba(casilla + 1, codificaReserva(r));
-    return true;
-}
-
 std::vector<int> LiberaBorrados(const std::vector<ClaveReserva> &claves, int casillas) {
     std::vector<int> liberadas;
     if (claves.empty() || casillas <= 0) return liberadas;
@@ -271,7 +262,7 @@ std::vector<int> LiberaBorrados(const std::vector<ClaveReserva> &claves, int cas
         for (int k = 1; k <= n; ++k) {
             RegReserva &v = vistas[size_t(k - 1)];
             if (!(v.FechaIni == c.ini && v.FechaFin == c.fin && v.Cliente == c.cliente)) continue;
-            if (liberaCasilla(libro, k, c)) {
+            if (LiberaCasilla(k, c.ini, c.fin, c.cliente)) {
                 v.FechaIni = v.FechaFin = v.Cliente = 0;
                 liberadas.push_back(k);
                 break;

@@ -93,9 +93,6 @@ struct ClaveReserva {
 // The lines of borra that are reservation lines (start read as a number above 0), as keys.
 std::vector<ClaveReserva> ClavesDeBorrado(const QStringList &lineas);
 
-// Frees slot k when it still holds the key: FechaIni, FechaFin and Cliente become 0, the rest stays.
-// The slot is read and written under one hold of its lock. False when it no longer matches.
-bool liberaCasilla(ArchivoRegistros &libro, int casilla, const ClaveReserva &clave);
 
 // For each key in turn, frees the first slot of 1..casillas that holds it (a slot freed for one key
 // is not taken again for the next). Returns the slots freed, in the order freed.

@@ -1,6 +1,5 @@
 #include "listados.h"
 
-#include "base/colors.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "reservations/listings.h"
@@ -12,7 +11,7 @@
 
 namespace {
 bool elegida(const VentanaTarvell &w, int celda) {
-    return VentanaTarvell::visible(w.Label11[celda]) && colorFondo(w.Label11[celda]) == VentanaTarvell::ColorElegido;
+    return w.Seleccion.visible(celda) && w.Seleccion.estado(celda) == EstadoCelda::Elegida;
 }
 
 // yymmdd as six digits of a day of the month shown in column c.
@@ -85,7 +84,7 @@ void ListaPeriodo(VentanaTarvell &w) {
     }
     const int c = primera / CeldasPorColumna;
     int ultima = primera;
-    while (ultima + 1 <= UltimaCelda && colorFondo(w.Label11[ultima + 1]) == VentanaTarvell::ColorElegido) ++ultima;
+    while (ultima + 1 <= UltimaCelda && w.Seleccion.estado(ultima + 1) == EstadoCelda::Elegida) ++ultima;
     const QString desde = seisDigitos(w, primera, c);
     const QString hasta = seisDigitos(w, ultima, c);
     GrillaMes g;

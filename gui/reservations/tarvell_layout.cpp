@@ -1,4 +1,5 @@
 #include "tarvell.h"
+#include "listados.h"
 #include "tarvell_internal.h"
 
 #include "base/geometry.h"
@@ -301,6 +302,9 @@ void VentanaTarvell::creaControles() {
         auto orden = f;
         connect(b, &QPushButton::clicked, this, [this, orden] { (this->*orden)(); });
     }
+    connect(Command11, &QPushButton::clicked, this, [this] { ListaDia(*this); });
+    connect(Command12, &QPushButton::clicked, this, [this] { ListaPeriodo(*this); });
+    connect(Command16, &QPushButton::clicked, this, [this] { BorraReservas(*this); });
 
     List2 = new QListWidget(this);
     List2->setObjectName("List2");

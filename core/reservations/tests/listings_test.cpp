@@ -1,5 +1,6 @@
 #include "datos_prueba.h"
 #include "platform/codec.h"
+#include "reservations/bookwriter.h"
 #include "reservations/listings.h"
 
 #include <QFile>
@@ -277,9 +278,8 @@ TEST_F(Listados, LiberaLasLineasMarcadasConDuplicados) {
 
 TEST_F(Listados, LiberaCasillaNoToqueUnaCasillaCambiada) {
     grabaLibro(1, {reserva(240401, 240403, 7)});
-    ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    EXPECT_FALSE(liberaCasilla(f, 1, {240401, 240404, 7}));
+    EXPECT_FALSE(LiberaCasilla(1, 240401, 240404, 7));
     EXPECT_FALSE(LeeCasillas()[0].libre());
-    EXPECT_TRUE(liberaCasilla(f, 1, {240401, 240403, 7}));
+    EXPECT_TRUE(LiberaCasilla(1, 240401, 240403, 7));
     EXPECT_TRUE(LeeCasillas()[0].libre());
 }
