@@ -16,6 +16,11 @@
 
 namespace {
 PausaBloqueo pausaInstalada;
+EscrituraDisco escrituraInstalada;
+
+ssize_t escribe(int fd, const void *p, size_t n, off_t pos) {
+    return escrituraInstalada ? escrituraInstalada(fd, p, n, pos) : ::pwrite(fd, p, n, pos);
+}
 
 void compruebaRegistro(int registro, const QString &ruta) {
     if (registro < 1) throw ErrorSistema(63, ruta); // bad record number
@@ -75,12 +80,14 @@ void ArchivoRegistros::graba(int registro, const void *origen) {
     off_t pos = off_t(registro - 1) * largo_;
     size_t hecho = 0;
     while (hecho < size_t(largo_)) {
-        ssize_t n = ::pwrite(fd_, p + hecho, size_t(largo_) - hecho, pos + off_t(hecho));
+        ssize_t n = escribe(fd_, p + hecho, size_t(largo_) - hecho, pos + off_t(hecho));
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EBADF) throw ErrorSistema(ErrAccesoRuta, ruta_); // opened read-only
             lanzaErrno(errno, ruta_);
         }
+        // A device that takes nothing (a network drive can answer so) would be asked for ever.
+        if (n == 0) throw ErrorSistema(ErrDiscoLleno, ruta_);
         hecho += size_t(n);
     }
 }
@@ -140,6 +147,8 @@ void ArchivoRegistros::grabaValor(int registro, float valor) {
     grabaSimple(b.data(), valor);
     graba(registro, b);
 }
+
+void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::move(escritura); }
 
 void fijaPausaBloqueo(PausaBloqueo pausa) { pausaInstalada = std::move(pausa); }
 

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 class ArchivoRegistros {
 public:
     // Opens (creating a missing file empty). Errors: 53/76 path, 70 no access, 75 refused path.
@@ -46,6 +48,10 @@ private:
     int largo_;
     QString ruta_;
 };
+
+// The positioned write of a record (pwrite). A test installs a device that misbehaves; empty restores it.
+using EscrituraDisco = std::function<ssize_t(int fd, const void *datos, size_t n, off_t posicion)>;
+void fijaEscrituraDisco(EscrituraDisco escritura);
 
 // How a lock wait lets the program run: by default pending events are processed between tries.
 // A test or a start-up step may install its own.

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 QString ayudante() { return QStringLiteral(TARVELL_BIN_DIR) + "/helper_proc"; }
 
@@ -156,4 +158,21 @@ TEST(ArchivoRegistros, ErroresDeApertura) {
     } catch (const ErrorSistema &e) {
         EXPECT_EQ(e.numero(), ErrAccesoRuta);
     }
+}
+
+TEST(ArchivoRegistros, UnaEscrituraQueNoTomaNadaEsDiscoLleno) {
+    RaizTemporal raiz;
+    ArchivoRegistros f("C:\\Kev\\r.dat", 8);
+    // The device takes part of the record, then nothing: error 61 instead of asking for ever.
+    int llamadas = 0;
+    fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+        if (++llamadas > 1) return llamadas > 50 ? -1 : 0;
+        return ::pwrite(fd, p, n / 2, pos);
+    });
+    const int error = numeroDeError([&] { f.grabaValor(1, 3); });
+    fijaEscrituraDisco({});
+    EXPECT_EQ(error, ErrDiscoLleno);
+    EXPECT_EQ(llamadas, 2);
+    f.grabaValor(1, 4); // the real device again
+    EXPECT_FLOAT_EQ(f.leeValor(1), 4.0f);
 }
