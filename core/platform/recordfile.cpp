@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,17 @@
 namespace {
 PausaBloqueo pausaInstalada;
 EscrituraDisco escrituraInstalada;
+AvisoEspera avisoInstalado;
+constexpr int RetrasoAvisoNormal = 2000;
+int retrasoAviso = RetrasoAvisoNormal;
+// Between two tries of a wait that the notice already shows.
+constexpr int PausaLarga = 20;
+
+qint64 ahoraMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 ssize_t escribe(int fd, const void *p, size_t n, off_t pos) {
     return escrituraInstalada ? escrituraInstalada(fd, p, n, pos) : ::pwrite(fd, p, n, pos);
@@ -159,6 +171,34 @@ void pausaBloqueo(bool dejaCorrerVentanas) {
     }
     QThread::msleep(3);
     if (dejaCorrerVentanas && QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void fijaAvisoEspera(AvisoEspera aviso) { avisoInstalado = std::move(aviso); }
+void fijaRetrasoAvisoEspera(int ms) { retrasoAviso = ms < 0 ? RetrasoAvisoNormal : ms; }
+
+EsperaBloqueo::EsperaBloqueo(QString ruta) : ruta_(std::move(ruta)), inicio_(ahoraMs()) {}
+
+EsperaBloqueo::~EsperaBloqueo() {
+    if (!mostrado_ || !avisoInstalado) return;
+    try {
+        avisoInstalado(ruta_, false);
+    } catch (...) {
+        // Hiding the notice must not turn the end of a wait into a failure.
+    }
+}
+
+void EsperaBloqueo::pausa(bool dejaCorrerVentanas) {
+    const bool larga = ahoraMs() - inicio_ >= retrasoAviso;
+    if (larga && !mostrado_) {
+        mostrado_ = true;
+        if (avisoInstalado) avisoInstalado(ruta_, true);
+    }
+    if (larga && !pausaInstalada) {
+        QThread::msleep(PausaLarga);
+        if (dejaCorrerVentanas && QCoreApplication::instance()) QCoreApplication::processEvents();
+        return;
+    }
+    pausaBloqueo(dejaCorrerVentanas);
 }
 
 RegistroBloqueado::RegistroBloqueado(ArchivoRegistros &archivo, int desde, int hasta, bool dejaCorrerVentanas)

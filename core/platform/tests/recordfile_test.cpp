@@ -176,3 +176,53 @@ TEST(ArchivoRegistros, UnaEscrituraQueNoTomaNadaEsDiscoLleno) {
     f.grabaValor(1, 4); // the real device again
     EXPECT_FLOAT_EQ(f.leeValor(1), 4.0f);
 }
+
+TEST(ArchivoRegistros, UnaEsperaLargaMuestraElAvisoHastaQueTermina) {
+    RaizTemporal raiz;
+    ajustes(); // the data directory is current
+    auto duenio = retiene(raiz, "C:\\Kev\\reservas.dat", 86, 1);
+    ArchivoRegistros f("reservas.dat", 86);
+    std::vector<std::pair<QString, bool>> avisos;
+    QElapsedTimer reloj;
+    qint64 alMostrar = -1;
+    fijaRetrasoAvisoEspera(150);
+    fijaAvisoEspera([&](const QString &ruta, bool visible) {
+        avisos.push_back({ruta, visible});
+        if (visible) {
+            alMostrar = reloj.elapsed();
+            duenio->kill(); // the other station lets go once the notice is up
+            duenio->waitForFinished();
+        }
+    });
+    reloj.start();
+    {
+        RegistroBloqueado b(f, 1);
+        // The notice is gone by the time the record is ours.
+        ASSERT_EQ(avisos.size(), 2u);
+    }
+    fijaAvisoEspera({});
+    fijaRetrasoAvisoEspera(-1);
+    EXPECT_EQ(avisos[0], std::make_pair(QString("reservas.dat"), true));
+    EXPECT_EQ(avisos[1], std::make_pair(QString("reservas.dat"), false));
+    EXPECT_GE(alMostrar, 150);
+}
+
+TEST(ArchivoRegistros, UnaEsperaCortaNoMuestraAviso) {
+    RaizTemporal raiz;
+    ajustes(); // the data directory is current
+    auto duenio = retiene(raiz, "C:\\Kev\\reservas.dat", 86, 1);
+    ArchivoRegistros f("reservas.dat", 86);
+    int avisos = 0, pausas = 0;
+    fijaAvisoEspera([&](const QString &, bool) { ++avisos; });
+    fijaPausaBloqueo([&] {
+        if (++pausas == 3) {
+            duenio->kill();
+            duenio->waitForFinished();
+        }
+    });
+    { RegistroBloqueado b(f, 1); }
+    fijaPausaBloqueo({});
+    fijaAvisoEspera({});
+    EXPECT_GE(pausas, 3);
+    EXPECT_EQ(avisos, 0);
+}
