@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,17 +17,11 @@
 namespace {
 PausaBloqueo pausaInstalada;
 EscrituraDisco escrituraInstalada;
-AvisoEspera avisoInstalado;
+AvisoBloqueo avisoInstalado;
 constexpr int RetrasoAvisoNormal = 2000;
 int retrasoAviso = RetrasoAvisoNormal;
 // Between two tries of a wait that the notice already shows.
 constexpr int PausaLarga = 20;
-
-qint64 ahoraMs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 ssize_t escribe(int fd, const void *p, size_t n, off_t pos) {
     return escrituraInstalada ? escrituraInstalada(fd, p, n, pos) : ::pwrite(fd, p, n, pos);
@@ -173,10 +166,10 @@ void pausaBloqueo(bool dejaCorrerVentanas) {
     if (dejaCorrerVentanas && QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-void fijaAvisoEspera(AvisoEspera aviso) { avisoInstalado = std::move(aviso); }
-void fijaRetrasoAvisoEspera(int ms) { retrasoAviso = ms < 0 ? RetrasoAvisoNormal : ms; }
+void fijaAvisoBloqueo(AvisoBloqueo aviso) { avisoInstalado = std::move(aviso); }
+void fijaRetrasoAvisoBloqueo(int ms) { retrasoAviso = ms < 0 ? RetrasoAvisoNormal : ms; }
 
-EsperaBloqueo::EsperaBloqueo(QString ruta) : ruta_(std::move(ruta)), inicio_(ahoraMs()) {}
+EsperaBloqueo::EsperaBloqueo(QString ruta) : ruta_(std::move(ruta)) { inicio_.start(); }
 
 EsperaBloqueo::~EsperaBloqueo() {
     if (!mostrado_ || !avisoInstalado) return;
@@ -188,7 +181,7 @@ EsperaBloqueo::~EsperaBloqueo() {
 }
 
 void EsperaBloqueo::pausa(bool dejaCorrerVentanas) {
-    const bool larga = ahoraMs() - inicio_ >= retrasoAviso;
+    const bool larga = inicio_.elapsed() >= retrasoAviso;
     if (larga && !mostrado_) {
         mostrado_ = true;
         if (avisoInstalado) avisoInstalado(ruta_, true);

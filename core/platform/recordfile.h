@@ -4,6 +4,7 @@
 #include "errors.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -63,9 +64,9 @@ void pausaBloqueo(bool dejaCorrerVentanas = true);
 // A wait for a lock held elsewhere, seen by the operator: once it has lasted the notice delay (2 s),
 // the installed notice is shown naming the file, and it is hidden when the wait ends. The wait never
 // gives up on its own; past the delay it tries less often, so that a long wait stays light.
-using AvisoEspera = std::function<void(const QString &ruta, bool visible)>;
-void fijaAvisoEspera(AvisoEspera aviso); // the windows' program installs its notice; empty removes it
-void fijaRetrasoAvisoEspera(int ms);     // a test shortens the delay; negative restores 2000 ms
+using AvisoBloqueo = std::function<void(const QString &ruta, bool visible)>;
+void fijaAvisoBloqueo(AvisoBloqueo aviso); // the windows' program installs its notice; empty removes it
+void fijaRetrasoAvisoBloqueo(int ms);     // a test shortens the delay; negative restores 2000 ms
 
 class EsperaBloqueo {
 public:
@@ -78,7 +79,7 @@ public:
 
 private:
     QString ruta_;
-    qint64 inicio_;
+    QElapsedTimer inicio_; // monotonic: a change of the clock neither hastens nor delays the notice
     bool mostrado_ = false;
 };
 

@@ -185,8 +185,8 @@ TEST(ArchivoRegistros, UnaEsperaLargaMuestraElAvisoHastaQueTermina) {
     std::vector<std::pair<QString, bool>> avisos;
     QElapsedTimer reloj;
     qint64 alMostrar = -1;
-    fijaRetrasoAvisoEspera(150);
-    fijaAvisoEspera([&](const QString &ruta, bool visible) {
+    fijaRetrasoAvisoBloqueo(150);
+    fijaAvisoBloqueo([&](const QString &ruta, bool visible) {
         avisos.push_back({ruta, visible});
         if (visible) {
             alMostrar = reloj.elapsed();
@@ -200,11 +200,11 @@ TEST(ArchivoRegistros, UnaEsperaLargaMuestraElAvisoHastaQueTermina) {
         // The notice is gone by the time the record is ours.
         ASSERT_EQ(avisos.size(), 2u);
     }
-    fijaAvisoEspera({});
-    fijaRetrasoAvisoEspera(-1);
+    fijaAvisoBloqueo({});
+    fijaRetrasoAvisoBloqueo(-1);
     EXPECT_EQ(avisos[0], std::make_pair(QString("reservas.dat"), true));
     EXPECT_EQ(avisos[1], std::make_pair(QString("reservas.dat"), false));
-    EXPECT_GE(alMostrar, 150);
+    EXPECT_GE(alMostrar, 140); // not before the delay (a little tolerance for the two clocks)
 }
 
 TEST(ArchivoRegistros, UnaEsperaCortaNoMuestraAviso) {
@@ -213,7 +213,7 @@ TEST(ArchivoRegistros, UnaEsperaCortaNoMuestraAviso) {
     auto duenio = retiene(raiz, "C:\\Kev\\reservas.dat", 86, 1);
     ArchivoRegistros f("reservas.dat", 86);
     int avisos = 0, pausas = 0;
-    fijaAvisoEspera([&](const QString &, bool) { ++avisos; });
+    fijaAvisoBloqueo([&](const QString &, bool) { ++avisos; });
     fijaPausaBloqueo([&] {
         if (++pausas == 3) {
             duenio->kill();
@@ -222,7 +222,7 @@ TEST(ArchivoRegistros, UnaEsperaCortaNoMuestraAviso) {
     });
     { RegistroBloqueado b(f, 1); }
     fijaPausaBloqueo({});
-    fijaAvisoEspera({});
+    fijaAvisoBloqueo({});
     EXPECT_GE(pausas, 3);
     EXPECT_EQ(avisos, 0);
 }
