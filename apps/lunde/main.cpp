@@ -1,9 +1,8 @@
 // The listing viewer: its main window is the start-up window.
+#include "base/aplicacion.h"
 #include "viewer/lunde.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    Aplicacion app(argc, argv);
     return EjecutaLunde();
 }

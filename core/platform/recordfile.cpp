@@ -16,6 +16,16 @@
 
 namespace {
 PausaBloqueo pausaInstalada;
+EscrituraDisco escrituraInstalada;
+AvisoBloqueo avisoInstalado;
+constexpr int RetrasoAvisoNormal = 2000;
+int retrasoAviso = RetrasoAvisoNormal;
+// Between two tries of a wait that the notice already shows.
+constexpr int PausaLarga = 20;
+
+ssize_t escribe(int fd, const void *p, size_t n, off_t pos) {
+    return escrituraInstalada ? escrituraInstalada(fd, p, n, pos) : ::pwrite(fd, p, n, pos);
+}
 
 void compruebaRegistro(int registro, const QString &ruta) {
     if (registro < 1) throw ErrorSistema(63, ruta); // bad record number
@@ -75,12 +85,14 @@ void ArchivoRegistros::graba(int registro, const void *origen) {
     off_t pos = off_t(registro - 1) * largo_;
     size_t hecho = 0;
     while (hecho < size_t(largo_)) {
-        ssize_t n = ::pwrite(fd_, p + hecho, size_t(largo_) - hecho, pos + off_t(hecho));
+        ssize_t n = escribe(fd_, p + hecho, size_t(largo_) - hecho, pos + off_t(hecho));
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EBADF) throw ErrorSistema(ErrAccesoRuta, ruta_); // opened read-only
             lanzaErrno(errno, ruta_);
         }
+        // A device that takes nothing (a network drive can answer so) would be asked for ever.
+        if (n == 0) throw ErrorSistema(ErrDiscoLleno, ruta_);
         hecho += size_t(n);
     }
 }
@@ -141,6 +153,8 @@ void ArchivoRegistros::grabaValor(int registro, float valor) {
     graba(registro, b);
 }
 
+void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::move(escritura); }
+
 void fijaPausaBloqueo(PausaBloqueo pausa) { pausaInstalada = std::move(pausa); }
 
 void pausaBloqueo(bool dejaCorrerVentanas) {
@@ -150,6 +164,34 @@ void pausaBloqueo(bool dejaCorrerVentanas) {
     }
     QThread::msleep(3);
     if (dejaCorrerVentanas && QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void fijaAvisoBloqueo(AvisoBloqueo aviso) { avisoInstalado = std::move(aviso); }
+void fijaRetrasoAvisoBloqueo(int ms) { retrasoAviso = ms < 0 ? RetrasoAvisoNormal : ms; }
+
+EsperaBloqueo::EsperaBloqueo(QString ruta) : ruta_(std::move(ruta)) { inicio_.start(); }
+
+EsperaBloqueo::~EsperaBloqueo() {
+    if (!mostrado_ || !avisoInstalado) return;
+    try {
+        avisoInstalado(ruta_, false);
+    } catch (...) {
+        // Hiding the notice must not turn the end of a wait into a failure.
+    }
+}
+
+void EsperaBloqueo::pausa(bool dejaCorrerVentanas) {
+    const bool larga = inicio_.elapsed() >= retrasoAviso;
+    if (larga && !mostrado_) {
+        mostrado_ = true;
+        if (avisoInstalado) avisoInstalado(ruta_, true);
+    }
+    if (larga && !pausaInstalada) {
+        QThread::msleep(PausaLarga);
+        if (dejaCorrerVentanas && QCoreApplication::instance()) QCoreApplication::processEvents();
+        return;
+    }
+    pausaBloqueo(dejaCorrerVentanas);
 }
 
 RegistroBloqueado::RegistroBloqueado(ArchivoRegistros &archivo, int desde, int hasta, bool dejaCorrerVentanas)

@@ -4,9 +4,13 @@
 #include "errors.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
 
 class ArchivoRegistros {
 public:
@@ -47,15 +51,42 @@ private:
     QString ruta_;
 };
 
+// The positioned write of a record (pwrite). A test installs a device that misbehaves; empty restores it.
+using EscrituraDisco = std::function<ssize_t(int fd, const void *datos, size_t n, off_t posicion)>;
+void fijaEscrituraDisco(EscrituraDisco escritura);
+
 // How a lock wait lets the program run: by default pending events are processed between tries.
 // A test or a start-up step may install its own.
 using PausaBloqueo = std::function<void()>;
 void fijaPausaBloqueo(PausaBloqueo pausa);
 void pausaBloqueo(bool dejaCorrerVentanas = true);
 
-// Runs f; while it fails with error 70 (a lock held elsewhere), pauses and runs it again.
+// A wait for a lock held elsewhere, seen by the operator: once it has lasted the notice delay (2 s),
+// the installed notice is shown naming the file, and it is hidden when the wait ends. The wait never
+// gives up on its own; past the delay it tries less often, so that a long wait stays light.
+using AvisoBloqueo = std::function<void(const QString &ruta, bool visible)>;
+void fijaAvisoBloqueo(AvisoBloqueo aviso); // the windows' program installs its notice; empty removes it
+void fijaRetrasoAvisoBloqueo(int ms);     // a test shortens the delay; negative restores 2000 ms
+
+class EsperaBloqueo {
+public:
+    explicit EsperaBloqueo(QString ruta);
+    ~EsperaBloqueo();
+    EsperaBloqueo(const EsperaBloqueo &) = delete;
+    EsperaBloqueo &operator=(const EsperaBloqueo &) = delete;
+    // One pause between two tries.
+    void pausa(bool dejaCorrerVentanas = true);
+
+private:
+    QString ruta_;
+    QElapsedTimer inicio_; // monotonic: a change of the clock neither hastens nor delays the notice
+    bool mostrado_ = false;
+};
+
+// Runs f; while it fails with error 70 (a lock held elsewhere), pauses and runs it again. The wait
+// names the file of the error (or 'ruta' when given) in its notice.
 template <class F>
-auto reintentaBloqueo(F &&f, bool dejaCorrerVentanas = true) -> decltype(f());
+auto reintentaBloqueo(F &&f, bool dejaCorrerVentanas = true, const QString &ruta = {}) -> decltype(f());
 
 // Holds the lock on a record (or range) for its scope, waiting for it as the system does.
 class RegistroBloqueado {
@@ -75,13 +106,15 @@ QByteArray leeBloqueado(ArchivoRegistros &archivo, int registro);
 void grabaBloqueado(ArchivoRegistros &archivo, int registro, const QByteArray &datos);
 
 template <class F>
-auto reintentaBloqueo(F &&f, bool dejaCorrerVentanas) -> decltype(f()) {
+auto reintentaBloqueo(F &&f, bool dejaCorrerVentanas, const QString &ruta) -> decltype(f()) {
+    std::optional<EsperaBloqueo> espera;
     for (;;) {
         try {
             return f();
         } catch (const ErrorSistema &e) {
             if (e.numero() != ErrPermiso) throw;
+            if (!espera) espera.emplace(ruta.isEmpty() ? e.detalle() : ruta);
         }
-        pausaBloqueo(dejaCorrerVentanas);
+        espera->pausa(dejaCorrerVentanas);
     }
 }

@@ -10,15 +10,7 @@
 #include "shared/dictionary.h"
 #include "shared/settings.h"
 
-bool CompruebaDiccionario() {
-    const QString ruta = rutaDiccionario();
-    try {
-        creaSiFalta(ruta);
-    } catch (const ErrorSistema &) {
-        return false; // the folder of the dictionary is missing or refused
-    }
-    return Rutas::largo(ruta) >= MinimoDiccionario;
-}
+bool CompruebaDiccionario() { return examinaDiccionario().tipo == EstadoDiccionario::Completo; }
 
 QString MensajeDiccionarioFaltante() {
     return "The File DICTERUS.DAT does not exist in the Directory or it is damaged.\r\n\r\n"

@@ -18,5 +18,22 @@ QString LeeDiccionario(int numero, int idioma);
 // The same on a given dictionary file (the viewer reads the one of its current directory).
 QString LeeDiccionarioEn(const QString &ruta, int numero, int idioma);
 
+// The start-up's dictionary check. A missing dictionary is created empty (and is then short); one that
+// is there is only opened for reading. A dictionary that cannot be opened or created (a refused path,
+// a missing or refused folder, a folder in its place) is told apart from a short one, with its error.
+struct EstadoDiccionario {
+    enum Tipo { Completo, Corto, Inaccesible } tipo = Corto;
+    int error = 0; // the system's error number when Inaccesible
+    QString ruta;
+};
+EstadoDiccionario examinaDiccionario();
+// The message for a dictionary that cannot be opened. Literal, like the missing-dictionary message:
+// no dictionary text can be read. Names the file and the real error.
+QString MensajeDiccionarioInaccesible(const EstadoDiccionario &estado);
+
+// A text read with one try: a record held by another station gives 'ok' false and the empty text
+// instead of a wait (for what a wait itself shows).
+QString LeeDiccionarioSinEspera(int numero, int idioma, bool *ok = nullptr);
+
 // The record of text n with its four texts: what the builder writes.
 QByteArray registroDiccionario(const QString textos[4]);

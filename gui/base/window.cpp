@@ -63,10 +63,19 @@ Ventana::Ventana(QWidget *padre) : QDialog(padre) { instalaFiltro(); }
 Ventana::~Ventana() = default;
 
 void Ventana::asegurarCarga() {
-    if (cargada_) return;
+    // A use of the window from inside its own load step finds it as the step has left it so far.
+    if (cargada_ || cargando_) return;
+    cargando_ = true;
+    try {
+        Idioma = ajustes().idiomaNumero();
+        carga();
+    } catch (...) {
+        // A load step that failed has not run: the next use runs it again, whole.
+        cargando_ = false;
+        throw;
+    }
+    cargando_ = false;
     cargada_ = true;
-    Idioma = ajustes().idiomaNumero();
-    carga();
 }
 
 int Ventana::muestraModal() {
@@ -88,6 +97,13 @@ Ventana *busca(std::type_index tipo) {
     return it == registro().end() ? nullptr : it->second;
 }
 void registra(std::type_index tipo, Ventana *v) { registro()[tipo] = v; }
+void olvida(std::type_index tipo, Ventana *v) {
+    auto it = registro().find(tipo);
+    if (it == registro().end() || it->second != v) return;
+    registro().erase(it);
+    v->hide();
+    v->deleteLater();
+}
 void descarta(std::type_index tipo) {
     auto it = registro().find(tipo);
     if (it == registro().end()) return;

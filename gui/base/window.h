@@ -17,7 +17,8 @@ public:
     explicit Ventana(QWidget *padre = nullptr);
     ~Ventana() override;
 
-    // Runs the load step once (the first use of the window does it).
+    // Runs the load step once (the first use of the window does it). The window counts as loaded only
+    // when its load step returned: one that threw runs again, whole, at the next use.
     void asegurarCarga();
     bool cargada() const { return cargada_; }
 
@@ -44,12 +45,15 @@ protected:
 
 private:
     bool cargada_ = false;
+    bool cargando_ = false;
 };
 
 // Registry of the program's windows: one object per class, loaded at its first use.
 namespace Ventanas {
 Ventana *busca(std::type_index tipo);
 void registra(std::type_index tipo, Ventana *v);
+// Forgets a window whose load step failed (when it is still the registered one); it is deleted later.
+void olvida(std::type_index tipo, Ventana *v);
 void descarta(std::type_index tipo); // the close box that discards a window
 void descartaTodas();                // end of the program, and between tests
 } // namespace Ventanas
@@ -58,7 +62,13 @@ template <class T> T &ventana() {
     if (Ventana *v = Ventanas::busca(typeid(T))) return static_cast<T &>(*v);
     T *v = new T();
     Ventanas::registra(typeid(T), v);
-    v->asegurarCarga();
+    try {
+        v->asegurarCarga();
+    } catch (...) {
+        // A half-loaded window is never handed out: the next use creates and loads it anew.
+        Ventanas::olvida(typeid(T), v);
+        throw;
+    }
     return *v;
 }
 template <class T> bool ventanaExiste() { return Ventanas::busca(typeid(T)) != nullptr; }

@@ -98,8 +98,11 @@ void VentanaTarvell::carga() {
     // 5. The file picker lists data files until a caller asks for another pattern.
     ventana<SelArchivo>().File1->ponPattern("*.dat");
     // 4, 6. The dictionary must be there and whole; without it nothing can be said in any language.
-    if (!CompruebaDiccionario()) {
-        muestraMensaje(MensajeDiccionarioFaltante(), MensajeError, "&Continuar");
+    const EstadoDiccionario diccionario = examinaDiccionario();
+    if (diccionario.tipo != EstadoDiccionario::Completo) {
+        muestraMensaje(diccionario.tipo == EstadoDiccionario::Inaccesible ? MensajeDiccionarioInaccesible(diccionario)
+                                                                          : MensajeDiccionarioFaltante(),
+                       MensajeError, "&Continuar");
         TerminaPrograma(1);
     }
     // 7 to 9. Language, brand, caption, help.

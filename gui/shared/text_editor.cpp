@@ -29,11 +29,10 @@ QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto, 
     return b;
 }
 
-// What the editor writes: the lines joined by CR LF and the file ended by exactly one CR LF, so
-// that saving again and again does not grow the file by an empty line each time.
+// What the editor writes: the text as typed, lines joined by CR LF, followed by one CR LF. Empty lines
+// at its end are the operator's and stay; a text that ends with a line end gains an empty last line.
 QByteArray contenidoArchivo(QString texto) {
     texto.replace("\r\n", "\n");
-    while (texto.endsWith('\n') || texto.endsWith('\r')) texto.chop(1);
     texto.replace('\n', "\r\n");
     return aCp1252(texto) + "\r\n";
 }

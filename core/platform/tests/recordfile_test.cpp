@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 QString ayudante() { return QStringLiteral(TARVELL_BIN_DIR) + "/helper_proc"; }
 
@@ -156,4 +158,71 @@ TEST(ArchivoRegistros, ErroresDeApertura) {
     } catch (const ErrorSistema &e) {
         EXPECT_EQ(e.numero(), ErrAccesoRuta);
     }
+}
+
+TEST(ArchivoRegistros, UnaEscrituraQueNoTomaNadaEsDiscoLleno) {
+    RaizTemporal raiz;
+    ArchivoRegistros f("C:\\Kev\\r.dat", 8);
+    // The device takes part of the record, then nothing: error 61 instead of asking for ever.
+    int llamadas = 0;
+    fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+        if (++llamadas > 1) return llamadas > 50 ? -1 : 0;
+        return ::pwrite(fd, p, n / 2, pos);
+    });
+    const int error = numeroDeError([&] { f.grabaValor(1, 3); });
+    fijaEscrituraDisco({});
+    EXPECT_EQ(error, ErrDiscoLleno);
+    EXPECT_EQ(llamadas, 2);
+    f.grabaValor(1, 4); // the real device again
+    EXPECT_FLOAT_EQ(f.leeValor(1), 4.0f);
+}
+
+TEST(ArchivoRegistros, UnaEsperaLargaMuestraElAvisoHastaQueTermina) {
+    RaizTemporal raiz;
+    ajustes(); // the data directory is current
+    auto duenio = retiene(raiz, "C:\\Kev\\reservas.dat", 86, 1);
+    ArchivoRegistros f("reservas.dat", 86);
+    std::vector<std::pair<QString, bool>> avisos;
+    QElapsedTimer reloj;
+    qint64 alMostrar = -1;
+    fijaRetrasoAvisoBloqueo(150);
+    fijaAvisoBloqueo([&](const QString &ruta, bool visible) {
+        avisos.push_back({ruta, visible});
+        if (visible) {
+            alMostrar = reloj.elapsed();
+            duenio->kill(); // the other station lets go once the notice is up
+            duenio->waitForFinished();
+        }
+    });
+    reloj.start();
+    {
+        RegistroBloqueado b(f, 1);
+        // The notice is gone by the time the record is ours.
+        ASSERT_EQ(avisos.size(), 2u);
+    }
+    fijaAvisoBloqueo({});
+    fijaRetrasoAvisoBloqueo(-1);
+    EXPECT_EQ(avisos[0], std::make_pair(QString("reservas.dat"), true));
+    EXPECT_EQ(avisos[1], std::make_pair(QString("reservas.dat"), false));
+    EXPECT_GE(alMostrar, 140); // not before the delay (a little tolerance for the two clocks)
+}
+
+TEST(ArchivoRegistros, UnaEsperaCortaNoMuestraAviso) {
+    RaizTemporal raiz;
+    ajustes(); // the data directory is current
+    auto duenio = retiene(raiz, "C:\\Kev\\reservas.dat", 86, 1);
+    ArchivoRegistros f("reservas.dat", 86);
+    int avisos = 0, pausas = 0;
+    fijaAvisoBloqueo([&](const QString &, bool) { ++avisos; });
+    fijaPausaBloqueo([&] {
+        if (++pausas == 3) {
+            duenio->kill();
+            duenio->waitForFinished();
+        }
+    });
+    { RegistroBloqueado b(f, 1); }
+    fijaPausaBloqueo({});
+    fijaAvisoBloqueo({});
+    EXPECT_GE(pausas, 3);
+    EXPECT_EQ(avisos, 0);
 }

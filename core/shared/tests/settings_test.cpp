@@ -5,6 +5,9 @@
 #include "shared/settings.h"
 #include "support/fixture.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 // A small dictionary: text n holds "T<n>-<language>" except where given.
 void escribeDiccionario(const RaizTemporal &raiz, std::map<int, TextoDiccionario> textos) {
@@ -119,4 +122,111 @@ TEST(IniciaSesion, LaPrimeraLecturaCargaUnaSolaVez) {
     ajustes();
     fijaCargaAjustes({});
     EXPECT_EQ(cargas, 1);
+}
+
+TEST(IniciaSesion, RaizNuevaSinCarpetaCYAjustesVacios) {
+    {
+        // A root never set up: the drive-C folder and the settings file are made; the data directory
+        // itself is not, so the step names it (76) in a red message that has its texts.
+        RaizTemporal raiz;
+        QDir(raiz.host("c")).removeRecursively();
+        const QString mensaje = iniciaSesion();
+        EXPECT_EQ(raiz.lee("c/kevw.ini"), QByteArray("C:\\Kev\r\n1\r\n1\r\n1\r\n"));
+        EXPECT_EQ(ajustes().DirDatos, "C:\\Kev");
+        EXPECT_TRUE(mensaje.contains("76 - ")) << mensaje.toStdString();
+    }
+    {
+        // A settings file of zero bytes is written again like a missing one.
+        RaizTemporal raiz;
+        raiz.escribe("c/kevw.ini", "");
+        EXPECT_EQ(iniciaSesion(), "");
+        EXPECT_EQ(raiz.lee("c/kevw.ini"), QByteArray("C:\\Kev\r\n1\r\n1\r\n1\r\n"));
+        EXPECT_EQ(Rutas::directorioActual(), "C:\\Kev");
+    }
+}
+
+TEST(IniciaSesion, UnIdiomaQueNoSePudoGrabarSigueEnEspanol) {
+    RaizTemporal raiz;
+    raiz.escribe("c/kev/dicterus.dat", construyeDiccionario({{184, {"Error:", "Failure:"}}, {185, {"Avise.", "Tell."}}}));
+    // A file size limit makes the write of the repaired language fail, as a full disk does.
+    rlimit antes;
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit limite = antes;
+    limite.rlim_cur = 0;
+    auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limite);
+    const QString mensaje = iniciaSesion();
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_TRUE(mensaje.startsWith("Error: \r\n\r\n")) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.endsWith("\r\nAvise.")) << mensaje.toStdString();
+    EXPECT_EQ(ajustes().Idioma, " 1");
+}
+
+TEST(IniciaSesion, IdiomaDesconocidoSeLeeComoEspanol) {
+    const std::pair<QString, int> casos[] = {{"", 1}, {" 1", 1}, {" 2", 2}, {" 4", 4}, {" 0", 1}, {" 9", 1}, {"x", 1}};
+    for (const auto &[texto, numero] : casos) {
+        Ajustes a;
+        a.Idioma = texto;
+        EXPECT_EQ(a.idiomaNumero(), numero) << texto.toStdString();
+    }
+}
+
+TEST(Diccionario, ComprobacionDistingueCortoDeInaccesible) {
+    struct Caso {
+        const char *nombre;
+        QString linea1;                        // line 1 of the settings file
+        std::function<void(RaizTemporal &)> prepara;
+        EstadoDiccionario::Tipo tipo;
+        int error;
+        QString ruta;
+    };
+    const Caso casos[] = {
+        {"entregado", "C:\\Kev", [](RaizTemporal &) {}, EstadoDiccionario::Completo, 0, "c:\\Kev\\dicterus.dat"},
+        {"falta: se crea vacio", "C:\\Kev", [](RaizTemporal &r) { QFile::remove(r.host("c/kev/dicterus.dat")); },
+         EstadoDiccionario::Corto, 0, "c:\\Kev\\dicterus.dat"},
+        {"corto", "C:\\Kev", [](RaizTemporal &r) { r.escribe("c/kev/dicterus.dat", QByteArray(999999, ' ')); },
+         EstadoDiccionario::Corto, 0, "c:\\Kev\\dicterus.dat"},
+        {"una carpeta en su lugar", "C:\\Kev",
+         [](RaizTemporal &r) {
+             QFile::remove(r.host("c/kev/dicterus.dat"));
+             QDir().mkpath(r.host("c/kev/dicterus.dat"));
+         },
+         EstadoDiccionario::Inaccesible, ErrAccesoRuta, "c:\\Kev\\dicterus.dat"},
+        {"ruta rechazada", "C:\\..\\..\\etc", [](RaizTemporal &) {}, EstadoDiccionario::Inaccesible, ErrAccesoRuta,
+         "c:\\..\\..\\etc\\dicterus.dat"},
+        {"carpeta que falta", "D:\\Datos", [](RaizTemporal &r) { QDir().mkpath(r.host("d/datos")); },
+         EstadoDiccionario::Inaccesible, ErrRutaNoEncontrada, "c:\\Datos\\dicterus.dat"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        RaizTemporal raiz;
+        raiz.escribe("c/kevw.ini", (c.linea1 + "\r\n1\r\n1\r\n1\r\n").toLatin1());
+        c.prepara(raiz);
+        iniciaSesion();
+        const EstadoDiccionario e = examinaDiccionario();
+        EXPECT_EQ(e.tipo, c.tipo);
+        EXPECT_EQ(e.error, c.error);
+        EXPECT_EQ(e.ruta, c.ruta);
+        if (c.tipo == EstadoDiccionario::Inaccesible) {
+            const QString m = MensajeDiccionarioInaccesible(e);
+            EXPECT_TRUE(m.contains(c.ruta)) << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::number(c.error) + " - " + descripcionError(c.error))) << m.toStdString();
+        }
+    }
+}
+
+TEST(Diccionario, LecturaSinEsperaNoEsperaElRegistroBloqueado) {
+    RaizTemporal raiz(false);
+    escribeDiccionario(raiz, {{5, {"cinco", "five"}}, {6, {"seis", "six"}}});
+    ArchivoRegistros otro("C:\\Kev\\dicterus.dat", LargoRegDiccionario);
+    otro.bloquea(6);
+    bool ok = true;
+    EXPECT_EQ(LeeDiccionarioSinEspera(5, 2, &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(LeeDiccionarioSinEspera(6, 2, &ok), "six");
+    EXPECT_TRUE(ok);
+    otro.desbloquea(6);
+    EXPECT_EQ(LeeDiccionarioSinEspera(5, 1, &ok), "cinco");
+    EXPECT_TRUE(ok);
 }

@@ -28,6 +28,24 @@ public:
     }
 };
 
+// A window whose load step fails while the test says so, after part of its work.
+class VentanaQueFalla : public Ventana {
+public:
+    static inline int fallos = 0;
+    static inline int creadas = 0;
+    int cargas = 0;
+    bool listo = false;
+    VentanaQueFalla() { ++creadas; }
+    void carga() override {
+        ++cargas;
+        if (fallos > 0) {
+            --fallos;
+            throw ErrorSistema(ErrNoEncontrado, "cl4$.dat");
+        }
+        listo = true;
+    }
+};
+
 struct PantallaFija {
     explicit PantallaFija(QSizeF t) { Pantalla::fija(t); }
     ~PantallaFija() { Pantalla::fija({}); }
@@ -43,6 +61,34 @@ TEST(Ventana, SeCreaYCargaUnaSolaVez) {
     EXPECT_EQ(a.Idioma, 1);
     Ventanas::descartaTodas();
     EXPECT_FALSE(ventanaExiste<VentanaPrueba>());
+}
+
+TEST(Ventana, UnaCargaQueFallaNoDejaLaVentanaMediaCargada) {
+    RaizTemporal raiz;
+    // Through the registry: the failed window is forgotten, the next use creates and loads a new one.
+    VentanaQueFalla::fallos = 2;
+    VentanaQueFalla::creadas = 0;
+    EXPECT_EQ(numeroDeError([] { ventana<VentanaQueFalla>(); }), ErrNoEncontrado);
+    EXPECT_FALSE(ventanaExiste<VentanaQueFalla>());
+    EXPECT_EQ(numeroDeError([] { ventana<VentanaQueFalla>(); }), ErrNoEncontrado);
+    VentanaQueFalla &v = ventana<VentanaQueFalla>();
+    EXPECT_TRUE(v.cargada());
+    EXPECT_TRUE(v.listo);
+    EXPECT_EQ(v.cargas, 1);
+    EXPECT_EQ(VentanaQueFalla::creadas, 3);
+    EXPECT_EQ(&ventana<VentanaQueFalla>(), &v);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Ventanas::descartaTodas();
+
+    // A window of its own: its load step runs again at the next use until it returns.
+    VentanaQueFalla::fallos = 1;
+    VentanaQueFalla propia;
+    EXPECT_EQ(numeroDeError([&] { propia.asegurarCarga(); }), ErrNoEncontrado);
+    EXPECT_FALSE(propia.cargada());
+    propia.asegurarCarga();
+    propia.asegurarCarga();
+    EXPECT_TRUE(propia.cargada());
+    EXPECT_EQ(propia.cargas, 2);
 }
 
 TEST(Ventana, VeLasTeclasAntesQueSusControlesYF1AbreLaAyuda) {

@@ -84,16 +84,17 @@ TEST_F(EditorVentana, AprobarSinCambiosNoGrabaNiPregunta) {
     EditaArchivo("rub_men2.dat");
 }
 
-TEST_F(EditorVentana, GuardarTerminaElArchivoConUnSoloFinDeLinea) {
+TEST_F(EditorVentana, GuardarEscribeElTextoTecleadoYUnFinDeLinea) {
     struct Caso {
         const char *nombre;
         QString tecleo;
         QByteArray archivo;
     };
+    // The caller's text ends with a line end; what is typed after it is kept as typed.
     const Caso casos[] = {
         {"linea sin fin", "Postres", "Entradas\r\nPlatos\r\nPostres\r\n"},
-        {"linea con fin", "Postres\n", "Entradas\r\nPlatos\r\nPostres\r\n"},
-        {"lineas vacias al final", "Postres\n\n\n", "Entradas\r\nPlatos\r\nPostres\r\n"},
+        {"linea con fin", "Postres\n", "Entradas\r\nPlatos\r\nPostres\r\n\r\n"},
+        {"lineas vacias al final", "Postres\n\n\n", "Entradas\r\nPlatos\r\nPostres\r\n\r\n\r\n\r\n"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -106,16 +107,17 @@ TEST_F(EditorVentana, GuardarTerminaElArchivoConUnSoloFinDeLinea) {
         });
         EXPECT_EQ(EditaArchivo("rub_men2.dat"), "Cambio");
         EXPECT_EQ(raiz.lee("c/kev/rub_men2.dat"), c.archivo);
-        // Saving again what the caller reads back adds nothing.
-        alMostrarse([&](QWidget *w) {
-            Editor *e = comoEditor(w);
-            alFinal(e, "x");
-            QTest::keyClick(e->Text1, Qt::Key_Backspace);
-            clic(e->Command4);
-        });
-        EXPECT_EQ(EditaArchivo("rub_men2.dat"), "Cambio");
-        EXPECT_EQ(raiz.lee("c/kev/rub_men2.dat"), c.archivo);
     }
+    // Saving again what the caller read back: its text ends with a line end, so the file gains one
+    // empty last line.
+    alMostrarse([&](QWidget *w) {
+        Editor *e = comoEditor(w);
+        alFinal(e, "x");
+        QTest::keyClick(e->Text1, Qt::Key_Backspace);
+        clic(e->Command4);
+    });
+    EXPECT_EQ(EditaArchivo("rub_men2.dat"), "Cambio");
+    EXPECT_EQ(raiz.lee("c/kev/rub_men2.dat"), QByteArray("Entradas\r\nPlatos\r\nPostres\r\n\r\n\r\n\r\n\r\n"));
 }
 
 TEST_F(EditorVentana, CancelarLaPreguntaDeGrabarCierraSinGrabar) {
@@ -249,8 +251,9 @@ TEST_F(EditorVentana, TrasRecalcularCancelaPreguntaConAltoYAlerta) {
         }
     });
     EXPECT_EQ(EditaArchivo("lista.txt"), "");
-    // The file was rewritten with the text before the recalculation; the result itself is not saved.
-    EXPECT_EQ(raiz.lee("c/kev/lista.txt"), (precio + "\r\n" + QString(68, '*') + "\r\n").toLatin1());
+    // The file was rewritten with the text before the recalculation (the text and one line end); the
+    // result itself is not saved.
+    EXPECT_EQ(raiz.lee("c/kev/lista.txt"), (precio + "\r\n" + QString(68, '*') + "\r\n\r\n").toLatin1());
 }
 
 TEST_F(EditorVentana, ElResumenPorClaveNoSePuedeGrabar) {

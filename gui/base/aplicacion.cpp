@@ -1,0 +1,99 @@
+#include "aplicacion.h"
+
+#include "aviso_espera.h"
+#include "platform/errors.h"
+#include "shared/dialogs.h"
+#include "shared/dictionary.h"
+#include "shared/settings.h"
+
+#include <QMetaEnum>
+#include <QWidget>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+constexpr int ErrInterno = 51;
+bool informando = false;
+
+QString paso(QEvent *evento) {
+    switch (evento->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonPress: return "Click";
+    case QEvent::MouseButtonDblClick: return "DblClick";
+    case QEvent::MouseMove: return "MouseMove";
+    case QEvent::KeyPress: return "KeyPress";
+    case QEvent::KeyRelease: return "KeyUp";
+    case QEvent::Timer: return "Timer";
+    case QEvent::WindowActivate: return "Activate";
+    case QEvent::WindowDeactivate: return "Deactivate";
+    case QEvent::FocusIn: return "GotFocus";
+    case QEvent::FocusOut: return "LostFocus";
+    case QEvent::Show: return "Show";
+    case QEvent::Close: return "Unload";
+    case QEvent::Resize: return "Resize";
+    case QEvent::Paint: return "Paint";
+    default: break;
+    }
+    const char *clave = QMetaEnum::fromType<QEvent::Type>().valueToKey(evento->type());
+    return clave ? QString::fromLatin1(clave) : QString::number(int(evento->type()));
+}
+
+QString nombreDe(const QObject *o) {
+    return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+}
+
+void informa(int numero, const QString &descripcion, QObject *receptor, QEvent *evento) {
+    const QString lugar = lugarDelError(receptor, evento);
+    if (informando) {
+        // An error while the red message of another is up: that message is still to be closed.
+        std::fprintf(stderr, "%d - %s (%s)\n", numero, qPrintable(descripcion), qPrintable(lugar));
+        return;
+    }
+    informando = true;
+    try {
+        const int idioma = ajustesCargados() ? ajustes().idiomaNumero() : 1;
+        MuestraMensaje(mensajeErrorGeneral(numero, descripcion, lugar, idioma), MensajeError);
+    } catch (...) {
+        informando = false;
+        throw;
+    }
+    informando = false;
+}
+} // namespace
+
+Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) { instalaAvisoEspera(); }
+
+bool Aplicacion::notify(QObject *receptor, QEvent *evento) {
+    return entregaGuardada(receptor, evento, [&] { return QApplication::notify(receptor, evento); });
+}
+
+bool entregaGuardada(QObject *receptor, QEvent *evento, const std::function<bool()> &entrega) {
+    try {
+        return entrega();
+    } catch (const ErrorSistema &e) {
+        informa(e.numero(), e.descripcion(), receptor, evento);
+    } catch (const std::bad_alloc &) {
+        informa(ErrSinMemoria, descripcionError(ErrSinMemoria), receptor, evento);
+    } catch (const std::exception &) {
+        informa(ErrInterno, descripcionError(ErrInterno), receptor, evento);
+    }
+    return true;
+}
+
+QString lugarDelError(QObject *receptor, QEvent *evento) {
+    if (!receptor) return paso(evento);
+    // The window: the receiver's own window, or that of the first widget among its parents (a timer).
+    QObject *o = receptor;
+    while (o && !o->isWidgetType()) o = o->parent();
+    const QString control = nombreDe(receptor) + "_" + paso(evento);
+    if (!o) return control;
+    QWidget *ventana = static_cast<QWidget *>(o)->window();
+    if (ventana == receptor) return nombreDe(ventana) + " - " + paso(evento);
+    return nombreDe(ventana) + " - " + control;
+}
+
+QString mensajeErrorGeneral(int numero, const QString &descripcion, const QString &lugar, int idioma) {
+    return LeeDiccionario(184, idioma) + " \r\n\r\n" + QString::number(numero) + " - " + descripcion + "\r\n" +
+           LeeDiccionario(244, idioma) + " " + lugar + "\r\n\r\n" + LeeDiccionario(250, idioma);
+}
