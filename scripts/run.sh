@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds Tarvell and starts it on the data folder (set up from the delivered data when missing).
+# Builds Tarvell, Lunde and the delivered data (not the tests: scripts/test.sh builds those) and starts
+# Tarvell on the data folder (set up from the delivered data when missing).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/build.sh" "$top/build"
+dir=$top/build
+bash "$top/scripts/deps.sh"
+cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target tarvell lunde delivered_data
 root=${TARVELL_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/tarvell}
-bash "$top/scripts/setup-data.sh" "$top/build/data" "$root"
+bash "$top/scripts/setup-data.sh" "$dir/data" "$root"
 export TARVELL_ROOT="$root"
-exec "$top/build/tarvell" "$@"
+exec "$dir/tarvell" "$@"

@@ -112,7 +112,7 @@ QList<int> entradasDelTitulo(const QStringList &indice, const QString &primeraLi
 }
 
 bool extensionValida(const QString &extension) {
-    if (extension.isEmpty() || extension.size() > 3) return false;
+    if (extension.isEmpty() || extension.size() > 8) return false;
     for (QChar c : extension) {
         const char16_t u = c.unicode();
         if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))) return false;
@@ -122,15 +122,21 @@ bool extensionValida(const QString &extension) {
 
 std::optional<PedidoAyuda> pedidoDeLinea(const QString &lineaComandos) {
     if (lineaComandos.isEmpty()) return std::nullopt;
+    // A topic that is not a number is ignored (the current topic stays).
+    const auto tema = [](const QString &t) {
+        bool ok = false;
+        t.trimmed().toInt(&ok);
+        return ok ? t : QString();
+    };
     PedidoAyuda p;
     const qsizetype coma = lineaComandos.indexOf(',');
     if (coma < 0) {
-        p.tema = lineaComandos;
+        p.tema = tema(lineaComandos);
         return p;
     }
     const QString extension = lineaComandos.left(coma);
     if (extensionValida(extension)) p.extension = extension;
-    p.tema = lineaComandos.mid(coma + 1);
+    p.tema = tema(lineaComandos.mid(coma + 1));
     return p;
 }
 

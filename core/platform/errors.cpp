@@ -30,10 +30,12 @@ constexpr Texto textos[] = {
 void fijaIdiomaErrores(int idioma) { idiomaErrores = idioma; }
 
 QString descripcionError(int numero) {
+    // Only language 2 is English: languages 3 and 4 read Spanish, as the dictionary gives them.
+    const bool ingles = idiomaErrores == 2;
     for (const auto &t : textos)
-        if (t.numero == numero) return QString::fromUtf8(idiomaErrores == 1 ? t.es : t.en);
-    return idiomaErrores == 1 ? QStringLiteral("Error definido por la aplicación")
-                              : QStringLiteral("Application-defined or object-defined error");
+        if (t.numero == numero) return QString::fromUtf8(ingles ? t.en : t.es);
+    return ingles ? QStringLiteral("Application-defined or object-defined error")
+                  : QStringLiteral("Error definido por la aplicación");
 }
 
 ErrorSistema::ErrorSistema(int numero, const QString &detalle)

@@ -33,7 +33,7 @@ private:
 };
 
 QString descripcionError(int numero);
-// Language of the descriptions (1 Spanish, else English); set with the program-wide language.
+// Language of the descriptions (2 English, any other Spanish); set with the program-wide language.
 void fijaIdiomaErrores(int idioma);
 
 // errno of a failed system call, as the system's error number.

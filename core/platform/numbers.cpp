@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+#include <vector>
 
 double Val(const QString &texto) {
     qsizetype i = 0, n = texto.size();
@@ -58,106 +60,170 @@ qint16 CInt(double v) {
 }
 
 namespace {
-// Decimal digits of |v| rounded half away from zero to 'dec' decimals, on its 15 significant digits.
-QString digitosRedondeados(double v, int dec, bool &cero) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    // buf: d.dddddddddddddde±XX
-    QString mant;
-    const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.') mant += QChar(*p);
-    int exp = std::atoi(p + 1);
-    // value = 0.mant * 10^(exp+1); digits before the point: exp+1
-    int enteros = exp + 1;
-    QString digitos = mant;
-    if (enteros <= 0) {
-        digitos = QString(-enteros, '0') + digitos;
-        enteros = 0;
+// A mask as Formato reads it: literal text before and after the number, digit places, thousands.
+struct Mascara {
+    QString prefijo, sufijo;
+    int ceros = 0;     // "0" places of the whole part
+    int decCeros = 0;  // decimals always shown
+    int decNum = 0;    // decimals shown at most
+    bool miles = false, enDecimales = false;
+};
+
+Mascara analiza(const QString &mascaraCompleta) {
+    const QString mascara = mascaraCompleta.section(';', 0, 0);
+    Mascara m;
+    bool visto = false;
+    for (qsizetype i = 0; i < mascara.size(); ++i) {
+        QChar c = mascara[i];
+        if (c == '\\' && i + 1 < mascara.size()) {
+            (visto ? m.sufijo : m.prefijo) += mascara[++i];
+        } else if (c == '"') {
+            qsizetype j = mascara.indexOf('"', i + 1);
+            if (j < 0) j = mascara.size();
+            (visto ? m.sufijo : m.prefijo) += mascara.mid(i + 1, j - i - 1);
+            i = j;
+        } else if (c == '0' || c == '#') {
+            if (!m.sufijo.isEmpty()) { // placeholders after literals: keep them as the number's part
+                m.prefijo += m.sufijo;
+                m.sufijo.clear();
+            }
+            visto = true;
+            if (m.enDecimales) {
+                ++m.decNum;
+                if (c == '0') m.decCeros = m.decNum;
+            } else if (c == '0') {
+                ++m.ceros;
+            }
+        } else if (c == '.' && !m.enDecimales) {
+            visto = true;
+            m.enDecimales = true;
+        } else if (c == ',' && visto && !m.enDecimales) {
+            m.miles = true;
+        } else {
+            (visto ? m.sufijo : m.prefijo) += c;
+        }
     }
-    int total = enteros + dec;
-    if (digitos.size() < total + 1) digitos += QString(total + 1 - digitos.size(), '0');
-    bool sube = digitos[total].unicode() >= '5';
-    digitos.truncate(total);
+    return m;
+}
+
+// The few masks of a run are read once each.
+const Mascara &mascaraDe(const QString &texto) {
+    struct Entrada {
+        QString texto;
+        Mascara m;
+        bool usada = false;
+    };
+    static Entrada cache[16];
+    static int siguiente = 0;
+    for (const Entrada &e : cache)
+        if (e.usada && e.texto == texto) return e.m;
+    Entrada &e = cache[siguiente];
+    siguiente = (siguiente + 1) % 16;
+    e = {texto, analiza(texto), true};
+    return e.m;
+}
+
+// Decimal digits of |v| rounded half away from zero to 'dec' decimals, on its 15 significant digits:
+// the whole part's digits (none for a value below 1) and the decimals. 'cero' when all are 0.
+struct Digitos {
+    char fijo[128];
+    std::vector<char> grande; // a mask with very many places
+    char *d = fijo;
+    int enteros = 0;
+    bool cero = true;
+};
+
+void digitosRedondeados(double v, int dec, Digitos &r) {
+    char e[40];
+    const auto fin = std::to_chars(e, e + sizeof e, std::fabs(v), std::chars_format::scientific, 14).ptr;
+    // e: d.dddddddddddddde±XX; the value is 0.mant * 10^(exp+1)
+    const char *pe = std::find(e, fin, 'e');
+    int exp = 0;
+    std::from_chars(pe + 1 + (pe[1] == '+'), fin, exp);
+    int enteros = exp + 1;
+    const int ceros = enteros <= 0 ? -enteros : 0;
+    if (enteros <= 0) enteros = 0;
+    const int total = enteros + dec;
+    // One place in front for a carry, the mantissa's 15 digits or the places asked, one to round on.
+    const size_t largo = size_t(std::max(ceros + 15, total + 1)) + 1;
+    if (largo > sizeof r.fijo) {
+        r.grande.assign(largo, '0');
+        r.d = r.grande.data();
+    }
+    char *d = r.d + 1;
+    std::fill(d, d + largo - 1, '0');
+    int n = ceros;
+    for (const char *p = e; p < pe; ++p)
+        if (*p != '.') d[n++] = *p;
+    const bool sube = d[total] >= '5';
     if (sube) {
         int i = total - 1;
         for (; i >= 0; --i) {
-            if (digitos[i] == '9') digitos[i] = '0';
+            if (d[i] == '9') d[i] = '0';
             else {
-                digitos[i] = QChar(digitos[i].unicode() + 1);
+                ++d[i];
                 break;
             }
         }
         if (i < 0) {
-            digitos.prepend('1');
+            *--d = '1';
             ++enteros;
         }
     }
-    cero = !digitos.contains(QRegularExpression("[1-9]"));
-    QString ent = digitos.left(enteros);
-    while (ent.size() > 1 && ent[0] == '0') ent.remove(0, 1);
-    QString fr = digitos.mid(enteros);
-    return ent + (dec > 0 ? "." + fr : QString());
+    r.d = d;
+    r.cero = std::all_of(d, d + enteros + dec, [](char c) { return c == '0'; });
+    r.enteros = enteros;
+}
+
+// The formatted number with blanks in front up to 'ancho', built in one piece.
+QString formatea(double v, const QString &mascaraCompleta, int ancho) {
+    const Mascara &m = mascaraDe(mascaraCompleta);
+    Digitos dig;
+    digitosRedondeados(v, m.decNum, dig);
+    const char *d = dig.d;
+    // The whole part without its leading zeros ("0" for none; empty when the value is below 1), then
+    // as many as the mask's "0" places ask.
+    int ini = 0, nEnt = dig.enteros;
+    while (nEnt - ini > 1 && d[ini] == '0') ++ini;
+    nEnt -= ini;
+    if (nEnt == 1 && d[ini] == '0' && m.ceros == 0) nEnt = 0;
+    int nFr = m.decNum;
+    while (nFr > m.decCeros && d[dig.enteros + nFr - 1] == '0') --nFr;
+
+    const bool menos = v < 0 && !dig.cero;
+    const int largoEnt = std::max(nEnt, m.ceros);
+    const int comas = m.miles && largoEnt > 0 ? (largoEnt - 1) / 3 : 0;
+    const bool punto = m.enDecimales && (nFr > 0 || m.decCeros > 0 || m.decNum == 0);
+    const qsizetype largo = m.prefijo.size() + menos + largoEnt + comas + punto + nFr + m.sufijo.size();
+    const qsizetype blancos = std::max<qsizetype>(0, ancho - largo);
+
+    QString out(blancos + largo, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (qsizetype i = 0; i < blancos; ++i) *o++ = u' ';
+    for (QChar c : m.prefijo) *o++ = c;
+    if (menos) *o++ = u'-';
+    for (int i = 0; i < largoEnt; ++i) {
+        if (comas && i > 0 && (largoEnt - i) % 3 == 0) *o++ = u',';
+        *o++ = QLatin1Char(i < largoEnt - nEnt ? '0' : d[ini + i - (largoEnt - nEnt)]);
+    }
+    if (punto) *o++ = u'.';
+    for (int i = 0; i < nFr; ++i) *o++ = QLatin1Char(d[dig.enteros + i]);
+    for (QChar c : m.sufijo) *o++ = c;
+    return out;
 }
 } // namespace
 
-QString Formato(double v, const QString &mascaraCompleta) {
-    QString mascara = mascaraCompleta.section(';', 0, 0);
-    QString prefijo, sufijo;
-    int ceros = 0, decCeros = 0, decNum = 0;
-    bool miles = false, enDecimales = false, visto = false;
-    for (qsizetype i = 0; i < mascara.size(); ++i) {
-        QChar c = mascara[i];
-        if (c == '\\' && i + 1 < mascara.size()) {
-            (visto ? sufijo : prefijo) += mascara[++i];
-        } else if (c == '"') {
-            qsizetype j = mascara.indexOf('"', i + 1);
-            if (j < 0) j = mascara.size();
-            (visto ? sufijo : prefijo) += mascara.mid(i + 1, j - i - 1);
-            i = j;
-        } else if (c == '0' || c == '#') {
-            if (!sufijo.isEmpty()) { // placeholders after literals: keep them as the number's part
-                prefijo += sufijo;
-                sufijo.clear();
-            }
-            visto = true;
-            if (enDecimales) {
-                ++decNum;
-                if (c == '0') decCeros = decNum;
-            } else if (c == '0') {
-                ++ceros;
-            }
-        } else if (c == '.' && !enDecimales) {
-            visto = true;
-            enDecimales = true;
-        } else if (c == ',' && visto && !enDecimales) {
-            miles = true;
-        } else {
-            (visto ? sufijo : prefijo) += c;
-        }
+QString Formato(double v, const QString &mascara) {
+    if (!std::isfinite(v)) {
+        mascaraDe(mascara);
+        return QString();
     }
-    if (!std::isfinite(v)) return QString();
-    bool cero = false;
-    QString num = digitosRedondeados(v, decNum, cero);
-    QString ent = num.section('.', 0, 0);
-    QString fr = decNum > 0 ? num.section('.', 1, 1) : QString();
-    while (fr.size() > decCeros && fr.endsWith('0')) fr.chop(1);
-    if (ent == "0" && ceros == 0) ent.clear();
-    while (ent.size() < ceros) ent.prepend('0');
-    if (miles)
-        for (qsizetype i = ent.size() - 3; i > 0; i -= 3) ent.insert(i, ',');
-    QString out = ent;
-    if (enDecimales && (!fr.isEmpty() || decCeros > 0)) out += "." + fr;
-    else if (enDecimales && decNum == 0) out += ".";
-    if (v < 0 && !cero) out.prepend('-');
-    return prefijo + out + sufijo;
+    return formatea(v, mascara, 0);
 }
 
 QString FormatoAncho(double valor, const QString &mascara, int ancho) {
-    QString t = std::isfinite(valor) ? Formato(valor, mascara) : QString();
     if (!std::isfinite(valor)) return QString(qMax(0, ancho), ' ');
-    if (t.size() < ancho) t.prepend(QString(ancho - t.size(), ' '));
-    return t;
+    return formatea(valor, mascara, ancho);
 }
 
 QString FormatoAncho(const QString &valor, const QString &mascara, int ancho) {

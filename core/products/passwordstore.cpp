@@ -3,12 +3,15 @@
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/recordfile.h"
 #include "platform/textfile.h"
 #include "shared/dictionary.h"
 #include "shared/password.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <vector>
 
@@ -98,9 +101,11 @@ QStringList grabaItem5(const QString &nuevo) {
         lineas[size_t(quinto.linea)].contenido = aCp1252(nuevo);
         QByteArray salida;
         for (const Renglon &r : lineas) salida += r.contenido + r.fin;
-        grabaArchivo(ArchivoClaves, salida);
+        grabaSecreto(ArchivoClaves, salida);
     } else {
-        grabaLineas(ArchivoClaves, textos);
+        QByteArray salida;
+        for (const QString &t : textos) salida += aCp1252(t) + "\r\n";
+        grabaSecreto(ArchivoClaves, salida);
     }
     return textos;
 }
@@ -115,6 +120,32 @@ bool Claves::verifica(const QString &respuesta) const {
     return respuesta.size() == LargoClave && verificaClave(respuesta, hash());
 }
 
+bool Claves::danada() const { return !hashValido(hash()); }
+
+void grabaSecreto(const QString &ruta, const QByteArray &bytes) {
+    QSaveFile f(Rutas::aHost(ruta));
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) {
+        const QFileInfo fi(f.fileName());
+        throw ErrorSistema(QFileInfo(fi.path()).isDir() ? ErrAccesoRuta : ErrRutaNoEncontrada, ruta);
+    }
+    // Before the first byte: the temporary file that becomes the password file is never readable by
+    // others, whatever the umask or the old file's mode.
+    const auto modo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    if (!f.setPermissions(modo)) {
+        f.cancelWriting();
+        throw ErrorSistema(ErrAccesoRuta, ruta);
+    }
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        f.cancelWriting();
+        throw ErrorSistema(ErrDiscoLleno, ruta);
+    }
+    if (!f.commit()) throw ErrorSistema(ErrES, ruta);
+}
+
+void CopiaClavesIniciales() { grabaSecreto("cl4$.dat", leeArchivo(ArchivoClavesInicial)); }
+
 Claves CargaClaves() {
     const std::vector<Item> leidos = items(renglones(leeArchivo(ArchivoClaves)));
     if (leidos.size() < size_t(ItemsClaves)) throw ErrorSistema(ErrPasadoFin, ArchivoClaves);
@@ -123,8 +154,9 @@ Claves CargaClaves() {
     return c;
 }
 
-bool SolicitaClave(const Claves &claves, const PreguntaFn &pregunta, int idioma,
-                   const std::function<void()> &pausa) {
+ResultadoIngreso SolicitaClave(const Claves &claves, const PreguntaFn &pregunta, int idioma,
+                      const std::function<void()> &pausa) {
+    if (claves.danada()) return ResultadoIngreso::ClavesDanadas;
     OpcionesClave op;
     op.alerta = false;
     op.pare = false;
@@ -134,12 +166,13 @@ bool SolicitaClave(const Claves &claves, const PreguntaFn &pregunta, int idioma,
         const QString r = pregunta(texto, op);
         if (pausa) pausa();
         else EsperaSegundos(1);
-        if (r.isEmpty()) return false;
-        if (claves.verifica(r)) return true;
+        if (r.isEmpty()) return ResultadoIngreso::Cancelado;
+        if (claves.verifica(r)) return ResultadoIngreso::Aceptado;
     }
 }
 
 bool CambiaClave(Claves &claves, const PreguntaFn &pregunta, int idioma, const std::function<void()> &pausa) {
+    if (claves.danada()) return false;
     const OpcionesClave op;
     auto texto = [&](int n) { return LeeDiccionario(n, idioma); };
     auto pide = [&](const QString &q) {

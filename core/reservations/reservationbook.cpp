@@ -9,7 +9,9 @@
 
 #include <climits>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,22 +25,35 @@ int entero(float v) {
 // N from record 1 under its lock.
 int leeCantidad(ArchivoRegistros &f) { return entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni); }
 
-// Slots desde..hasta read under one lock over their records. Slots past the end of the file are
-// never-written slots (all zero) and are not read: no scan can match them.
-std::vector<RegReserva> leeRango(ArchivoRegistros &f, int desde, int hasta) {
-    std::vector<RegReserva> out;
+// Scans read their slots under one lock over the whole range, a block of records at a time into one
+// buffer kept for the run, and look only at the bytes they need: allocation and page faults, not the
+// disk, were what a scan cost.
+constexpr int RegistrosPorBloque = 8192; // 704 KB
+
+char *bufferEscaneo() {
+    static std::vector<char> buf(size_t(RegistrosPorBloque) * LargoRegReserva);
+    return buf.data();
+}
+
+float campo(const char *registro, int desplazamiento) {
+    return qFromLittleEndian<float>(registro + desplazamiento);
+}
+
+// Calls visita(record, slot) for slots desde..hasta, in order, until it returns false. Slots past the
+// end of the file are never-written slots (all zero) and are not read: no scan can match them.
+template <class F>
+void recorre(ArchivoRegistros &f, int desde, int hasta, F &&visita) {
     const int enArchivo = f.cantidadRegistros() - 1;
     if (hasta > enArchivo) hasta = enArchivo;
-    if (desde < 1 || hasta < desde) return out;
-    const int n = hasta - desde + 1;
-    QByteArray buf(qsizetype(n) * LargoRegReserva, '\0');
-    {
-        RegistroBloqueado b(f, desde + 1, hasta + 1);
-        f.leeVarios(desde + 1, n, buf.data());
+    if (desde < 1 || hasta < desde) return;
+    char *buf = bufferEscaneo();
+    RegistroBloqueado b(f, desde + 1, hasta + 1);
+    for (int inicio = desde; inicio <= hasta; inicio += RegistrosPorBloque) {
+        const int n = std::min(RegistrosPorBloque, hasta - inicio + 1);
+        f.leeVarios(inicio + 1, n, buf);
+        for (int i = 0; i < n; ++i)
+            if (!visita(buf + qsizetype(i) * LargoRegReserva, inicio + i)) return;
     }
-    out.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) out.push_back(decodificaReserva(buf.constData() + qsizetype(i) * LargoRegReserva));
-    return out;
 }
 } // namespace
 
@@ -123,8 +138,12 @@ CuentaReservas Cant_Reservas() {
     CuentaReservas c;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
     c.casillas = leeCantidad(f);
-    for (const RegReserva &r : leeRango(f, 1, c.casillas))
-        if (r.viva()) ++c.vivas;
+    int vivas = 0;
+    recorre(f, 1, c.casillas, [&vivas](const char *r, int) {
+        vivas += campo(r, 0) > 0 && campo(r, 4) > 0;
+        return true;
+    });
+    c.vivas = vivas;
     return c;
 }
 
@@ -132,8 +151,12 @@ CuentaDia CuentaReservasDia(float dia) {
     CuentaDia c;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
     c.casillas = leeCantidad(f);
-    for (const RegReserva &r : leeRango(f, 1, c.casillas))
-        if (r.FechaIni <= dia && dia <= r.FechaFin) ++c.cantidad;
+    int cantidad = 0;
+    recorre(f, 1, c.casillas, [&cantidad, dia](const char *r, int) {
+        cantidad += campo(r, 0) <= dia && dia <= campo(r, 4);
+        return true;
+    });
+    c.cantidad = cantidad;
     return c;
 }
 
@@ -145,13 +168,11 @@ int SiguienteReservaCliente(double cliente, int &posicion) {
     int encontrada = 0;
     if (n > 0) {
         if (posicion <= 0) posicion = 1;
-        const std::vector<RegReserva> casillas = leeRango(f, posicion, n);
-        for (size_t i = 0; i < casillas.size(); ++i) {
-            if (double(casillas[i].Cliente) == c) {
-                encontrada = posicion + int(i);
-                break;
-            }
-        }
+        recorre(f, posicion, n, [&encontrada, c](const char *r, int casilla) {
+            if (double(campo(r, 8)) != c) return true;
+            encontrada = casilla;
+            return false;
+        });
     }
     if (encontrada >= 1) posicion = encontrada + 1 > n ? 0 : encontrada + 1;
     else posicion = 0;
@@ -161,5 +182,11 @@ int SiguienteReservaCliente(double cliente, int &posicion) {
 std::vector<RegReserva> LeeCasillas() {
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
     const int n = leeCantidad(f);
-    return leeRango(f, 1, n);
+    std::vector<RegReserva> out;
+    out.reserve(size_t(std::max(0, std::min(n, f.cantidadRegistros() - 1))));
+    recorre(f, 1, n, [&out](const char *r, int) {
+        out.push_back(decodificaReserva(r));
+        return true;
+    });
+    return out;
 }

@@ -63,7 +63,7 @@ bool CopiaArchivoClaves() {
     if (Rutas::existe(ArchivoClaves)) return false;
     if (!Rutas::existe(ArchivoClavesInicial) || Rutas::esCarpeta(ArchivoClavesInicial))
         throw ErrorSistema(ErrNoEncontrado, ArchivoClavesInicial);
-    Rutas::copia(ArchivoClavesInicial, "cl4$.dat");
+    CopiaClavesIniciales();
     return true;
 }
 

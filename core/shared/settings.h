@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "sesion.h" // iniciaSesion, the same step with its red message
 
 struct Ajustes {
     QString Idioma;        // a blank and the language number, " 1" to " 4"

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "shared/dialogs.h"
 #include "shared/printing.h"
+#include "shared/sesion.h"
 #include "shared/settings.h"
 
 #include <QApplication>
@@ -19,7 +20,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 const QString Rayas(80, '-');
@@ -348,7 +352,7 @@ void AyuForm::CargaPagina() {
         }
         return;
     }
-    List2->addItems(Ayuda::pagina(lineas, TemaActual, AnchoRenglon));
+    List2->addItems(paginaQueCabe(lineas));
 
     List1->clearSelection();
     const QString titulo = List2->count() > 1 ? List2->item(1)->text() : QString();
@@ -361,6 +365,27 @@ void AyuForm::CargaPagina() {
         enfoca(List2);
     }
     InicioBusqueda = 0;
+}
+
+// The topic wrapped at AnchoRenglon columns, or at fewer when the scaled font would not fit that many
+// in the page list (a screen whose height scales the font more than its width scales the list, or a
+// font wider than the one designed for): no line is ever cut at the list's edge.
+QStringList AyuForm::paginaQueCabe(const QStringList &lineas) const {
+    const QFontMetrics fm(List2->font());
+    const QStyle *s = List2->style();
+    const int margen = 2 * (s->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List2) + 1);
+    const int lugar = List2->width() - 2 * List2->frameWidth() -
+                      s->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List2) - margen;
+    constexpr int AnchoMinimo = 20;
+    QStringList pagina;
+    for (int ancho = AnchoRenglon;; --ancho) {
+        pagina = Ayuda::pagina(lineas, TemaActual, ancho);
+        if (ancho <= AnchoMinimo) break;
+        const bool cabe = std::all_of(pagina.begin(), pagina.end(),
+                                      [&](const QString &l) { return fm.horizontalAdvance(l) <= lugar; });
+        if (cabe) break;
+    }
+    return pagina;
 }
 
 void AyuForm::TemaSiguiente() {
@@ -614,7 +639,7 @@ void AyudaDesdeLineaComandos(const QString &lineaComandos) {
     const auto pedido = Ayuda::pedidoDeLinea(lineaComandos);
     if (!pedido) return;
     if (!pedido->extension.isEmpty()) ajustes().ExtAyuda = pedido->extension;
-    ajustes().TemaAyuda = pedido->tema;
+    if (!pedido->tema.isEmpty()) ajustes().TemaAyuda = pedido->tema;
     MuestraAyuda();
 }
 

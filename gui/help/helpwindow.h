@@ -87,6 +87,7 @@ private:
     void muestraEtiqueta(QWidget *control);
     void cierraPorFalta();
     QStringList lineasDe(const QListWidget *lista) const;
+    QStringList paginaQueCabe(const QStringList &lineas) const;
 
     bool sesionIniciada_ = false;
     bool oculta_ = false;

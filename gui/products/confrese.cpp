@@ -220,6 +220,10 @@ void VentanaConfRese::IniciaImportacion(bool menu) {
 }
 
 void VentanaConfRese::Command5_Click() {
+    if (claves_.danada()) {
+        MuestraMensaje(texto(TextoClavesDanadas), MensajeError);
+        return;
+    }
     const QString antes = claves_.hash();
     const auto pausa = [] {
         if (espera) espera(1);

@@ -30,6 +30,8 @@ public:
 
     // An answer of the entry login checked against the stored hash of ClaveIngreso.
     bool claveCorrecta(const QString &respuesta) const;
+    // Line 5 of the password file is no valid hash: no answer can verify.
+    bool clavesDanadas() const { return claves_.danada(); }
     void Command5_Click(); // CambiaClave
     void Command4_Click(); // GrabaConfiguracion
     void Command3_Click(); // close without saving

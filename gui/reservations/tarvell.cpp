@@ -182,6 +182,11 @@ void VentanaTarvell::habilita(bool si) {
 void VentanaTarvell::SolicitaClave() {
     // 1. The configuration window's load step reads the password store.
     VentanaConfRese &conf = ventana<VentanaConfRese>();
+    if (conf.clavesDanadas()) {
+        // Damaged or replaced by hand: nobody could ever get in, so say so instead of asking.
+        muestraMensaje(texto(TextoClavesDanadas), MensajeError);
+        TerminaPrograma(0);
+    }
     for (;;) {
         // 2, 3. Hidden typing, the key badge, no default answer.
         const QString q = texto(3027) + "\r\n\r\n" + texto(1476);

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 TEST(Numeros, FormatoAncho) {
     struct Caso {
         double valor;
-        const char *mascara;
+        std::string mascara;
         int ancho;
-        const char *esperado;
+        std::string esperado;
     };
     const Caso casos[] = {
         {5, "0", 4, "   5"},
@@ -28,9 +29,16 @@ TEST(Numeros, FormatoAncho) {
         {-0.001, "0.00", 0, "0.00"},
         {1234567, "#,##0", 0, "1,234,567"},
         {99.995, "0.00", 0, "100.00"},
+        {999999.5, "#,##0", 0, "1,000,000"},  // a carry that adds a digit and a group
+        {-0.5, "#", 0, "-1"},
+        {0.25, "#.00", 6, "   .25"},           // no whole part without a "0" place
+        {12.5, "$#,##0.00\\ \\u", 0, "$12.50 u"},
+        {1e20, "0", 0, "100000000000000000000"},
+        {1.0 / 3, "0." + std::string(140, '0'), 0, "0.333333333333333" + std::string(125, '0')}, // past 15 digits: zeros
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(FormatoAncho(c.valor, c.mascara, c.ancho), QString(c.esperado)) << c.valor << " " << c.mascara;
+        EXPECT_EQ(FormatoAncho(c.valor, QString::fromStdString(c.mascara), c.ancho), QString::fromStdString(c.esperado))
+            << c.valor << " " << c.mascara;
     EXPECT_EQ(FormatoAncho(QString("abc"), "0", 4), "    ");
     EXPECT_EQ(FormatoAncho(QString(" 12"), "0", 4), "  12");
     EXPECT_EQ(FormatoAncho(NAN, "0", 3), "   ");

@@ -11,6 +11,9 @@
 
 #include <deque>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // Stands for the prompt dialog: answers from a script, remembering each question and its options.
 struct Guion {
@@ -39,10 +42,10 @@ struct Guion {
 
 QString t(int n) { return LeeDiccionario(n, 1); }
 
-// A password file whose item 5 is a quick hash of 'clave' (the check is the same at any iteration count);
+// A password file whose item 5 is the quickest accepted hash of 'clave' (the check is the same at any iteration count);
 // line 3 ends in a bare LF, the rest in CR LF.
 QByteArray archivoClaves(const QString &clave) {
-    return "AAAAA\r\nBBBBB\r\nCCCCC\nDDDDD\r\n" + hashClave(clave, 1000).toLatin1() + "\r\nFFFFF\r\nGGGGG\r\nHHHHH\r\n";
+    return "AAAAA\r\nBBBBB\r\nCCCCC\nDDDDD\r\n" + hashClave(clave, IteracionesMinimas).toLatin1() + "\r\nFFFFF\r\nGGGGG\r\nHHHHH\r\n";
 }
 
 QList<QByteArray> lineas(const QByteArray &b) { return b.split('\n'); }
@@ -102,7 +105,7 @@ TEST(Claves, IngresoPideHastaLaClaveCorrecta) {
     const Claves c = CargaClaves();
     Guion g;
     g.respuestas = {"ABCD", "XXXXX", "ABCDE"};
-    EXPECT_TRUE(SolicitaClave(c, g.fn(), 1, g.pausa()));
+    EXPECT_EQ(SolicitaClave(c, g.fn(), 1, g.pausa()), ResultadoIngreso::Aceptado);
     EXPECT_EQ(g.preguntas.size(), 3); // the same question each time
     for (const QString &q : g.preguntas) EXPECT_EQ(q, t(3027) + "\r\n\r\n" + t(1476));
     EXPECT_EQ(g.pausas, 3);
@@ -114,7 +117,7 @@ TEST(Claves, IngresoPideHastaLaClaveCorrecta) {
     }
     Guion vacio;
     vacio.respuestas = {"XXXXX", ""};
-    EXPECT_FALSE(SolicitaClave(c, vacio.fn(), 1, vacio.pausa()));
+    EXPECT_EQ(SolicitaClave(c, vacio.fn(), 1, vacio.pausa()), ResultadoIngreso::Cancelado);
 }
 
 TEST(Claves, CambioCompleto) {
@@ -197,7 +200,7 @@ TEST(Claves, CancelarEnCualquierPreguntaNoEscribeNada) {
 
 TEST(Claves, QuintoItemCompartiendoLineaSeReescribeUnoPorLinea) {
     RaizDatos raiz;
-    raiz.escribe("c/kev/cl4$.dat", "AAAAA,BBBBB\r\nCCCCC\r\nDDDDD," + hashClave("ABCDE", 1000).toLatin1() +
+    raiz.escribe("c/kev/cl4$.dat", "AAAAA,BBBBB\r\nCCCCC\r\nDDDDD," + hashClave("ABCDE", IteracionesMinimas).toLatin1() +
                                        "\r\nFFFFF\r\nGGGGG\r\nHHHHH\r\n");
     Claves c = CargaClaves();
     Guion g;
@@ -209,4 +212,67 @@ TEST(Claves, QuintoItemCompartiendoLineaSeReescribeUnoPorLinea) {
     EXPECT_EQ(d[3], "DDDDD\r");
     EXPECT_EQ(d[7], "HHHHH\r");
     EXPECT_TRUE(CargaClaves().verifica("NUEVA"));
+}
+
+// A line 5 that is no valid hash locks nobody out in silence: the login and the change ask nothing and
+// say the file is damaged; the file is left as it was.
+TEST(Claves, ArchivoDanado) {
+    const QByteArray lineas5[] = {
+        "TARVE",                                                    // a plain password
+        "pbkdf2-sha256$200000$88d68e87552fb9a651db771be8b0bae2$ea09", // cut short
+        hashClave("ABCDE", 1000).toLatin1(),                        // too few iterations
+        "pbkdf2-sha256$50000000$88d68e87552fb9a651db771be8b0bae2$"
+        "ea09f7eac0dbbee51bcce40a9be231c6202dd382db277f8cfca88440d194850d", // far too many
+    };
+    for (const QByteArray &l5 : lineas5) {
+        RaizDatos raiz;
+        const QByteArray antes = "AAAAA\r\nBBBBB\r\nCCCCC\r\nDDDDD\r\n" + l5 + "\r\nFFFFF\r\nGGGGG\r\nHHHHH\r\n";
+        raiz.escribe("c/kev/cl4$.dat", antes);
+        Claves c = CargaClaves();
+        EXPECT_TRUE(c.danada()) << l5.toStdString();
+        EXPECT_FALSE(c.verifica("TARVE"));
+        Guion g;
+        EXPECT_EQ(SolicitaClave(c, g.fn(), 1, g.pausa()), ResultadoIngreso::ClavesDanadas);
+        EXPECT_FALSE(CambiaClave(c, g.fn(), 1, g.pausa()));
+        EXPECT_TRUE(g.preguntas.isEmpty());
+        EXPECT_EQ(raiz.lee("c/kev/cl4$.dat"), antes);
+        EXPECT_TRUE(LeeDiccionario(TextoClavesDanadas, 1).contains("CL4$.DAT"));
+        EXPECT_TRUE(LeeDiccionario(TextoClavesDanadas, 2).contains("CL4$.DAT"));
+    }
+}
+
+// The password file is never readable by others: the start-up's copy and every change write it 0660,
+// whatever the umask and the mode of the file it replaces.
+TEST(Claves, ArchivoSinAccesoParaOtros) {
+    RaizDatos raiz;
+    raiz.entrega("cl3$.dat");
+    const mode_t antes = ::umask(0);
+    CopiaClavesIniciales();
+    ::umask(antes);
+    const QString ruta = raiz.host("c/kev/cl4$.dat");
+    auto modo = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(ruta).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(modo(), 0660u);
+    EXPECT_EQ(raiz.lee("c/kev/cl4$.dat"), raiz.lee("c/kev/cl3$.dat"));
+
+    ::chmod(QFile::encodeName(ruta).constData(), 0644);
+    Claves c = CargaClaves();
+    Guion g;
+    g.respuestas = {"TARVE", "NUEVA", "NUEVA", ""};
+    ASSERT_TRUE(CambiaClave(c, g.fn(), 1, g.pausa()));
+    EXPECT_EQ(modo(), 0660u);
+    EXPECT_TRUE(CargaClaves().verifica("NUEVA"));
+
+    // A folder that is missing, or that cannot be written (root writes anyway): the path errors, the
+    // file unchanged.
+    EXPECT_EQ(numeroDeError([] { grabaSecreto("C:\\Nada\\cl4$.dat", "x"); }), ErrRutaNoEncontrada);
+    if (::geteuid() == 0) return;
+    const QByteArray guardado = raiz.lee("c/kev/cl4$.dat");
+    ::chmod(QFile::encodeName(raiz.host("c/kev")).constData(), 0555);
+    EXPECT_EQ(numeroDeError([] { grabaSecreto("cl4$.dat", "x"); }), ErrAccesoRuta);
+    ::chmod(QFile::encodeName(raiz.host("c/kev")).constData(), 0755);
+    EXPECT_EQ(raiz.lee("c/kev/cl4$.dat"), guardado);
 }

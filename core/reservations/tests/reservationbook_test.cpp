@@ -181,6 +181,44 @@ TEST(LibroReservas, SiguienteReservaDelCliente) {
     EXPECT_EQ(SiguienteReservaCliente(40000, pos), 0); // a number no slot holds
 }
 
+// A book larger than the block a scan reads at a time: the slots on both sides of each block edge,
+// the last slot, and a header that promises more slots than the file holds.
+TEST(LibroReservas, EscaneosSobreVariosBloques) {
+    RaizDatos raiz;
+    constexpr int Bloque = 8192, N = 2 * Bloque + 3;
+    std::vector<RegReserva> s(N, reserva(240101, 240101, 1));
+    const int marcadas[] = {1, Bloque, Bloque + 1, 2 * Bloque, 2 * Bloque + 1, N};
+    for (int k : marcadas) s[size_t(k - 1)] = reserva(240301, 240302, 9);
+    s[size_t(Bloque + 1)] = reserva(0, 0, 0);   // slot Bloque + 2 free
+    s[size_t(N - 2)] = reserva(240301, 0, 4);    // slot N - 1: a start without an end
+    grabaLibro(N, s);
+
+    EXPECT_EQ(CuentaReservasDia(240301).cantidad, 6); // the open-ended slot spans no day
+    EXPECT_EQ(CuentaReservasDia(240302).cantidad, 6);
+    EXPECT_EQ(CuentaReservasDia(240101).cantidad, N - 8);
+    const CuentaReservas c = Cant_Reservas();
+    EXPECT_EQ(c.casillas, N);
+    EXPECT_EQ(c.vivas, N - 2);
+
+    int pos = 0;
+    std::vector<int> vistas;
+    for (int i = 0; i < 7; ++i) vistas.push_back(SiguienteReservaCliente(9, pos));
+    EXPECT_EQ(vistas, (std::vector<int>{1, Bloque, Bloque + 1, 2 * Bloque, 2 * Bloque + 1, N, 1}));
+    pos = Bloque + 2;
+    EXPECT_EQ(SiguienteReservaCliente(4, pos), N - 1);
+
+    const std::vector<RegReserva> todas = LeeCasillas();
+    ASSERT_EQ(todas.size(), size_t(N));
+    EXPECT_EQ(todas[size_t(N - 1)].Cliente, 9);
+    EXPECT_TRUE(todas[size_t(Bloque + 1)].libre());
+
+    // The header counts 100 more slots than the file holds: they read as never written.
+    grabaLibro(N + 100, {});
+    EXPECT_EQ(Cant_Reservas().vivas, N - 2);
+    EXPECT_EQ(CuentaReservasDia(0).cantidad, 1); // only the free slot spans day 0
+    EXPECT_EQ(LeeCasillas().size(), size_t(N));
+}
+
 TEST(LibroReservas, FichaDelCliente) {
     RaizDatos raiz;
     {

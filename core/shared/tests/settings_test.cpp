@@ -2,6 +2,7 @@
 #include "platform/recordfile.h"
 #include "shared/delivered.h"
 #include "shared/dictionary.h"
+#include "shared/sesion.h"
 #include "shared/settings.h"
 #include "support/fixture.h"
 

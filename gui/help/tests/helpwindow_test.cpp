@@ -659,8 +659,9 @@ TEST_F(AyuFormPrueba, F1DelVisorTomaExtensionYTemaDeSuLineaDeComandos) {
         {"cal,3", "cal", "3", true},
         {"rsi,12", "rsi", "12", true},
         {"../../etc/x,2", "rsi", "2", true},
-        {"Borrar Marcadas,Las reservas marcadas", "rsi", "1", true},
-        {"ver", "rsi", "1", true},
+        // A topic that is not a number is ignored: the topic in force stays.
+        {"Borrar Marcadas,Las reservas marcadas", "rsi", "2", true},
+        {"ver", "rsi", "2", true},
         {"", "rsi", "", false},
     };
     int abiertas = 0;
@@ -699,4 +700,34 @@ TEST_F(AyuFormPrueba, LosArchivosEntregadosAbrenEnCadaTemaQueFijaElSistema) {
         }
     }
     EXPECT_TRUE(mensajes.isEmpty());
+}
+
+// Every page line fits the page list in both fonts, on the design screen and on one whose height
+// scales the font more than the width scales the list: the wrap narrows only as far as it must.
+TEST_F(AyuFormPrueba, LaPaginaCabeEnSuListaConAmbasLetras) {
+    for (const QSizeF pantalla : {QSizeF(12000, 9000), QSizeF(12000, 13500), QSizeF(18000, 9000)}) {
+        Ventanas::descartaTodas();
+        Pantalla::fija(pantalla);
+        ajustes();
+        for (const QString tema : {"1", "5", "12"}) {
+            AyuForm &a = abre("rsv", tema);
+            for (int letra = 0; letra < 2; ++letra) {
+                const QFontMetrics fm(a.List2->font());
+                const int lugar = a.List2->viewport()->width() - 6; // the item's text margins
+                int masLarga = 0, masAncha = 0;
+                for (const QString &l : lineas(a.List2)) {
+                    EXPECT_LE(fm.horizontalAdvance(l), lugar)
+                        << pantalla.height() << " " << a.LetraPagina.toStdString() << " [" << l.toStdString() << "]";
+                    EXPECT_LE(l.size(), a.AnchoRenglon + 1);
+                    masLarga = std::max(masLarga, int(l.size()));
+                    masAncha = std::max(masAncha, fm.horizontalAdvance(l));
+                }
+                // Not narrower than it must be: the full width of columns, or lines that reach near the edge.
+                EXPECT_TRUE(masLarga >= a.AnchoRenglon - 5 || masAncha > lugar - 12 * fm.averageCharWidth())
+                    << pantalla.height() << " " << a.LetraPagina.toStdString() << " " << masLarga;
+                a.Command3D9->click();
+            }
+            tecla(a.List2, Qt::Key_Escape);
+        }
+    }
 }

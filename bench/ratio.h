@@ -1,0 +1,47 @@
+#pragma once
+// Ratios to a floor: each benchmark reports, besides its time, how many times its floor (one plain read
+// of the file, the library call) it takes. Both are timed here the same way, as the median of runs.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace banco {
+
+template <class F>
+double mediana(F &&f, int veces = 31) {
+    std::vector<double> t;
+    f(); // warm
+    for (int i = 0; i < veces; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// One plain read of a whole file into a reused buffer: open, read, close.
+inline long leePlano(const QString &ruta) {
+    static std::vector<char> buf;
+    const QByteArray h = QFile::encodeName(ruta);
+    const int fd = ::open(h.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const off_t largo = ::lseek(fd, 0, SEEK_END);
+    if (buf.size() < size_t(largo)) buf.resize(size_t(largo));
+    long hecho = 0;
+    while (hecho < largo) {
+        const ssize_t n = ::pread(fd, buf.data() + hecho, size_t(largo - hecho), hecho);
+        if (n <= 0) break;
+        hecho += n;
+    }
+    ::close(fd);
+    return hecho;
+}
+
+} // namespace banco

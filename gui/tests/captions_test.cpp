@@ -1,0 +1,235 @@
+// Every caption readable: each built window opened offscreen at its design size (the 800 x 600 design
+// screen), and each visible label's, button's and frame's text measured with its own font against its
+// control. Hover labels show captions without the access-key "&". Windows are a table of factories:
+// a new window is one line.
+#include "customers/datoscliente.h"
+#include "help/helpwindow.h"
+#include "products/compinfo.h"
+#include "products/confrese.h"
+#include "reservations/tests/tarvell_fixture.h"
+#include "shared/author_box.h"
+#include "shared/dialogs.h"
+#include "shared/dictionary.h"
+#include "shared/directory_picker.h"
+#include "shared/file_picker.h"
+#include "shared/prompt_dialog.h"
+#include "shared/text_editor.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+// Known faults, by "window/control" ("*" ends a prefix): each names what is pending. A fault that no
+// longer shows fails the test too, so that its line is removed when its fix lands.
+const std::map<QString, QString> Excepciones = {
+    // Pending in the configuration window (products and configuration):
+    {"ConfRese/Command1", "import button caption cut on both sides"},
+    {"ConfRese/Command2", "import button caption cut on both sides"},
+    // Pending in the customer window (customers):
+    {"DatosCliente/Label1_8", "caption of the VAT field cut at its right end"},
+};
+
+std::set<QString> excepcionesVistas;
+
+bool exceptuado(const QString &clave) {
+    for (const auto &[e, por] : Excepciones) {
+        const bool prefijo = e.endsWith('*');
+        if (prefijo ? clave.startsWith(e.chopped(1)) : clave == e) {
+            excepcionesVistas.insert(e);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text as a control shows it: buttons and labels with a buddy take "&" as the access-key mark.
+QString comoSeMuestra(const QString &t, bool marcaAcceso) {
+    if (!marcaAcceso) return t;
+    QString r;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == '&' && i + 1 < t.size()) ++i;
+        r += t[i];
+    }
+    return r;
+}
+
+int anchoMayor(const QFontMetrics &fm, const QString &t) {
+    int w = 0;
+    for (const QString &l : t.split('\n')) w = std::max(w, fm.horizontalAdvance(l));
+    return w;
+}
+
+// What does not fit, one line per control, "window/control: why".
+QStringList revisa(QWidget *ventana) {
+    QStringList faltas;
+    const QString nombreVentana = ventana->objectName();
+    auto falta = [&](QWidget *c, const QString &por) {
+        const QString clave = nombreVentana + "/" + c->objectName();
+        if (!exceptuado(clave)) faltas << clave + ": " + por;
+    };
+    for (QWidget *c : ventana->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(ventana) || c->width() <= 0) continue;
+        const QFontMetrics fm(c->font());
+        if (auto *l = qobject_cast<QLabel *>(c)) {
+            QString t = l->text();
+            t.replace("\r\n", "\n");
+            if (t.trimmed().isEmpty() || l->textFormat() == Qt::RichText) continue;
+            if (!l->buddy() && QRegularExpression("&[^&\\s]").match(t).hasMatch())
+                falta(c, "shows the access-key mark: [" + t + "]");
+            const QRect r = l->contentsRect().adjusted(l->margin() + std::max(0, l->indent()), l->margin(),
+                                                       -l->margin(), -l->margin());
+            const QRect necesita = fm.boundingRect(QRect(0, 0, r.width(), 100000),
+                                                   int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), t);
+            if ((!l->wordWrap() && anchoMayor(fm, t) > r.width()) || necesita.height() > r.height() + 2)
+                falta(c, QString("[%1] needs %2 x %3 px, has %4 x %5 (%6 %7 pt)")
+                             .arg(t)
+                             .arg(l->wordWrap() ? necesita.width() : anchoMayor(fm, t))
+                             .arg(necesita.height())
+                             .arg(r.width())
+                             .arg(r.height())
+                             .arg(c->font().family())
+                             .arg(c->font().pointSizeF()));
+        } else if (auto *b = qobject_cast<QAbstractButton *>(c)) {
+            const QString t = comoSeMuestra(b->text(), true);
+            if (t.trimmed().isEmpty()) continue;
+            QStyleOptionButton o;
+            o.initFrom(b);
+            o.text = b->text();
+            QStyle::SubElement parte = QStyle::SE_PushButtonContents;
+            int icono = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+            if (qobject_cast<QCheckBox *>(b)) parte = QStyle::SE_CheckBoxContents;
+            else if (qobject_cast<QRadioButton *>(b)) parte = QStyle::SE_RadioButtonContents;
+            QRect r = b->style()->subElementRect(parte, &o, b);
+            int ancho = anchoMayor(fm, t) + icono;
+            int alto = fm.height() * int(t.count('\n') + 1);
+            if (b->inherits("Boton")) { // captions that wrap over several lines, word by word
+                r = b->rect().adjusted(3, 2, -3, -2);
+                const QRect n = fm.boundingRect(r, Qt::AlignCenter | Qt::TextWordWrap, t);
+                ancho = n.width() + icono;
+                alto = n.height();
+            }
+            if (ancho > r.width() || alto > r.height() + 2)
+                falta(c, QString("[%1] needs %2 x %3 px, has %4 x %5 (%6 %7 pt)")
+                             .arg(t)
+                             .arg(ancho)
+                             .arg(alto)
+                             .arg(r.width())
+                             .arg(r.height())
+                             .arg(c->font().family())
+                             .arg(c->font().pointSizeF()));
+        } else if (auto *g = qobject_cast<QGroupBox *>(c)) {
+            const QString t = comoSeMuestra(g->title(), true);
+            if (!t.trimmed().isEmpty() && fm.horizontalAdvance(t) > g->width() - 12)
+                falta(c, QString("title [%1] needs %2 px, has %3").arg(t).arg(fm.horizontalAdvance(t)).arg(g->width() - 12));
+        }
+    }
+    return faltas;
+}
+
+class Captions : public TarvellPrueba {
+protected:
+    std::map<QString, QStringList> vistas; // window -> what does not fit
+
+    void SetUp() override {
+        TarvellPrueba::SetUp();
+        grabaValores("cfgreser.dat", {0, 1});
+        for (const char *n : {"ayuda.rsv", "ayuda.rsi", "ayuda.cal"}) raiz.entrega(n);
+        // A modal window is checked as it shows, with the inputs of its caller, then answered.
+        fijaManejadorModal([this](QDialog *d) -> int {
+            d->show();
+            if (auto *v = qobject_cast<Ventana *>(d)) v->activa();
+            QApplication::processEvents();
+            anota(d);
+            d->hide();
+            return 0;
+        });
+    }
+    void TearDown() override {
+        fijaManejadorModal({});
+        TarvellPrueba::TearDown();
+    }
+public:
+    using TarvellPrueba::abreSinClave;
+    void anota(QWidget *w) {
+        w->grab().save(QDir::tempPath() + "/captions-" + w->objectName() + ".png");
+        vistas[w->objectName()] += revisa(w);
+    }
+    void anotaMostrada(QWidget *w) {
+        w->show();
+        QApplication::processEvents();
+        anota(w);
+    }
+};
+
+struct Fabrica {
+    const char *nombre;
+    std::function<void(Captions &)> abre;
+};
+
+} // namespace
+
+TEST_F(Captions, CadaCaptionCabeEnSuControl) {
+    raiz.escribe("c/kev/rub_men2.dat", "Entradas\r\nPostres\r\n");
+    const std::vector<Fabrica> ventanas = {
+        {"Tarvell",
+         [](Captions &p) {
+             VentanaTarvell &w = p.abreSinClave();
+             p.anotaMostrada(&w);
+             // The hover label over a button with an access key, and over a day.
+             for (QPushButton *b : {w.Command4, w.Command6}) {
+                 mueveSobre(b);
+                 p.anota(&w);
+             }
+             mueveSobre(w.Label11[20]);
+             p.anota(&w);
+         }},
+        {"AyuForm",
+         [](Captions &) {
+             instalaAyuda();
+             ajustes().ExtAyuda = "rsv";
+             ajustes().TemaAyuda = "1";
+             MuestraAyuda();
+         }},
+        {"MensUsu", [](Captions &) { MuestraMensaje("La reserva fue grabada.", MensajeAviso, "&Continuar"); }},
+        {"Calculadora",
+         [](Captions &) {
+             OpcionesPregunta o;
+             o.alerta = true;
+             o.pare = true;
+             Pregunta(LeeDiccionario(3027, 1), "5", QString(), o);
+         }},
+        {"SelArchivo",
+         [](Captions &) {
+             PedidoArchivo p;
+             p.patron = "*.dat";
+             EligeArchivo(p);
+         }},
+        {"Agenda2", [](Captions &) { EligeDirectorio("Elija el directorio de la copia de seguridad:"); }},
+        {"Editor", [](Captions &) { EditaArchivo("rub_men2.dat", "rub_men2.dat"); }},
+        {"Autor", [](Captions &) { MuestraAutor({"Tarvell"}); }},
+        {"DatosCliente", [](Captions &p) { p.anotaMostrada(&ventana<VentanaDatosCliente>()); }},
+        {"ConfRese", [](Captions &p) { p.anotaMostrada(&ventana<VentanaConfRese>()); }},
+        {"CompInfo", [](Captions &p) { p.anotaMostrada(&ventana<VentanaCompInfo>()); }},
+    };
+    for (const Fabrica &f : ventanas) {
+        SCOPED_TRACE(f.nombre);
+        f.abre(*this);
+    }
+    for (const Fabrica &f : ventanas) EXPECT_TRUE(vistas.count(f.nombre)) << f.nombre << " was not checked";
+    for (const auto &[ventana, faltas] : vistas)
+        for (const QString &f : faltas) ADD_FAILURE() << f.toStdString();
+    for (const auto &[e, por] : Excepciones)
+        EXPECT_TRUE(excepcionesVistas.count(e)) << e.toStdString() << " (" << por.toStdString()
+                                                 << ") fits now: remove its exception";
+}
