@@ -4,7 +4,6 @@
 
 #include "platform/textfile.h"
 
-void MuestraCalculator() {}
 
 ClienteBuscado BuscaCliente(const QString &) { return {}; }
 
