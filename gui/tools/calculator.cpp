@@ -299,8 +299,9 @@ bool Calculator::teclaPrevia(QKeyEvent *k) {
         return true;
     }
     if (tecla == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) {
-        if (List1->hasFocus()) copiaRenglon();
-        return false;
+        if (focusWidget() != List1) return false;
+        copiaRenglon();
+        return true; // the list's own copy would put the line there without its line end
     }
     if (k->modifiers() & Qt::KeypadModifier) {
         const QChar op = tecla == Qt::Key_Plus ? '+' : tecla == Qt::Key_Minus ? '-' : tecla == Qt::Key_Asterisk ? '*'
