@@ -32,7 +32,8 @@ CaleChiq::CaleChiq() {
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    Label1->setAlignment(Qt::AlignCenter);
+    // The title stands at the top, so the today patch below it covers none of its letters.
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     ponFondo(Label1, QColor(0, 128, 128));
     ponColorLetra(Label1, Qt::white);
     Label1->setAutoFillBackground(true);
