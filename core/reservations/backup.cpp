@@ -10,7 +10,6 @@
 
 #include <sys/stat.h>
 
-void GrabaEstadoCalculadora() { grabaLineas(ArchivoEstadoCalculadora, {" 1 "}); }
 
 QString LeeUltimaCopia() {
     creaSiFalta(ArchivoUltimaCopia);

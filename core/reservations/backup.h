@@ -5,10 +5,6 @@
 #include <QStringList>
 
 inline const char *ArchivoUltimaCopia = "ubbacres.dat";
-inline const char *ArchivoEstadoCalculadora = "calc_est.dat";
-
-// calc_est.dat rewritten whole with its one line " 1 ".
-void GrabaEstadoCalculadora();
 
 // The last backup directory: ubbacres.dat is created empty when missing; its first line that is not
 // empty, "" when there is none.

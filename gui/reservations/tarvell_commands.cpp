@@ -37,10 +37,8 @@ void VentanaTarvell::Command14_Click() {
     CargaRubros();
 }
 
-void VentanaTarvell::Command15_Click() {
-    GrabaEstadoCalculadora();
-    MuestraCalculator();
-}
+// MuestraCalculator writes calc_est.dat (" 1 ") before it shows the calculator.
+void VentanaTarvell::Command15_Click() { MuestraCalculator(); }
 
 void VentanaTarvell::Command18_Click() {
     ajustes().TemaAyuda = "17";

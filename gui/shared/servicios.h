@@ -1,12 +1,31 @@
 #pragma once
 // The windows and hand-offs of one part of the system that another part opens. Each is defined by the
 // module that owns it; servicios_pendientes.cpp holds the ones not built yet.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // --- Desk tools (gui/tools) ---
-// The desk calculator, not modal. It reads its host flag from calc_est.dat at each activation.
+// The desk calculator, not modal: writes calc_est.dat (the host flag, " 1 ") and shows the calculator
+// without waiting. The calculator keeps the host flag of the program that opened it, so closing it only
+// hides it, whatever the other program's calculator did with the shared file meanwhile.
 void MuestraCalculator();
+// The chart viewer Graficar, modal and maximised: one row per label and value (a row without a value
+// draws no point). 'titulo' sets the chart's title and 'leyenda' switches the chart's own legend;
+// left unset, each keeps what the last caller or the operator gave it.
+struct FilaGrafico {
+    QString etiqueta;
+    std::optional<double> valor;
+};
+void MuestraGrafico(const QList<FilaGrafico> &filas, const std::optional<QString> &titulo = std::nullopt,
+                    const std::optional<bool> &leyenda = std::nullopt);
+// The day picker CaleChiq, modal: 'fecha' dd/mm/yy marks that day and shows its month (unset: the month
+// last shown, as it was); 'titulo' is the window's caption (unset: as it was). Gives the clicked day as
+// dd/mm/yy (years 91-99 are 1991-1999, 00-90 are 2000-2090), "" when the operator cancelled.
+QString EligeDia(const std::optional<QString> &fecha = std::nullopt,
+                 const std::optional<QString> &titulo = std::nullopt);
 
 // --- Customers (gui/customers) ---
 // The customer lookup BuscaCliente. 'codigo' is the main window's customer field: not empty, it is

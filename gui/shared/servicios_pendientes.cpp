@@ -2,8 +2,5 @@
 // one removes its stand-in from here.
 #include "servicios.h"
 
-void MuestraCalculator() {}
-
-
 void ImportaClientes(const QString &) {}
 void ImportaMenu(const QString &) {}

@@ -18,10 +18,6 @@ TEST(Copia, UltimoDirectorioDeCopia) {
     EXPECT_EQ(LeeUltimaCopia(), "D:\\Copias"); // the first line that is not empty
     GrabaUltimaCopia("C:\\Kev\\Copia");
     EXPECT_EQ(raiz.lee("c/kev/ubbacres.dat"), "C:\\Kev\\Copia\r\n");
-
-    GrabaEstadoCalculadora();
-    GrabaEstadoCalculadora();
-    EXPECT_EQ(raiz.lee("c/kev/calc_est.dat"), QByteArray(" 1 \r\n"));
 }
 
 TEST(Copia, MismaCarpetaPorIdentidad) {

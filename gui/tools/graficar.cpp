@@ -1,0 +1,364 @@
+#include "graficar.h"
+
+#include "base/geometry.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "tools/grafico.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+GraficoMS::GraficoMS(QWidget *padre) : QWidget(padre) {
+    setObjectName("MSChart1");
+    auto *caja = new QVBoxLayout(this);
+    caja->setContentsMargins(0, 0, 0, 0);
+    caja->setSpacing(0);
+    vista_ = new QChartView(this);
+    vista_->setRenderHint(QPainter::Antialiasing);
+    caja->addWidget(vista_, 1);
+    pie_ = new QLabel(this);
+    pie_->setObjectName("Footnote");
+    pie_->setAlignment(Qt::AlignCenter);
+    pie_->setFont(fuenteSistema("Arial", 10, true));
+    pie_->hide();
+    caja->addWidget(pie_);
+    redibuja();
+}
+
+void GraficoMS::redibuja() {
+    auto *g = new QChart;
+    g->setTitle(titulo);
+    g->legend()->setVisible(leyenda);
+    g->setAnimationOptions(QChart::NoAnimation);
+    const bool tresD = tipo <= 7 && tipo % 2 == 0; // the even codes below 8 are the three-dimensional ones
+    g->setDropShadowEnabled(tresD);
+
+    QStringList etiquetas;
+    for (const FilaGrafico &f : datos) etiquetas << f.etiqueta;
+    auto ejesCategorias = [&](QAbstractSeries *s) {
+        auto *x = new QBarCategoryAxis;
+        x->append(etiquetas.isEmpty() ? QStringList{QString()} : etiquetas);
+        auto *y = new QValueAxis;
+        g->addAxis(x, Qt::AlignBottom);
+        g->addAxis(y, Qt::AlignLeft);
+        s->attachAxis(x);
+        s->attachAxis(y);
+        double min = 0, max = 0;
+        for (const FilaGrafico &f : datos)
+            if (f.valor) min = qMin(min, *f.valor), max = qMax(max, *f.valor);
+        y->setRange(min, max > min ? max : min + 1);
+        y->applyNiceNumbers();
+    };
+    const QPen trazo(QColor(0, 0, 192), tresD ? 4 : 2);
+
+    if (tipo == 0 || tipo == 1) {
+        auto *conjunto = new QBarSet(QString());
+        for (const FilaGrafico &f : datos) *conjunto << f.valor.value_or(0);
+        if (tresD) conjunto->setBorderColor(QColor(0, 0, 96));
+        auto *s = new QBarSeries;
+        s->append(conjunto);
+        g->addSeries(s);
+        ejesCategorias(s);
+    } else if (tipo >= 2 && tipo <= 7) {
+        auto *linea = new QLineSeries;
+        linea->setPen(trazo);
+        const bool escalones = tipo == 6 || tipo == 7;
+        for (int i = 0; i < datos.size(); ++i) {
+            if (!datos[i].valor) continue;
+            if (escalones) {
+                linea->append(i - 0.5, *datos[i].valor);
+                linea->append(i + 0.5, *datos[i].valor);
+            } else linea->append(i, *datos[i].valor);
+        }
+        if (tipo == 4 || tipo == 5) {
+            auto *area = new QAreaSeries(linea);
+            area->setPen(trazo);
+            area->setBrush(QColor(96, 128, 255));
+            g->addSeries(area);
+            ejesCategorias(area);
+        } else {
+            g->addSeries(linea);
+            ejesCategorias(linea);
+        }
+    } else if (tipo == 16) {
+        auto *puntos = new QScatterSeries;
+        for (int i = 0; i < datos.size(); ++i)
+            if (datos[i].valor) puntos->append(i + 1, *datos[i].valor);
+        g->addSeries(puntos);
+        g->createDefaultAxes();
+    } else {
+        auto *torta = new QPieSeries;
+        for (const FilaGrafico &f : datos)
+            if (f.valor && *f.valor > 0) torta->append(f.etiqueta, *f.valor);
+        torta->setLabelsVisible(true);
+        g->addSeries(torta);
+    }
+    QChart *viejo = grafico_;
+    grafico_ = g;
+    vista_->setChart(g);
+    delete viejo;
+    pie_->setText(pie);
+    pie_->setVisible(!pie.isEmpty());
+}
+
+namespace {
+QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto, double izq, double arriba,
+                   double ancho, double alto) {
+    auto *b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    ponTwips(b, izq, arriba, ancho, alto);
+    return b;
+}
+
+class MarcoPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter g(this);
+        g.fillRect(rect(), QColor(0, 0, 192));
+        g.fillRect(rect().adjusted(3, 3, -3, -3), QColor(192, 192, 192));
+    }
+};
+
+QIcon iconoCalendario() {
+    QPixmap p(20, 20);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setPen(Qt::black);
+    g.setBrush(Qt::white);
+    g.drawRect(2, 3, 15, 15);
+    g.fillRect(3, 4, 14, 4, QColor(192, 0, 0));
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 4; ++c) g.fillRect(4 + c * 3, 9 + f * 3, 2, 2, Qt::darkGray);
+    return QIcon(p);
+}
+
+bool imprimeEnImpresora(GraficoMS *grafico) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(1);
+    QPrintDialog d(&printer, grafico->window());
+    d.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (ejecutaModal(&d) != QDialog::Accepted) return false;
+    // The chart as it shows, fitted to the page keeping its proportions.
+    const QPixmap imagen = grafico->grab();
+    QPainter p;
+    if (!p.begin(&printer)) return true; // a printer that fails: passed over
+    const QRect pagina = p.viewport();
+    QSize tam = imagen.size();
+    tam.scale(pagina.size(), Qt::KeepAspectRatio);
+    p.setViewport(pagina.x(), pagina.y(), tam.width(), tam.height());
+    p.setWindow(imagen.rect());
+    p.drawPixmap(0, 0, imagen);
+    p.end();
+    return true;
+}
+} // namespace
+
+Graficar::Graficar() {
+    setObjectName("Graficar");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle("Graficos Diversos del Rozediz Pelmar");
+    setFont(fuenteSistema("MS Sans Serif", 8.25, true));
+    ponTamanoTwips(this, 9840, 7335);
+
+    Shape1 = new MarcoPanel(this);
+    Shape1->setObjectName("Shape1");
+    ponTwips(Shape1, 1095, 1395, 6720, 3855);
+    const char *rotulos[3] = {"Nombre del Grafico", "Leyenda Horizontal", "Leyenda Vertical"};
+    const double tops[3] = {2295, 2850, 3420};
+    for (int i = 0; i < 3; ++i) {
+        Label1[i] = new QLabel(rotulos[i], this);
+        Label1[i]->setObjectName(QString("Label1_%1").arg(i));
+        ponTransparente(Label1[i]);
+        ponTwips(Label1[i], 1605, tops[i], 2445, 435);
+    }
+    QLineEdit **cajas[3] = {&Text1, &Text2, &Text3};
+    const double topsCajas[3] = {2130, 2730, 3360};
+    for (int i = 0; i < 3; ++i) {
+        auto *t = new QLineEdit(this);
+        t->setObjectName(QString("Text%1").arg(i + 1));
+        t->setMaxLength(40);
+        t->setFont(fuenteSistema("MS Sans Serif", 9.75, true));
+        ponTwips(t, 3915, topsCajas[i], 2745, 435);
+        t->hide();
+        *cajas[i] = t;
+    }
+    Command5 = boton(this, "Command5", "&Aprueba", 2565, 4410, 1590, 420);
+    Command6 = boton(this, "Command6", "Ca&ncela", 5025, 4410, 1590, 420);
+    Command5->hide();
+    Command6->hide();
+
+    MSChart1 = new GraficoMS(this);
+    ponTwips(MSChart1, 120, 120, 9615, 6495);
+
+    Command7 = boton(this, "Command7", "&Proyección", 720, 6720, 1455, 450);
+    Command18 = boton(this, "Command18", {}, 2400, 6720, 450, 450);
+    Command18->setIcon(iconoCalendario());
+    Command4 = boton(this, "Command4", "Leyendas &On", 3120, 6750, 1455, 450);
+    Command3 = boton(this, "Command3", "&Tipo Gráfico", 4800, 6750, 1455, 450);
+    Command1 = boton(this, "Command1", "&Imprimir", 6480, 6750, 1455, 450);
+    Command2 = boton(this, "Command2", "&Continuar", 8115, 6750, 1455, 450);
+
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void Graficar::carga() {
+    const QRectF r = twips(this);
+    AltoPrevio = r.height();
+    AnchoPrevio = r.width();
+    centraVentana(this);
+    ponFondo(this, QColor(180, 180, 180)); // the active border colour of the desktop scheme
+}
+
+void Graficar::activa() {
+    try {
+        TipoGrafico = LeeTipoGrafico();
+    } catch (const ErrorSistema &) {
+        // the file cannot be reached: the chart keeps its type
+    }
+    MSChart1->tipo = TiposGrafico[TipoGrafico];
+    MSChart1->redibuja();
+}
+
+bool Graficar::teclaPrevia(QKeyEvent *k) {
+    if (!tecladoPrevio_) {
+        // The panel's boxes take the keys; Esc there closes nothing.
+        return k->key() == Qt::Key_Escape;
+    }
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (k->key() == Qt::Key_Escape || (k->key() == Qt::Key_Q && mods == Qt::ControlModifier)) {
+        Command2_Click();
+        return true;
+    }
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString t = k->text().toLower();
+    if (t == "c") Command2_Click();
+    else if (t == "i") Command1_Click();
+    else if (t == "p" || t == "b") Command3_Click();
+    else if (t == "o") Command4_Click();
+    else return false;
+    return true;
+}
+
+void Graficar::Command3_Click() {
+    TipoGrafico = SiguienteTipoGrafico(TipoGrafico);
+    try {
+        GrabaTipoGrafico(TipoGrafico);
+    } catch (const ErrorSistema &) {
+    }
+    activa();
+}
+
+void Graficar::Command4_Click() {
+    if (ModoLeyendas == 0) {
+        MSChart1->hide();
+        for (QWidget *w : {(QWidget *)Text1, (QWidget *)Text2, (QWidget *)Text3, (QWidget *)Command5, (QWidget *)Command6})
+            w->show();
+        teclasPrimero(false);
+        Command4->setText("Leyendas &Off");
+        ModoLeyendas = 1;
+        Text1->setFocus();
+    } else cierraPanel();
+}
+
+void Graficar::cierraPanel() {
+    for (QWidget *w : {(QWidget *)Text1, (QWidget *)Text2, (QWidget *)Text3, (QWidget *)Command5, (QWidget *)Command6})
+        w->hide();
+    MSChart1->show();
+    teclasPrimero(true);
+    Command4->setText("Leyendas &On");
+    ModoLeyendas = 0;
+}
+
+void Graficar::Command6_Click() { cierraPanel(); }
+
+void Graficar::Command5_Click() {
+    MSChart1->titulo = Text1->text();
+    MSChart1->pie = Text2->text();
+    cierraPanel();
+    activa(); // draws the chart with its new texts
+}
+
+void Graficar::Command1_Click() {
+    bool sigue = false;
+    try {
+        sigue = imprime ? imprime(MSChart1) : imprimeEnImpresora(MSChart1);
+    } catch (const ErrorSistema &) {
+        sigue = true; // any failure but the cancel is passed over
+    }
+    if (!sigue) return;
+    MSChart1->imprime = 1;
+    hide();
+}
+
+void Graficar::Command18_Click() { EligeDia(std::nullopt, QString("Esc para salir")); }
+
+void Graficar::Command2_Click() { hide(); }
+
+void Graficar::resizeEvent(QResizeEvent *e) {
+    VentanaDialogo::resizeEvent(e);
+    if (isMinimized() || AnchoPrevio <= 0 || AltoPrevio <= 0) return;
+    const double ancho = e->size().width() * TwipsPorPixel, alto = e->size().height() * TwipsPorPixel;
+    const double rw = ancho / AnchoPrevio, rh = alto / AltoPrevio;
+    if (rw == 1 && rh == 1) return;
+    auto escala = [&](QWidget *w, bool tamano) {
+        const QRectF r = twips(w);
+        ponTwips(w, r.left() * rw, r.top() * rh, tamano ? r.width() * rw : r.width(),
+                 tamano ? r.height() * rh : r.height());
+    };
+    MSChart1->hide();
+    escala(MSChart1, true);
+    if (ModoLeyendas == 0) MSChart1->show();
+    escala(Command18, false);
+    escala(Command1, true);
+    QFont f = Command1->font();
+    f.setPointSizeF(qMax(1.0, f.pointSizeF() * rh));
+    Command1->setFont(f);
+    for (QPushButton *b : {Command2, Command3, Command4, Command7}) {
+        escala(b, true);
+        b->setFont(f);
+    }
+    AnchoPrevio = ancho;
+    AltoPrevio = alto;
+}
+
+void MuestraGrafico(const QList<FilaGrafico> &filas, const std::optional<QString> &titulo,
+                    const std::optional<bool> &leyenda) {
+    Graficar &g = ventana<Graficar>();
+    g.MSChart1->datos = filas;
+    if (titulo) g.MSChart1->titulo = *titulo;
+    if (leyenda) g.MSChart1->leyenda = *leyenda;
+    g.MSChart1->redibuja();
+    g.setWindowState(g.windowState() | Qt::WindowMaximized);
+    g.muestraModal();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The chart viewer Graficar: a maximised window with a chart of labelled values, ten chart types
+// (the choice shared through tipograf.dat), a legend panel for the title and the horizontal legend,
+// print, the day picker and close.
+#include "shared/dialog_base.h"
+#include "shared/servicios.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QChart;
+class QChartView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class MarcoForma;
+
+// The chart control: a data table of rows (label, value), a chart type code, a title, a footnote (the
+// horizontal legend, shown under the chart), its own legend switch and a print property.
+class GraficoMS : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraficoMS(QWidget *padre);
+    QList<FilaGrafico> datos;
+    int tipo = 2;            // a chart-type code of TiposGrafico
+    QString titulo;
+    QString pie;             // the footnote
+    bool leyenda = true;     // the chart's own legend of series
+    int imprime = 0;         // the print property
+
+    // Draws the chart again from the values above.
+    void redibuja();
+    QChart *grafico() const { return grafico_; }
+    QLabel *etiquetaPie() const { return pie_; }
+
+private:
+    QChartView *vista_;
+    QChart *grafico_ = nullptr;
+    QLabel *pie_;
+};
+
+// The panel's frame: grey, with a dark blue border drawn inside.
+class Graficar : public VentanaDialogo {
+    Q_OBJECT
+public:
+    Graficar();
+
+    GraficoMS *MSChart1;
+    QPushButton *Command7;   // "&Proyección"
+    QPushButton *Command18;  // the day picker
+    QPushButton *Command4;   // legend panel
+    QPushButton *Command3;   // next chart type
+    QPushButton *Command1;   // print
+    QPushButton *Command2;   // close
+    QWidget *Shape1;
+    QLabel *Label1[3];
+    QLineEdit *Text1, *Text2, *Text3;
+    QPushButton *Command5;   // apply the panel
+    QPushButton *Command6;   // cancel the panel
+
+    int TipoGrafico = 3;
+    int ModoLeyendas = 0;
+    double AnchoPrevio = 0, AltoPrevio = 0; // twips
+
+    // Prints the chart on a printer the operator chooses; false when the operator cancelled. Tests
+    // install their own.
+    static inline std::function<bool(GraficoMS *)> imprime;
+
+    void carga() override;
+    void activa() override;
+    bool teclaPrevia(QKeyEvent *k) override;
+
+    void Command3_Click();   // next chart type
+    void Command4_Click();   // legend panel open / closed
+    void Command5_Click();   // apply
+    void Command6_Click();   // cancel
+    void Command1_Click();   // print
+    void Command18_Click();  // the day picker
+    void Command2_Click();   // close
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void cierraPanel();
+    void teclasPrimero(bool si) { tecladoPrevio_ = si; }
+    bool tecladoPrevio_ = true;
+};

@@ -1,0 +1,338 @@
+// The day picker and the chart viewer, shown modally and driven as an operator does.
+#include "herramientas_support.h"
+#include "platform/clock.h"
+#include "shared/servicios.h"
+#include "tools/calechiq.h"
+#include "tools/graficar.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+// Runs 'accion' on the modal window the next modal call shows; a window left open is hidden.
+void alMostrarse(std::function<void(QWidget *)> accion) {
+    QTimer::singleShot(0, [accion] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            ADD_FAILURE() << "no modal window is shown";
+            return;
+        }
+        accion(w);
+        if (w->isVisible()) w->hide();
+    });
+}
+
+class PruebaCalendario : public PruebaHerramientas {
+protected:
+    void SetUp() override {
+        PruebaHerramientas::SetUp();
+        const QDateTime t(QDate(2024, 3, 15), QTime(10, 0));
+        Reloj::fija([t] { return t; });
+    }
+    static QList<int> celdasVisibles(CaleChiq &c) {
+        QList<int> v;
+        for (int i = 0; i < 42; ++i)
+            if (!c.Label3[i]->isHidden()) v << i;
+        return v;
+    }
+    static EtiquetaClic *celdaDelDia(CaleChiq &c, int dia) {
+        for (int i = 0; i < 42; ++i)
+            if (!c.Label3[i]->isHidden() && c.Label3[i]->text().trimmed().toInt() == dia) return c.Label3[i];
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F(PruebaCalendario, PrimeraVezMuestraHoy) {
+    alMostrarse([](QWidget *w) {
+        auto &c = *qobject_cast<CaleChiq *>(w);
+        EXPECT_EQ(c.Label1->text(), "Marzo de 2024");
+        EXPECT_TRUE(c.Label4->isHidden());
+        EXPECT_EQ(fondo(celdaDelDia(c, 15)), CaleChiq::ColorHoy);
+        EXPECT_EQ(fondo(celdaDelDia(c, 14)), CaleChiq::ColorDia);
+        EXPECT_EQ(c.Label3[42]->text(), "Dom");
+        EXPECT_EQ(c.Label3[48]->text(), "Sáb");
+        // 1 March 2024 is a Friday: cell 5.
+        EXPECT_EQ(celdasVisibles(c).first(), 5);
+        EXPECT_EQ(celdaDelDia(c, 1)->text(), " 1");
+        QTest::mouseClick(celdaDelDia(c, 5), Qt::LeftButton);
+    });
+    EXPECT_EQ(EligeDia(), "05/03/24");
+    EXPECT_EQ(ventana<CaleChiq>().windowTitle(), texto(2064));
+}
+
+TEST_F(PruebaCalendario, FechaDadaMarcadaYDevuelta) {
+    struct Caso {
+        const char *dada;
+        const char *titulo;
+        int dias;
+        int marcado; // 0: none
+        const char *clic;
+    } casos[] = {
+        {"29/02/24", "Febrero de 2024", 29, 29, "29/02/24"},
+        {"15/06/95", "Junio de 1995", 30, 15, "01/06/95"},
+        {"10/10/90", "Octubre de 2090", 31, 10, "31/10/90"},
+        {"31/04/24", "Abril de 2024", 30, 0, "30/04/24"}, // a day the month does not have: no mark
+        {"15/03/24", "Marzo de 2024", 31, 15, "15/03/24"}, // today given: marked, not orange
+    };
+    for (const Caso &k : casos) {
+        alMostrarse([&](QWidget *w) {
+            auto &c = *qobject_cast<CaleChiq *>(w);
+            EXPECT_EQ(c.Label1->text(), k.titulo) << k.dada;
+            EXPECT_EQ(celdasVisibles(c).size(), k.dias) << k.dada;
+            for (int i : celdasVisibles(c)) {
+                const int dia = c.Label3[i]->text().trimmed().toInt();
+                if (dia == k.marcado) EXPECT_EQ(fondo(c.Label3[i]), CaleChiq::ColorDado) << k.dada;
+                else EXPECT_NE(fondo(c.Label3[i]), CaleChiq::ColorDado) << k.dada;
+            }
+            EXPECT_EQ(c.Label4->isHidden(), QString(k.titulo) == "Marzo de 2024") << k.dada;
+            QTest::mouseClick(celdaDelDia(c, QString(k.clic).left(2).toInt()), Qt::LeftButton);
+        });
+        EXPECT_EQ(EligeDia(QString(k.dada)), k.clic);
+    }
+}
+
+TEST_F(PruebaCalendario, NavegacionCancelYFechasQueNoSonFechas) {
+    // An input that is no date counts as none: the month last shown stays.
+    alMostrarse([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EligeDia(QString("15/06/95"));
+    for (const char *mala : {"15/13/95", "ab/cd/ef", "1/1/2024"}) {
+        alMostrarse([mala](QWidget *w) {
+            auto &c = *qobject_cast<CaleChiq *>(w);
+            EXPECT_EQ(c.Label1->text(), "Junio de 1995") << mala;
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        EXPECT_EQ(EligeDia(QString(mala)), "") << mala;
+    }
+    // The month buttons keep the year within 1990 to 2050 and take the mark away.
+    alMostrarse([](QWidget *w) {
+        auto &c = *qobject_cast<CaleChiq *>(w);
+        EXPECT_EQ(fondo(celdaDelDia(c, 2)), CaleChiq::ColorDado);
+        c.Command1[0]->click();
+        EXPECT_EQ(c.Label1->text(), "Diciembre de 1990");
+        c.Command1[1]->click();
+        EXPECT_EQ(c.Label1->text(), "Enero de 1991");
+        EXPECT_NE(fondo(celdaDelDia(c, 2)), CaleChiq::ColorDado);
+        c.MesMostrado = 1;
+        c.AnioMostrado = 1990;
+        c.Command1[0]->click(); // from January 1990 back to December of the same year
+        EXPECT_EQ(c.Label1->text(), "Diciembre de 1990");
+        c.Command1[1]->click();
+        EXPECT_NE(fondo(celdaDelDia(c, 2)), CaleChiq::ColorDado);
+        QTest::mouseClick(c.Label4, Qt::LeftButton); // today
+        EXPECT_EQ(c.Label1->text(), "Marzo de 2024");
+        EXPECT_TRUE(c.Label4->isHidden());
+        QTest::mouseClick(c.Label3[44], Qt::LeftButton); // a weekday head cancels
+    });
+    EXPECT_EQ(EligeDia(QString("02/01/91"), QString("Esc para salir")), "");
+    EXPECT_EQ(ventana<CaleChiq>().windowTitle(), "Esc para salir");
+    alMostrarse([](QWidget *w) {
+        auto &c = *qobject_cast<CaleChiq *>(w);
+        c.MesMostrado = 12;
+        c.AnioMostrado = 2050;
+        c.Command1[1]->click();
+        EXPECT_EQ(c.Label1->text(), "Enero de 2050");
+        QTest::mouseClick(celdaDelDia(c, 31), Qt::LeftButton);
+    });
+    EXPECT_EQ(EligeDia(), "31/01/50");
+}
+
+namespace {
+class PruebaGrafico : public PruebaHerramientas {
+protected:
+    QList<FilaGrafico> filas = {{"Ene", 10}, {"Feb", 25.5}, {"Mar", 7}, {"", std::nullopt}};
+    float tipoGuardado() {
+        const QByteArray b = raiz.lee("c/kev/tipograf.dat");
+        float v = 0;
+        if (b.size() >= 4) std::memcpy(&v, b.constData(), 4);
+        return v;
+    }
+};
+} // namespace
+
+TEST_F(PruebaGrafico, FilasDeUnaColumnaYTiposDeGrafico) {
+    alMostrarse([&](QWidget *w) {
+        auto &g = *qobject_cast<Graficar *>(w);
+        EXPECT_TRUE(g.isMaximized());
+        EXPECT_EQ(g.windowTitle(), "Graficos Diversos del Rozediz Pelmar");
+        // First chart ever: three-dimensional lines, and the file holds 3.
+        EXPECT_EQ(g.TipoGrafico, 3);
+        EXPECT_EQ(tipoGuardado(), 3);
+        QChart *c = g.MSChart1->grafico();
+        ASSERT_EQ(c->series().size(), 1);
+        auto *linea = qobject_cast<QLineSeries *>(c->series()[0]);
+        ASSERT_TRUE(linea);
+        EXPECT_EQ(linea->points(), QList<QPointF>({{0, 10}, {1, 25.5}, {2, 7}}));
+        auto *x = qobject_cast<QBarCategoryAxis *>(c->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(x);
+        EXPECT_EQ(x->categories(), QStringList({"Ene", "Feb", "Mar", ""}));
+        EXPECT_EQ(c->title(), "Consumos");
+        EXPECT_FALSE(c->legend()->isVisible());
+
+        // Next type by its button and by the keys p and b; from 10 back to 1, bars.
+        g.Command3->click();
+        EXPECT_EQ(tipoGuardado(), 4);
+        QTest::keyClick(g.Command2, Qt::Key_P);
+        QTest::keyClick(g.Command2, Qt::Key_B);
+        EXPECT_EQ(g.TipoGrafico, 6);
+        EXPECT_EQ(g.MSChart1->tipo, 5);
+        for (int i = 0; i < 4; ++i) g.Command3->click();
+        EXPECT_EQ(g.MSChart1->tipo, 14);
+        EXPECT_TRUE(qobject_cast<QPieSeries *>(g.MSChart1->grafico()->series()[0]));
+        g.Command3->click();
+        EXPECT_EQ(g.TipoGrafico, 1);
+        EXPECT_EQ(tipoGuardado(), 1);
+        auto *barras = qobject_cast<QBarSeries *>(g.MSChart1->grafico()->series()[0]);
+        ASSERT_TRUE(barras);
+        EXPECT_EQ(barras->barSets()[0]->count(), 4); // the empty row is accepted
+        g.Command7->click(); // "Proyección" does nothing
+        EXPECT_TRUE(g.isVisible());
+        QTest::keyClick(g.Command2, Qt::Key_C);
+        EXPECT_FALSE(g.isVisible());
+    });
+    MuestraGrafico(filas, QString("Consumos"), false);
+
+    // A type out of range in the file becomes the default and is written back.
+    raiz.escribe("c/kev/tipograf.dat", QByteArray("\x00\x00\x40\x41", 4)); // 12
+    alMostrarse([&](QWidget *w) {
+        EXPECT_EQ(qobject_cast<Graficar *>(w)->TipoGrafico, 3);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    MuestraGrafico(filas);
+    EXPECT_EQ(tipoGuardado(), 3);
+}
+
+TEST_F(PruebaGrafico, PanelDeLeyendasEImpresion) {
+    int impresiones = 0;
+    bool confirma = false;
+    Graficar::imprime = [&](GraficoMS *) {
+        ++impresiones;
+        return confirma;
+    };
+    alMostrarse([&](QWidget *w) {
+        auto &g = *qobject_cast<Graficar *>(w);
+        QTest::keyClick(g.Command2, Qt::Key_O);
+        EXPECT_EQ(g.ModoLeyendas, 1);
+        EXPECT_TRUE(g.MSChart1->isHidden());
+        EXPECT_EQ(g.Command4->text(), "Leyendas &Off");
+        // Keys go into the boxes: Esc, c and i close and print nothing.
+        QTest::keyClicks(g.Text1, "Ventas cic");
+        QTest::keyClick(g.Text1, Qt::Key_Escape);
+        EXPECT_TRUE(g.isVisible());
+        EXPECT_EQ(impresiones, 0);
+        QTest::keyClicks(g.Text2, "Meses");
+        QTest::keyClicks(g.Text3, "Pesos");
+        g.Command5->click();
+        EXPECT_EQ(g.ModoLeyendas, 0);
+        EXPECT_FALSE(g.MSChart1->isHidden());
+        EXPECT_EQ(g.MSChart1->grafico()->title(), "Ventas cic");
+        EXPECT_EQ(g.MSChart1->etiquetaPie()->text(), "Meses");
+        EXPECT_EQ(g.Command4->text(), "Leyendas &On");
+
+        // Print: cancelled stays open; confirmed sets the print property and hides.
+        QTest::keyClick(g.Command2, Qt::Key_I);
+        EXPECT_EQ(impresiones, 1);
+        EXPECT_TRUE(g.isVisible());
+        confirma = true;
+        g.Command1->click();
+        EXPECT_EQ(g.MSChart1->imprime, 1);
+        EXPECT_FALSE(g.isVisible());
+    });
+    MuestraGrafico(filas);
+    // The panel open at closing opens again open; the boxes keep their texts.
+    alMostrarse([&](QWidget *w) {
+        auto &g = *qobject_cast<Graficar *>(w);
+        g.Command4->click();
+        EXPECT_EQ(g.Text3->text(), "Pesos");
+        EXPECT_EQ(g.ModoLeyendas, 1);
+        g.Command2->click();
+    });
+    MuestraGrafico(filas);
+    alMostrarse([&](QWidget *w) {
+        auto &g = *qobject_cast<Graficar *>(w);
+        EXPECT_EQ(g.ModoLeyendas, 1);
+        g.Text1->clear();
+        g.Text2->clear();
+        g.Command5->click(); // empty boxes: empty title and footnote
+        EXPECT_EQ(g.MSChart1->grafico()->title(), "");
+        EXPECT_TRUE(g.MSChart1->etiquetaPie()->isHidden());
+        g.Command2->click();
+    });
+    MuestraGrafico(filas);
+    Graficar::imprime = {};
+}
+
+TEST_F(PruebaGrafico, CambioDeTamanoYCalendario) {
+    alMostrarse([&](QWidget *w) {
+        auto &g = *qobject_cast<Graficar *>(w);
+        g.setWindowState(Qt::WindowNoState);
+        g.resize(656, 489); // back to its design size
+        QApplication::processEvents();
+        const QRectF grafico = twips(g.MSChart1), boton = twips(g.Command1), calendario = twips(g.Command18);
+        const double fuente = g.Command1->font().pointSizeF();
+        g.resize(328, 489);
+        QApplication::processEvents();
+        EXPECT_NEAR(twips(g.MSChart1).width(), grafico.width() / 2, 20);
+        EXPECT_NEAR(twips(g.Command1).left(), boton.left() / 2, 20);
+        EXPECT_NEAR(twips(g.Command1).width(), boton.width() / 2, 20);
+        EXPECT_NEAR(twips(g.Command18).width(), calendario.width(), 1); // the calendar button only moves
+        EXPECT_NEAR(twips(g.Command18).left(), calendario.left() / 2, 20);
+        g.resize(328, 245);
+        QApplication::processEvents();
+        EXPECT_NEAR(g.Command1->font().pointSizeF(), fuente / 2, 0.3);
+        EXPECT_NEAR(g.Command3->font().pointSizeF(), fuente / 2, 0.3);
+
+        // The calendar button opens the day picker with its caption, and a clicked day stays.
+        alMostrarse([](QWidget *d) {
+            auto &c = *qobject_cast<CaleChiq *>(d);
+            EXPECT_EQ(c.windowTitle(), "Esc para salir");
+            c.Command1[1]->click();
+            QTest::mouseClick(c.Label3[20], Qt::LeftButton);
+        });
+        g.Command18->click();
+        const QString elegido = ventana<CaleChiq>().Tag;
+        EXPECT_EQ(elegido.size(), 8);
+        alMostrarse([&](QWidget *d) {
+            auto &c = *qobject_cast<CaleChiq *>(d);
+            EXPECT_EQ(c.MesMostrado, elegido.mid(3, 2).toInt());
+            EXPECT_TRUE(c.MarcaDia);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        g.Command18->click();
+        g.Command2->click();
+    });
+    MuestraGrafico(filas);
+}
+
+TEST_F(PruebaGrafico, Capturas) {
+    if (capturas().isEmpty()) GTEST_SKIP() << "TARVELL_CAPTURAS names no folder";
+    QDir().mkpath(capturas());
+    Pantalla::fija(QSizeF(15360, 11520));
+    alMostrarse([&](QWidget *w) {
+        auto &g = *qobject_cast<Graficar *>(w);
+        g.resize(1024, 700);
+        QApplication::processEvents();
+        g.grab().save(capturas() + "/graficar.png");
+        g.Command4->click();
+        QTest::keyClicks(g.Text1, "Consumo mensual");
+        g.grab().save(capturas() + "/graficar-leyendas.png");
+        g.Command6->click();
+        g.Command2->click();
+    });
+    MuestraGrafico(filas, QString("Consumos"));
+    alMostrarse([&](QWidget *w) {
+        w->grab().save(capturas() + "/calechiq.png");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EligeDia(QString("15/06/95"));
+}
