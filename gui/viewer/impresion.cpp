@@ -73,7 +73,7 @@ public:
     bool parar() {
         if (!o_.estado->cancela) return false;
         const bool para = o_.preguntaParar ? o_.preguntaParar() : preguntaPararPorDefecto(texto_);
-        if (!para) o_.estado->cancela = false;
+        o_.estado->cancela = false; // answered
         return para;
     }
 
