@@ -537,13 +537,8 @@ void Lunde::MuestraEtiqueta(QWidget *b) {
     Label3->raise();
 }
 
-void Lunde::Picture5_Click() {
-    try {
-        grabaLineas("calc_est.dat", {" 1 "});
-    } catch (const ErrorSistema &) {
-    }
-    MuestraCalculator();
-}
+// MuestraCalculator writes calc_est.dat (" 1 ") before it shows the calculator.
+void Lunde::Picture5_Click() { MuestraCalculator(); }
 
 bool Lunde::teclaPrevia(QKeyEvent *k) {
     if (k->key() == Qt::Key_Escape) {

@@ -1,0 +1,71 @@
+#pragma once
+// The viewer's search: a text found in the lines on show, from a start line toward the end, letter
+// case ignored; and the search history of the search box, kept in lundecombo.dat.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Busqueda {
+
+// The search text as it is compared: upper case by the user's language (ñ matches Ñ).
+QString mayusculas(const QString &texto);
+
+// What a pass did to the list: the window applies it to its selection and cursor.
+struct Pasada {
+    bool ejecutada = false;  // false: no search text, nothing changed
+    int desmarcaUltimo = -1; // the line found last time loses its selection (-1: none)
+    int desmarcaDesde = 0;   // lines desmarcaDesde .. desmarcaHasta lose their selection
+    int desmarcaHasta = -1;
+    int hallada = -1;        // the line found, now selected and the cursor line; -1 none
+    int cursor = -1;         // the cursor line afterwards (-1: it stays where it is)
+    QString cuenta;          // the hit count label
+};
+
+class Buscador {
+public:
+    // The box got the focus: the search text is emptied.
+    void alEnfocarCaja() { textoBuscado_.clear(); }
+    // Enter in the box with text T (after the history took it): T becomes the search text.
+    void tomaTexto(const QString &t) { textoBuscado_ = mayusculas(t); }
+    // The F3 button and key: from now on a pass goes on after the last line found.
+    void sigue() { busquedaSeguida_ = true; }
+    // The list was sorted, reduced or restored: the next pass starts again from the first line.
+    void listaCambiada();
+
+    // BuscaSiguiente over the lines on show.
+    Pasada buscaSiguiente(const QStringList &lineas);
+
+    const QString &textoBuscado() const { return textoBuscado_; }
+    int posicion() const { return posicion_; }
+    QString cuenta() const { return cuenta_; }
+
+private:
+    QString textoBuscado_, ultimoBuscado_;
+    int posicion_ = 0;
+    int ultimoHallazgo_ = 0;
+    bool busquedaSeguida_ = false;
+    int hallazgos_ = 0;
+    QString cuenta_ = QStringLiteral("0");
+    qsizetype lineasVistas_ = -1; // the size of the list at the last pass
+};
+
+// The entries of the search box, kept sorted as the box keeps them.
+class Historial {
+public:
+    // lundecombo.dat: created empty when missing, read only when longer than 3 bytes.
+    void lee(const QString &ruta);
+    // Written whole (temporary file and rename), one entry per line.
+    void graba(const QString &ruta) const;
+    // The text typed: added in its sorted place unless an entry equal in upper case is there.
+    // true when it was added (the history then counts as changed).
+    bool agrega(const QString &texto);
+    const QStringList &entradas() const { return entradas_; }
+    bool cambiado() const { return cambiado_; }
+
+private:
+    void inserta(const QString &texto);
+    QStringList entradas_;
+    bool cambiado_ = false;
+};
+
+} // namespace Busqueda

@@ -1,0 +1,73 @@
+#include "exportacion.h"
+
+#include "columnas.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Exportacion {
+
+QString rutaUbiExcel() { return QStringLiteral("C:\\ubiexcel.dat"); }
+
+QString leeDirExcel() {
+    const QString ruta = rutaUbiExcel();
+    creaSiFalta(ruta);
+    if (Rutas::largo(ruta) <= 6) return {};
+    const QStringList l = leeLineas(ruta);
+    return l.isEmpty() ? QString() : l.first();
+}
+
+void grabaDirExcel(const QString &carpeta) { grabaLineas(rutaUbiExcel(), {carpeta}); }
+
+void vaciaDirExcel() { grabaLineas(rutaUbiExcel(), {QString()}); }
+
+const QStringList ProgramasHoja = {"localc", "libreoffice", "soffice"};
+
+QString programaHoja(const QString &dirExcel) {
+    if (dirExcel.trimmed().isEmpty()) return {};
+    QString carpeta;
+    try {
+        carpeta = Rutas::aHost(dirExcel);
+    } catch (...) {
+        return {};
+    }
+    for (const QString &p : ProgramasHoja) {
+        const QFileInfo fi(carpeta + "/" + p);
+        if (fi.isFile() && fi.isExecutable()) return fi.absoluteFilePath();
+    }
+    return {};
+}
+
+std::optional<double> numeroDeCelda(const QString &celda) {
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString t = celda.trimmed();
+    if (!numero.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok); // QString::toDouble reads "." whatever the locale
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QList<QStringList> filas(const QStringList &lineas, const QList<int> &marcadas, const QList<int> &inicios) {
+    QList<int> orden = marcadas;
+    std::sort(orden.begin(), orden.end());
+    orden.erase(std::unique(orden.begin(), orden.end()), orden.end());
+    QList<QStringList> r;
+    for (int f : orden)
+        if (f >= 0 && f < lineas.size()) r << Columnas::cortaColumnas(lineas[f], inicios);
+    return r;
+}
+
+QString mensajeSinPrograma(const Textos &texto) { return texto(1330) + "\r\n\r\n" + texto(1329); }
+QString indicacionDirectorio(const Textos &texto) { return texto(1297) + "\r\n" + texto(1298); }
+QString mensajeSinDirectorio(const Textos &texto) { return texto(1299); }
+QString preguntaCambio(const QString &dirExcel, const Textos &texto) {
+    return texto(1333) + "\r\n\r\n" + dirExcel.toUpper() + "\r\n\r\n" + texto(1334);
+}
+
+} // namespace Exportacion

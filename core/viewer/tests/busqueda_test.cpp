@@ -1,0 +1,178 @@
+#include "viewer/busqueda.h"
+
+#include "platform/textfile.h"
+#include "support/fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Busqueda;
+
+namespace {
+// A list as the window keeps it: lines, selected state and cursor, changed as a pass says.
+struct Lista {
+    QStringList lineas;
+    std::vector<bool> marcada;
+    int cursor = 0;
+    explicit Lista(QStringList l) : lineas(std::move(l)), marcada(size_t(lineas.size()), false) {}
+    Pasada aplica(const Pasada &p) {
+        if (!p.ejecutada) return p;
+        if (p.desmarcaUltimo >= 0) marcada[size_t(p.desmarcaUltimo)] = false;
+        for (int i = p.desmarcaDesde; i <= p.desmarcaHasta; ++i) marcada[size_t(i)] = false;
+        if (p.hallada >= 0) marcada[size_t(p.hallada)] = true;
+        if (p.cursor >= 0) cursor = p.cursor;
+        return p;
+    }
+    int marcadas() const { return int(std::count(marcada.begin(), marcada.end(), true)); }
+};
+
+// Twelve lines; "Perez" on lines 5 and 9 (from 1), in two spellings.
+QStringList doce() {
+    QStringList l;
+    for (int i = 1; i <= 12; ++i) l << QString(" %1 Gomez").arg(i, 2);
+    l[4] = "  5 PEREZ Juan";
+    l[8] = "  9 Perez Ana";
+    return l;
+}
+} // namespace
+
+TEST(Busqueda, F3RecorreLosHallazgosYVuelveAEmpezar) {
+    Lista l(doce());
+    Buscador b;
+    b.tomaTexto("perez");
+    struct Paso {
+        int hallada, cursor;
+        const char *cuenta;
+        int marcadas;
+    };
+    const Paso pasos[] = {{4, 4, " 1", 1}, {8, 8, " 2", 1}, {-1, 11, " 2", 0}, {4, 4, " 1", 1}};
+    for (const Paso &p : pasos) {
+        b.sigue();
+        const Pasada r = l.aplica(b.buscaSiguiente(l.lineas));
+        EXPECT_EQ(r.hallada, p.hallada);
+        EXPECT_EQ(l.cursor, p.cursor);
+        EXPECT_EQ(r.cuenta, p.cuenta);
+        EXPECT_EQ(l.marcadas(), p.marcadas);
+        if (p.hallada >= 0) {
+            EXPECT_TRUE(l.marcada[size_t(p.hallada)]);
+        }
+    }
+}
+
+TEST(Busqueda, EnterSinF3EmpiezaSiempreArriba) {
+    Lista l(doce());
+    Buscador b;
+    for (int vez = 0; vez < 2; ++vez) {
+        b.tomaTexto("Perez");
+        const Pasada r = l.aplica(b.buscaSiguiente(l.lineas));
+        EXPECT_EQ(r.hallada, 4);
+        EXPECT_EQ(r.cuenta, " 1");
+    }
+    b.sigue(); // one F3 ...
+    EXPECT_EQ(l.aplica(b.buscaSiguiente(l.lineas)).hallada, 8);
+    b.tomaTexto("Perez"); // ... and Enter goes on after the last line found
+    EXPECT_EQ(l.aplica(b.buscaSiguiente(l.lineas)).hallada, -1);
+    b.tomaTexto("gomez"); // a new text starts at the first line, the count again
+    const Pasada r = l.aplica(b.buscaSiguiente(l.lineas));
+    EXPECT_EQ(r.hallada, 0);
+    EXPECT_EQ(r.cuenta, " 1");
+}
+
+TEST(Busqueda, MayusculasDelIdiomaYBlancoInicial) {
+    Lista l({" Pedro", " MUÑOZ ÁLVAREZ", " muñoz"});
+    Buscador b;
+    b.tomaTexto("muñoz álvarez");
+    EXPECT_EQ(b.buscaSiguiente(l.lineas).hallada, 1);
+    b.tomaTexto(" ped"); // every line begins with a blank
+    EXPECT_EQ(b.buscaSiguiente(l.lineas).hallada, 0);
+    b.tomaTexto("ñ");
+    EXPECT_EQ(b.buscaSiguiente(l.lineas).hallada, 1);
+}
+
+TEST(Busqueda, SinTextoOListaVaciaNoHaceNada) {
+    Buscador b;
+    QStringList lineas{" a"};
+    EXPECT_FALSE(b.buscaSiguiente(lineas).ejecutada);
+    b.tomaTexto("a");
+    b.alEnfocarCaja(); // the box got the focus: F3 then has no text
+    b.sigue();
+    EXPECT_FALSE(b.buscaSiguiente(lineas).ejecutada);
+    b.tomaTexto("x");
+    const Pasada r = b.buscaSiguiente({});
+    EXPECT_TRUE(r.ejecutada);
+    EXPECT_EQ(r.hallada, -1);
+    EXPECT_EQ(r.cursor, -1);
+}
+
+TEST(Busqueda, LaPasadaDesmarcaSoloLoQueRecorre) {
+    Lista l(doce());
+    l.marcada[1] = l.marcada[6] = l.marcada[10] = true;
+    Buscador b;
+    b.tomaTexto("perez");
+    b.sigue();
+    l.aplica(b.buscaSiguiente(l.lineas)); // lines 1 to 5 examined
+    EXPECT_FALSE(l.marcada[1]);
+    EXPECT_TRUE(l.marcada[6]);
+    l.aplica(b.buscaSiguiente(l.lineas)); // from line 6 to 9: the hand-selected line 7 loses it
+    EXPECT_FALSE(l.marcada[6]);
+    EXPECT_FALSE(l.marcada[4]);  // the line found before is cleared
+    EXPECT_TRUE(l.marcada[10]);  // below the line found: kept
+}
+
+TEST(Busqueda, UnaListaQueCambioEmpiezaDeNuevo) {
+    Lista l(doce());
+    Buscador b;
+    b.tomaTexto("perez");
+    b.sigue();
+    l.aplica(b.buscaSiguiente(l.lineas));
+    l.aplica(b.buscaSiguiente(l.lineas)); // found on line 9: the next pass would start at 10
+    // The view shrank to three lines (a sort that left lines out, or a removal).
+    Lista corta({"  9 Perez Ana", "  5 PEREZ Juan", " x"});
+    Pasada r = corta.aplica(b.buscaSiguiente(corta.lineas));
+    EXPECT_EQ(r.hallada, 0);
+    EXPECT_EQ(r.cuenta, " 1");
+    EXPECT_EQ(r.desmarcaUltimo, -1); // the old line number means nothing in the new view
+    // Same size, other order: the window says so and the pass starts again too.
+    r = corta.aplica(b.buscaSiguiente(corta.lineas));
+    EXPECT_EQ(r.hallada, 1);
+    b.listaCambiada();
+    r = corta.aplica(b.buscaSiguiente(corta.lineas));
+    EXPECT_EQ(r.hallada, 0);
+    EXPECT_EQ(r.cuenta, " 1");
+}
+
+TEST(Historial, AgregaUnaVezEnSuLugar) {
+    Historial h;
+    EXPECT_TRUE(h.agrega("perez"));
+    EXPECT_TRUE(h.agrega("Alvarez"));
+    EXPECT_TRUE(h.agrega("10"));
+    EXPECT_FALSE(h.agrega("PEREZ")); // other case: already held
+    EXPECT_EQ(h.entradas().mid(0, 3), QStringList({"10", "Alvarez", "perez"}));
+    EXPECT_TRUE(h.cambiado());
+}
+
+TEST(Historial, SeLeeYSeGrabaEntero) {
+    RaizTemporal raiz;
+    const QString ruta = "C:\\Kev\\lundecombo.dat";
+    Historial vacio;
+    vacio.lee(ruta); // missing: created empty
+    EXPECT_TRUE(vacio.entradas().isEmpty());
+    EXPECT_EQ(Rutas::largo(ruta), 0);
+
+    raiz.escribe("c/kev/lundecombo.dat", "ab\r"); // 3 bytes: not read
+    Historial corto;
+    corto.lee(ruta);
+    EXPECT_TRUE(corto.entradas().isEmpty());
+
+    raiz.escribe("c/kev/lundecombo.dat", "zeta\r\nalfa\r\nalfa\r\n");
+    Historial h;
+    h.lee(ruta);
+    EXPECT_EQ(h.entradas(), QStringList({"alfa", "alfa", "zeta"})); // sorted; a repeated line twice
+    EXPECT_FALSE(h.cambiado());
+    h.agrega("Muñoz");
+    h.graba(ruta);
+    EXPECT_EQ(raiz.lee("c/kev/lundecombo.dat"), QByteArray("alfa\r\nalfa\r\nMu\xF1oz\r\nzeta\r\n"));
+    Historial otra;
+    otra.lee(ruta);
+    EXPECT_EQ(otra.entradas(), h.entradas());
+    EXPECT_EQ(QDir(raiz.host("c/kev")).entryList(QDir::Files | QDir::Hidden).filter("lundecombo").size(), 1);
+}

@@ -1,0 +1,188 @@
+#include "export.h"
+
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "shared/dialogs.h"
+#include "shared/dictionary.h"
+#include "shared/directory_picker.h"
+#include "shared/settings.h"
+#include "viewer/columnas.h"
+#include "viewer/exportacion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString carpetaBase;
+QString carpetaPrivada; // made once per run
+Lanzador lanzadorInstalado;
+
+QString textoPorDefecto(int n) { return LeeDiccionario(n, ajustes().idiomaNumero()); }
+
+QString privada() {
+    const QString base = carpetaBase.isEmpty() ? QDir::tempPath() : carpetaBase;
+    if (!carpetaPrivada.isEmpty() && carpetaPrivada.startsWith(base + "/") && QDir(carpetaPrivada).exists())
+        return carpetaPrivada;
+    QByteArray plantilla = QFile::encodeName(base + "/lunde-XXXXXX");
+    if (!mkdtemp(plantilla.data())) throw ErrorSistema(ErrAccesoRuta, base); // mode 0700
+    carpetaPrivada = QFile::decodeName(plantilla);
+    return carpetaPrivada;
+}
+
+// A new empty file of mode 0600 with a unique name.
+QString archivoUnico(const QString &carpeta, const char *sufijo, int largoSufijo) {
+    QByteArray plantilla = QFile::encodeName(carpeta + "/listado-XXXXXX") + sufijo;
+    const int fd = mkstemps(plantilla.data(), largoSufijo);
+    if (fd < 0) throw ErrorSistema(ErrAccesoRuta, carpeta);
+    fchmod(fd, 0600);
+    close(fd);
+    return QFile::decodeName(plantilla);
+}
+
+} // namespace
+
+void fijaCarpetaLibros(const QString &base) {
+    carpetaBase = base;
+    carpetaPrivada.clear();
+}
+
+QString EscribeLibro(const QList<QStringList> &filas) {
+    const QString carpeta = privada();
+    const QString final = archivoUnico(carpeta, ".xlsx", 5);
+    const QString parcial = archivoUnico(carpeta, ".part", 5);
+    const QByteArray nombre = QFile::encodeName(parcial);
+
+    lxw_workbook *libro = workbook_new(nombre.constData());
+    if (!libro) {
+        QFile::remove(parcial);
+        QFile::remove(final);
+        throw ErrorSistema(ErrES, final);
+    }
+    lxw_worksheet *hoja = workbook_add_worksheet(libro, nullptr);
+    bool bien = hoja != nullptr;
+    for (int f = 0; bien && f < filas.size() && f < int(LXW_ROW_MAX); ++f) {
+        const QStringList &celdas = filas[f];
+        for (int c = 0; bien && c < celdas.size() && c < int(LXW_COL_MAX); ++c) {
+            const QString &t = celdas[c];
+            lxw_error e;
+            if (const auto v = Exportacion::numeroDeCelda(t)) {
+                e = worksheet_write_number(hoja, lxw_row_t(f), lxw_col_t(c), *v, nullptr);
+            } else if (t.isEmpty()) {
+                continue;
+            } else {
+                // Always a string cell: text that looks like a formula stays text.
+                const QByteArray utf8 = t.toUtf8();
+                e = worksheet_write_string(hoja, lxw_row_t(f), lxw_col_t(c), utf8.constData(), nullptr);
+            }
+            bien = e == LXW_NO_ERROR;
+        }
+    }
+    const lxw_error cierre = workbook_close(libro);
+    if (!bien || cierre != LXW_NO_ERROR) {
+        QFile::remove(parcial);
+        QFile::remove(final);
+        throw ErrorSistema(ErrES, final);
+    }
+    ::chmod(nombre.constData(), 0600);
+    if (::rename(nombre.constData(), QFile::encodeName(final).constData()) != 0) {
+        const int err = errno;
+        QFile::remove(parcial);
+        lanzaErrno(err, final);
+    }
+    return final;
+}
+
+void fijaLanzador(Lanzador lanzador) { lanzadorInstalado = std::move(lanzador); }
+
+bool lanzaPrograma(const QString &programa, const QStringList &argumentos) {
+    if (lanzadorInstalado) return lanzadorInstalado(programa, argumentos);
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(argumentos);
+    p.setStandardInputFile(QProcess::nullDevice());
+    return p.startDetached();
+}
+
+QString EligeDirExcel(QString &dirExcel, const std::function<QString(int)> &texto) {
+    const QString elegida = EligeDirectorio(Exportacion::indicacionDirectorio(texto), dirExcel);
+    if (elegida.isEmpty()) {
+        MuestraMensaje(Exportacion::mensajeSinDirectorio(texto), MensajeAdvertencia);
+        return {};
+    }
+    dirExcel = elegida;
+    try {
+        Exportacion::grabaDirExcel(elegida);
+    } catch (const ErrorSistema &) {
+        // The folder is kept for this run; the next run asks again.
+    }
+    return elegida;
+}
+
+ResultadoExportacion ExportaListado(const EntradaExportacion &e, QString &dirExcel) {
+    const std::function<QString(int)> texto = e.texto ? e.texto : std::function<QString(int)>(textoPorDefecto);
+    QString guardado;
+    try {
+        guardado = Exportacion::leeDirExcel();
+    } catch (const ErrorSistema &) {
+    }
+    if (!guardado.isEmpty()) {
+        dirExcel = guardado;
+    } else {
+        if (dirExcel.isEmpty()) dirExcel = Rutas::directorioActual();
+        if (EligeDirExcel(dirExcel, texto).isEmpty()) return ResultadoExportacion::SinDirectorio;
+    }
+    if (e.marcasUsadas && !*e.marcasUsadas) {
+        if (e.muestraInstrucciones) e.muestraInstrucciones();
+        *e.marcasUsadas = true;
+        return ResultadoExportacion::Instrucciones;
+    }
+    const QString programa = Exportacion::programaHoja(dirExcel);
+    if (programa.isEmpty()) {
+        MuestraMensaje(Exportacion::mensajeSinPrograma(texto), MensajeAdvertencia);
+        return ResultadoExportacion::SinPrograma;
+    }
+    const auto mide = e.mide ? e.mide : [](const QString &t) { return double(t.size()); };
+    const QList<int> inicios = Columnas::iniciosColumna(e.lineaMasLarga, e.largoMaximo, e.marcas, mide);
+    QString archivo;
+    try {
+        archivo = EscribeLibro(Exportacion::filas(e.lineas, e.marcadas, inicios));
+    } catch (const ErrorSistema &err) {
+        MuestraMensaje(QString::number(err.numero()) + " - " + err.descripcion(), MensajeAdvertencia);
+        return ResultadoExportacion::Fallo;
+    }
+    if (!lanzaPrograma(programa, {archivo})) {
+        MuestraMensaje(Exportacion::mensajeSinPrograma(texto), MensajeAdvertencia);
+        return ResultadoExportacion::SinPrograma;
+    }
+    return ResultadoExportacion::Exportado;
+}
+
+ResultadoExportacion CambiaDirectorioYExporta(const EntradaExportacion &e, QString &dirExcel) {
+    const std::function<QString(int)> texto = e.texto ? e.texto : std::function<QString(int)>(textoPorDefecto);
+    QString guardado;
+    try {
+        guardado = Exportacion::leeDirExcel();
+    } catch (const ErrorSistema &) {
+    }
+    if (!guardado.isEmpty()) {
+        dirExcel = guardado;
+        OpcionesPregunta o;
+        const QString respuesta = Pregunta(Exportacion::preguntaCambio(dirExcel, texto), "1", texto(1074), o);
+        if (respuesta == texto(1074)) return ResultadoExportacion::SinCambio;
+        try {
+            Exportacion::vaciaDirExcel();
+        } catch (const ErrorSistema &) {
+        }
+    }
+    return ExportaListado(e, dirExcel);
+}

@@ -1,0 +1,189 @@
+#include "impresion.h"
+
+#include "base/colors.h"
+#include "base/window.h"
+#include "platform/errors.h"
+#include "platform/recordfile.h"
+#include "shared/dictionary.h"
+#include "shared/printing.h"
+#include "shared/settings.h"
+#include "viewer/planimpresion.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace {
+
+void dejaCorrerPorDefecto() { QCoreApplication::processEvents(); }
+
+bool preguntaPararPorDefecto(const std::function<QString(int)> &texto) {
+    QMessageBox m(QMessageBox::Question, ajustes().TituloRozediz, texto(521), QMessageBox::Yes | QMessageBox::No);
+    m.setDefaultButton(QMessageBox::No);
+    return ejecutaModal(&m) == QMessageBox::No;
+}
+
+QString textoPorDefecto(int n) { return LeeDiccionario(n, ajustes().idiomaNumero()); }
+
+// One print job: the font, the heading, the lines with their page breaks, the stop question, the end.
+class Trabajo {
+public:
+    explicit Trabajo(const OpcionesImpresionVisor &o) : o_(o) {
+        texto_ = o.texto ? o.texto : std::function<QString(int)>(textoPorDefecto);
+        if (!o_.estado) o_.estado = &propio_;
+    }
+
+    void fijaFuente(double tamano) { FijaFuente(o_.fuente, tamano, false, false, RGB(0, 0, 0)); }
+
+    // The heading band; false when the printer failed (then nothing more is drawn).
+    bool encabezado(double tamano) {
+        o_.estado->imprimiendo = true;
+        try {
+            float t = float(tamano);
+            QString titulo = o_.encabezado, sub = o_.encabezado2;
+            double color = ColorEncabezadoVisor;
+            ImprimeTitulo(t, titulo, sub, color);
+            return true;
+        } catch (const ErrorSistema &) {
+            fallo_ = true;
+            return false;
+        }
+    }
+
+    // One list line: a blank before it, a new page when it no longer fits. false on a failure.
+    bool renglon(const QString &linea, double tamano, double margen) {
+        Impresora &p = impresora();
+        try {
+            QString r = QStringLiteral(" ") + linea;
+            const double alto = PlanImpresion::altoRenglon(r, p.TextHeight(r), p.ScaleHeight());
+            if (!PlanImpresion::cabe(p.CurrentY, alto, p.ScaleHeight())) p.NewPage();
+            p.CurrentX = margen;
+            float t = float(tamano);
+            double indice = PlanImpresion::indiceColor();
+            ImprimeRenglon(r, t, indice);
+            return true;
+        } catch (const ErrorSistema &) {
+            fallo_ = true;
+            return false;
+        }
+    }
+
+    // After a line: a stop request asks the question; true when the print stops.
+    bool parar() {
+        if (!o_.estado->cancela) return false;
+        const bool para = o_.preguntaParar ? o_.preguntaParar() : preguntaPararPorDefecto(texto_);
+        o_.estado->cancela = false; // answered
+        return para;
+    }
+
+    void dejaCorrer() { o_.dejaCorrer ? o_.dejaCorrer() : dejaCorrerPorDefecto(); }
+
+    void termina() {
+        try {
+            if (!fallo_) impresora().NewPage();
+        } catch (const ErrorSistema &) {
+        }
+        try {
+            terminaImpresion();
+        } catch (const ErrorSistema &) {
+        }
+        o_.estado->imprimiendo = false;
+    }
+
+    bool fallo() const { return fallo_; }
+
+private:
+    OpcionesImpresionVisor o_;
+    EstadoImpresion propio_;
+    std::function<QString(int)> texto_;
+    bool fallo_ = false;
+};
+
+bool dialogo() {
+    int copias = 1;
+    try {
+        return dialogoImprimir(copias);
+    } catch (const ErrorSistema &) {
+        return true; // a failing dialog is passed over; the print goes on
+    }
+}
+
+} // namespace
+
+ResultadoImpresionVisor ImprimeMarcados(const QStringList &lineas, const QList<int> &marcadas,
+                                        const OpcionesImpresionVisor &opciones) {
+    ResultadoImpresionVisor r;
+    r.tamano = opciones.tamano;
+    QList<int> filas;
+    for (int f : marcadas)
+        if (f >= 0 && f < lineas.size()) filas << f;
+    std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    if (filas.isEmpty()) {
+        r.sinMarcadas = true;
+        return r;
+    }
+    if (opciones.estado) opciones.estado->cancela = false;
+    if (!dialogo()) {
+        r.anulada = true;
+        return r;
+    }
+    Trabajo t(opciones);
+    t.fijaFuente(opciones.tamano);
+    if (t.encabezado(opciones.tamano)) {
+        for (int f : filas) {
+            t.dejaCorrer();
+            if (!t.renglon(lineas[f], opciones.tamano, 0)) break;
+            r.impresas << f;
+            if (t.parar()) {
+                r.detenida = true;
+                break;
+            }
+        }
+    }
+    r.fallo = t.fallo();
+    t.termina();
+    return r;
+}
+
+ResultadoImpresionVisor ImprimeTodo(const QStringList &lineas, const OpcionesImpresionVisor &opciones) {
+    ResultadoImpresionVisor r;
+    r.tamano = opciones.tamano;
+    if (opciones.estado) opciones.estado->cancela = false;
+    if (!dialogo()) {
+        r.anulada = true;
+        return r;
+    }
+    Trabajo t(opciones);
+    t.fijaFuente(opciones.tamano);
+    try {
+        ArchivoRegistros centono(QStringLiteral("centono.dat"), 4);
+        centono.leeValor(1);
+    } catch (const ErrorSistema &) {
+    }
+    Impresora &p = impresora();
+    const PlanImpresion::LineaAncha ancha =
+        PlanImpresion::lineaMasAncha(lineas, [&p](const QString &l) { return p.TextWidth(l); });
+    const QString masAncha = ancha.indice >= 0 ? lineas[ancha.indice] : QString();
+    const PlanImpresion::Centrado c = PlanImpresion::centra(p.ScaleWidth(), opciones.tamano, [&](double tam) {
+        t.fijaFuente(tam);
+        return p.TextWidth(masAncha);
+    });
+    t.fijaFuente(c.tamano);
+    r.tamano = c.tamano;
+    if (t.encabezado(c.tamano)) {
+        for (int i = 0; i < lineas.size(); ++i) {
+            t.dejaCorrer();
+            if (!t.renglon(lineas[i], c.tamano, c.margen)) break;
+            r.impresas << i;
+            if (t.parar()) {
+                r.detenida = true;
+                break;
+            }
+        }
+    }
+    r.fallo = t.fallo();
+    t.termina();
+    return r;
+}

@@ -1,0 +1,236 @@
+#include "viewer/export.h"
+
+#include "base/geometry.h"
+#include "shared/directory_picker.h"
+#include "shared/prompt_dialog.h"
+#include "shared/tests/dialog_support.h"
+#include "viewer/columnas.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QProcess>
+#include <QXmlStreamReader>
+
+#include <sys/stat.h>
+
+namespace {
+// A cell read back from the workbook: its text and whether it is a number cell.
+struct Celda {
+    QString ref, texto;
+    bool numero = false;
+    bool operator==(const Celda &o) const { return ref == o.ref && texto == o.texto && numero == o.numero; }
+};
+std::ostream &operator<<(std::ostream &s, const Celda &c) {
+    return s << c.ref.toStdString() << (c.numero ? "#" : "$") << c.texto.toStdString();
+}
+
+QByteArray parte(const QString &xlsx, const QString &nombre) {
+    QProcess u;
+    u.start("unzip", {"-p", xlsx, nombre});
+    u.waitForFinished(20000);
+    return u.readAllStandardOutput();
+}
+
+// The cells of the first worksheet, in the order the file holds them.
+QList<Celda> celdas(const QString &xlsx) {
+    QStringList compartidas;
+    QXmlStreamReader ss(parte(xlsx, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t") compartidas << ss.readElementText();
+    QList<Celda> r;
+    QXmlStreamReader x(parte(xlsx, "xl/worksheets/sheet1.xml"));
+    Celda c;
+    QString tipo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"c") {
+            c = {x.attributes().value("r").toString(), {}, false};
+            tipo = x.attributes().value("t").toString();
+            if (x.attributes().hasAttribute("f")) ADD_FAILURE() << "formula";
+        } else if (x.isStartElement() && x.name() == u"f") {
+            ADD_FAILURE() << "a formula cell";
+        } else if (x.isStartElement() && x.name() == u"v") {
+            const QString v = x.readElementText();
+            c.numero = tipo.isEmpty() || tipo == "n";
+            c.texto = tipo == "s" ? compartidas.value(v.toInt()) : v;
+            r << c;
+        }
+    }
+    return r;
+}
+
+class ExportaVisor : public PruebaDialogos {
+protected:
+    QTemporaryDir privada;
+    QList<QStringList> lanzados;
+    void SetUp() override {
+        PruebaDialogos::SetUp();
+        fijaCarpetaLibros(privada.path());
+    }
+    void TearDown() override {
+        fijaLanzador({});
+        fijaCarpetaLibros({});
+        PruebaDialogos::TearDown();
+    }
+    void registraLanzamientos(bool arranca = true) {
+        fijaLanzador([this, arranca](const QString &programa, const QStringList &args) {
+            lanzados << (QStringList{programa} + args);
+            return arranca;
+        });
+    }
+    // A spreadsheet program that writes its arguments, one per line, beside itself.
+    QString programaFalso(const QString &nombre) {
+        const QString ruta = raiz.host("c/office/" + nombre);
+        raiz.escribe("c/office/" + nombre,
+                     "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/argumentos.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/argumentos.tmp\" \"$(dirname \"$0\")/argumentos\"\n");
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return ruta;
+    }
+    EntradaExportacion entrada() {
+        EntradaExportacion e;
+        e.lineas = {" 12/05/26 Perez      =1+1   12.50", " -----    ---------- -----  -----", " 13/05/26 Ñandú       +3    -7"};
+        e.lineaMasLarga = e.lineas[0].mid(1);
+        e.largoMaximo = int(e.lineaMasLarga.size());
+        e.mide = [](const QString &t) { return 10.0 * t.size(); };
+        e.marcas = {205, 95, 275}; // over characters 10, 21 and 28 of the list items
+        e.marcadas = {2, 0, 1};
+        e.marcasUsadas = &usadas;
+        e.muestraInstrucciones = [this] { ++instrucciones; };
+        return e;
+    }
+    bool usadas = true;
+    int instrucciones = 0;
+};
+} // namespace
+
+TEST_F(ExportaVisor, LibroConTiposYOrden) {
+    const QString a = EscribeLibro({{" 12/05/26 ", "Perez", "=1+1", " 12.50"}, {"-----", "", "-3", "1e3"}, {"@x"}});
+    const QString b = EscribeLibro({{"1"}});
+    EXPECT_NE(a, b); // a unique name each time
+    EXPECT_TRUE(a.endsWith(".xlsx"));
+    const QFileInfo fa(a);
+    EXPECT_EQ(fa.permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fa.path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fa.path().startsWith(privada.path() + "/lunde-"));
+    EXPECT_EQ(QDir(fa.path()).entryList({"*.part"}, QDir::Files).size(), 0);
+
+    const QList<Celda> esperadas{{"A1", " 12/05/26 ", false}, {"B1", "Perez", false}, {"C1", "=1+1", false},
+                                 {"D1", "12.5", true},        {"A2", "-----", false}, {"C2", "-3", true},
+                                 {"D2", "1000", true},        {"A3", "@x", false}};
+    EXPECT_EQ(celdas(a), esperadas);
+}
+
+TEST_F(ExportaVisor, ElProgramaRecibeElLibroComoUnicoArgumento) {
+    programaFalso("soffice");
+    programaFalso("localc");
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    QString dirExcel;
+    ASSERT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::Exportado);
+    EXPECT_EQ(dirExcel, "C:\\Office");
+    const QString argumentos = raiz.host("c/office/argumentos");
+    for (int i = 0; i < 500 && !QFile::exists(argumentos); ++i) QThread::msleep(10);
+    const QStringList args = QString::fromUtf8(raiz.lee("c/office/argumentos")).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[0], "1");
+    const QList<Celda> c = celdas(args[1]);
+    // Cut at the markers, selected lines in list order; numbers typed, the rest text.
+    const QList<Celda> esperadas{
+        {"A1", " 12/05/26", false}, {"B1", " Perez     ", false}, {"C1", " =1+1  ", false}, {"D1", "12.5", true},
+        {"A2", " -----   ", false}, {"B2", " ----------", false}, {"C2", " ----- ", false}, {"D2", " -----", false},
+        {"A3", " 13/05/26", false}, {"B3", " Ñandú     ", false}, {"C3", "3", true},        {"D3", "-7", true}};
+    EXPECT_EQ(c, esperadas);
+    EXPECT_TRUE(mensajes.empty());
+}
+
+TEST_F(ExportaVisor, SinProgramaOSinArrancarAvisa) {
+    registraLanzamientos(false);
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    QDir(raiz.host("c")).mkpath("office");
+    QString dirExcel;
+    EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::SinPrograma);
+    EXPECT_TRUE(lanzados.isEmpty());
+    programaFalso("libreoffice");
+    EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::SinPrograma); // did not start
+    ASSERT_EQ(lanzados.size(), 1);
+    EXPECT_EQ(lanzados[0].size(), 2);
+    ASSERT_EQ(mensajes.size(), 2u);
+    for (const auto &m : mensajes) {
+        EXPECT_EQ(m.texto, texto(1330) + "\r\n\r\n" + texto(1329));
+        EXPECT_EQ(m.color, Amarillo);
+    }
+}
+
+TEST_F(ExportaVisor, PrimeraVezSoloLasInstrucciones) {
+    registraLanzamientos();
+    programaFalso("localc");
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    usadas = false;
+    QString dirExcel;
+    EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::Instrucciones);
+    EXPECT_EQ(instrucciones, 1);
+    EXPECT_TRUE(lanzados.isEmpty());
+    EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::Exportado);
+    EXPECT_EQ(lanzados.size(), 1);
+}
+
+TEST_F(ExportaVisor, ElDirectorioSeEligeYSeGuarda) {
+    registraLanzamientos();
+    programaFalso("localc");
+    const QString antes = Rutas::directorioActual(), procesoAntes = QDir::currentPath();
+    QString respuestaPicker, indicacion;
+    int preguntas = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) {
+            mensajes.push_back({m->mensaje(), fondo(m->Text1)});
+            return 0;
+        }
+        if (auto *a = qobject_cast<Agenda2 *>(d)) {
+            indicacion = a->Label1->text();
+            a->Tag = respuestaPicker;
+            return 0;
+        }
+        if (auto *p = qobject_cast<VentanaPregunta *>(d)) {
+            ++preguntas;
+            if (preguntas == 2) p->Tag = "S"; // the second time: change the folder
+            return 0;
+        }
+        return 0;
+    });
+    QString dirExcel;
+    // No folder stored, none chosen: warning 1299, nothing started, nothing stored.
+    EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::SinDirectorio);
+    EXPECT_EQ(indicacion, texto(1297) + "\r\n" + texto(1298));
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, texto(1299));
+    EXPECT_EQ(raiz.lee("c/ubiexcel.dat"), "");
+    // Chosen: stored in the station's drive-C folder, and the export runs.
+    respuestaPicker = "C:\\Office";
+    EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::Exportado);
+    EXPECT_EQ(raiz.lee("c/ubiexcel.dat"), "C:\\Office\r\n");
+    // The folder button answered with the default answer: nothing happens.
+    EXPECT_EQ(CambiaDirectorioYExporta(entrada(), dirExcel), ResultadoExportacion::SinCambio);
+    EXPECT_EQ(lanzados.size(), 1);
+    // Answered otherwise, then the picker cancelled: one empty line stays, so the next export asks.
+    respuestaPicker.clear();
+    EXPECT_EQ(CambiaDirectorioYExporta(entrada(), dirExcel), ResultadoExportacion::SinDirectorio);
+    EXPECT_EQ(raiz.lee("c/ubiexcel.dat"), "\r\n");
+    EXPECT_EQ(Rutas::directorioActual(), antes);
+    EXPECT_EQ(QDir::currentPath(), procesoAntes);
+}
+
+TEST(ReglaVisor, LaReglaCaeSobreLasColumnasEnAmbasFuentes) {
+    const QString regla = Columnas::TextoRegla;
+    const QString linea = " 12/05/26 13/05/26  1234 MUÑOZ ÁLVAREZ, José   Av. Libertador 1234 |  ...  WWWWiiii" +
+                          QString(60, 'm');
+    for (const char *nombre : {"Courier New", "Lucida Console"})
+        for (int tam = 6; tam <= 16; ++tam)
+            for (bool negrita : {false, true}) {
+                const QFontMetricsF fm(fuenteSistema(nombre, tam, negrita));
+                for (int p = 1; p <= regla.size(); ++p)
+                    ASSERT_DOUBLE_EQ(fm.horizontalAdvance(regla.left(p)), fm.horizontalAdvance(linea.left(p)))
+                        << nombre << " " << tam << " " << p;
+            }
+}
