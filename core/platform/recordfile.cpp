@@ -157,13 +157,21 @@ void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::mo
 
 void fijaPausaBloqueo(PausaBloqueo pausa) { pausaInstalada = std::move(pausa); }
 
+namespace {
+// The windows paint and the timers run during a lock wait; what the operator types or clicks waits
+// until the access is done, so no handler starts in the middle of it.
+void dejaPintar() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
+
 void pausaBloqueo(bool dejaCorrerVentanas) {
     if (pausaInstalada) {
         pausaInstalada();
         return;
     }
     QThread::msleep(3);
-    if (dejaCorrerVentanas && QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (dejaCorrerVentanas) dejaPintar();
 }
 
 void fijaAvisoBloqueo(AvisoBloqueo aviso) { avisoInstalado = std::move(aviso); }
@@ -188,7 +196,7 @@ void EsperaBloqueo::pausa(bool dejaCorrerVentanas) {
     }
     if (larga && !pausaInstalada) {
         QThread::msleep(PausaLarga);
-        if (dejaCorrerVentanas && QCoreApplication::instance()) QCoreApplication::processEvents();
+        if (dejaCorrerVentanas) dejaPintar();
         return;
     }
     pausaBloqueo(dejaCorrerVentanas);
