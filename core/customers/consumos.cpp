@@ -54,6 +54,16 @@ QStringList partirLineas(const QByteArray &b) {
 }
 } // namespace
 
+namespace {
+// The leading number of a text with blanks, tabs and line feeds skipped wherever they stand.
+double ValSinBlancos(QString t) {
+    t.remove(QLatin1Char(' '));
+    t.remove(QLatin1Char('\t'));
+    t.remove(QLatin1Char('\n'));
+    return Val(t);
+}
+} // namespace
+
 QString ArchivoConsumos(const QString &codigoCliente) { return "evc" + codigoCliente + ".dat"; }
 
 std::optional<double> MontoLineaTotal(const QString &linea, const QString &marcaTotal) {
@@ -62,7 +72,7 @@ std::optional<double> MontoLineaTotal(const QString &linea, const QString &marca
     if (p < 0) return std::nullopt;
     // 1-based position p + 8 is index p + 7 of the 0-based first occurrence.
     const qsizetype desde = p + 8;
-    return desde >= linea.size() ? 0.0 : Val(linea.mid(desde));
+    return desde >= linea.size() ? 0.0 : ValSinBlancos(linea.mid(desde));
 }
 
 Consumos LeeConsumos(const QString &codigoCliente, const QString &marcaTotal) {
@@ -111,7 +121,7 @@ QString ResumenConsumos(const QString &marcaTotal, int cantidad, double total, c
     return "\r\n" + marcaTotal + CStr(cantidad) + textoConsumos + " " + CStr(total);
 }
 
-bool EsLineaArticulo(const QString &linea) { return Val(linea) > 0; }
+bool EsLineaArticulo(const QString &linea) { return ValSinBlancos(linea) > 0; }
 
 QStringList VistaArticulos(const QStringList &lineas) {
     QStringList out;
@@ -124,9 +134,9 @@ QList<ArticuloGrafico> ArticulosGrafico(const QStringList &lineas) {
     std::vector<double> total(2000, 0);
     std::vector<QString> nombre(2000);
     for (const QString &l : lineas) {
-        const double cantidad = Val(l);
+        const double cantidad = ValSinBlancos(l);
         if (cantidad <= 0) continue;
-        const double codigo = Val(l.mid(26, 5));
+        const double codigo = ValSinBlancos(l.mid(26, 5));
         if (codigo <= 0 || codigo > 1999) continue;
         const int c = int(codigo);
         total[c] += cantidad;

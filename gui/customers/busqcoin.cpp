@@ -3,6 +3,7 @@
 #include "avisos.h"
 #include "base/geometry.h"
 #include "customers/coincidencias.h"
+#include "platform/errors.h"
 #include "shared/dialogs.h"
 #include "shared/printing.h"
 #include "shared/servicios.h"

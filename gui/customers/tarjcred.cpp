@@ -13,15 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 const QColor Reposo(0xFF, 0xC0, 0xC0); // &H00C0C0FF
-void ponFondo(QWidget *w, const QColor &c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
 } // namespace
 
 TarjCred::TarjCred() {

@@ -30,6 +30,7 @@ protected:
     ImpresoraFija *impresa = nullptr;
     void SetUp() override {
         PruebaClientes::SetUp();
+        raiz.escribe("c/kev/med_form.dat", "0 0 0 0 0 0 0 0 6 0\r\n"); // 6 inches: 86 characters
         fijaImpresora([this] {
             auto p = std::make_unique<ImpresoraFija>("EPSON TM-T88", 11000, 15500, QStringList{"F0", "F1", "F2", "F3"});
             impresa = p.get();
@@ -168,6 +169,7 @@ TEST_F(PruebaEstadCli, ImpresionConFuentesYCorte) {
 }
 
 TEST_F(PruebaEstadCli, AnchoCeroTermina) {
+    QFile::remove(raiz.host("c/kev/med_form.dat"));
     consumos({"una linea de consumo"});
     enEstad([this](EstadCli &e) {
         e.Command1->click();
@@ -223,7 +225,7 @@ TEST_F(PruebaEstadCli, EscDuranteLaImpresion) {
         EXPECT_TRUE(e.isVisible()); // Esc while printing does not close
         EXPECT_EQ(preguntas, 1);
         const QStringList t = impresa->textos();
-        EXPECT_EQ(t.contains(texto(247)), !sigue);
+        EXPECT_EQ(t.join("").contains(texto(247)), !sigue); // cut at the fitted width like any line
         if (sigue) EXPECT_EQ(t.size(), 7 + 6);
         EXPECT_EQ(impresa->operaciones.back().tipo, OperacionImpresa::Fin);
         e.hide();
