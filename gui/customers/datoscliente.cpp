@@ -1,6 +1,8 @@
 #include "datoscliente.h"
 
 #include "avisos.h"
+#include "estadcli.h"
+#include "tarjcred.h"
 #include "base/geometry.h"
 #include "customers/clientes.h"
 #include "customers/turno.h"
@@ -82,6 +84,11 @@ VentanaDatosCliente::VentanaDatosCliente() {
     connect(Command2, &QPushButton::clicked, this, &VentanaDatosCliente::Cancela);
     connect(Command3, &QPushButton::clicked, this, &VentanaDatosCliente::FechaAlta);
     connect(Command7, &QPushButton::clicked, this, &VentanaDatosCliente::Buscar);
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        MuestraConsumos(Str(ClienteActual) + " - " + Text1[Nombre]->text() + "  Tel: " + Text1[Telefonos]->text(),
+                        QString::number(ClienteActual));
+    });
+    connect(Command5, &QPushButton::clicked, this, [this] { EditaTarjeta(Text1[Numero]->text()); });
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName("HScroll1");
     HScroll1->setMinimum(1);

@@ -2,7 +2,10 @@
 // screen), and each visible label's, button's and frame's text measured with its own font against its
 // control. Hover labels show captions without the access-key "&". Windows are a table of factories:
 // a new window is one line.
+#include "customers/busqcoin.h"
 #include "customers/datoscliente.h"
+#include "customers/estadcli.h"
+#include "customers/tarjcred.h"
 #include "help/helpwindow.h"
 #include "products/compinfo.h"
 #include "products/confrese.h"
@@ -219,6 +222,9 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
         {"Editor", [](Captions &) { EditaArchivo("rub_men2.dat", "rub_men2.dat"); }},
         {"Autor", [](Captions &) { MuestraAutor({"Tarvell"}); }},
         {"DatosCliente", [](Captions &p) { p.anotaMostrada(&ventana<VentanaDatosCliente>()); }},
+        {"EstadCli", [](Captions &p) { p.anotaMostrada(&ventana<EstadCli>()); }},
+        {"TarjCred", [](Captions &p) { p.anotaMostrada(&ventana<TarjCred>()); }},
+        {"BusqCoin", [](Captions &p) { p.anotaMostrada(&ventana<BusqCoin>()); }},
         {"ConfRese", [](Captions &p) { p.anotaMostrada(&ventana<VentanaConfRese>()); }},
         {"CompInfo", [](Captions &p) { p.anotaMostrada(&ventana<VentanaCompInfo>()); }},
     };

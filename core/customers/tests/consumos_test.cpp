@@ -1,0 +1,147 @@
+// The consumption history: total lines, the file's edge sizes, the articles view, the chart rows and
+// the cut of printed lines.
+#include "customers/consumos.h"
+#include "platform/codec.h"
+#include "shared/settings.h"
+#include "support/fixture.h"
+
+#include <QFile>
+
+namespace {
+const QString Marca = "Total: ";
+// The cash programs write one blank between the marker and the amount.
+QString total(const QString &monto) { return "Caja 1  " + Marca + " " + monto; }
+} // namespace
+
+TEST(Consumos, LineasDeTotal) {
+    struct Caso {
+        QString linea;
+        std::optional<double> monto;
+    } casos[] = {
+        {total("12.50"), 12.5},
+        {total("12,50"), 12},          // the comma ends the number
+        {total("12.50 EUR"), 12.5},
+        {total("1 234"), 1234},        // blanks are skipped
+        {"Caja 1  total:  12.50", std::nullopt}, // marker in another case
+        {"TOTAL:  12.50", std::nullopt},
+        {"x" + Marca, 0.0},            // ends before the amount
+        {Marca + "9", 0.0},
+        {"   2 AGUA", std::nullopt},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.linea.toStdString());
+        EXPECT_EQ(MontoLineaTotal(c.linea, Marca), c.monto);
+    }
+}
+
+TEST(Consumos, ArchivoLeidoConCantidadYTotal) {
+    RaizTemporal raiz;
+    ajustes();
+    raiz.escribe("c/kev/evc12.dat", aCp1252("Fecha: 01/02/26\r\n    2 AGUA MINERAL      x    15\r\n" + total("12.50") +
+                                            "\r\nFecha: 03/02/26\r\n" + total("7.25") + "\r\n" + QString(39, '-') + "\r\n"));
+    const Consumos c = LeeConsumos("12", Marca);
+    EXPECT_FALSE(c.vacio);
+    EXPECT_EQ(c.lineas.size(), 6);
+    EXPECT_EQ(c.lineas[1], "    2 AGUA MINERAL      x    15");
+    EXPECT_EQ(c.cantidad, 2);
+    EXPECT_DOUBLE_EQ(c.total, 19.75);
+    EXPECT_EQ(ResumenConsumos(Marca, c.cantidad, c.total, " consumos por un total de"),
+              "\r\nTotal: 2 consumos por un total de 19.75");
+}
+
+TEST(Consumos, ArchivosDeCeroUnoYDosBytes) {
+    RaizTemporal raiz;
+    ajustes();
+    const QString ruta = raiz.host("c/kev/evc7.dat");
+    // Missing: empty, and not created.
+    EXPECT_TRUE(LeeConsumos("7", Marca).vacio);
+    EXPECT_FALSE(QFile::exists(ruta));
+    for (const QByteArray &b : {QByteArray(), QByteArray("x")}) {
+        raiz.escribe("c/kev/evc7.dat", b);
+        EXPECT_TRUE(LeeConsumos("7", Marca).vacio);
+        EXPECT_FALSE(QFile::exists(ruta)) << b.size() << " bytes";
+    }
+    raiz.escribe("c/kev/evc7.dat", "\r\n");
+    const Consumos c = LeeConsumos("7", Marca);
+    EXPECT_FALSE(c.vacio);
+    EXPECT_EQ(c.lineas, QStringList{""});
+    EXPECT_EQ(c.cantidad, 0);
+    EXPECT_TRUE(QFile::exists(ruta));
+}
+
+TEST(Consumos, VistaArticulos) {
+    const QStringList l = {"Fecha: 01/02/26", "    2 AGUA MINERAL GRANDE   15", "   -1 DEVOLUCION", QString(39, '-'),
+                           QString(38, '-'), "01/02/26 algo"};
+    EXPECT_EQ(VistaArticulos(l), (QStringList{"    2 AGUA MINERAL GRA", QString(22, '-'), "01/02/26 algo"}));
+}
+
+namespace {
+QString articulo(double cantidad, const QString &nombre, int codigo) {
+    return QString::number(cantidad).rightJustified(5) + " " + nombre.leftJustified(15) + "     " +
+           QString::number(codigo).rightJustified(5);
+}
+} // namespace
+
+TEST(Consumos, GraficoSumaPorCodigoYOrdenaPorTotal) {
+    QStringList l = {articulo(2, "AGUA", 3), articulo(1, "VINO", 4), articulo(1, "AGUA GRANDE", 3), // code 3: 3
+                     articulo(5, "PAN", 0), articulo(5, "PAN", 2000), "    0 NADA          x        5",
+                     articulo(3, "VINO", 4)};
+    auto r = ArticulosGrafico(l);
+    ASSERT_EQ(r.size(), 2);
+    // Code 4: 1 + 3; code 3: 2 + 1.
+    EXPECT_EQ(r[0].etiqueta.trimmed(), "vino");
+    EXPECT_DOUBLE_EQ(r[0].total, 4);
+    EXPECT_EQ(r[1].etiqueta.trimmed(), "agua grande"); // the last name seen for the code
+    EXPECT_EQ(r[1].etiqueta.size(), 15);
+
+    // Equal totals: the name that sorts last comes first.
+    r = ArticulosGrafico({articulo(2, "AGUA", 1), articulo(2, "VINO", 2)});
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].etiqueta.trimmed(), "vino");
+    EXPECT_EQ(r[1].etiqueta.trimmed(), "agua");
+
+    // 31 articles: the 30 largest, largest first; totals of a million and more sort as numbers.
+    l.clear();
+    for (int c = 1; c <= 31; ++c) l << articulo(c, QString("ART%1").arg(c), c);
+    l << articulo(99999, "MUCHO", 40);
+    for (int k = 0; k < 20; ++k) l << articulo(99999, "MUCHO", 40);
+    r = ArticulosGrafico(l);
+    ASSERT_EQ(r.size(), 30);
+    EXPECT_EQ(r[0].etiqueta.trimmed(), "mucho");
+    EXPECT_DOUBLE_EQ(r[0].total, 99999.0 * 21);
+    EXPECT_EQ(r[1].etiqueta.trimmed(), "art31");
+    EXPECT_EQ(r[29].etiqueta.trimmed(), "art3");
+    EXPECT_TRUE(ArticulosGrafico({articulo(2, "AGUA", 1)}).size() == 1);
+}
+
+TEST(Consumos, TituloDelGrafico) {
+    EXPECT_EQ(TituloGrafico(" 12 - PEREZ  Tel: 555\r\nTotal: 2 consumos por un total de 9"),
+              " 12 - PEREZ  Tel: 555 Total: 2 consumos por un total de 9");
+}
+
+TEST(Consumos, CorteDeRenglones) {
+    EXPECT_EQ(PartesRenglon(QString(45, 'x'), 20), (QStringList{QString(20, 'x'), QString(20, 'x'), QString(5, 'x')}));
+    EXPECT_EQ(PartesRenglon("", 20), QStringList{""});
+    EXPECT_EQ(PartesRenglon("abc", 0), (QStringList{"a", "b", "c"})); // a width of 0 still ends
+    EXPECT_EQ(RenglonMasLargo({"ab", "xyz", "123", "q"}), "xyz");
+    auto mide = [](const QString &t) { return 100.0 * t.size(); };
+    EXPECT_EQ(AnchoQueCabe(QString(45, 'x'), 2000, mide), 20);
+    EXPECT_EQ(AnchoQueCabe(QString(10, 'x'), 5000, mide), 10);
+    EXPECT_EQ(AnchoQueCabe(QString(10, 'x'), 0, mide), 1); // no paper width
+    EXPECT_NEAR(LimitePapel(3.0f), 4320.54, 0.01);
+}
+
+TEST(Consumos, ImpresoraYMedidas) {
+    RaizTemporal raiz;
+    ajustes();
+    EXPECT_EQ(LeeDispositivoImpresora(ajustes().DirDatos), "");
+    raiz.escribe("c/kev/config.ptr", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+    EXPECT_EQ(LeeDispositivoImpresora(ajustes().DirDatos), ""); // eight lines: no device
+    raiz.escribe("c/kev/config.ptr", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\nEPSON TM-T88,winspool,USB001\r\n10\r\n");
+    EXPECT_EQ(LeeDispositivoImpresora(ajustes().DirDatos), "EPSON TM-T88,winspool,USB001");
+    EXPECT_EQ(LeeMedidasFormulario(), QList<float>(10, 0.0f));
+    raiz.escribe("c/kev/med_form.dat", "1, 2 3\r\n4,5,6,7,8\r\n3.5, 10\r\n");
+    EXPECT_FLOAT_EQ(LeeMedidasFormulario()[8], 3.5f);
+    raiz.escribe("c/kev/med_form.dat", "1 2 3");
+    EXPECT_EQ(numeroDeError([] { LeeMedidasFormulario(); }), 62);
+}

@@ -1,0 +1,284 @@
+// The consumption statistics window driven as an operator: the list and its heading, re-activation,
+// paging, the articles view, the clipboard, the print on a recording printer and the chart.
+#include "customers/estadcli.h"
+#include "customers/tests/clientes_gui.h"
+#include "platform/codec.h"
+#include "shared/printing.h"
+#include "tools/graficar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+// 100 twips per character, whatever the font.
+class ImpresoraFija : public ImpresoraRegistro {
+public:
+    using ImpresoraRegistro::ImpresoraRegistro;
+    double TextWidth(const QString &t) const override { return 100.0 * t.size(); }
+    double TextHeight(const QString &) const override { return 200; }
+};
+
+QString articulo(int cantidad, const QString &nombre, int codigo) {
+    return QString::number(cantidad).rightJustified(5) + " " + nombre.leftJustified(15) + "     " +
+           QString::number(codigo).rightJustified(5);
+}
+
+class PruebaEstadCli : public PruebaClientes {
+protected:
+    ImpresoraFija *impresa = nullptr;
+    void SetUp() override {
+        PruebaClientes::SetUp();
+        raiz.escribe("c/kev/med_form.dat", "0 0 0 0 0 0 0 0 6 0\r\n"); // 6 inches: 86 characters
+        fijaImpresora([this] {
+            auto p = std::make_unique<ImpresoraFija>("EPSON TM-T88", 11000, 15500, QStringList{"F0", "F1", "F2", "F3"});
+            impresa = p.get();
+            return p;
+        });
+    }
+    void TearDown() override {
+        fijaImpresora({});
+        PruebaClientes::TearDown();
+    }
+    void consumos(const QStringList &lineas) {
+        QByteArray b;
+        for (const QString &l : lineas) b += aCp1252(l) + "\r\n";
+        raiz.escribe("c/kev/evc12.dat", b);
+    }
+    QStringList lineasBase() {
+        return {"Fecha: 01/02/26", articulo(2, "AGUA", 3), "Caja 1 Total:  10.50", "Fecha: 03/02/26",
+                articulo(1, "VINO TINTO", 4), "Caja 2 Total:  7", QString(39, '-')};
+    }
+    void enEstad(std::function<void(EstadCli &)> f) {
+        pasos.push_back([f](QDialog *d) {
+            auto *e = qobject_cast<EstadCli *>(d);
+            ASSERT_TRUE(e);
+            f(*e);
+            if (e->isVisible()) e->Command3->click();
+        });
+    }
+    static QStringList lineas(QListWidget *l) {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+        return out;
+    }
+    static QList<int> marcadas(QListWidget *l) {
+        QList<int> out;
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->isSelected()) out << i;
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(PruebaEstadCli, ListaEncabezadoYReactivacion) {
+    consumos(lineasBase());
+    enEstad([this](EstadCli &e) {
+        EXPECT_EQ(lineas(e.List1), lineasBase());
+        EXPECT_EQ(e.Label1->text(), " 12 - PEREZ  Tel: 555\r\n" + texto(165) + " 2" + texto(254) + " 17.5");
+        // The line after the last entry header: current and alone selected.
+        EXPECT_EQ(e.List1->currentRow(), 4);
+        EXPECT_EQ(marcadas(e.List1), QList<int>{4});
+        // Help closing over it activates it again: nothing reloaded, no second summary.
+        e.activa();
+        EXPECT_EQ(e.Label1->text().count("\r\n"), 1);
+        EXPECT_EQ(e.List1->count(), 7);
+    });
+    MuestraConsumos(" 12 - PEREZ  Tel: 555", "12");
+    // A new showing reads the file again.
+    enEstad([this](EstadCli &e) { EXPECT_EQ(e.Label1->text().count("\r\n"), 1); });
+    MuestraConsumos(" 12 - PEREZ  Tel: 555", "12");
+}
+
+TEST_F(PruebaEstadCli, SinConsumos) {
+    enEstad([this](EstadCli &e) {
+        EXPECT_EQ(lineas(e.List1), QStringList{texto(253)});
+        EXPECT_EQ(e.Label1->text(), "cabecera");
+    });
+    MuestraConsumos("cabecera", "12");
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc12.dat")));
+}
+
+TEST_F(PruebaEstadCli, PaginasArticulosYPortapapeles) {
+    consumos(lineasBase());
+    enEstad([](EstadCli &e) {
+        // Pg&Up from line 4: header 3; again: header 0; at line 0 nothing changes.
+        e.Command5->click();
+        EXPECT_EQ(e.List1->currentRow(), 3);
+        e.Command5->click();
+        EXPECT_EQ(e.List1->currentRow(), 0);
+        e.Command5->click();
+        EXPECT_EQ(e.List1->currentRow(), 0);
+        // Pg&Dn: header 3, then no header below: the last line; at the end nothing changes.
+        e.Command6->click();
+        EXPECT_EQ(e.List1->currentRow(), 3);
+        e.Command6->click();
+        EXPECT_EQ(e.List1->currentRow(), 6);
+        e.Command6->click();
+        EXPECT_EQ(e.List1->currentRow(), 6);
+        // The articles view, and back.
+        e.Command2->click();
+        EXPECT_TRUE(e.List1->isHidden());
+        EXPECT_EQ(lineas(e.List2), (QStringList{articulo(2, "AGUA", 3).left(22), articulo(1, "VINO TINTO", 4).left(22),
+                                                QString(22, '-')}));
+        e.Command2->click();
+        EXPECT_FALSE(e.List1->isHidden());
+        // Ctrl+Insert: the selected lines, each with CR LF, and their selection cleared.
+        e.List1->clearSelection();
+        e.List1->item(1)->setSelected(true);
+        e.List1->item(4)->setSelected(true);
+        e.List1->setFocus();
+        QTest::keyClick(e.List1, Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), e.List1->item(1)->text() + "\r\n" + e.List1->item(4)->text() + "\r\n");
+        EXPECT_TRUE(marcadas(e.List1).isEmpty());
+        QApplication::clipboard()->setText("viejo");
+        QTest::keyClick(e.List1, Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), "");
+    });
+    MuestraConsumos("x", "12");
+}
+
+TEST_F(PruebaEstadCli, ImpresionConFuentesYCorte) {
+    // Paper of 1.41 inches: 2030 twips, 20 characters of 100 twips.
+    raiz.escribe("c/kev/med_form.dat", "0 0 0 0 0 0 0 0 1.41 0\r\n");
+    raiz.escribe("c/kev/config.ptr", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\nEPSON TM-T88,winspool,USB001\r\n");
+    consumos({"Fecha: 01/02/26", QString(45, 'x'), "", "corta"});
+    enEstad([this](EstadCli &e) {
+        e.Text1->setText("nota");
+        e.Command1->click();
+        EXPECT_EQ(e.PosicionFuente, 4); // fonts 2, 1, 0 and 3 tried, then shortened
+        EXPECT_EQ(e.AnchoImpresion, 20);
+        EXPECT_EQ(impresa->FontName, "F3");
+        QStringList esperado = {"nota", "", "Fecha: 01/02/26", QString(20, 'x'), QString(20, 'x'), QString(5, 'x'),
+                                "", "corta"};
+        for (int i = 0; i < 6; ++i) esperado << " ";
+        QStringList impresos;
+        for (const auto &o : impresa->operaciones)
+            if (o.tipo == OperacionImpresa::Texto) impresos << o.texto;
+        // Empty lines draw nothing: compare the drawn texts.
+        esperado.removeAll("");
+        EXPECT_EQ(impresos, esperado);
+        EXPECT_EQ(impresa->operaciones.back().tipo, OperacionImpresa::Fin);
+        EXPECT_EQ(e.Text1->text(), "");
+        EXPECT_FALSE(e.List1->isHidden());
+        EXPECT_FALSE(e.Imprimiendo);
+    });
+    MuestraConsumos("x", "12");
+    EXPECT_EQ(LeeWinIni("Windows", "device"), "EPSON TM-T88,winspool,USB001");
+}
+
+TEST_F(PruebaEstadCli, AnchoCeroTermina) {
+    QFile::remove(raiz.host("c/kev/med_form.dat"));
+    consumos({"una linea de consumo"});
+    enEstad([this](EstadCli &e) {
+        e.Command1->click();
+        EXPECT_EQ(e.AnchoImpresion, 1);
+        EXPECT_EQ(impresa->textos().mid(0, 3), (QStringList{"u", "n", "a"}));
+    });
+    MuestraConsumos("x", "12");
+}
+
+TEST_F(PruebaEstadCli, ParcialSinMarcadasNoDejaDocumento) {
+    consumos(lineasBase());
+    enEstad([this](EstadCli &e) {
+        e.Text1->setText("nota");
+        e.List1->clearSelection();
+        e.Command4->click();
+        EXPECT_TRUE(impresa == nullptr || impresa->operaciones.empty());
+        EXPECT_EQ(cajas, QStringList{texto(248)});
+        EXPECT_FALSE(e.ImprimeParcial);
+        // Three selected lines: the note, the three lines, six closing lines.
+        e.List1->item(1)->setSelected(true);
+        e.List1->item(2)->setSelected(true);
+        e.List1->item(5)->setSelected(true);
+        e.Command4->click();
+        QStringList t = impresa->textos();
+        EXPECT_EQ(t.mid(0, 4), (QStringList{"nota", e.List1->item(1)->text(), e.List1->item(2)->text(),
+                                            e.List1->item(5)->text()}));
+        EXPECT_EQ(t.size(), 4 + 6);
+        EXPECT_EQ(marcadas(e.List1), (QList<int>{1, 2, 5}));
+    });
+    MuestraConsumos("x", "12");
+}
+
+TEST_F(PruebaEstadCli, EscDuranteLaImpresion) {
+    consumos(lineasBase());
+    for (const bool sigue : {true, false}) {
+        SCOPED_TRACE(sigue);
+        cajas.clear();
+        int preguntas = 0;
+        fijaManejadorModal([&](QDialog *d) -> int {
+            if (auto *c = qobject_cast<QMessageBox *>(d)) {
+                ++preguntas;
+                EXPECT_EQ(c->text(), texto(246));
+                EXPECT_EQ(c->defaultButton(), c->button(QMessageBox::No));
+                return sigue ? QMessageBox::Yes : QMessageBox::No;
+            }
+            return 0;
+        });
+        EstadCli &e = ventana<EstadCli>();
+        e.Tag = "12";
+        e.show();
+        QTimer::singleShot(0, [&e] { QTest::keyClick(&e, Qt::Key_Escape); });
+        e.Command1->click();
+        EXPECT_TRUE(e.isVisible()); // Esc while printing does not close
+        EXPECT_EQ(preguntas, 1);
+        const QStringList t = impresa->textos();
+        EXPECT_EQ(t.join("").contains(texto(247)), !sigue); // cut at the fitted width like any line
+        if (sigue) EXPECT_EQ(t.size(), 7 + 6);
+        EXPECT_EQ(impresa->operaciones.back().tipo, OperacionImpresa::Fin);
+        e.hide();
+        e.Command3->click();
+    }
+}
+
+TEST_F(PruebaEstadCli, ListaVaciaNoImprime) {
+    enEstad([this](EstadCli &e) {
+        e.List1->clear();
+        e.Command1->click();
+        EXPECT_EQ(cajas, QStringList{texto(245)});
+        EXPECT_EQ(impresa, nullptr);
+    });
+    MuestraConsumos("x", "12");
+}
+
+TEST_F(PruebaEstadCli, Grafico) {
+    QStringList l = {"Fecha: 01/02/26", articulo(2, "AGUA", 3)};
+    consumos(l);
+    enEstad([this](EstadCli &e) {
+        e.Command7->click();
+        EXPECT_EQ(cajas, QStringList{texto(252)});
+    });
+    MuestraConsumos("x", "12");
+    for (int c = 1; c <= 31; ++c) l << articulo(c, QString("ART%1").arg(c), c);
+    consumos(l);
+    enEstad([](EstadCli &e) { e.Command7->click(); });
+    pasos.push_back([](QDialog *d) {
+        auto *g = qobject_cast<Graficar *>(d);
+        ASSERT_TRUE(g);
+        ASSERT_EQ(g->MSChart1->datos.size(), 30);
+        EXPECT_EQ(g->MSChart1->datos[0].etiqueta.trimmed(), "art31");
+        EXPECT_EQ(g->MSChart1->datos[0].valor, 31.0);
+        EXPECT_FALSE(g->MSChart1->leyenda);
+        EXPECT_TRUE(g->MSChart1->titulo.startsWith("cab "));
+        d->hide();
+    });
+    MuestraConsumos("cab", "12");
+}
+
+TEST_F(PruebaEstadCli, ImpresionEnPdf) {
+    const QString pdf = raiz.host("consumos.pdf");
+    fijaImpresora([pdf] { return impresoraPdf(pdf); });
+    raiz.escribe("c/kev/med_form.dat", "0 0 0 0 0 0 0 0 3 0\r\n");
+    consumos(lineasBase());
+    enEstad([](EstadCli &e) {
+        e.Command1->click();
+        e.grab().save("/tmp/i16a_estadcli.png");
+    });
+    MuestraConsumos(" 12 - PEREZ  Tel: 555", "12");
+    fijaImpresora({});
+    const QByteArray b = leeRutaHost(pdf);
+    EXPECT_TRUE(b.startsWith("%PDF"));
+    EXPECT_GT(b.size(), 500);
+}
