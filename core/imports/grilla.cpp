@@ -46,7 +46,7 @@ QList<int> LimitesColumnas(const QString &linea, QList<double> separadores, cons
     std::vector<double> ancho(largo + 1, 0.0);
     for (int p = 1; p <= largo; ++p) ancho[p] = mide(linea.left(p));
     const double anchoLinea = ancho[largo];
-    std::erase_if(separadores, [&](double s) { return !(s < anchoLinea); });
+    separadores.removeIf([&](double s) { return !(s < anchoLinea); });
     for (double &s : separadores) s = std::nearbyint(s); // whole twips, as they are sorted
     std::sort(separadores.begin(), separadores.end());
     int inicio = 1;

@@ -56,6 +56,7 @@ VentanaGrilla::VentanaGrilla(const char *nombreVentana, int cantRotulos) {
         l->setObjectName(nombre("Label1", i));
         l->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
         l->setCursor(Qt::OpenHandCursor);
+        l->setFont(fuenteSistema("MS Sans Serif", 7.5));
         fondo(l, VerdeClaro);
         l->installEventFilter(this);
         Label1.append(l);

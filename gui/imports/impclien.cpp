@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "customers/avisos.h"
+#include "platform/errors.h"
 #include "customers/clientes.h"
 #include "imports/importacion.h"
 #include "products/product.h"

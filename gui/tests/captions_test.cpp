@@ -3,6 +3,7 @@
 // control. Hover labels show captions without the access-key "&". Windows are a table of factories:
 // a new window is one line.
 #include "customers/datoscliente.h"
+#include "imports/impclien.h"
 #include "help/helpwindow.h"
 #include "products/compinfo.h"
 #include "products/confrese.h"
@@ -221,6 +222,8 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
         {"DatosCliente", [](Captions &p) { p.anotaMostrada(&ventana<VentanaDatosCliente>()); }},
         {"ConfRese", [](Captions &p) { p.anotaMostrada(&ventana<VentanaConfRese>()); }},
         {"CompInfo", [](Captions &p) { p.anotaMostrada(&ventana<VentanaCompInfo>()); }},
+        {"ImpClien", [](Captions &p) { p.anotaMostrada(&ventana<VentanaImpClien>()); }},
+        {"ImpMenu", [](Captions &p) { p.anotaMostrada(&ventana<VentanaImpMenu>()); }},
     };
     for (const Fabrica &f : ventanas) {
         SCOPED_TRACE(f.nombre);

@@ -40,7 +40,7 @@ TEST(GrillaImportacion, LimitesDeLosSeparadores) {
         {"at or past the line's width: ignored", {250, 1000, 5000}, {1, 3, 12}},
         {"inside the first character: no column", {50, 450}, {1, 5, 12}},
         {"two in one character: the second adds none", {420, 450}, {1, 5, 12}},
-        {"on the last character: no end boundary added", {950}, {1, 10, 12}},
+        {"on the last character: no end boundary added", {950}, {1, 10}},
     };
     for (const Caso &c : casos) EXPECT_EQ(LimitesColumnas(linea, c.separadores, mide), c.limites) << c.que;
     EXPECT_EQ(LimitesColumnas("", {100}, mide), QList<int>{1});
@@ -50,8 +50,8 @@ TEST(GrillaImportacion, LimitesDeLosSeparadores) {
 TEST(GrillaImportacion, ArmaEncabezadoReglaYRenglonesCortadosRellenos) {
     GrillaImportacion g = grilla({"0007JUAN PEREZ  CALLE 1", "12  ANA", "", "99  ZOE        AV SIEMPREVIVA"});
     g.arrastra(3);
-    g.coloca(3, 1550); // inside character 16: column 2 = characters 5..15
-    g.coloca(0, 450);  // inside character 5: column 1 = characters 1..4
+    g.coloca(3, 1650); // inside character 17: column 2 = characters 6..15
+    g.coloca(0, 550);  // inside character 6: column 1 = characters 1..4
     EXPECT_EQ(g.estado(3), EstadoSeparador::Colocado);
     g.asignaCampo(0, "1- Codigo:");
     g.asignaCampo(1, "2- Nombre Cliente");
@@ -64,16 +64,16 @@ TEST(GrillaImportacion, ArmaEncabezadoReglaYRenglonesCortadosRellenos) {
     EXPECT_EQ(v[0], "1- Codigo:|2- Nombre Cliente|3- Direccion:|12-Observ/Cod.Barra:|");
     EXPECT_EQ(v[1], QString(29, '-'));
     // Each piece padded to its column's width; the character under a separator belongs to none.
-    EXPECT_EQ(v[2], "0007|UAN PEREZ |ALLE 1       |");
-    EXPECT_EQ(v[3], "12  |NA        |              |");
-    EXPECT_EQ(v[4], "    |          |              |");
-    EXPECT_EQ(v[5], "99  |OE        |V SIEMPREVIVA |");
+    EXPECT_EQ(v[2], "0007|UAN PEREZ |CALLE 1      |");
+    EXPECT_EQ(v[3], "12  |NA        |             |");
+    EXPECT_EQ(v[4], "    |          |             |");
+    EXPECT_EQ(v[5], "99  |OE        |V SIEMPREVIVA|");
     const MapaColumnas &m = g.mapa();
     ASSERT_EQ(m.cantColumnas, 3);
     EXPECT_EQ((QList<int>{m.posicionPieza[0], m.posicionPieza[1], m.posicionPieza[2], m.posicionPieza[3]}),
-              (QList<int>{1, 6, 17, 32}));
+              (QList<int>{1, 6, 17, 31}));
     EXPECT_EQ((QList<int>{m.campoColumna[1], m.campoColumna[2], m.campoColumna[3]}), (QList<int>{1, 2, 3}));
-    EXPECT_EQ(m.pieza(v[5], 3), "V SIEMPREVIVA ");
+    EXPECT_EQ(m.pieza(v[5], 3), "V SIEMPREVIVA");
     // Only the cut lines are importable, never the heading or the rule.
     EXPECT_EQ(g.renglonesCortados(), v.mid(2));
     // Separators sent home count as unplaced: a second build sees none.

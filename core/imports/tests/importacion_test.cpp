@@ -47,7 +47,7 @@ struct Importacion : ::testing::Test {
 
 // Code in characters 1-5, name in 7-20, address from 22 (the character left of each separator's
 // falls out of the columns).
-const QByteArray ArchivoClientes =
+const QByteArray ArchivoPrueba =
     "    5 perez juan     Calle 1\r\n"
     "   -3 MALO           X\r\n"
     "      sin codigo     Calle 2\r\n"
@@ -91,7 +91,7 @@ TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
     for (const char *n : {"evc3.dat", "EVC7.DAT", "evc32700.dat", "evc40000.dat", "evc007.dat", "evc.txt"})
         raiz.escribe(QString("c/kev/") + n, "x");
 
-    GrillaImportacion g = corta(ArchivoClientes, SeparadoresClientes, CajasClientes);
+    GrillaImportacion g = corta(ArchivoPrueba, SeparadoresClientes, CajasClientes);
     const ResultadoImportacion r = ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
     EXPECT_EQ(r.escritos, 5); // 5 twice, the line without a code, 1, the empty line
     EXPECT_EQ(r.saltados, 5); // -3, X, 40000, 70000, 0
@@ -132,7 +132,7 @@ TEST_F(Importacion, EscrituraFallidaDejaLaBaseEntera) {
     raiz.escribe("c/kev/evc3.dat", "x");
     const QByteArray antes = raiz.lee("c/kev/clientes.d2");
     const QByteArray contador = raiz.lee("c/kev/constant.dat");
-    GrillaImportacion g = corta(ArchivoClientes, SeparadoresClientes, CajasClientes);
+    GrillaImportacion g = corta(ArchivoPrueba, SeparadoresClientes, CajasClientes);
     // The disk fills after half of the new base: the next write (putting the old bytes back) succeeds.
     int fallas = 0;
     fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
@@ -188,13 +188,13 @@ TEST_F(Importacion, MenuDeUnArchivo) {
     for (int n = 1; n <= 80; ++n) viejo += producto(QString("VIEJO %1").arg(n), "", 1, 2);
     raiz.escribe("c/kev/menu.dat", viejo);
     raiz.escribe("c/kev/fprep.dat", QByteArray(40, 'z'));
-    // Code 1-4, ticket 6-19, price from 21, category from 27.
-    const QByteArray archivo = "   1 pizza         12.50 3 \r\n"
-                               "   3 empanada      1.5   \r\n"
-                               "     SIN CODIGO    2     \r\n"
-                               "  70 FLAN          3,75  \r\n"
-                               "2500 GRANDE        9     \r\n"
-                               "   0 CERO          1     \r\n";
+    // Code 1-4, ticket 6-19, price 21-25, category 27-28.
+    auto linea = [](const char *codigo, const char *nombre, const char *precio, const char *rubro) {
+        return QString("%1 %2 %3 %4\r\n").arg(codigo, 4).arg(nombre, -14).arg(precio, -5).arg(rubro, -2).toLatin1();
+    };
+    const QByteArray archivo = linea("1", "pizza", "12.50", "3") + linea("3", "empanada", "1.5", "") +
+                               linea("", "SIN CODIGO", "2", "") + linea("70", "FLAN", "3,75", "") +
+                               linea("2500", "GRANDE", "9", "") + linea("0", "CERO", "1", "");
     GrillaImportacion g = corta(archivo, {550, 2050, 2650}, {"1- Codigo", "2- Nombre Ticket:", "6- P.Venta Salon:", "4- Rubro:"});
     const ResultadoImportacion r = ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
     EXPECT_EQ(r.escritos, 4);
