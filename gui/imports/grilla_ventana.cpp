@@ -73,7 +73,7 @@ VentanaGrilla::VentanaGrilla(const char *nombreVentana, int cantRotulos) {
     Label2 = new QLabel("Arrastre y ubique", this);
     Label2->setObjectName("Label2");
     Label2->setFont(fuenteSistema("MS Sans Serif", 9.75, true));
-    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop); // the separators rest below its text
     Label2->setWordWrap(true);
     auto boton = [this](const char *n, const QString &t) {
         QPushButton *b = new QPushButton(t, this);
