@@ -2,5 +2,3 @@
 // one removes its stand-in from here.
 #include "servicios.h"
 
-void ImportaClientes(const QString &) {}
-void ImportaMenu(const QString &) {}

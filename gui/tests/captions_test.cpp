@@ -6,6 +6,7 @@
 #include "customers/datoscliente.h"
 #include "customers/estadcli.h"
 #include "customers/tarjcred.h"
+#include "imports/impclien.h"
 #include "help/helpwindow.h"
 #include "products/compinfo.h"
 #include "products/confrese.h"
@@ -227,6 +228,8 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
         {"BusqCoin", [](Captions &p) { p.anotaMostrada(&ventana<BusqCoin>()); }},
         {"ConfRese", [](Captions &p) { p.anotaMostrada(&ventana<VentanaConfRese>()); }},
         {"CompInfo", [](Captions &p) { p.anotaMostrada(&ventana<VentanaCompInfo>()); }},
+        {"ImpClien", [](Captions &p) { p.anotaMostrada(&ventana<VentanaImpClien>()); }},
+        {"ImpMenu", [](Captions &p) { p.anotaMostrada(&ventana<VentanaImpMenu>()); }},
     };
     for (const Fabrica &f : ventanas) {
         SCOPED_TRACE(f.nombre);

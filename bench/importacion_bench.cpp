@@ -1,0 +1,90 @@
+// The customer import of 32,700 lines (code, name, address, phones cut by the grid) against its floor:
+// the import file read plainly once and the whole customer base written plainly once.
+#include "customers/clientes.h"
+#include "imports/importacion.h"
+#include "platform/paths.h"
+#include "products/directories.h"
+#include "ratio.h"
+#include "shared/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+struct ArchivoImportacion {
+    QTemporaryDir dir;
+    QString texto;
+    GrillaImportacion grilla;
+    ArchivoImportacion() {
+        Rutas::fijaRaiz(dir.path());
+        QDir(dir.path()).mkpath("c/kev");
+        QFile ini(dir.path() + "/c/kevw.ini");
+        ini.open(QIODevice::WriteOnly);
+        ini.write("C:\\Kev\r\n1\r\n1\r\n1\r\n");
+        ini.close();
+        reiniciaAjustes();
+        ajustes();
+        reiniciaDirectorios();
+        QByteArray b;
+        for (int n = 1; n <= MaximoNumeroCliente; ++n)
+            b += QString("%1 %2 %3 %4\r\n")
+                     .arg(n, 5)
+                     .arg(QString("CLIENTE %1").arg(n), -24)
+                     .arg(QString("CALLE %1").arg(n), -24)
+                     .arg(QString("9%1").arg(n, 5, 10, QChar('0')), -12)
+                     .toLatin1();
+        texto = dir.path() + "/c/kev/importar.txt";
+        QFile f(texto);
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+        f.close();
+        grilla.cargaArchivo("C:\\Kev\\importar.txt");
+        // Fixed pitch: separators over the blank before each field.
+        auto mide = [](const QString &t) { return 100.0 * t.size(); };
+        for (int i = 0, x = 5; i < 3; ++i, x += 25) grilla.coloca(i, 100.0 * (x + 1) + 50);
+        int j = 0;
+        for (const char *c : {"1- Codigo", "2- Nombre", "3- Direccion", "6- Telefonos"}) grilla.asignaCampo(j++, c);
+        grilla.arma(mide);
+    }
+};
+ArchivoImportacion &archivo() {
+    static ArchivoImportacion a;
+    return a;
+}
+
+// The floor: the import file read once and the base written once, each in one plain call.
+void PisoLeerYEscribir() {
+    banco::leePlano(archivo().texto);
+    static const QByteArray base(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
+    const QByteArray h = QFile::encodeName(archivo().dir.path() + "/c/kev/piso.d2");
+    const int fd = ::open(h.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    ::pwrite(fd, base.constData(), size_t(base.size()), 0);
+    ::close(fd);
+}
+
+void ImportaClientes32700(benchmark::State &s) {
+    ArchivoImportacion &a = archivo();
+    for (auto _ : s) {
+        // The operator's whole path after the columns are placed: load, build, write.
+        a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
+        a.grilla.arma([](const QString &t) { return 100.0 * t.size(); });
+        benchmark::DoNotOptimize(ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa()));
+    }
+    const double piso = banco::mediana(PisoLeerYEscribir, 11);
+    const double propio = banco::mediana(
+        [&] {
+            a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
+            a.grilla.arma([](const QString &t) { return 100.0 * t.size(); });
+            ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa());
+        },
+        11);
+    s.counters["veces_piso"] = propio / piso;
+}
+BENCHMARK(ImportaClientes32700)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace

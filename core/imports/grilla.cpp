@@ -1,0 +1,130 @@
+#include "grilla.h"
+
+#include "platform/numbers.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+#include <cmath>
+
+QString MapaColumnas::pieza(const QString &renglon, int k) const {
+    return renglon.mid(posicionPieza[k - 1] - 1, largoPieza(k));
+}
+
+void GrillaImportacion::carga(const QStringList &lineas) {
+    crudos_ = lineas;
+    lineaMasLarga_.clear();
+    vista_.clear();
+    vista_.reserve(lineas.size());
+    for (const QString &l : lineas) {
+        if (l.size() > lineaMasLarga_.size()) lineaMasLarga_ = l;
+        vista_.append({l, TipoRenglon::Crudo});
+    }
+    mapa_ = {};
+}
+
+void GrillaImportacion::cargaArchivo(const QString &ruta) { carga(leeLineas(ruta)); }
+
+void GrillaImportacion::arrastra(int i) { estado_[i] = EstadoSeparador::Arrastrando; }
+
+void GrillaImportacion::coloca(int i, double izquierda) {
+    estado_[i] = EstadoSeparador::Colocado;
+    izquierda_[i] = izquierda;
+}
+
+void GrillaImportacion::asignaCampo(int caja, const QString &rotulo) { cajas_[caja] = rotulo; }
+
+int GrillaImportacion::numeroCampo(const QString &rotulo) {
+    const double v = Val(rotulo.section('-', 0, 0));
+    return v >= 1 && v <= 99 ? int(v) : 0;
+}
+
+QList<int> LimitesColumnas(const QString &linea, QList<double> separadores, const MideAncho &mide) {
+    const int largo = int(linea.size());
+    QList<int> limites{1};
+    if (largo == 0) return limites;
+    // Widths of the prefixes, measured once: ancho[p] is the width of the first p characters.
+    std::vector<double> ancho(largo + 1, 0.0);
+    for (int p = 1; p <= largo; ++p) ancho[p] = mide(linea.left(p));
+    const double anchoLinea = ancho[largo];
+    separadores.removeIf([&](double s) { return !(s < anchoLinea); });
+    for (double &s : separadores) s = std::nearbyint(s); // whole twips, as they are sorted
+    std::sort(separadores.begin(), separadores.end());
+    int inicio = 1;
+    for (double s : separadores)
+        for (int p = inicio; p <= largo - 1; ++p)
+            if (ancho[p] <= s && s <= ancho[p + 1]) {
+                limites.append(p + 1);
+                inicio = p + 1;
+                break;
+            }
+    if (limites.last() < largo) limites.append(largo + 2);
+    return limites;
+}
+
+QList<int> GrillaImportacion::arma(const MideAncho &mide) {
+    QList<double> colocados;
+    for (int i = 0; i < CantSeparadores; ++i)
+        if (estado_[i] == EstadoSeparador::Colocado) colocados.append(izquierda_[i]);
+    const QList<int> limites = LimitesColumnas(lineaMasLarga_, colocados, mide);
+    const int r = int(limites.size()) - 1;
+
+    mapa_ = {};
+    mapa_.posicionPieza[0] = 1;
+    for (int q = 1; q <= r; ++q)
+        if (!cajas_[q - 1].isEmpty()) {
+            const int k = ++mapa_.cantColumnas;
+            mapa_.posicionPieza[k] = mapa_.posicionPieza[k - 1] + limites[q] - limites[q - 1];
+            mapa_.campoColumna[k] = numeroCampo(cajas_[q - 1]);
+        }
+
+    vista_.clear();
+    vista_.reserve(crudos_.size() + 2);
+    QString encabezado;
+    for (const QString &c : cajas_)
+        if (!c.isEmpty()) encabezado += c + "|";
+    vista_.append({encabezado, TipoRenglon::Encabezado});
+    vista_.append({QString(largoMaximo(), '-'), TipoRenglon::Regla});
+    const int largoCortado = mapa_.posicionPieza[mapa_.cantColumnas] - 1;
+    for (const QString &l : crudos_) {
+        QString cortado;
+        cortado.reserve(largoCortado);
+        for (int q = 1; q <= r; ++q) {
+            if (cajas_[q - 1].isEmpty()) continue;
+            const int ancho = limites[q] - limites[q - 1] - 1;
+            cortado += l.mid(limites[q - 1] - 1, ancho).leftJustified(ancho, ' ') + "|";
+        }
+        vista_.append({cortado, TipoRenglon::Cortado});
+    }
+    estado_.fill(EstadoSeparador::Reposo);
+    return limites;
+}
+
+void GrillaImportacion::borra(QList<int> filas) {
+    std::sort(filas.begin(), filas.end(), std::greater<int>());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    for (int f : filas)
+        if (f >= 0 && f < vista_.size()) vista_.removeAt(f);
+}
+
+void GrillaImportacion::rehace() {
+    vista_.clear();
+    for (const QString &l : crudos_) vista_.append({l, TipoRenglon::Crudo});
+    for (QString &c : cajas_) c.clear();
+    estado_.fill(EstadoSeparador::Reposo);
+    mapa_ = {};
+}
+
+QStringList GrillaImportacion::textosVista() const {
+    QStringList t;
+    t.reserve(vista_.size());
+    for (const RenglonVista &r : vista_) t.append(r.texto);
+    return t;
+}
+
+QStringList GrillaImportacion::renglonesCortados() const {
+    QStringList t;
+    if (mapa_.cantColumnas == 0) return t;
+    for (const RenglonVista &r : vista_)
+        if (r.tipo == TipoRenglon::Cortado) t.append(r.texto);
+    return t;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The fixed-width import grid shared by the customer and menu imports: the file's lines, the longest
+// line, separators placed in twips turned into character boundaries through a text-width measure, the
+// column boxes that carry a field, and the build that cuts every line into pieces by column.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+constexpr int CantSeparadores = 10;
+constexpr int CantCajas = 12;
+constexpr int MaximoColumnas = CantSeparadores + 1; // ten separators and the end of the line
+
+// Width in twips of a text in the preview's font.
+using MideAncho = std::function<double(const QString &texto)>;
+
+// What a build hands to an import: where each assigned column's piece lies in a cut line and which
+// field it carries. Piece k (1..cantColumnas) starts at posicionPieza[k-1] (counted from 1) and is
+// posicionPieza[k] - posicionPieza[k-1] - 1 characters long; the "|" after it belongs to no piece.
+struct MapaColumnas {
+    int cantColumnas = 0;
+    std::array<int, MaximoColumnas + 1> posicionPieza{};
+    std::array<int, MaximoColumnas + 1> campoColumna{}; // entries 1..cantColumnas
+
+    QString pieza(const QString &renglon, int k) const;
+    int largoPieza(int k) const { return posicionPieza[k] - posicionPieza[k - 1] - 1; }
+};
+
+enum class TipoRenglon { Crudo, Encabezado, Regla, Cortado };
+struct RenglonVista {
+    QString texto;
+    TipoRenglon tipo = TipoRenglon::Crudo;
+};
+
+enum class EstadoSeparador { Reposo, Arrastrando, Colocado };
+
+class GrillaImportacion {
+public:
+    // CargaArchivoImportar: the file's lines into the preview and the raw list; the first of the
+    // longest lines is kept. A new load shows raw lines, so the last build no longer applies.
+    void carga(const QStringList &lineas);
+    void cargaArchivo(const QString &ruta); // Windows-1252 text; errors as the file layer gives them
+
+    const QStringList &crudos() const { return crudos_; }
+    const QString &lineaMasLarga() const { return lineaMasLarga_; }
+    int largoMaximo() const { return int(lineaMasLarga_.size()); }
+
+    // The separators: the window reports a press, and the left edge (twips) where it was released.
+    void arrastra(int i);
+    void coloca(int i, double izquierda);
+    EstadoSeparador estado(int i) const { return estado_[i]; }
+    double izquierda(int i) const { return izquierda_[i]; }
+
+    // The column boxes: a field label's caption dropped on box j ("2- Nombre"); empty means no field.
+    void asignaCampo(int caja, const QString &rotulo);
+    const QString &caja(int j) const { return cajas_[j]; }
+    static int numeroCampo(const QString &rotulo); // the number before the dash
+
+    // ArmaColumnas: character boundaries of the placed separators left of the longest line's width
+    // (any order), the heading, the rule and one cut line per raw line; every piece padded to its
+    // column's width. Afterwards the separators are home and unplaced. Gives the boundaries
+    // LimiteColumna(0..r).
+    QList<int> arma(const MideAncho &mide);
+    // BorraRenglones: removes the preview lines at these rows.
+    void borra(QList<int> filas);
+    // RehaceGrilla: raw lines back, boxes emptied, separators unplaced, the build forgotten.
+    void rehace();
+
+    const QList<RenglonVista> &vista() const { return vista_; }
+    QStringList textosVista() const;
+    const MapaColumnas &mapa() const { return mapa_; }
+    // The cut lines still in the preview, in order: what an import writes (never the heading or rule).
+    QStringList renglonesCortados() const;
+
+private:
+    QStringList crudos_;
+    QString lineaMasLarga_;
+    QList<RenglonVista> vista_;
+    std::array<EstadoSeparador, CantSeparadores> estado_{};
+    std::array<double, CantSeparadores> izquierda_{};
+    std::array<QString, CantCajas> cajas_;
+    MapaColumnas mapa_;
+};
+
+// The limits of the columns of a line: the placed separators' left edges (twips, any order) against
+// the widths of the longest line's prefixes. A separator at or past the line's width is ignored, and
+// one for which no character fits after the previous boundary adds no column.
+QList<int> LimitesColumnas(const QString &lineaMasLarga, QList<double> separadores, const MideAncho &mide);

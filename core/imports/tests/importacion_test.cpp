@@ -1,0 +1,224 @@
+// The customer and menu imports: records byte for byte from a fixture file cut by the grid, codes out
+// of range skipped, free numbers, the backup, a failed write that leaves the base whole, the lock.
+#include "customers/tests/clientes_prueba.h"
+#include "imports/importacion.h"
+#include "platform/recordfile.h"
+#include "products/directories.h"
+#include "products/product.h"
+#include "shared/settings.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+double mide(const QString &t) { return 100.0 * t.size(); }
+QByteArray relleno(const QByteArray &t, int ancho) { return t.leftJustified(ancho, ' '); }
+float valor(const QByteArray &b, int registro) {
+    float v;
+    std::memcpy(&v, b.constData() + (registro - 1) * 4, 4);
+    return v;
+}
+
+struct Importacion : ::testing::Test {
+    RaizTemporal raiz;
+    Importacion() {
+        ajustes();
+        reiniciaDirectorios();
+    }
+    ~Importacion() override {
+        fijaEscrituraDisco({});
+        fijaPausaBloqueo({});
+        reiniciaDirectorios();
+    }
+    // The file written into the data folder, loaded and cut: separators at the given twips, boxes
+    // 0.. with the given captions.
+    GrillaImportacion corta(const QByteArray &archivo, const QList<double> &separadores, const QStringList &cajas) {
+        raiz.escribe("c/kev/importar.txt", archivo);
+        GrillaImportacion g;
+        g.cargaArchivo("C:\\Kev\\importar.txt");
+        for (int i = 0; i < separadores.size(); ++i) g.coloca(i, separadores[i]);
+        for (int j = 0; j < cajas.size(); ++j) g.asignaCampo(j, cajas[j]);
+        g.arma(mide);
+        return g;
+    }
+};
+
+// Code in characters 1-5, name in 7-20, address from 22 (the character left of each separator's
+// falls out of the columns).
+const QByteArray ArchivoPrueba =
+    "    5 perez juan     Calle 1\r\n"
+    "   -3 MALO           X\r\n"
+    "      sin codigo     Calle 2\r\n"
+    "    5 Perez Nuevo    Calle 3\r\n"
+    "    X equis\r\n"
+    "40000 grande\r\n"
+    "70000 enorme\r\n"
+    "    0 cero\r\n"
+    "    1 uno            Lan\xfas\r\n"
+    "\r\n";
+const QList<double> SeparadoresClientes{2150, 650};
+const QStringList CajasClientes{"1- Codigo:", "2- Nombre Cliente", "3- Direccion:"};
+
+QByteArray registro(const QByteArray &nombre, const QByteArray &direccion) {
+    return relleno(nombre, 25) + relleno(direccion, 25) + QByteArray(9 * 25, ' ');
+}
+} // namespace
+
+TEST(NumerosImportados, CodigosLibresYFueraDeRango) {
+    using C = std::optional<double>;
+    struct Caso {
+        QList<C> codigos;
+        int maximo;
+        QList<int> numeros;
+    } casos[] = {
+        {{5, {}, 1, {}, {}}, 5, {5, 2, 1, 3, 4}},
+        {{5, {}, 1, {}, {}}, 3, {0, 2, 1, 3, 0}},
+        {{0, -3, 32701, 70000, {}}, 32700, {0, 0, 0, 0, 1}},
+        {{{}, {}, 2, 2}, 10, {1, 3, 2, 2}},
+    };
+    for (const Caso &c : casos) EXPECT_EQ(NumerosRenglones(c.codigos, c.maximo), c.numeros);
+    EXPECT_EQ(CodigoPieza("   "), std::nullopt);
+    EXPECT_EQ(CodigoPieza(" 1 2 "), 12.0);
+    EXPECT_EQ(CodigoPieza("2.5"), 2.0); // halves to even
+    EXPECT_EQ(CodigoPieza("X"), 0.0);
+}
+
+TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
+    escribeClientes(raiz, 10, 10);
+    const QByteArray antes = raiz.lee("c/kev/clientes.d2");
+    for (const char *n : {"evc3.dat", "EVC7.DAT", "evc32700.dat", "evc40000.dat", "evc007.dat", "evc.txt"})
+        raiz.escribe(QString("c/kev/") + n, "x");
+
+    GrillaImportacion g = corta(ArchivoPrueba, SeparadoresClientes, CajasClientes);
+    const ResultadoImportacion r = ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+    EXPECT_EQ(r.escritos, 5); // 5 twice, the line without a code, 1, the empty line
+    EXPECT_EQ(r.saltados, 5); // -3, X, 40000, 70000, 0
+    EXPECT_EQ(r.cantidad, 5);
+
+    const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
+    ASSERT_EQ(d2.size(), 32700 * 275);
+    auto reg = [&](int n) { return d2.mid((n - 1) * 275, 275); };
+    EXPECT_EQ(reg(1), registro("UNO", "Lan\xfas"));
+    EXPECT_EQ(reg(2), registro("SIN CODIGO", "Calle 2")); // the first number no code of the file uses
+    EXPECT_EQ(reg(3), registro("", ""));                   // the empty line, next free number
+    EXPECT_EQ(reg(5), registro("PEREZ NUEVO", "Calle 3")); // the later line with the same code wins
+    for (int n : {4, 6, 10, 3000, 32700}) EXPECT_EQ(reg(n), QByteArray(275, ' ')) << n;
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2.bak"), antes);
+    EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 1), 5.0f);
+    for (const char *n : {"evc3.dat", "EVC7.DAT", "evc32700.dat"}) EXPECT_FALSE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
+    for (const char *n : {"evc40000.dat", "evc007.dat", "evc.txt"}) EXPECT_TRUE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
+}
+
+TEST_F(Importacion, ClientesSinCodigoYContadorTopeado) {
+    // No code column: every line by the free numbers; a code of 32700 counts as the highest written.
+    GrillaImportacion g = corta("ana\r\nbeto\r\n", {}, {"2- Nombre"});
+    EXPECT_EQ(ImportaClientesArchivo(g.renglonesCortados(), g.mapa()).cantidad, 2);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2").left(275 * 2), registro("ANA", "") + registro("BETO", ""));
+    GrillaImportacion h = corta("32700 ultimo\r\n    9 nueve\r\n", {650}, {"1- Codigo", "2- Nombre"});
+    EXPECT_EQ(ImportaClientesArchivo(h.renglonesCortados(), h.mapa()).cantidad, 32700);
+    EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 1), 32700.0f);
+    // Without a build nothing is written.
+    GrillaImportacion vacia;
+    vacia.carga({"1 x"});
+    QFile::remove(raiz.host("c/kev/clientes.d2"));
+    EXPECT_EQ(ImportaClientesArchivo(vacia.renglonesCortados(), vacia.mapa()).escritos, 0);
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2")));
+}
+
+TEST_F(Importacion, EscrituraFallidaDejaLaBaseEntera) {
+    escribeClientes(raiz, 10, 10);
+    raiz.escribe("c/kev/evc3.dat", "x");
+    const QByteArray antes = raiz.lee("c/kev/clientes.d2");
+    const QByteArray contador = raiz.lee("c/kev/constant.dat");
+    GrillaImportacion g = corta(ArchivoPrueba, SeparadoresClientes, CajasClientes);
+    // The disk fills after half of the new base: the next write (putting the old bytes back) succeeds.
+    int fallas = 0;
+    fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+        if (n > 1000000 && fallas == 0) {
+            ++fallas;
+            ::pwrite(fd, p, n / 2, pos);
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::pwrite(fd, p, n, pos);
+    });
+    try {
+        ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+        FAIL() << "no error";
+    } catch (const ErrorSistema &e) {
+        EXPECT_EQ(e.numero(), ErrDiscoLleno);
+        EXPECT_TRUE(e.detalle().contains("clientes.d2", Qt::CaseInsensitive)) << e.detalle().toStdString();
+    }
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), antes);
+    EXPECT_EQ(raiz.lee("c/kev/constant.dat"), contador);
+    EXPECT_TRUE(QFile::exists(raiz.host("c/kev/evc3.dat")));
+}
+
+TEST_F(Importacion, EsperaElBloqueoDeOtraEstacion) {
+    escribeClientes(raiz, 10, 10);
+    ArchivoRegistros otra(DirClientes() + "clientes.d2", 275);
+    otra.bloquea(7000);
+    int pausas = 0;
+    fijaPausaBloqueo([&] {
+        // Nothing is written while the other station holds its record.
+        if (pausas++ == 0) EXPECT_EQ(raiz.lee("c/kev/clientes.d2").size(), 10 * 275);
+        otra.desbloquea(7000);
+    });
+    GrillaImportacion g = corta("ana\r\n", {}, {"2- Nombre"});
+    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+    EXPECT_GE(pausas, 1);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2").size(), 32700 * 275);
+}
+
+namespace {
+QByteArray producto(const QString &ticket, const QString &factura, float precio, qint16 rubro = 0) {
+    RegProducto p;
+    p.NomTicket = ticket;
+    p.NomFactura = factura;
+    p.Rubro = rubro;
+    p.PrecioSalon = p.PrecioMostrador = p.PrecioDomicilio = p.PrecioVereda = precio;
+    return codificaProducto(p);
+}
+} // namespace
+
+TEST_F(Importacion, MenuDeUnArchivo) {
+    QByteArray viejo;
+    for (int n = 1; n <= 80; ++n) viejo += producto(QString("VIEJO %1").arg(n), "", 1, 2);
+    raiz.escribe("c/kev/menu.dat", viejo);
+    raiz.escribe("c/kev/fprep.dat", QByteArray(40, 'z'));
+    // Code 1-4, ticket 6-19, price 21-25, category 27-28.
+    auto linea = [](const char *codigo, const char *nombre, const char *precio, const char *rubro) {
+        return QString("%1 %2 %3 %4\r\n").arg(codigo, 4).arg(nombre, -14).arg(precio, -5).arg(rubro, -2).toLatin1();
+    };
+    const QByteArray archivo = linea("1", "pizza", "12.50", "3") + linea("3", "empanada", "1.5", "") +
+                               linea("", "SIN CODIGO", "2", "") + linea("70", "FLAN", "3,75", "") +
+                               linea("2500", "GRANDE", "9", "") + linea("0", "CERO", "1", "");
+    GrillaImportacion g = corta(archivo, {550, 2050, 2650}, {"1- Codigo", "2- Nombre Ticket:", "6- P.Venta Salon:", "4- Rubro:"});
+    const ResultadoImportacion r = ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+    EXPECT_EQ(r.escritos, 4);
+    EXPECT_EQ(r.saltados, 2); // 2500 and 0
+    EXPECT_EQ(r.cantidad, 70);
+
+    const QByteArray m = raiz.lee("c/kev/menu.dat");
+    ASSERT_EQ(m.size(), 2000 * 68);
+    auto reg = [&](int n) { return m.mid((n - 1) * 68, 68); };
+    // Record 1 raw: ticket in upper case, the invoice name takes it, four prices, category.
+    QByteArray uno = relleno("PIZZA", 15) + relleno("PIZZA", 25);
+    const qint16 rubro = 3;
+    const float precio = 12.5f;
+    uno += QByteArray(reinterpret_cast<const char *>(&rubro), 2) + QByteArray(2, '\0');
+    for (int i = 0; i < 4; ++i) uno += QByteArray(reinterpret_cast<const char *>(&precio), 4);
+    uno += QByteArray(8, '\0');
+    EXPECT_EQ(reg(1), uno);
+    EXPECT_EQ(reg(2), producto("SIN CODIGO", "SIN CODIGO", 2));
+    EXPECT_EQ(reg(3), producto("EMPANADA", "EMPANADA", 1.5f));
+    EXPECT_EQ(reg(70), producto("FLAN", "FLAN", 3)); // a comma ends the number
+    for (int n : {4, 50, 69}) EXPECT_EQ(reg(n), viejo.mid((n - 1) * 68, 68)) << n;
+    for (int n : {71, 80, 2000}) EXPECT_EQ(reg(n), producto("", "", 0)) << n;
+    EXPECT_EQ(raiz.lee("c/kev/menu.dat.bak"), viejo);
+    EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 3), 70.0f);
+    EXPECT_EQ(raiz.lee("c/kev/fprep.dat"), QByteArray(19990 * 4, '\0'));
+    EXPECT_EQ(raiz.lee("c/kev/can_pl.d2"), QByteArray(999 * 31, '\0'));
+}

@@ -1,0 +1,154 @@
+#include "impclien.h"
+
+#include "base/geometry.h"
+#include "customers/avisos.h"
+#include "platform/errors.h"
+#include "customers/clientes.h"
+#include "imports/importacion.h"
+#include "products/product.h"
+#include "shared/dialogs.h"
+#include "shared/servicios.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+constexpr int TextoSaltados = 3250;
+
+void fondoVentana(QWidget *w, const QColor &c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// The import step of both windows: a failure is logged and shown in red naming the file, and the
+// window stays open; skipped lines are told in yellow; then the window hides.
+template <class F>
+void importa(VentanaGrilla &v, const char *paso, int maximo, F &&escribe) {
+    if (v.grilla().mapa().cantColumnas == 0) return;
+    ResultadoImportacion r;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        r = escribe(v.grilla().renglonesCortados(), v.grilla().mapa());
+    } catch (const ErrorSistema &e) {
+        QApplication::restoreOverrideCursor();
+        RegistraError(e.numero(), e.descripcion(), v.objectName() + " - " + paso + " - " + e.detalle(), v.Idioma);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    const QString aviso = MensajeSaltados(v, r.saltados, maximo);
+    if (!aviso.isEmpty()) MuestraMensaje(aviso, MensajeAdvertencia);
+    v.hide();
+}
+} // namespace
+
+QString MensajeSaltados(const Ventana &v, int saltados, int maximo) {
+    if (saltados == 0) return {};
+    return v.texto(TextoSaltados).arg(saltados).arg(maximo);
+}
+
+VentanaImpClien::VentanaImpClien() : VentanaGrilla("ImpClien", CantCajas) {
+    fondoVentana(this, QColor(255, 192, 128));
+    ponTamanoTwips(this, 11880, 5115);
+    ponTwips(List1, 120, 120, 11730, 2730);
+    for (int i = 0; i < CantSeparadores; ++i) ponTwips(Command12[i], 2835 - 240 * i, 4260, 120, 400);
+    const char *disenio[CantCajas] = {"1- Codigo:", "2- Nombre Cliente", "3- Direccion:", "4- Localidad:",
+                                      "5- Provincia:", "6- Telefonos:", "7- No. de CUIT:", "8- Cumpleaños:",
+                                      "9- Sector:", "10- Respons. IVA", "11- Fecha de Alta:", "12-Observ/Cod.Barra:"};
+    for (int i = 0; i < CantCajas; ++i) {
+        Label1[i]->setText(disenio[i]);
+        ponTwips(Label1[i], 3345 + 1425 * (i / 3), 3840 + 375 * (i % 3), 1395, 360);
+        ponTwips(Label3[i], 585 + 900 * i, 3360, 870, 360);
+    }
+    ponTwips(Label2, 585, 3840, 2535, 1095);
+    ponTwips(Command3D3, 9240, 3960, 1125, 405);
+    ponTwips(Command3D5, 10440, 3960, 1125, 405);
+    ponTwips(Command3D1, 9240, 4440, 1125, 405);
+    ponTwips(Command3D2, 10440, 4440, 1125, 405);
+    ponTwips(Command3D4, 10920, 240, 500, 495);
+    Command3D4->raise();
+    for (QPushButton *s : Command12) s->raise();
+}
+
+void VentanaImpClien::carga() {
+    // Width and height by the screen's factors, each at most the screen's; the controls stay put.
+    const Escala e = Escala::actual();
+    const QSizeF s = Pantalla::twips();
+    ponTamanoTwips(this, qMin<double>(float(11880 * e.fx), s.width()), qMin<double>(float(5115 * e.fy), s.height()));
+    setWindowTitle(texto(2096));
+    Label2->setText(texto(2097));
+    for (int i = 0; i < CantCajas; ++i) Label1[i]->setText(QString::number(i + 1) + "-" + texto(301 + i));
+    Command3D3->setText(texto(2098));
+    Command3D5->setText(texto(2099));
+    Command3D1->setText(texto(1928));
+    Command3D2->setText(texto(1929));
+}
+
+void VentanaImpClien::GrabaImportacion() {
+    importa(*this, "GrabaImportacion", MaximoNumeroCliente, ImportaClientesArchivo);
+}
+
+void VentanaImpClien::closeEvent(QCloseEvent *e) {
+    e->accept();
+    hide();
+}
+
+VentanaImpMenu::VentanaImpMenu() : VentanaGrilla("ImpMenu", 11) {
+    fondoVentana(this, QColor(255, 192, 128));
+    ponTamanoTwips(this, 11190, 5115);
+    List1->setFont(fuenteSistema("Courier New", 8.25));
+    ponTwips(List1, 120, 120, 10935, 3180);
+    for (int i = 0; i < CantSeparadores; ++i) ponTwips(Command12[i], 2370 - 240 * i, 4260, 120, 400);
+    const char *disenio[11] = {"1- Codigo",        "2- Nombre  Ticket:", "3- Nombre Factura:", "4- Rubro:",
+                               "5- Comanda: [0-5]", "6- P.Venta Salon:",  "7- P.Mostrador",     "8- P.Venta Vereda",
+                               "9- P.  Domicilio:", "10- % de IVA:",      "11-Código Barras"};
+    for (int i = 0; i < 11; ++i) {
+        Label1[i]->setText(disenio[i]);
+        ponTwips(Label1[i], 2760 + 1440 * (i / 3), 3840 + 375 * (i % 3), 1410, 360);
+    }
+    for (int j = 0; j < CantCajas; ++j) ponTwips(Label3[j], 120 + 900 * j, 3360, 870, 360);
+    ponTwips(Label2, 120, 3840, 2535, 1095);
+    ponTwips(Command3D3, 8640, 4080, 1125, 405);
+    ponTwips(Command3D5, 9840, 4080, 1125, 405);
+    ponTwips(Command3D1, 8640, 4560, 1125, 405);
+    ponTwips(Command3D2, 9840, 4560, 1125, 405);
+    ponTwips(Command3D4, 10080, 240, 500, 495);
+    Command3D4->raise();
+    for (QPushButton *s : Command12) s->raise();
+}
+
+void VentanaImpMenu::carga() {
+    // Design place and size; nothing is scaled.
+    move(aPixeles(375), aPixeles(2085));
+    setWindowTitle(texto(2148));
+    Label2->setText(texto(2097));
+    for (int i = 0; i < 11; ++i) Label1[i]->setText(QString::number(i + 1) + "-" + texto(2130 + i));
+    Command3D3->setText(texto(2098));
+    Command3D5->setText(texto(2099));
+    Command3D1->setText(texto(1928));
+    Command3D2->setText(texto(1929));
+}
+
+void VentanaImpMenu::GrabaImportacion() { importa(*this, "GrabaMenu", MaximoProductos, ImportaMenuArchivo); }
+
+void VentanaImpMenu::closeEvent(QCloseEvent *e) {
+    // The close box discards the window with its grid.
+    e->accept();
+    descartaVentana<VentanaImpMenu>();
+}
+
+void ImportaClientes(const QString &ruta) {
+    VentanaImpClien &v = ventana<VentanaImpClien>();
+    v.Tag = ruta;
+    v.muestraModal();
+}
+
+void ImportaMenu(const QString &ruta) {
+    VentanaImpMenu &v = ventana<VentanaImpMenu>();
+    v.Tag = ruta;
+    v.muestraModal();
+}

@@ -1,0 +1,151 @@
+// The import windows driven as an operator does: a separator dragged over the preview, field labels
+// dropped on the column boxes, build, delete lines, reset and import; a failed import in red.
+#include "imports/impclien.h"
+#include "shared/servicios.h"
+#include "shared/tests/dialog_support.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <cstring>
+
+namespace {
+void envia(QWidget *w, QEvent::Type tipo, QPoint local, Qt::MouseButtons botones) {
+    QMouseEvent e(tipo, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton, botones, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Drags separator i so that its middle stands over the preview's text at x (pixels from the text's start).
+void arrastraSeparador(VentanaGrilla &v, int i, double xTexto) {
+    QPushButton *s = v.Command12[i];
+    const QPoint origen = v.List1->viewport()->mapTo(&v, QPoint(0, 0));
+    const int margen = v.List1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v.List1) + 1;
+    const double destino = origen.x() + margen + xTexto;
+    envia(s, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
+    envia(s, QEvent::MouseMove, {int(destino - s->x()), 2}, Qt::LeftButton);
+    envia(s, QEvent::MouseButtonRelease, {s->width() / 2, 2}, Qt::NoButton);
+}
+
+// Drops field label r on column box c.
+void sueltaRotulo(VentanaGrilla &v, int r, int c) {
+    QLabel *l = v.Label1[r];
+    envia(l, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton);
+    const QPoint sobre = l->mapFromGlobal(v.Label3[c]->mapToGlobal(v.Label3[c]->rect().center()));
+    envia(l, QEvent::MouseButtonRelease, sobre, Qt::NoButton);
+}
+
+QStringList lineas(QListWidget *l) {
+    QStringList t;
+    for (int i = 0; i < l->count(); ++i) t << l->item(i)->text();
+    return t;
+}
+
+QByteArray relleno(const QByteArray &t, int ancho) { return t.leftJustified(ancho, ' '); }
+
+class VentanasImportacion : public PruebaDialogos {};
+} // namespace
+
+TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
+    raiz.escribe("c/kev/clientes.d2", relleno("VIEJO", 275));
+    raiz.escribe("c/kev/evc1.dat", "x");
+    raiz.escribe("c/kev/lista.txt", "   12 ana garcia\r\n      beto\r\n70000 nadie\r\n");
+    alMostrarse([](QWidget *w) {
+        auto &v = *static_cast<VentanaImpClien *>(w);
+        EXPECT_EQ(v.windowTitle(), LeeDiccionario(2096, 1));
+        EXPECT_EQ(v.Label1[1]->text(), "2-" + LeeDiccionario(302, 1));
+        EXPECT_EQ(lineas(v.List1), (QStringList{"   12 ana garcia", "      beto", "70000 nadie"}));
+        // An import before any build does nothing and leaves the window open.
+        v.Command3D1->click();
+        EXPECT_TRUE(v.isVisible());
+
+        const QFontMetricsF fm(v.List1->font());
+        const double caracter = fm.horizontalAdvance("x");
+        arrastraSeparador(v, 4, 6.5 * caracter); // over character 7: code 1-5, name from 7
+        EXPECT_EQ(v.Command12[4]->height(), v.List1->height()); // a bar across the lines
+        sueltaRotulo(v, 0, 0);
+        sueltaRotulo(v, 1, 1);
+        EXPECT_EQ(v.Label3[1]->text(), v.Label1[1]->text());
+        EXPECT_EQ(v.Label3[1]->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QWidget *fondo = v.Label3[2];
+        EXPECT_EQ(fondo->palette().color(QPalette::Window), QColor(255, 255, 224));
+
+        v.Command3D3->click();
+        const QStringList vista = lineas(v.List1);
+        ASSERT_EQ(vista.size(), 5);
+        EXPECT_EQ(vista[0], v.Label1[0]->text() + "|" + v.Label1[1]->text() + "|");
+        EXPECT_EQ(vista[2], "   12|ana garcia|");
+        EXPECT_EQ(vista[3], "     |beto      |"); // padded to the column's width
+        // The separator is home again.
+        EXPECT_EQ(v.Command12[4]->height(), aPixeles(400));
+        v.grab().save("/tmp/i16b_impclien.png");
+
+        // Delete the rule and the first line: only the rest is imported.
+        v.List1->item(1)->setSelected(true);
+        v.List1->item(2)->setSelected(true);
+        v.Command3D4->click();
+        EXPECT_EQ(lineas(v.List1).size(), 3);
+        v.Command3D1->click();
+    });
+    ImportaClientes("C:\\Kev\\lista.txt");
+    const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
+    ASSERT_EQ(d2.size(), 32700 * 275);
+    EXPECT_EQ(d2.left(275), relleno("BETO", 275));     // no code: the first free number
+    EXPECT_EQ(d2.mid(11 * 275, 275), QByteArray(275, ' ')); // 12 was deleted from the preview
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2.bak"), relleno("VIEJO", 275));
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
+    ASSERT_EQ(mensajes.size(), 1u); // 70000 skipped, in yellow
+    EXPECT_EQ(mensajes[0].color, Amarillo);
+    EXPECT_TRUE(mensajes[0].texto.contains("32700"));
+}
+
+TEST_F(VentanasImportacion, MenuRehacerOlvidaLaConstruccion) {
+    raiz.escribe("c/kev/carta.txt", "Pizza\r\nFlan\r\n");
+    alMostrarse([](QWidget *w) {
+        auto &v = *static_cast<VentanaImpMenu *>(w);
+        EXPECT_EQ(v.Label1.size(), 11);
+        EXPECT_EQ(v.Label1[1]->text(), "2-" + LeeDiccionario(2131, 1));
+        sueltaRotulo(v, 1, 0);
+        v.Command3D3->click();
+        v.Command3D5->click(); // reset: raw lines, empty boxes, no build
+        EXPECT_EQ(lineas(v.List1), (QStringList{"Pizza", "Flan"}));
+        EXPECT_TRUE(v.Label3[0]->text().isEmpty());
+        v.Command3D1->click();
+        EXPECT_TRUE(v.isVisible());
+        sueltaRotulo(v, 1, 0);
+        v.Command3D3->click();
+        v.grab().save("/tmp/i16b_impmenu.png");
+        v.Command3D1->click();
+    });
+    ImportaMenu("C:\\Kev\\carta.txt");
+    const QByteArray m = raiz.lee("c/kev/menu.dat");
+    ASSERT_EQ(m.size(), 2000 * 68);
+    EXPECT_EQ(m.left(15), "PIZZA          ");
+    EXPECT_EQ(m.mid(68, 15), "FLAN           ");
+    float cant;
+    std::memcpy(&cant, raiz.lee("c/kev/constant.dat").constData() + 8, 4);
+    EXPECT_EQ(cant, 2.0f);
+    EXPECT_TRUE(mensajes.empty());
+}
+
+TEST_F(VentanasImportacion, FallaEnRojoConElArchivoYLaVentanaSigueAbierta) {
+    QDir().mkpath(raiz.host("c/kev/clientes.d2")); // a folder where the base should be
+    raiz.escribe("c/kev/lista.txt", "ana\r\n");
+    alMostrarse([](QWidget *w) {
+        auto &v = *static_cast<VentanaImpClien *>(w);
+        sueltaRotulo(v, 1, 0);
+        v.Command3D3->click();
+        v.Command3D1->click();
+        EXPECT_TRUE(v.isVisible());
+        v.Command3D2->click();
+    });
+    ImportaClientes("C:\\Kev\\lista.txt");
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].color, Rojo);
+    EXPECT_TRUE(mensajes[0].texto.contains("clientes.d2", Qt::CaseInsensitive));
+    EXPECT_TRUE(raiz.lee("c/kev/turno.log").contains("ImpClien"));
+}
