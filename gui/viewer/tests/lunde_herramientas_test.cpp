@@ -38,6 +38,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
+#include <iostream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -148,8 +151,13 @@ TEST_F(Herramientas, EnterDosVecesAntesDeF3YLaEñe) {
     EXPECT_EQ(w.Label6->text(), " 1");
     tecla(w.List1, Qt::Key_F3);
     EXPECT_EQ(w.lineaActual(), 3);
-    buscaConEnter(w, "muñoz"); // after F3, Enter goes on
+    buscaConEnter(w, "muñoz"); // after F3, Enter goes on: nothing more below
+    EXPECT_EQ(w.lineaActual(), 3);
+    EXPECT_TRUE(w.marcadas().isEmpty());
+    EXPECT_EQ(w.Label6->text(), " 2");
+    buscaConEnter(w, "muñoz"); // and then from the first line again
     EXPECT_EQ(w.lineaActual(), 1);
+    EXPECT_EQ(w.Label6->text(), " 1");
     EXPECT_EQ(w.Combo1->currentText(), "muñoz"); // as typed
 }
 
@@ -216,13 +224,20 @@ TEST_F(Herramientas, LaReglaCaeSobreLasColumnasEnAmbasFuentes) {
         QApplication::processEvents();
         const QImage img = w.grab().toImage();
         const QRect item = w.List1->visualRect(w.Modelo->index(1));
-        const QRect enLista(w.List1->viewport()->mapTo(&w, item.topLeft()), item.size());
-        const QRect enRegla(w.Text2->geometry().left(), w.Text2->geometry().top(),
-                            std::min(w.Text2->width(), enLista.width()), w.Text2->height());
+        // Up to the end of the line's text (the ruler runs one character further).
+        const int fin = int(w.origenTexto() + w.anchoTexto(lineas(w)[1]));
+        QRect enLista(w.List1->viewport()->mapTo(&w, item.topLeft()), item.size());
+        enLista.setRight(fin);
+        QRect enRegla = w.Text2->geometry();
+        enRegla.setRight(fin);
         const std::set<int> a = columnasOscuras(img, enLista.adjusted(2, 1, -2, -1));
         const std::set<int> b = columnasOscuras(img, enRegla.adjusted(2, 1, -2, -1));
         ASSERT_GT(a.size(), 50u);
-        EXPECT_EQ(a, b);
+        std::vector<int> soloA, soloB;
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(soloA));
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(soloB));
+        EXPECT_EQ(a, b) << ::testing::PrintToString(soloA) << " / " << ::testing::PrintToString(soloB) << " list "
+                        << enLista.x() << "+" << enLista.width() << " ruler " << enRegla.x() << "+" << enRegla.width();
         if (vuelta == 3) img.save("/tmp/lunde_regla.png");
     }
 }
@@ -707,21 +722,13 @@ TEST_F(ExportaVentana, LibroCortadoEnLasMarcasYProgramaConUnArgumento) {
     EXPECT_EQ(a[0], "1");
     EXPECT_TRUE(a[1].endsWith(".xlsx"));
     EXPECT_TRUE(a[1].startsWith(privada.path() + "/"));
-    const QStringList esperado = {"A1$ 12/05/26", "B1$Perez        ", "C1$=1+1  ", "D1# 12.50", "A2$ -----   ",
-                                  "B2$ ----------  ", "C2$-----  ", "D2$-----",      "A3$ 13/05/26",
-                                  "B3$Nandu        ", "C3# +3", "D3#    -7"};
-    const QStringList c = celdasLibro(a[1]);
-    ASSERT_EQ(c.size(), 12) << c.join(" | ").toStdString();
-    for (const QString &e : esperado) {
-        // Cell texts as cut; number cells hold the value.
-        const QString ref = e.section(QRegularExpression("[$#]"), 0, 0);
-        QString hallada;
-        for (const QString &x : c)
-            if (x.startsWith(ref) && (x[ref.size()] == '$' || x[ref.size()] == '#')) hallada = x;
-        if (e[ref.size()] == '#') EXPECT_EQ(hallada.mid(ref.size() + 1).toDouble(), e.mid(ref.size() + 1).toDouble()) << ref.toStdString();
-        else EXPECT_EQ(hallada, e);
-    }
-    EXPECT_EQ(c.filter("=formula").size(), 0);
+    // Each cell runs from the character a marker stands over to the one before the next marker;
+    // numbers are number cells, "=1+1" and "-----" stay strings.
+    const QStringList esperado = {"A1$ 12/05/26", "B1$ Perez       ", "C1$=1+1   ", "D1#12.5",
+                                  "A2$ -----   ",  "B2$ ----------  ", "C2$-----  ",  "D2$-----",
+                                  "A3$ 13/05/26", "B3$ Nandu       ", "C3#3",        "D3#-7"};
+    EXPECT_EQ(celdasLibro(a[1]), esperado);
+
 }
 
 TEST_F(ExportaVentana, SinProgramaAvisa) {
