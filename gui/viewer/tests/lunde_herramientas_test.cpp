@@ -479,6 +479,7 @@ TEST_F(ImprimeVentana, PararConNoTrasLaSegundaDeCinco) {
         // While printing every command but the stop is disabled, and the close box asks to stop.
         bloqueados = !w.Command7->isEnabled() && !w.Command3D2->isEnabled() && !w.Combo1->isEnabled() &&
                      w.Command6->isEnabled() && w.Command6->isVisible();
+        w.grab().save("/tmp/lunde_imprimiendo.png");
         w.close();
     };
     w.Command3D1->click();
