@@ -604,7 +604,7 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
         QTimer::singleShot(0, this, [this] { List1_Click(); });
     }
     if ((o == Combo1 || o == Combo1->lineEdit()) && e->type() == QEvent::FocusIn) Combo1_GotFocus();
-    if (o == Combo1->lineEdit() && e->type() == QEvent::KeyPress) {
+    if ((o == Combo1 || o == Combo1->lineEdit()) && e->type() == QEvent::KeyPress) {
         const int t = static_cast<QKeyEvent *>(e)->key();
         if (t == Qt::Key_Return || t == Qt::Key_Enter) {
             Combo1_Enter();

@@ -354,6 +354,10 @@ void Lunde::Command3D3_Click() {
             QFont f = List1->font();
             f.setPointSizeF(r.tamano);
             List1->setFont(f);
+            // The ruler keeps standing over the same columns.
+            QFont g = Text2->font();
+            g.setPointSizeF(r.tamano);
+            Text2->setFont(g);
         }
     }
     Command6->hide();

@@ -106,7 +106,7 @@ protected:
     }
     static void buscaConEnter(Lunde &w, const QString &t) {
         w.Combo1->setEditText(t);
-        tecla(w.Combo1->lineEdit(), Qt::Key_Return);
+        tecla(w.Combo1, Qt::Key_Return); // the box has the focus; its edit field gets the key from it
     }
     static bool marcada(Lunde &w, int f) { return w.List1->selectionModel()->isSelected(w.Modelo->index(f)); }
 };
@@ -524,6 +524,7 @@ TEST_F(ImprimeVentana, TodoVacioYLineaQueEncoge) {
     g.Command3D3->click();
     ASSERT_EQ(lineasImpresas().size(), 2);
     EXPECT_LT(g.List1->font().pointSizeF(), 10);
+    EXPECT_EQ(g.Text2->font().pointSizeF(), g.List1->font().pointSizeF());
     EXPECT_EQ(g.HScroll1->value(), antes);
     EXPECT_EQ(g.ListadoImpreso, "1");
 }
