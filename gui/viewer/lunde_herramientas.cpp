@@ -240,7 +240,8 @@ void Lunde::GraficaColumna() {
     e.n = e.s < 0 ? 0 : int(Text2->selectedText().size());
     // A marker stands on the list once it was dragged there (its top below the button rows).
     for (int i = 0; i < 10; ++i)
-        e.marcas << (twips(Command12[i]).top() > 1000 ? std::optional<double>(posicionMarca(i)) : std::nullopt);
+        e.marcas << (Command12[i]->y() * TwipsPorPixel > 1000 ? std::optional<double>(posicionMarca(i))
+                                                               : std::nullopt);
     e.mide = [this](const QString &t) { return anchoTexto(t); };
     const Grafico::Resultado r = Grafico::armaGrafico(e);
     if (r.intercambia) {

@@ -108,6 +108,22 @@ protected:
         w.Combo1->setEditText(t);
         tecla(w.Combo1, Qt::Key_Return); // the box has the focus; its edit field gets the key from it
     }
+    // Drags marker i by the mouse so that its left edge stands over the middle of character 'c'
+    // (from 1) of the list lines.
+    static void arrastra(Lunde &w, int i, int c) {
+        Boton *m = w.Command12[i];
+        const QFontMetricsF fm(w.List1->font());
+        const double medio = fm.horizontalAdvance(QString(c - 1, 'x')) + fm.horizontalAdvance("x") / 2;
+        // Grabbed at its middle, the marker follows the pointer centred under it: its left edge moves
+        // by the pointer's move.
+        const int destino = int(std::lround(w.origenTexto() + medio));
+        const QPoint agarre(m->width() / 2, 5);
+        QTest::mousePress(m, Qt::LeftButton, {}, agarre);
+        QTest::mouseMove(m, agarre + QPoint(destino - m->x(), 0));
+        QTest::mouseRelease(m, Qt::LeftButton, {}, agarre + QPoint(destino - m->x(), 0));
+        // mouseMove takes widget coordinates at the time of the call; the move centred the marker.
+        ASSERT_EQ(w.EstadoMarca[i], 2);
+    }
     static bool marcada(Lunde &w, int f) { return w.List1->selectionModel()->isSelected(w.Modelo->index(f)); }
 };
 
@@ -389,6 +405,20 @@ TEST_F(Herramientas, GraficoDeUnaColumna) {
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0].second, MensajeAdvertencia);
     EXPECT_EQ(mensajes[0].first, dicho(1324) + "\r\n\r\n" + "l %" + "\r\n\r\n" + dicho(1325));
+
+    // Two markers on the list around the name column, the higher number on the left: they change
+    // places and the labels are the characters between them in small letters.
+    w.Command11->click();
+    arrastra(w, 4, 3);
+    arrastra(w, 1, 7);
+    w.List1->clearSelection();
+    marca(w, {0, 1});
+    w.Text2->setSelection(8, 4);
+    w.Command3D5->click();
+    ASSERT_EQ(graficadas.size(), 2);
+    EXPECT_EQ(graficadas[0].etiqueta, "la0"); // " fila00": markers over characters 3 and 7
+    EXPECT_EQ(graficadas[1].valor, 2.0);
+    EXPECT_LT(w.Command12[1]->x(), w.Command12[4]->x());
 
     // One line: the green notice.
     w.List1->clearSelection();
@@ -682,19 +712,6 @@ protected:
                      "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/argumentos.tmp\"\n"
                      "mv \"$(dirname \"$0\")/argumentos.tmp\" \"$(dirname \"$0\")/argumentos\"\n");
         QFile::setPermissions(raiz.host("c/office/" + nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    // Drags marker i so that its left edge stands at character 'c' (from 1) of the list lines.
-    static void arrastra(Lunde &w, int i, int c) {
-        Boton *m = w.Command12[i];
-        const double cw = QFontMetricsF(w.List1->font()).horizontalAdvance(QString(c, 'x')) -
-                          QFontMetricsF(w.List1->font()).horizontalAdvance("x") / 2;
-        const int destino = int(w.origenTexto() + cw); // the middle of character c
-        const QPoint agarre(m->width() / 2, 5);
-        QTest::mousePress(m, Qt::LeftButton, {}, agarre);
-        QTest::mouseMove(m, agarre + QPoint(destino - m->x(), 0));
-        QTest::mouseRelease(m, Qt::LeftButton, {}, agarre + QPoint(destino - m->x(), 0));
-        // mouseMove takes widget coordinates at the time of the call; the move centred the marker.
-        ASSERT_EQ(w.EstadoMarca[i], 2);
     }
 };
 
