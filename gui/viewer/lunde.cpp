@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -140,7 +141,10 @@ void Lunde::creaControles() {
     Combo1 = new QComboBox(this);
     Combo1->setObjectName("Combo1");
     Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::InsertAlphabetically);
+    // The history takes a new text itself, in its sorted place (Combo1_Enter).
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
     ponTwips(Combo1, 2475, 795, 1410, 315);
     Command14 = boton("Command14", "F3", 3960, 810, 450, 400);
     Label6 = etiqueta("Label6", "0", 4590, 900, 495, 270);
@@ -181,6 +185,26 @@ void Lunde::creaControles() {
     connect(Command3D10, &QPushButton::clicked, this, [this] { Command3D10_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Image7, &QPushButton::clicked, this, [this] { MuestraInstrucciones(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Ordena(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Restaura(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { QuitaMarcados(); });
+    connect(Command3D16, &QPushButton::clicked, this, [this] { CopiaMarcados(); });
+    connect(Command3D5, &QPushButton::clicked, this, [this] { GraficaColumna(); });
+    connect(Command3D1, &QPushButton::clicked, this, [this] { Command3D1_Click(); });
+    connect(Command3D3, &QPushButton::clicked, this, [this] { Command3D3_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command3D2, &QPushButton::clicked, this, [this] { Command3D2_Click(); });
+    connect(Command3D6, &QPushButton::clicked, this, [this] { Command3D6_Click(); });
+    connect(Command3D8, &QPushButton::clicked, this, [this] { Command3D8_Click(); });
+    for (Boton *m : Command12) m->installEventFilter(this);
+    Text2->installEventFilter(this);
+    // Typing or pasting into the ruler puts the ruler text back.
+    connect(Text2, &QLineEdit::textEdited, this, [this] { Text2->setText(ReglaPara(LargoMaximo)); });
+    connect(List1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { alineaRegla(); });
 
     setFont(fuenteSistema("MS Sans Serif", 9.75, true));
     ponColorFondo(this, 0x404040);
@@ -286,16 +310,14 @@ void Lunde::leeTexto() {
     LineaMasLarga = l.lineaMasLarga;
     LargoMaximo = l.largoMaximo;
     List2 = l.renglones;
+    Vista = Orden::VistaListado(List2);
     Modelo->setStringList(std::move(l.renglones));
 }
 
 void Lunde::leeHistorial() {
     try {
-        creaSiFalta("lundecombo.dat");
-        if (Rutas::largo("lundecombo.dat") > 3) {
-            for (const QString &s : leeLineas("lundecombo.dat")) Combo1->addItem(s);
-            Combo1->model()->sort(0);
-        }
+        Historial.lee("lundecombo.dat");
+        Combo1->addItems(Historial.entradas());
         if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
     } catch (const ErrorSistema &) {
         // The window opens with what was loaded.
@@ -318,9 +340,12 @@ void Lunde::activa() {
 int Lunde::colorModo() const { return colorFondo(Label2); }
 
 QList<int> Lunde::marcadas() const {
+    // By ranges: a selection of every line is one range, not 32,700 indexes.
     QList<int> filas;
-    for (const QModelIndex &i : List1->selectionModel()->selectedIndexes()) filas << i.row();
+    for (const QItemSelectionRange &r : List1->selectionModel()->selection())
+        for (int f = r.top(); f <= r.bottom(); ++f) filas << f;
     std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
     return filas;
 }
 
@@ -386,9 +411,7 @@ void Lunde::Descarga() {
     }
     if (HistorialCambiado) {
         try {
-            QStringList entradas;
-            for (int i = 0; i < Combo1->count(); ++i) entradas << Combo1->itemText(i);
-            grabaLineas("lundecombo.dat", entradas);
+            Historial.graba("lundecombo.dat");
         } catch (const ErrorSistema &) {
         }
     }
@@ -401,6 +424,12 @@ void Lunde::Descarga() {
 }
 
 void Lunde::closeEvent(QCloseEvent *e) {
+    if (Impresion.imprimiendo) {
+        // The close box during a print asks to stop it; the stop question comes after the line in hand.
+        Impresion.cancela = true;
+        e->ignore();
+        return;
+    }
     Descarga();
     e->accept();
 }
@@ -429,6 +458,7 @@ void Lunde::Form_Resize() {
     QFont r = Text2->font();
     r.setFamily(List1->font().family());
     Text2->setFont(r);
+    alineaRegla();
     Label1->setFont(fuenteSistema("MS Sans Serif", 9, true));
     ponFondo(Label1, palette().color(QPalette::Button));
 }
@@ -449,6 +479,7 @@ void Lunde::HScroll1_Change() {
         ponTwips(Text2, t.left(), 0.14 * H, t.width(), 0.04 * H);
     }
     Text2->setText(ReglaPara(LargoMaximo));
+    alineaRegla();
     List1->setFocus();
 }
 
@@ -515,7 +546,7 @@ void Lunde::MuestraEtiqueta(QWidget *b) {
     else if (b == Command10) t = marco(LeeDiccionarioVisor(List1->font().bold() ? 1302 : 1301));
     else if (b == Command13) t = marco(LeeDiccionarioVisor(MarcadoTotal == 0 ? 1305 : 1306));
     else if (b == Command3D10) t = NombreLetra == "Courier New" ? "Lucida Console" : "Courier New";
-    else if (b == Command11) t = LeeDiccionarioVisor(Text2->property("marcando").toBool() ? 1303 : 1304);
+    else if (b == Command11) t = LeeDiccionarioVisor(modoMarcas() ? 1303 : 1304);
     else if (b == Command7) t = marco(LeeDiccionarioVisor(1337));
     else if (b == Command8) t = marco(LeeDiccionarioVisor(1338));
     else if (b == Command9) t = marco(LeeDiccionarioVisor(1339));
@@ -542,7 +573,7 @@ void Lunde::Picture5_Click() { MuestraCalculator(); }
 
 bool Lunde::teclaPrevia(QKeyEvent *k) {
     if (k->key() == Qt::Key_Escape) {
-        if (Imprimiendo == 1) CancelaImpresion = 1;
+        if (Impresion.imprimiendo) Impresion.cancela = true;
         else Descarga();
         return true;
     }
@@ -551,7 +582,10 @@ bool Lunde::teclaPrevia(QKeyEvent *k) {
         EtiquetaVentana();
         return true;
     }
-    if (k->key() == Qt::Key_F3) BusquedaSeguida = 1;
+    if (k->key() == Qt::Key_F3) {
+        Buscador.sigue();
+        BuscaSiguiente();
+    }
     const QString t = k->text();
     if (t == "+" || t == "-") Tecla(t[0]);
     EtiquetaVentana();
@@ -561,8 +595,44 @@ bool Lunde::teclaPrevia(QKeyEvent *k) {
 bool Lunde::eventFilter(QObject *o, QEvent *e) {
     if ((o == List1 || o == List1->viewport()) && e->type() == QEvent::MouseMove) Label3->hide();
     if (o == List1 && e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) {
+            CopiaConTeclado();
+            return true;
+        }
         // A character typed in the list: the list form of the line label, after the list's own step.
         QTimer::singleShot(0, this, [this] { List1_Click(); });
+    }
+    if ((o == Combo1 || o == Combo1->lineEdit()) && e->type() == QEvent::FocusIn) Combo1_GotFocus();
+    if ((o == Combo1 || o == Combo1->lineEdit()) && e->type() == QEvent::KeyPress) {
+        const int t = static_cast<QKeyEvent *>(e)->key();
+        if (t == Qt::Key_Return || t == Qt::Key_Enter) {
+            Combo1_Enter();
+            return true; // never the window's default button
+        }
+    }
+    if (o == Text2 && e->type() == QEvent::MouseButtonPress && modoMarcas()) {
+        // In marker mode a click on the ruler brings the marker pressed last there.
+        Boton *m = Command12[UltimaMarca];
+        const int x = Text2->x() + int(static_cast<QMouseEvent *>(e)->position().x());
+        m->move(x, m->y());
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (o != Command12[i]) continue;
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (e->type() == QEvent::MouseButtonPress && modoMarcas()) {
+            EstadoMarca[i] = 1;
+            UltimaMarca = i;
+        } else if (e->type() == QEvent::MouseMove && EstadoMarca[i] == 1) {
+            // The marker becomes a bar over the whole list, centred under the pointer.
+            Boton *b = Command12[i];
+            const int izq = b->x() + int(m->position().x()) - b->width() / 2;
+            b->setGeometry(izq, List1->y(), b->width(), List1->height());
+            b->raise();
+            MarcasUsadas = true;
+        } else if (e->type() == QEvent::MouseButtonRelease && modoMarcas()) {
+            EstadoMarca[i] = 2;
+        }
     }
     return Ventana::eventFilter(o, e);
 }

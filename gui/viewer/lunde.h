@@ -1,9 +1,13 @@
 #pragma once
 // The main window Lunde of the listing viewer: the listing in List1 under two rows of buttons and the
 // column ruler, the request modes and their answers (ver, borra), the font step, paging, select all,
-// the line label, the window's keys and the hover labels.
+// the line label, the window's keys and the hover labels; and its tools: search and its history, the
+// ruler and the column markers, sort, remove and restore, copy, chart, print, save and export.
 #include "base/window.h"
+#include "viewer/busqueda.h"
+#include "viewer/impresion.h"
 #include "viewer/listing.h"
+#include "viewer/orden.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,7 +57,7 @@ public:
     QString ListadoImpreso;
     QString MensajeBorrado;
     int MarcadoTotal = 0;
-    int Imprimiendo = 0, CancelaImpresion = 0, BusquedaSeguida = 0;
+    EstadoImpresion Impresion; // imprimiendo: a print runs; cancela: the stop was asked for
     QString NombreLetra = "Courier New"; // the list's font as the system names it
     double W = 0, H = 0;                 // window size in twips at the last layout
     bool Terminado = false;              // the unload step has run
@@ -79,6 +83,46 @@ public:
     void Picture5_Click();  // desk calculator
     void Descarga();        // unload step: the program ends
 
+    // Search (Combo1, Command4, Command14, Label6).
+    Busqueda::Buscador Buscador;
+    Busqueda::Historial Historial;
+    void Combo1_GotFocus();
+    void Combo1_Enter();
+    void Command4_Click();
+    void Command14_Click();
+    void BuscaSiguiente();
+
+    // The ruler and the column markers.
+    int EstadoMarca[10] = {}; // 0 never pressed, 1 being dragged, 2 placed
+    int UltimaMarca = 0;
+    bool MarcasUsadas = false;
+    bool modoMarcas() const;  // the ruler is red
+    void Command11_Click();   // marker mode on or off
+    void MuestraInstrucciones();
+    // Where the text of the list lines begins, in the window's pixels: ruler and markers count from it.
+    double origenTexto() const;
+    // A marker's left edge, in pixels from the start of the list's text.
+    double posicionMarca(int i) const;
+    double anchoTexto(const QString &t) const; // in the list's font, pixels
+    void alineaRegla();      // the ruler's first character over the lines' first character
+
+    // Sort, restore, remove, copy (the view over the untouched copy List2).
+    Orden::VistaListado Vista;
+    void Ordena();
+    void Restaura();
+    void QuitaMarcados();
+    void CopiaMarcados();
+    void CopiaConTeclado();
+
+    void GraficaColumna();   // Command3D5
+    void Command3D1_Click(); // print the selected lines
+    void Command3D3_Click(); // print every line, centred
+    void Command6_Click();   // stop the print
+    void Command3D2_Click(); // save the listing
+    QString DirExcel;
+    void Command3D6_Click(); // export
+    void Command3D8_Click(); // choose the spreadsheet program's folder, then export
+
     // The lines marked, in list order.
     QList<int> marcadas() const;
     int lineaActual() const; // cursor line from 0, -1 when none
@@ -92,6 +136,9 @@ protected:
 
 private:
     void creaControles();
+    void muestraVista(); // the view's lines into the list, in one pass
+    void bloqueaComandos(bool bloquea); // while a print runs: every command but the stop
+    QList<QWidget *> bloqueados_;
     void leeTexto();
     void leeHistorial();
     QString resultado_;

@@ -1,0 +1,766 @@
+// The viewer's tools driven through its main window as an operator would, headless: search and its
+// history, the ruler over the list, the column markers, sort and copy, the chart, printing, saving
+// and the export.
+#include "base/geometry.h"
+#include "base/termina.h"
+#include "base/window.h"
+#include "reservations/controls.h"
+#include "shared/dictionary.h"
+#include "shared/file_picker.h"
+#include "shared/message_window.h"
+#include "shared/printing.h"
+#include "shared/prompt_dialog.h"
+#include "support/fixture.h"
+#include "tools/graficar.h"
+#include "viewer/columnas.h"
+#include "viewer/export.h"
+#include "viewer/listing.h"
+#include "viewer/lunde.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTest>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+class Herramientas : public ::testing::Test {
+protected:
+    RaizTemporal raiz;
+    QTemporaryDir intercambio;
+    std::vector<std::pair<QString, int>> mensajes; // text, kind (-1: plain message box)
+    // Answers of the modal windows other than the messages: the dialog's result, -1 when not handled.
+    std::function<int(QDialog *)> responde;
+    QString dicho(int n) const { return LeeDiccionario(n, 1); }
+
+    void SetUp() override {
+        Pantalla::fija(QSizeF(12000, 9000));
+        qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
+        fijaManejadorModal([this](QDialog *d) {
+            if (responde)
+                if (const int r = responde(d); r != -1) return r;
+            if (auto *m = qobject_cast<MensUsu *>(d)) {
+                const QColor c = m->Text1->palette().color(QPalette::Base);
+                int tipo = MensajeAviso;
+                for (int t : {MensajeAviso, MensajeAdvertencia, MensajeError, MensajeInformacion})
+                    if (MensUsu::colorDe(TipoMensaje(t)) == c) tipo = t;
+                mensajes.push_back({m->mensaje(), tipo});
+            } else if (auto *b = qobject_cast<QMessageBox *>(d)) {
+                mensajes.push_back({b->text(), -1});
+            }
+            return 0;
+        });
+    }
+    void TearDown() override {
+        Ventanas::descartaTodas();
+        fijaManejadorModal({});
+        fijaImpresora({});
+        fijaDialogoImprimir({});
+        fijaLanzador({});
+        fijaCarpetaLibros({});
+        Pantalla::fija({});
+        qunsetenv(VariableIntercambio);
+    }
+    void texto(const QStringList &lineas) {
+        QFile f(intercambio.filePath("texto"));
+        f.open(QIODevice::WriteOnly);
+        for (const QString &l : lineas) f.write(l.toLatin1() + "\r\n");
+    }
+    Lunde &abre() {
+        Lunde &w = ventana<Lunde>();
+        w.resize(900, 600);
+        w.show();
+        w.activa();
+        return w;
+    }
+    static void marca(Lunde &w, std::initializer_list<int> filas) {
+        for (int f : filas) w.List1->selectionModel()->select(w.Modelo->index(f), QItemSelectionModel::Select);
+    }
+    static QStringList lineas(Lunde &w) { return w.Modelo->stringList(); }
+    static void tecla(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(w, &e);
+        QKeyEvent r(QEvent::KeyRelease, k, m);
+        QApplication::sendEvent(w, &r);
+    }
+    static void buscaConEnter(Lunde &w, const QString &t) {
+        w.Combo1->setEditText(t);
+        tecla(w.Combo1, Qt::Key_Return); // the box has the focus; its edit field gets the key from it
+    }
+    // Drags marker i by the mouse so that its left edge stands over the middle of character 'c'
+    // (from 1) of the list lines.
+    static void arrastra(Lunde &w, int i, int c) {
+        Boton *m = w.Command12[i];
+        const QFontMetricsF fm(w.List1->font());
+        const double medio = fm.horizontalAdvance(QString(c - 1, 'x')) + fm.horizontalAdvance("x") / 2;
+        // Grabbed at its middle, the marker follows the pointer centred under it: its left edge moves
+        // by the pointer's move.
+        const int destino = int(std::lround(w.origenTexto() + medio));
+        const QPoint agarre(m->width() / 2, 5);
+        QTest::mousePress(m, Qt::LeftButton, {}, agarre);
+        QTest::mouseMove(m, agarre + QPoint(destino - m->x(), 0));
+        QTest::mouseRelease(m, Qt::LeftButton, {}, agarre + QPoint(destino - m->x(), 0));
+        // mouseMove takes widget coordinates at the time of the call; the move centred the marker.
+        ASSERT_EQ(w.EstadoMarca[i], 2);
+    }
+    static bool marcada(Lunde &w, int f) { return w.List1->selectionModel()->isSelected(w.Modelo->index(f)); }
+};
+
+// --- Search ---
+
+TEST_F(Herramientas, SecuenciaDeF3SobreLasLineas5Y9) {
+    QStringList l;
+    for (int i = 1; i <= 12; ++i) l << (i == 5 || i == 9 ? QString("linea %1 PAGADO").arg(i) : QString("linea %1").arg(i));
+    texto(l);
+    Lunde &w = abre();
+    w.Combo1->setEditText("pagado");
+    w.Combo1_GotFocus();
+    // F3 right after the box got the focus has no search text.
+    tecla(w.List1, Qt::Key_F3);
+    EXPECT_EQ(w.lineaActual(), 0);
+    EXPECT_EQ(w.Label6->text(), "0");
+    w.Command14->click(); // the button takes the box's text at once
+    struct Paso {
+        int linea;       // the cursor line from 1
+        bool marcada;    // that line is selected
+        const char *cuenta;
+    };
+    const Paso pasos[] = {{5, true, " 1"}, {9, true, " 2"}, {12, false, " 2"}, {5, true, " 1"}};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) tecla(w.List1, Qt::Key_F3);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w.lineaActual() + 1, pasos[i].linea);
+        EXPECT_EQ(marcada(w, pasos[i].linea - 1), pasos[i].marcada);
+        EXPECT_EQ(w.Label6->text(), pasos[i].cuenta);
+        EXPECT_EQ(w.marcadas().size(), pasos[i].marcada ? 1 : 0);
+    }
+}
+
+TEST_F(Herramientas, EnterDosVecesAntesDeF3YLaEñe) {
+    texto({"uno", "MUÑOZ pagado", "dos", "Muñoz otra vez"});
+    Lunde &w = abre();
+    buscaConEnter(w, "muñoz");
+    EXPECT_EQ(w.lineaActual(), 1);
+    buscaConEnter(w, "muñoz");
+    EXPECT_EQ(w.lineaActual(), 1); // before any F3 every Enter starts at the first line
+    EXPECT_EQ(w.Label6->text(), " 1");
+    tecla(w.List1, Qt::Key_F3);
+    EXPECT_EQ(w.lineaActual(), 3);
+    buscaConEnter(w, "muñoz"); // after F3, Enter goes on: nothing more below
+    EXPECT_EQ(w.lineaActual(), 3);
+    EXPECT_TRUE(w.marcadas().isEmpty());
+    EXPECT_EQ(w.Label6->text(), " 2");
+    buscaConEnter(w, "muñoz"); // and then from the first line again
+    EXPECT_EQ(w.lineaActual(), 1);
+    EXPECT_EQ(w.Label6->text(), " 1");
+    EXPECT_EQ(w.Combo1->currentText(), "muñoz"); // as typed
+}
+
+TEST_F(Herramientas, HistorialSinRepetidosGrabadoYLeido) {
+    raiz.escribe("c/kev/lundecombo.dat", "Pagado\r\nzeta\r\n");
+    texto({"uno PAGADO", "dos", "abono"});
+    Lunde &w = abre();
+    ASSERT_EQ(w.Combo1->count(), 2);
+    buscaConEnter(w, "PAGADO"); // held in other capitals: not added
+    EXPECT_EQ(w.Combo1->count(), 2);
+    EXPECT_FALSE(w.HistorialCambiado);
+    buscaConEnter(w, "abono");
+    buscaConEnter(w, "ABONO");
+    ASSERT_EQ(w.Combo1->count(), 3);
+    EXPECT_EQ(w.Combo1->itemText(0), "abono");
+    EXPECT_EQ(w.lineaActual(), 2);
+    w.Descarga();
+    EXPECT_EQ(raiz.lee("c/kev/lundecombo.dat"), "abono\r\nPagado\r\nzeta\r\n");
+    Ventanas::descartaTodas();
+    Lunde &otra = abre();
+    EXPECT_EQ(otra.Combo1->count(), 3);
+    EXPECT_EQ(otra.Combo1->currentText(), "abono");
+}
+
+TEST_F(Herramientas, BusquedaTrasOrdenarEmpiezaDeNuevo) {
+    texto({"b x", "a x", "c x", "d"});
+    Lunde &w = abre();
+    buscaConEnter(w, "x");
+    tecla(w.List1, Qt::Key_F3);
+    tecla(w.List1, Qt::Key_F3);
+    EXPECT_EQ(w.lineaActual(), 2);
+    w.Text2->setSelection(1, 1);
+    w.Command7->click();
+    // The view now holds the same lines in another order: the next pass starts at the first line.
+    tecla(w.List1, Qt::Key_F3);
+    EXPECT_EQ(w.lineaActual(), 0);
+    EXPECT_EQ(lineas(w)[0], " a x");
+    EXPECT_EQ(w.Label6->text(), " 1");
+}
+
+// --- Ruler ---
+
+// Columns of the window's picture that hold dark pixels within the rows of a rectangle.
+std::set<int> columnasOscuras(const QImage &img, const QRect &r) {
+    std::set<int> c;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 100) c.insert(x);
+    return c;
+}
+
+TEST_F(Herramientas, LaReglaCaeSobreLasColumnasEnAmbasFuentes) {
+    // The second line repeats the ruler, so each ruler glyph must lie over the same glyph of the line.
+    const QString regla = Columnas::TextoRegla.mid(1, 60);
+    texto({"cabecera", regla});
+    Lunde &w = abre();
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        if (vuelta == 1 || vuelta == 3) {
+            w.Command3D10->click(); // the other font; the ruler takes its name at the next layout
+            w.resize(w.width() + 10, w.height());
+        }
+        if (vuelta == 2) w.Command10->click(); // bold
+        QApplication::processEvents();
+        const QImage img = w.grab().toImage();
+        const QRect item = w.List1->visualRect(w.Modelo->index(1));
+        // Up to the end of the line's text (the ruler runs one character further).
+        const int fin = int(w.origenTexto() + w.anchoTexto(lineas(w)[1]));
+        QRect enLista(w.List1->viewport()->mapTo(&w, item.topLeft()), item.size());
+        enLista.setRight(fin);
+        QRect enRegla = w.Text2->geometry();
+        enRegla.setRight(fin);
+        const std::set<int> a = columnasOscuras(img, enLista.adjusted(2, 1, -2, -1));
+        const std::set<int> b = columnasOscuras(img, enRegla.adjusted(2, 1, -2, -1));
+        ASSERT_GT(a.size(), 50u);
+        std::vector<int> soloA, soloB;
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(soloA));
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(soloB));
+        EXPECT_EQ(a, b) << ::testing::PrintToString(soloA) << " / " << ::testing::PrintToString(soloB) << " list "
+                        << enLista.x() << "+" << enLista.width() << " ruler " << enRegla.x() << "+" << enRegla.width();
+        if (vuelta == 3) img.save("/tmp/lunde_regla.png");
+    }
+}
+
+// --- Markers ---
+
+TEST_F(Herramientas, MarcasArrastradasConElRaton) {
+    texto({"12345678901234567890 nombre 12.5"});
+    Lunde &w = abre();
+    Boton *m = w.Command12[3];
+    const QRect antes = m->geometry();
+    // Marker mode off: pressing and dragging does nothing.
+    QTest::mousePress(m, Qt::LeftButton, {}, QPoint(2, 5));
+    QTest::mouseMove(m, QPoint(60, 5));
+    QTest::mouseRelease(m, Qt::LeftButton, {}, QPoint(60, 5));
+    EXPECT_EQ(m->geometry(), antes);
+    EXPECT_EQ(w.EstadoMarca[3], 0);
+    EXPECT_FALSE(w.MarcasUsadas);
+
+    w.Command11->click();
+    ASSERT_TRUE(w.modoMarcas());
+    QTest::mousePress(m, Qt::LeftButton, {}, QPoint(2, 5));
+    EXPECT_EQ(w.EstadoMarca[3], 1);
+    QTest::mouseMove(m, QPoint(2 + 100, 5));
+    QTest::mouseRelease(m, Qt::LeftButton, {}, QPoint(2 + 100, 5));
+    EXPECT_EQ(w.EstadoMarca[3], 2);
+    EXPECT_TRUE(w.MarcasUsadas);
+    // A bar over the whole list, centred under the pointer.
+    EXPECT_EQ(m->y(), w.List1->y());
+    EXPECT_EQ(m->height(), w.List1->height());
+    EXPECT_EQ(m->x(), antes.x() + 102 - antes.width() / 2);
+
+    // In marker mode a click on the ruler brings the marker pressed last to the pointer.
+    QTest::mouseClick(w.Text2, Qt::LeftButton, {}, QPoint(40, 3));
+    EXPECT_EQ(m->x(), w.Text2->x() + 40);
+    EXPECT_EQ(m->y(), w.List1->y());
+    // Marker mode off again: the ruler moves nothing.
+    w.Command11->click();
+    EXPECT_FALSE(w.modoMarcas());
+    QTest::mouseClick(w.Text2, Qt::LeftButton, {}, QPoint(80, 3));
+    EXPECT_EQ(m->x(), w.Text2->x() + 40);
+    w.grab().save("/tmp/lunde_marcas.png");
+}
+
+// --- Sort, remove, restore, copy ---
+
+TEST_F(Herramientas, OrdenaQuitaYRestaura) {
+    QStringList l;
+    for (int i = 0; i < 11; ++i) l << QString("%1 k%2").arg(i, 2).arg(i % 3);
+    l[9] = " 9 KQ";
+    l[10] = "10 kq"; // a key equal to line 9's but for letter case
+    l[2] = "x";      // shorter than the key: left out
+    texto(l);
+    Lunde &w = abre();
+    // Nothing selected on the ruler: the notice, nothing changes.
+    w.Command7->click();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].first, dicho(1336) + "\r\n\r\n" + dicho(1323));
+    EXPECT_FALSE(w.Command8->isEnabled());
+
+    w.Text2->setSelection(4, 3); // characters 5 to 7 of each line as shown: " kN"
+    w.Command7->click();
+    const QStringList v = lineas(w);
+    ASSERT_EQ(v.size(), 10);
+    // Equal keys follow the text of their positions: 10 before 9, 3 before 6 before 9.
+    const QStringList esperado = {"  0 k0", "  3 k0", "  6 k0", "  1 k1", "  4 k1", "  7 k1",
+                                  "  5 k2", "  8 k2", " 10 kq", "  9 KQ"};
+    EXPECT_EQ(v, esperado);
+    EXPECT_TRUE(w.Command8->isEnabled());
+    EXPECT_TRUE(w.Command9->isEnabled());
+
+    marca(w, {0, 1});
+    w.Command9->click();
+    EXPECT_EQ(lineas(w).size(), 8);
+    EXPECT_EQ(lineas(w)[0], "  6 k0");
+    EXPECT_EQ(w.List2.size(), 11);
+
+    w.Command8->click();
+    EXPECT_EQ(lineas(w), w.List2);
+    EXPECT_EQ(lineas(w)[2], " x");
+    EXPECT_FALSE(w.Command8->isEnabled());
+    EXPECT_FALSE(w.Command9->isEnabled());
+    EXPECT_EQ(w.lineaActual(), 0);
+}
+
+TEST_F(Herramientas, CopiasConBlancosYCrLf) {
+    texto({"  uno", "dos", "  tres"});
+    Lunde &w = abre();
+    QGuiApplication::clipboard()->setText("antes");
+    w.Command3D16->click(); // nothing selected: the clipboard is left empty
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+
+    marca(w, {2, 0});
+    tecla(w.List1, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "   uno\r\n   tres\r\n");
+    EXPECT_EQ(w.marcadas(), (QList<int>{0, 2})); // the keyboard copy keeps the selection
+    EXPECT_EQ(w.lineaActual(), 0);
+
+    QGuiApplication::clipboard()->clear();
+    w.Command3D16->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "   uno\r\n   tres\r\n");
+    EXPECT_TRUE(w.marcadas().isEmpty()); // the button clears it
+}
+
+// --- Chart ---
+
+TEST_F(Herramientas, GraficoDeUnaColumna) {
+    QStringList l;
+    for (int i = 0; i < 40; ++i) l << QString("fila%1 %2").arg(i, 2, 10, QChar('0')).arg(i < 35 ? i + 1 : 0, 4);
+    l << "total %    9";
+    texto(l);
+    Lunde &w = abre();
+    QList<FilaGrafico> graficadas;
+    int graficos = 0;
+    responde = [&](QDialog *d) {
+        if (auto *g = qobject_cast<Graficar *>(d)) {
+            graficadas = g->MSChart1->datos;
+            ++graficos;
+            return 0;
+        }
+        return -1;
+    };
+    w.Text2->setSelection(8, 4);
+    // Not adjacent: the block is the first selected line alone... which is one line of two selected.
+    marca(w, {3, 7});
+    w.Command3D5->click();
+    ASSERT_EQ(graficos, 1);
+    ASSERT_EQ(graficadas.size(), 1);
+    EXPECT_EQ(graficadas[0].etiqueta, "   4");
+    EXPECT_EQ(graficadas[0].valor, 4.0);
+    EXPECT_FALSE(w.Text2->hasSelectedText()); // the ruler is set again after the chart
+
+    // 40 lines of which 35 positive: 31 rows.
+    w.List1->clearSelection();
+    w.List1->selectionModel()->select(QItemSelection(w.Modelo->index(0), w.Modelo->index(39)),
+                                      QItemSelectionModel::Select);
+    w.Text2->setSelection(8, 4);
+    w.Command3D5->click();
+    ASSERT_EQ(graficadas.size(), 31);
+    EXPECT_EQ(graficadas[30].valor, 31.0);
+    EXPECT_EQ(w.lineaActual(), 30);
+
+    // A "%" in a cell: the yellow message naming it.
+    w.List1->clearSelection();
+    marca(w, {39, 40});
+    w.Text2->setSelection(5, 3);
+    w.Command3D5->click();
+    EXPECT_EQ(graficos, 2);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].second, MensajeAdvertencia);
+    EXPECT_EQ(mensajes[0].first, dicho(1324) + "\r\n\r\n" + "l %" + "\r\n\r\n" + dicho(1325));
+
+    // Two markers on the list around the name column, the higher number on the left: they change
+    // places and the labels are the characters between them in small letters.
+    w.Command11->click();
+    arrastra(w, 4, 3);
+    arrastra(w, 1, 7);
+    w.List1->clearSelection();
+    marca(w, {0, 1});
+    w.Text2->setSelection(8, 4);
+    w.Command3D5->click();
+    ASSERT_EQ(graficadas.size(), 2);
+    EXPECT_EQ(graficadas[0].etiqueta, "la0"); // " fila00": markers over characters 3 and 7
+    EXPECT_EQ(graficadas[1].valor, 2.0);
+    EXPECT_LT(w.Command12[1]->x(), w.Command12[4]->x());
+
+    // One line: the green notice.
+    w.List1->clearSelection();
+    marca(w, {2});
+    w.Command3D5->click();
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes[1].second, MensajeAviso);
+    EXPECT_EQ(mensajes[1].first, dicho(1319) + " " + dicho(1320) + "\r\n\r\n" + dicho(1321));
+}
+
+// --- Printing ---
+
+// A recording printer that tells the test about each line it draws.
+class ImpresoraEspia : public ImpresoraRegistro {
+public:
+    std::function<void(const QString &)> alDibujar;
+
+protected:
+    void dibujaTexto(double x, double y, const QString &t) override {
+        ImpresoraRegistro::dibujaTexto(x, y, t);
+        if (alDibujar) alDibujar(t);
+    }
+};
+
+class ImprimeVentana : public Herramientas {
+protected:
+    ImpresoraEspia *espia = nullptr;
+    std::function<void(const QString &)> alDibujar;
+    QStringList impreso; // the texts of the job, kept after the printer is gone
+    void SetUp() override {
+        Herramientas::SetUp();
+        fijaDialogoImprimir([](int &) { return true; });
+        fijaImpresora([this] {
+            auto p = std::make_unique<ImpresoraEspia>();
+            p->alDibujar = [this](const QString &t) {
+                impreso << t;
+                if (alDibujar) alDibujar(t);
+            };
+            espia = p.get();
+            return p;
+        });
+    }
+    QStringList lineasImpresas() const {
+        QStringList r;
+        for (const QString &t : impreso)
+            if (t.startsWith("  ")) r << t;
+        return r;
+    }
+};
+
+TEST_F(ImprimeVentana, TresDeDiezMarcadas) {
+    QStringList l;
+    for (int i = 0; i < 10; ++i) l << QString("renglon %1").arg(i);
+    texto(l);
+    Lunde &w = abre();
+    w.Command3D1->click(); // nothing selected: the green notice alone
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].first, dicho(248));
+    EXPECT_TRUE(impreso.isEmpty());
+
+    marca(w, {1, 4, 8});
+    w.Command3D1->click();
+    EXPECT_EQ(lineasImpresas(), (QStringList{"  renglon 1", "  renglon 4", "  renglon 8"}));
+    EXPECT_TRUE(w.marcadas().isEmpty());
+    EXPECT_FALSE(w.Impresion.imprimiendo);
+    EXPECT_TRUE(w.List1->isVisible());
+    EXPECT_FALSE(w.Command6->isVisible());
+    EXPECT_TRUE(w.ListadoImpreso.isEmpty());
+}
+
+TEST_F(ImprimeVentana, PararConNoTrasLaSegundaDeCinco) {
+    texto({"a", "b", "c", "d", "e"});
+    Lunde &w = abre();
+    marca(w, {0, 1, 2, 3, 4});
+    int preguntas = 0;
+    bool bloqueados = false;
+    responde = [&](QDialog *d) {
+        if (auto *b = qobject_cast<QMessageBox *>(d)) {
+            ++preguntas;
+            EXPECT_EQ(b->text(), dicho(521));
+            EXPECT_EQ(b->defaultButton(), b->button(QMessageBox::No));
+            return int(QMessageBox::No);
+        }
+        return -1;
+    };
+    alDibujar = [&](const QString &t) {
+        if (t != "  b") return;
+        // While printing every command but the stop is disabled, and the close box asks to stop.
+        bloqueados = !w.Command7->isEnabled() && !w.Command3D2->isEnabled() && !w.Combo1->isEnabled() &&
+                     w.Command6->isEnabled() && w.Command6->isVisible();
+        w.grab().save("/tmp/lunde_imprimiendo.png");
+        w.close();
+    };
+    w.Command3D1->click();
+    EXPECT_TRUE(bloqueados);
+    EXPECT_EQ(preguntas, 1);
+    EXPECT_EQ(lineasImpresas(), (QStringList{"  a", "  b"}));
+    EXPECT_EQ(w.marcadas(), (QList<int>{2, 3, 4}));
+    EXPECT_TRUE(w.isVisible()); // the close box did not end the viewer
+    EXPECT_FALSE(w.Terminado);
+    EXPECT_TRUE(w.Command7->isEnabled());
+    EXPECT_FALSE(w.Command8->isEnabled()); // disabled before: stays so
+}
+
+TEST_F(ImprimeVentana, EscDuranteLaImpresionSoloPideParar) {
+    texto({"a", "b", "c"});
+    Lunde &w = abre();
+    marca(w, {0, 1, 2});
+    responde = [&](QDialog *d) {
+        if (qobject_cast<QMessageBox *>(d)) return int(QMessageBox::No);
+        return -1;
+    };
+    alDibujar = [&](const QString &t) {
+        if (t == "  a") tecla(w.List1, Qt::Key_Escape);
+    };
+    w.Command3D1->click();
+    EXPECT_EQ(lineasImpresas(), QStringList{"  a"});
+    EXPECT_FALSE(w.Terminado);
+}
+
+TEST_F(ImprimeVentana, TodoVacioYLineaQueEncoge) {
+    texto({});
+    Lunde &w = abre();
+    w.Command3D3->click();
+    EXPECT_EQ(w.ListadoImpreso, "1");
+    EXPECT_TRUE(lineasImpresas().isEmpty());
+    Ventanas::descartaTodas();
+
+    texto({QString(400, 'W'), "corta"});
+    impreso.clear();
+    Lunde &g = abre();
+    const int antes = g.HScroll1->value();
+    g.Command3D3->click();
+    ASSERT_EQ(lineasImpresas().size(), 2);
+    EXPECT_LT(g.List1->font().pointSizeF(), 10);
+    EXPECT_EQ(g.Text2->font().pointSizeF(), g.List1->font().pointSizeF());
+    EXPECT_EQ(g.HScroll1->value(), antes);
+    EXPECT_EQ(g.ListadoImpreso, "1");
+}
+
+TEST_F(ImprimeVentana, APdfDesdeLaVentana) {
+    QTemporaryDir d;
+    const QString pdf = d.filePath("listado.pdf");
+    fijaImpresora([&] { return impresoraPdf(pdf); });
+    texto({"renglon uno", "  || BANDA", "renglon tres"});
+    Lunde &w = abre();
+    marca(w, {0, 1, 2});
+    w.Command3D1->click();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    EXPECT_TRUE(b.startsWith("%PDF"));
+    EXPECT_GT(b.size(), 1000);
+    EXPECT_TRUE(w.marcadas().isEmpty());
+}
+
+// --- Saving ---
+
+class GuardaVentana : public Herramientas {
+protected:
+    QString confirmacion = "S";             // the answer to the first question
+    QStringList nombres;                    // names typed in the picker, one per showing; then cancel
+    QString carpeta = "C:\\TMP";
+    QString reemplazo;                      // the answer to the replace question
+    QStringList preguntas;
+    int pickers = 0;
+    void SetUp() override {
+        Herramientas::SetUp();
+        QDir().mkpath(raiz.host("c/tmp"));
+        responde = [this](QDialog *d) {
+            if (auto *p = qobject_cast<VentanaPregunta *>(d)) {
+                preguntas << p->Text1->toPlainText();
+                p->Tag = preguntas.size() == 1 ? confirmacion : reemplazo;
+                return 0;
+            }
+            if (auto *s = qobject_cast<SelArchivo *>(d)) {
+                if (pickers >= nombres.size()) {
+                    s->Tag = "Anula";
+                } else {
+                    s->File1->ponPath(carpeta);
+                    s->Text1->setText(nombres[pickers]);
+                    s->Tag = "Aprueba";
+                }
+                ++pickers;
+                return 0;
+            }
+            return -1;
+        };
+    }
+};
+
+TEST_F(GuardaVentana, BytesDelListadoGuardado) {
+    texto({"uno", "", "  ñandú"});
+    Lunde &w = abre();
+    nombres = {"lista"};
+    w.Command3D2->click();
+    EXPECT_EQ(raiz.lee("c/tmp/lista.asc"), QByteArray(" uno\r\n \r\n   \xf1" "and\xfa\r\n\r\n"));
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].first, dicho(1317) + " C:\\TMP\\LISTA.ASC");
+    EXPECT_EQ(pickers, 1);
+}
+
+TEST_F(GuardaVentana, OtraRespuestaNoGuardaNada) {
+    texto({"uno"});
+    Lunde &w = abre();
+    confirmacion = "N";
+    nombres = {"lista"};
+    w.Command3D2->click();
+    EXPECT_EQ(pickers, 0);
+    EXPECT_FALSE(QFile::exists(raiz.host("c/tmp/lista.asc")));
+    ASSERT_EQ(preguntas.size(), 1);
+    EXPECT_EQ(preguntas[0], QString(dicho(1312) + "\n\n" + dicho(1313) + dicho(1314) + "\n\n" + dicho(1315)));
+}
+
+TEST_F(GuardaVentana, NombresRechazadosVuelvenAlSelector) {
+    texto({"uno"});
+    Lunde &w = abre();
+    nombres = {"", "../X", "/X"};
+    w.Command3D2->click();
+    EXPECT_EQ(pickers, 4); // each refusal shows the picker again; the last one is cancelled
+    ASSERT_EQ(mensajes.size(), 3u);
+    EXPECT_EQ(mensajes[0].first, dicho(1316));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(mensajes[size_t(i)].second, -1);
+        EXPECT_TRUE(mensajes[size_t(i)].first.startsWith(dicho(70) + "  52")) << mensajes[size_t(i)].first.toStdString();
+    }
+    EXPECT_EQ(QDir(raiz.host("c")).entryList({"*.asc", "*.ASC"}, QDir::Files).size(), 0);
+    EXPECT_EQ(QDir(raiz.host("c/tmp")).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(GuardaVentana, ReemplazoDeListaAscParaLista) {
+    raiz.escribe("c/tmp/LISTA.ASC", "viejo");
+    texto({"nuevo"});
+    Lunde &w = abre();
+    nombres = {"lista", "lista"};
+    reemplazo = dicho(786); // the default answer: back to the picker
+    responde = [this, inner = responde](QDialog *d) {
+        if (auto *p = qobject_cast<VentanaPregunta *>(d); p && preguntas.size() == 2) reemplazo = dicho(785);
+        return inner(d);
+    };
+    w.Command3D2->click();
+    ASSERT_EQ(preguntas.size(), 3);
+    EXPECT_EQ(preguntas[1], dicho(59) + " C:\\TMP\\LISTA.ASC");
+    EXPECT_EQ(raiz.lee("c/tmp/LISTA.ASC"), " nuevo\r\n\r\n");
+    EXPECT_EQ(QDir(raiz.host("c/tmp")).entryList(QDir::Files), QStringList{"LISTA.ASC"});
+}
+
+// --- Export ---
+
+QByteArray parteLibro(const QString &xlsx, const QString &nombre) {
+    QProcess u;
+    u.start("unzip", {"-p", xlsx, nombre});
+    u.waitForFinished(20000);
+    return u.readAllStandardOutput();
+}
+
+// The cells of the first worksheet in file order: "A1#12.5" for a number, "B1$text" for a string.
+QStringList celdasLibro(const QString &xlsx) {
+    QStringList compartidas;
+    QXmlStreamReader ss(parteLibro(xlsx, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t") compartidas << ss.readElementText();
+    QStringList r;
+    QXmlStreamReader x(parteLibro(xlsx, "xl/worksheets/sheet1.xml"));
+    QString ref, tipo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"c") {
+            ref = x.attributes().value("r").toString();
+            tipo = x.attributes().value("t").toString();
+        } else if (x.isStartElement() && x.name() == u"f") {
+            r << ref + "=formula";
+        } else if (x.isStartElement() && x.name() == u"v") {
+            const QString v = x.readElementText();
+            r << (tipo == "s" ? ref + "$" + compartidas.value(v.toInt()) : ref + "#" + v);
+        }
+    }
+    return r;
+}
+
+class ExportaVentana : public Herramientas {
+protected:
+    QTemporaryDir privada;
+    void SetUp() override {
+        Herramientas::SetUp();
+        fijaCarpetaLibros(privada.path());
+    }
+    // A spreadsheet program that writes its arguments, one per line, beside itself.
+    void programaFalso(const QString &nombre) {
+        raiz.escribe("c/office/" + nombre,
+                     "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/argumentos.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/argumentos.tmp\" \"$(dirname \"$0\")/argumentos\"\n");
+        QFile::setPermissions(raiz.host("c/office/" + nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+TEST_F(ExportaVentana, LibroCortadoEnLasMarcasYProgramaConUnArgumento) {
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    programaFalso("localc");
+    texto({"12/05/26 Perez       =1+1   12.50", "-----    ----------  -----  -----", "13/05/26 Nandu        +3    -7"});
+    Lunde &w = abre();
+    w.List1->selectAll();
+    // First use with no marker dragged: only the instructions.
+    w.Command3D6->click();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].second, MensajeInformacion);
+    EXPECT_FALSE(QFile::exists(raiz.host("c/office/argumentos")));
+
+    w.Command11->click();
+    arrastra(w, 0, 10);
+    arrastra(w, 5, 30);
+    arrastra(w, 2, 23);
+    w.grab().save("/tmp/lunde_exporta.png");
+    w.Command3D6->click();
+    EXPECT_EQ(mensajes.size(), 1u);
+    QString argumentos;
+    for (int i = 0; i < 200 && !QFile::exists(raiz.host("c/office/argumentos")); ++i) QThread::msleep(10);
+    const QStringList a = QString::fromUtf8(raiz.lee("c/office/argumentos")).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(a.size(), 2);
+    EXPECT_EQ(a[0], "1");
+    EXPECT_TRUE(a[1].endsWith(".xlsx"));
+    EXPECT_TRUE(a[1].startsWith(privada.path() + "/"));
+    // Each cell runs from the character a marker stands over to the one before the next marker;
+    // numbers are number cells, "=1+1" and "-----" stay strings.
+    const QStringList esperado = {"A1$ 12/05/26", "B1$ Perez       ", "C1$=1+1   ", "D1#12.5",
+                                  "A2$ -----   ",  "B2$ ----------  ", "C2$-----  ",  "D2$-----",
+                                  "A3$ 13/05/26", "B3$ Nandu       ", "C3#3",        "D3#-7"};
+    EXPECT_EQ(celdasLibro(a[1]), esperado);
+
+}
+
+TEST_F(ExportaVentana, SinProgramaAvisa) {
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    QDir().mkpath(raiz.host("c/office"));
+    texto({"uno"});
+    Lunde &w = abre();
+    w.MarcasUsadas = true;
+    marca(w, {0});
+    w.Command3D6->click();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].second, MensajeAdvertencia);
+    EXPECT_EQ(mensajes[0].first, dicho(1330) + "\r\n\r\n" + dicho(1329));
+}
+
+} // namespace
