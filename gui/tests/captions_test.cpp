@@ -3,9 +3,17 @@
 // control. Hover labels show captions without the access-key "&". Windows are a table of factories:
 // a new window is one line.
 #include "customers/datoscliente.h"
+#include "customers/opcclien.h"
+#include "customers/seleccli.h"
+#include "customers/tests/clientes_prueba.h"
 #include "help/helpwindow.h"
 #include "products/compinfo.h"
 #include "products/confrese.h"
+#include "products/form17.h"
+#include "shared/servicios.h"
+#include "tools/calculator.h"
+#include "viewer/listing.h"
+#include "viewer/lunde.h"
 #include "reservations/tests/tarvell_fixture.h"
 #include "shared/author_box.h"
 #include "shared/dialogs.h"
@@ -23,6 +31,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -32,13 +41,8 @@ namespace {
 
 // Known faults, by "window/control" ("*" ends a prefix): each names what is pending. A fault that no
 // longer shows fails the test too, so that its line is removed when its fix lands.
-const std::map<QString, QString> Excepciones = {
-    // Pending in the configuration window (products and configuration):
-    {"ConfRese/Command1", "import button caption cut on both sides"},
-    {"ConfRese/Command2", "import button caption cut on both sides"},
-    // Pending in the customer window (customers):
-    {"DatosCliente/Label1_8", "caption of the VAT field cut at its right end"},
-};
+// Empty while every built window fits.
+const std::map<QString, QString> Excepciones = {};
 
 std::set<QString> excepcionesVistas;
 
@@ -113,8 +117,11 @@ QStringList revisa(QWidget *ventana) {
             QRect r = b->style()->subElementRect(parte, &o, b);
             int ancho = anchoMayor(fm, t) + icono;
             int alto = fm.height() * int(t.count('\n') + 1);
-            if (b->inherits("Boton")) { // captions that wrap over several lines, word by word
-                r = b->rect().adjusted(3, 2, -3, -2);
+            // Captions that wrap over several lines, word by word, inside the margins their painting keeps.
+            const bool boton = b->inherits("Boton");
+            if (boton || b->inherits("BotonRenglones")) {
+                const int mx = boton ? 3 : 4, my = boton ? 2 : 3;
+                r = b->rect().adjusted(mx, my, -mx, -my);
                 const QRect n = fm.boundingRect(r, Qt::AlignCenter | Qt::TextWordWrap, t);
                 ancho = n.width() + icono;
                 alto = n.height();
@@ -161,14 +168,16 @@ protected:
     }
 public:
     using TarvellPrueba::abreSinClave;
-    void anota(QWidget *w) {
-        w->grab().save(QDir::tempPath() + "/captions-" + w->objectName() + ".png");
+    // The picture of each state is kept under /tmp to be looked at ('estado' tells the states apart).
+    void anota(QWidget *w, const QString &estado = {}) {
+        w->grab().save(QDir::tempPath() + "/captions-" + w->objectName() + estado + ".png");
         vistas[w->objectName()] += revisa(w);
     }
-    void anotaMostrada(QWidget *w) {
+    void anotaMostrada(QWidget *w, const QString &estado = {}) {
         w->show();
+        if (auto *v = qobject_cast<Ventana *>(w)) v->activa();
         QApplication::processEvents();
-        anota(w);
+        anota(w, estado);
     }
 };
 
@@ -181,6 +190,16 @@ struct Fabrica {
 
 TEST_F(Captions, CadaCaptionCabeEnSuControl) {
     raiz.escribe("c/kev/rub_men2.dat", "Entradas\r\nPostres\r\n");
+    grabaMenu({{1, producto("FLAN CASERO", 2, 12.5f)}}, 1);
+    escribeClientes(raiz, 40, 40);
+    grabaValores("constant.dat", {40, 0, 1});
+    QTemporaryDir intercambio;
+    qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
+    {
+        QFile f(intercambio.filePath("texto"));
+        f.open(QIODevice::WriteOnly);
+        f.write("Hotel y Restaurante La Posada\r\n 15/03/24  18/03/24  ACOSTA 25    Hotel        |2\r\n");
+    }
     const std::vector<Fabrica> ventanas = {
         {"Tarvell",
          [](Captions &p) {
@@ -189,10 +208,10 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
              // The hover label over a button with an access key, and over a day.
              for (QPushButton *b : {w.Command4, w.Command6}) {
                  mueveSobre(b);
-                 p.anota(&w);
+                 p.anota(&w, "-" + b->objectName());
              }
              mueveSobre(w.Label11[20]);
-             p.anota(&w);
+             p.anota(&w, "-dia");
          }},
         {"AyuForm",
          [](Captions &) {
@@ -218,7 +237,42 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
         {"Agenda2", [](Captions &) { EligeDirectorio("Elija el directorio de la copia de seguridad:"); }},
         {"Editor", [](Captions &) { EditaArchivo("rub_men2.dat", "rub_men2.dat"); }},
         {"Autor", [](Captions &) { MuestraAutor({"Tarvell"}); }},
-        {"DatosCliente", [](Captions &p) { p.anotaMostrada(&ventana<VentanaDatosCliente>()); }},
+        // The customer options as the main window's customer button shows them, then the customer window
+        // on a customer as the lookup by code shows it.
+        {"OpcClien", [](Captions &) { BuscaCliente(""); }},
+        {"DatosCliente", [](Captions &) { BuscaCliente("7"); }},
+        {"SelecCli",
+         [](Captions &p) {
+             SelecCli &s = ventana<SelecCli>();
+             s.List1Tag = "40";
+             s.Command1Tag = "CALLE 1";
+             p.anotaMostrada(&s);
+         }},
+        {"FichProd", [](Captions &) { EditaProducto("1"); }},
+        {"SeleRubr", [](Captions &) { EligeRubros(); }},
+        {"Form17", [](Captions &p) { p.anotaMostrada(&ventana<VentanaForm17>()); }},
+        {"Calculator",
+         [](Captions &p) {
+             MuestraCalculator();
+             p.anota(&ventana<Calculator>());
+         }},
+        {"Graficar",
+         [](Captions &) {
+             MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}, {"Marzo", std::nullopt}}, QString("Consumo"));
+         }},
+        {"CaleChiq", [](Captions &) { EligeDia("15/03/24", LeeDiccionario(2963, 1)); }},
+        // The viewer in its three modes: plain, choose a line, delete the marked lines.
+        {"Lunde",
+         [](Captions &p) {
+             const QString lineas[] = {QString(), QString("ver"),
+                                       LeeDiccionario(2081, 1) + "," + LeeDiccionario(3010, 1)};
+             for (int modo = 0; modo < 3; ++modo) {
+                 Lunde &w = ventana<Lunde>();
+                 w.LineaComandos = lineas[modo];
+                 w.resize(800, 600);
+                 p.anotaMostrada(&w, QString::number(modo));
+             }
+         }},
         {"ConfRese", [](Captions &p) { p.anotaMostrada(&ventana<VentanaConfRese>()); }},
         {"CompInfo", [](Captions &p) { p.anotaMostrada(&ventana<VentanaCompInfo>()); }},
     };
@@ -229,6 +283,7 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
     for (const Fabrica &f : ventanas) EXPECT_TRUE(vistas.count(f.nombre)) << f.nombre << " was not checked";
     for (const auto &[ventana, faltas] : vistas)
         for (const QString &f : faltas) ADD_FAILURE() << f.toStdString();
+    qunsetenv(VariableIntercambio);
     for (const auto &[e, por] : Excepciones)
         EXPECT_TRUE(excepcionesVistas.count(e)) << e.toStdString() << " (" << por.toStdString()
                                                  << ") fits now: remove its exception";
