@@ -12,6 +12,7 @@
 #include "products/form17.h"
 #include "shared/servicios.h"
 #include "tools/calculator.h"
+#include "tools/graficar.h"
 #include "viewer/listing.h"
 #include "viewer/lunde.h"
 #include "reservations/tests/tarvell_fixture.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -154,10 +156,16 @@ protected:
         for (const char *n : {"ayuda.rsv", "ayuda.rsi", "ayuda.cal"}) raiz.entrega(n);
         // A modal window is checked as it shows, with the inputs of its caller, then answered.
         fijaManejadorModal([this](QDialog *d) -> int {
+            // A maximised window fills the design screen, whatever the offscreen screen's size.
+            if (d->windowState() & Qt::WindowMaximized) {
+                d->setWindowState(Qt::WindowNoState);
+                d->setGeometry(0, 0, 800, 600);
+            }
             d->show();
             if (auto *v = qobject_cast<Ventana *>(d)) v->activa();
             QApplication::processEvents();
             anota(d);
+            if (luego) std::exchange(luego, {})(d);
             d->hide();
             return 0;
         });
@@ -168,6 +176,7 @@ protected:
     }
 public:
     using TarvellPrueba::abreSinClave;
+    std::function<void(QDialog *)> luego; // a further state of the next modal window, checked too
     // The picture of each state is kept under /tmp to be looked at ('estado' tells the states apart).
     void anota(QWidget *w, const QString &estado = {}) {
         w->grab().save(QDir::tempPath() + "/captions-" + w->objectName() + estado + ".png");
@@ -251,13 +260,29 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
         {"FichProd", [](Captions &) { EditaProducto("1"); }},
         {"SeleRubr", [](Captions &) { EligeRubros(); }},
         {"Form17", [](Captions &p) { p.anotaMostrada(&ventana<VentanaForm17>()); }},
+        // The calculator with a value to re-enter (from the clipboard) and a long one in memory.
         {"Calculator",
          [](Captions &p) {
+             QGuiApplication::clipboard()->setText("98765.43");
              MuestraCalculator();
-             p.anota(&ventana<Calculator>());
+             Calculator &c = ventana<Calculator>();
+             p.anotaMostrada(&c);
+             for (int d : {9, 8, 7, 6, 5, 4, 3, 2}) c.Number[d]->click();
+             c.Command3D5->click();
+             c.Operator[4]->click();
+             p.anota(&c, "-memoria");
+             QGuiApplication::clipboard()->clear();
          }},
+        // The chart viewer, then its legend panel open.
         {"Graficar",
-         [](Captions &) {
+         [](Captions &p) {
+             p.luego = [&p](QDialog *d) {
+                 auto *g = qobject_cast<Graficar *>(d);
+                 g->Command4_Click();
+                 QApplication::processEvents();
+                 p.anota(g, "-leyendas");
+                 g->Command6_Click();
+             };
              MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}, {"Marzo", std::nullopt}}, QString("Consumo"));
          }},
         {"CaleChiq", [](Captions &) { EligeDia("15/03/24", LeeDiccionario(2963, 1)); }},

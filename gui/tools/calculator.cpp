@@ -21,9 +21,24 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWindow>
 
 namespace {
+// The memory and re-entry values are shown whole: a value too wide for its key takes smaller font
+// steps, down to a floor.
+void ajustaCaptionValor(QPushButton *b) {
+    QFont f = fuenteSistema("Small Fonts", 6.75);
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    const int ancho = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+    while (f.pointSizeF() > 4.5 && QFontMetrics(f).horizontalAdvance(b->text()) > ancho)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    b->setFont(f);
+}
+
 // Pictures of the tape and memory keys, drawn in code.
 enum class Dibujo { Imprimir, BorrarCinta, Copiar };
 
@@ -283,6 +298,8 @@ void Calculator::muestra() {
     Label1->setText(motor.Indicador);
     Command1->setText(motor.CaptionMemoria);
     Command2->setText(motor.CaptionReingreso);
+    ajustaCaptionValor(Command1);
+    ajustaCaptionValor(Command2);
     const int antes = List1->count();
     if (motor.Cinta.size() < antes) List1->clear();
     if (motor.Cinta.size() != antes) {
