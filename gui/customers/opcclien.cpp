@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "platform/numbers.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/settings.h"
 
 #include <QEvent>
@@ -100,6 +101,8 @@ void OpcClien::carga() {
     for (int i = 0; i < 7; ++i) {
         Label2[i]->setText(texto(2368 + i));
         Command1[i]->setText(texto(2375 + i));
+        ajustaFuenteAlAncho(Label2[i]);
+        ajustaFuenteAlAncho(Command1[i]);
     }
     Command2->setText(texto(2080));
 }

@@ -41,18 +41,24 @@
 
 namespace {
 
-// Known faults, by "window/control" ("*" ends a prefix): each names what is pending. A fault that no
-// longer shows fails the test too, so that its line is removed when its fix lands.
-// Empty while every built window fits.
-const std::map<QString, QString> Excepciones = {};
+// Known faults, by "window/control" ("*" ends a prefix) and language (0: any): each names what is
+// pending. A fault that no longer shows fails the test too, so that its line is removed when its fix lands.
+struct Excepcion {
+    int idioma;
+    QString clave, por;
+};
+const Excepcion Excepciones[] = {
+    {2, "Tarvell/Command1", "main window layout: \"Categories\" is wider than the button"},
+};
 
 std::set<QString> excepcionesVistas;
 
-bool exceptuado(const QString &clave) {
-    for (const auto &[e, por] : Excepciones) {
-        const bool prefijo = e.endsWith('*');
-        if (prefijo ? clave.startsWith(e.chopped(1)) : clave == e) {
-            excepcionesVistas.insert(e);
+bool exceptuado(int idioma, const QString &clave) {
+    for (const Excepcion &e : Excepciones) {
+        if (e.idioma != 0 && e.idioma != idioma) continue;
+        const bool prefijo = e.clave.endsWith('*');
+        if (prefijo ? clave.startsWith(e.clave.chopped(1)) : clave == e.clave) {
+            excepcionesVistas.insert(e.clave);
             return true;
         }
     }
@@ -77,12 +83,12 @@ int anchoMayor(const QFontMetrics &fm, const QString &t) {
 }
 
 // What does not fit, one line per control, "window/control: why".
-QStringList revisa(QWidget *ventana) {
+QStringList revisa(QWidget *ventana, int idioma) {
     QStringList faltas;
     const QString nombreVentana = ventana->objectName();
     auto falta = [&](QWidget *c, const QString &por) {
         const QString clave = nombreVentana + "/" + c->objectName();
-        if (!exceptuado(clave)) faltas << clave + ": " + por;
+        if (!exceptuado(idioma, clave)) faltas << clave + ": " + por;
     };
     for (QWidget *c : ventana->findChildren<QWidget *>()) {
         if (!c->isVisibleTo(ventana) || c->width() <= 0) continue;
@@ -146,12 +152,18 @@ QStringList revisa(QWidget *ventana) {
     return faltas;
 }
 
-class Captions : public TarvellPrueba {
+// Each window in each delivered language (1 Spanish, 2 English).
+class Captions : public TarvellPrueba, public ::testing::WithParamInterface<int> {
 protected:
     std::map<QString, QStringList> vistas; // window -> what does not fit
 
     void SetUp() override {
         TarvellPrueba::SetUp();
+        excepcionesVistas.clear();
+        if (GetParam() != 1) {
+            grabaValores("idamostr.dat", {float(GetParam())});
+            reiniciaAjustes();
+        }
         grabaValores("cfgreser.dat", {0, 1});
         for (const char *n : {"ayuda.rsv", "ayuda.rsi", "ayuda.cal"}) raiz.entrega(n);
         // A modal window is checked as it shows, with the inputs of its caller, then answered.
@@ -179,8 +191,8 @@ public:
     std::function<void(QDialog *)> luego; // a further state of the next modal window, checked too
     // The picture of each state is kept under /tmp to be looked at ('estado' tells the states apart).
     void anota(QWidget *w, const QString &estado = {}) {
-        w->grab().save(QDir::tempPath() + "/captions-" + w->objectName() + estado + ".png");
-        vistas[w->objectName()] += revisa(w);
+        w->grab().save(QDir::tempPath() + QString("/captions-%1-").arg(GetParam()) + w->objectName() + estado + ".png");
+        vistas[w->objectName()] += revisa(w, GetParam());
     }
     void anotaMostrada(QWidget *w, const QString &estado = {}) {
         w->show();
@@ -197,7 +209,8 @@ struct Fabrica {
 
 } // namespace
 
-TEST_F(Captions, CadaCaptionCabeEnSuControl) {
+TEST_P(Captions, CadaCaptionCabeEnSuControl) {
+    const int idioma = GetParam();
     raiz.escribe("c/kev/rub_men2.dat", "Entradas\r\nPostres\r\n");
     grabaMenu({{1, producto("FLAN CASERO", 2, 12.5f)}}, 1);
     escribeClientes(raiz, 40, 40);
@@ -235,7 +248,7 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
              OpcionesPregunta o;
              o.alerta = true;
              o.pare = true;
-             Pregunta(LeeDiccionario(3027, 1), "5", QString(), o);
+             Pregunta(LeeDiccionario(3027, ajustes().idiomaNumero()), "5", QString(), o);
          }},
         {"SelArchivo",
          [](Captions &) {
@@ -285,12 +298,12 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
              };
              MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}, {"Marzo", std::nullopt}}, QString("Consumo"));
          }},
-        {"CaleChiq", [](Captions &) { EligeDia("15/03/24", LeeDiccionario(2963, 1)); }},
+        {"CaleChiq", [idioma](Captions &) { EligeDia("15/03/24", LeeDiccionario(2963, idioma)); }},
         // The viewer in its three modes: plain, choose a line, delete the marked lines.
         {"Lunde",
-         [](Captions &p) {
+         [idioma](Captions &p) {
              const QString lineas[] = {QString(), QString("ver"),
-                                       LeeDiccionario(2081, 1) + "," + LeeDiccionario(3010, 1)};
+                                       LeeDiccionario(2081, idioma) + "," + LeeDiccionario(3010, idioma)};
              for (int modo = 0; modo < 3; ++modo) {
                  Lunde &w = ventana<Lunde>();
                  w.LineaComandos = lineas[modo];
@@ -309,7 +322,11 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
     for (const auto &[ventana, faltas] : vistas)
         for (const QString &f : faltas) ADD_FAILURE() << f.toStdString();
     qunsetenv(VariableIntercambio);
-    for (const auto &[e, por] : Excepciones)
-        EXPECT_TRUE(excepcionesVistas.count(e)) << e.toStdString() << " (" << por.toStdString()
-                                                 << ") fits now: remove its exception";
+    for (const Excepcion &e : Excepciones) {
+        if (e.idioma != 0 && e.idioma != idioma) continue;
+        EXPECT_TRUE(excepcionesVistas.count(e.clave))
+            << e.clave.toStdString() << " (" << e.por.toStdString() << ") fits now: remove its exception";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Idiomas, Captions, ::testing::Values(1, 2));

@@ -4,6 +4,7 @@
 #include "base/termina.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/author_box.h"
 #include "shared/message_window.h"
 #include "shared/printing.h"
@@ -21,22 +22,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QWindow>
 
 namespace {
 // The memory and re-entry values are shown whole: a value too wide for its key takes smaller font
 // steps, down to a floor.
 void ajustaCaptionValor(QPushButton *b) {
-    QFont f = fuenteSistema("Small Fonts", 6.75);
-    QStyleOptionButton o;
-    o.initFrom(b);
-    o.text = b->text();
-    const int ancho = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
-    while (f.pointSizeF() > 4.5 && QFontMetrics(f).horizontalAdvance(b->text()) > ancho)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    b->setFont(f);
+    b->setFont(fuenteSistema("Small Fonts", 6.75));
+    ajustaFuenteAlAncho(b, 4.5);
 }
 
 // Pictures of the tape and memory keys, drawn in code.
