@@ -12,6 +12,7 @@
 #include "platform/recordfile.h"
 #include "products/directories.h"
 #include "reservations/counters.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/dialogs.h"
 #include "shared/settings.h"
 
@@ -50,7 +51,7 @@ VentanaDatosCliente::VentanaDatosCliente() {
         const double arriba = i == 11 ? 120 : 600 + 330 * i;
         Label1[i] = new QLabel(QString::fromUtf8(etiquetas[i]), this);
         Label1[i]->setObjectName(nombre("Label1", i));
-        ponTwips(Label1[i], 120, arriba, 1620, 300);
+        ponTwips(Label1[i], 60, arriba, 1725, 300); // room for the longest caption, "IVA (RI/NI/EX/MO/CF):"
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(nombre("Text1", i));
         const bool negrita = i == 0 || i == 4 || i == 11;
@@ -131,6 +132,11 @@ void VentanaDatosCliente::carga() {
     Command3->setText(texto(2434));
     Command1->setText(texto(1928));
     Command2->setText(texto(1929));
+    for (QWidget *c : std::initializer_list<QWidget *>{Label1[0], Label1[1], Label1[2], Label1[3], Label1[4],
+                                                      Label1[5], Label1[6], Label1[7], Label1[8], Label1[9],
+                                                      Label1[10], Label1[11], Command1, Command2, Command3,
+                                                      Command4, Command5, Command7})
+        ajustaFuenteAlAncho(c);
     // Centred at its design size: this window is not scaled.
     centraVentana(this);
     try {

@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "platform/numbers.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/settings.h"
 
 #include <QEvent>
@@ -61,13 +62,14 @@ OpcClien::OpcClien() {
         Command1[i] = new QPushButton(QString::fromUtf8(d.boton), this);
         Command1[i]->setObjectName(nombre("Command1", i));
         Command1[i]->setFont(fuenteSistema("MS Sans Serif", 8.25, true));
-        ponTwips(Command1[i], 5175, d.arriba, 1300, 450);
+        // Wider than designed so that "Maestro Clientes" fits in bold; the right edge stays inside the window.
+        ponTwips(Command1[i], 5175, d.arriba, 1395, 450);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Text1[Pedidos]->setVisible(false);
     Command2 = new QPushButton("&Cancelar", this);
     Command2->setObjectName("Command2");
-    ponTwips(Command2, 5190, 4560, 1300, 435);
+    ponTwips(Command2, 5190, 4560, 1380, 435); // right edge in line with the row buttons
     connect(Command2, &QPushButton::clicked, this, &OpcClien::cancela);
     setTabOrder(Text1[Telefono], Text1[Codigo]);
     setTabOrder(Text1[Codigo], Text1[Letras]);
@@ -99,6 +101,8 @@ void OpcClien::carga() {
     for (int i = 0; i < 7; ++i) {
         Label2[i]->setText(texto(2368 + i));
         Command1[i]->setText(texto(2375 + i));
+        ajustaFuenteAlAncho(Label2[i]);
+        ajustaFuenteAlAncho(Command1[i]);
     }
     Command2->setText(texto(2080));
 }

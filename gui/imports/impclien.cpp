@@ -6,6 +6,7 @@
 #include "customers/clientes.h"
 #include "imports/importacion.h"
 #include "products/product.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/dialogs.h"
 #include "shared/servicios.h"
 
@@ -81,7 +82,10 @@ void VentanaImpClien::carga() {
     ponTamanoTwips(this, qMin<double>(float(11880 * e.fx), s.width()), qMin<double>(float(5115 * e.fy), s.height()));
     setWindowTitle(texto(2096));
     Label2->setText(texto(2097));
-    for (int i = 0; i < CantCajas; ++i) Label1[i]->setText(QString::number(i + 1) + "-" + texto(301 + i));
+    for (int i = 0; i < CantCajas; ++i) {
+        Label1[i]->setText(QString::number(i + 1) + "-" + texto(301 + i));
+        ajustaFuenteAlAncho(Label1[i]);
+    }
     Command3D3->setText(texto(2098));
     Command3D5->setText(texto(2099));
     Command3D1->setText(texto(1928));
@@ -126,7 +130,10 @@ void VentanaImpMenu::carga() {
     move(aPixeles(375), aPixeles(2085));
     setWindowTitle(texto(2148));
     Label2->setText(texto(2097));
-    for (int i = 0; i < 11; ++i) Label1[i]->setText(QString::number(i + 1) + "-" + texto(2130 + i));
+    for (int i = 0; i < 11; ++i) {
+        Label1[i]->setText(QString::number(i + 1) + "-" + texto(2130 + i));
+        ajustaFuenteAlAncho(Label1[i]);
+    }
     Command3D3->setText(texto(2098));
     Command3D5->setText(texto(2099));
     Command3D1->setText(texto(1928));

@@ -4,6 +4,7 @@
 #include "base/geometry.h"
 #include "comunes.h"
 #include "platform/numbers.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/servicios.h"
 #include "shared/settings.h"
 
@@ -111,7 +112,10 @@ void VentanaFichProd::carga() {
     // 1. Captions.
     setWindowTitle(texto(2295));
     Label2->setText(texto(2295).toUpper());
-    for (int i = 0; i < 10; ++i) Label1[i]->setText(texto(2130 + i));
+    for (int i = 0; i < 10; ++i) {
+        Label1[i]->setText(texto(2130 + i));
+        ajustaFuenteAlAncho(Label1[i]);
+    }
     Label3->setText(texto(2256));
     Command2->setText(texto(1928));
     Command1->setText(texto(299));

@@ -5,11 +5,20 @@
 #include "customers/busqcoin.h"
 #include "customers/datoscliente.h"
 #include "customers/estadcli.h"
+#include "customers/opcclien.h"
+#include "customers/seleccli.h"
 #include "customers/tarjcred.h"
+#include "customers/tests/clientes_prueba.h"
 #include "imports/impclien.h"
 #include "help/helpwindow.h"
 #include "products/compinfo.h"
 #include "products/confrese.h"
+#include "products/form17.h"
+#include "shared/servicios.h"
+#include "tools/calculator.h"
+#include "tools/graficar.h"
+#include "viewer/listing.h"
+#include "viewer/lunde.h"
 #include "reservations/tests/tarvell_fixture.h"
 #include "shared/author_box.h"
 #include "shared/dialogs.h"
@@ -21,12 +30,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -34,23 +45,24 @@
 
 namespace {
 
-// Known faults, by "window/control" ("*" ends a prefix): each names what is pending. A fault that no
-// longer shows fails the test too, so that its line is removed when its fix lands.
-const std::map<QString, QString> Excepciones = {
-    // Pending in the configuration window (products and configuration):
-    {"ConfRese/Command1", "import button caption cut on both sides"},
-    {"ConfRese/Command2", "import button caption cut on both sides"},
-    // Pending in the customer window (customers):
-    {"DatosCliente/Label1_8", "caption of the VAT field cut at its right end"},
+// Known faults, by "window/control" ("*" ends a prefix) and language (0: any): each names what is
+// pending. A fault that no longer shows fails the test too, so that its line is removed when its fix lands.
+struct Excepcion {
+    int idioma;
+    QString clave, por;
+};
+const Excepcion Excepciones[] = {
+    {2, "Tarvell/Command1", "main window layout: \"Categories\" is wider than the button"},
 };
 
 std::set<QString> excepcionesVistas;
 
-bool exceptuado(const QString &clave) {
-    for (const auto &[e, por] : Excepciones) {
-        const bool prefijo = e.endsWith('*');
-        if (prefijo ? clave.startsWith(e.chopped(1)) : clave == e) {
-            excepcionesVistas.insert(e);
+bool exceptuado(int idioma, const QString &clave) {
+    for (const Excepcion &e : Excepciones) {
+        if (e.idioma != 0 && e.idioma != idioma) continue;
+        const bool prefijo = e.clave.endsWith('*');
+        if (prefijo ? clave.startsWith(e.clave.chopped(1)) : clave == e.clave) {
+            excepcionesVistas.insert(e.clave);
             return true;
         }
     }
@@ -75,12 +87,12 @@ int anchoMayor(const QFontMetrics &fm, const QString &t) {
 }
 
 // What does not fit, one line per control, "window/control: why".
-QStringList revisa(QWidget *ventana) {
+QStringList revisa(QWidget *ventana, int idioma) {
     QStringList faltas;
     const QString nombreVentana = ventana->objectName();
     auto falta = [&](QWidget *c, const QString &por) {
         const QString clave = nombreVentana + "/" + c->objectName();
-        if (!exceptuado(clave)) faltas << clave + ": " + por;
+        if (!exceptuado(idioma, clave)) faltas << clave + ": " + por;
     };
     for (QWidget *c : ventana->findChildren<QWidget *>()) {
         if (!c->isVisibleTo(ventana) || c->width() <= 0) continue;
@@ -117,8 +129,11 @@ QStringList revisa(QWidget *ventana) {
             QRect r = b->style()->subElementRect(parte, &o, b);
             int ancho = anchoMayor(fm, t) + icono;
             int alto = fm.height() * int(t.count('\n') + 1);
-            if (b->inherits("Boton")) { // captions that wrap over several lines, word by word
-                r = b->rect().adjusted(3, 2, -3, -2);
+            // Captions that wrap over several lines, word by word, inside the margins their painting keeps.
+            const bool boton = b->inherits("Boton");
+            if (boton || b->inherits("BotonRenglones")) {
+                const int mx = boton ? 3 : 4, my = boton ? 2 : 3;
+                r = b->rect().adjusted(mx, my, -mx, -my);
                 const QRect n = fm.boundingRect(r, Qt::AlignCenter | Qt::TextWordWrap, t);
                 ancho = n.width() + icono;
                 alto = n.height();
@@ -141,20 +156,32 @@ QStringList revisa(QWidget *ventana) {
     return faltas;
 }
 
-class Captions : public TarvellPrueba {
+// Each window in each delivered language (1 Spanish, 2 English).
+class Captions : public TarvellPrueba, public ::testing::WithParamInterface<int> {
 protected:
     std::map<QString, QStringList> vistas; // window -> what does not fit
 
     void SetUp() override {
         TarvellPrueba::SetUp();
+        excepcionesVistas.clear();
+        if (GetParam() != 1) {
+            grabaValores("idamostr.dat", {float(GetParam())});
+            reiniciaAjustes();
+        }
         grabaValores("cfgreser.dat", {0, 1});
         for (const char *n : {"ayuda.rsv", "ayuda.rsi", "ayuda.cal"}) raiz.entrega(n);
         // A modal window is checked as it shows, with the inputs of its caller, then answered.
         fijaManejadorModal([this](QDialog *d) -> int {
+            // A maximised window fills the design screen, whatever the offscreen screen's size.
+            if (d->windowState() & Qt::WindowMaximized) {
+                d->setWindowState(Qt::WindowNoState);
+                d->setGeometry(0, 0, 800, 600);
+            }
             d->show();
             if (auto *v = qobject_cast<Ventana *>(d)) v->activa();
             QApplication::processEvents();
             anota(d);
+            if (luego) std::exchange(luego, {})(d);
             d->hide();
             return 0;
         });
@@ -165,14 +192,17 @@ protected:
     }
 public:
     using TarvellPrueba::abreSinClave;
-    void anota(QWidget *w) {
-        w->grab().save(QDir::tempPath() + "/captions-" + w->objectName() + ".png");
-        vistas[w->objectName()] += revisa(w);
+    std::function<void(QDialog *)> luego; // a further state of the next modal window, checked too
+    // The picture of each state is kept under /tmp to be looked at ('estado' tells the states apart).
+    void anota(QWidget *w, const QString &estado = {}) {
+        w->grab().save(QDir::tempPath() + QString("/captions-%1-").arg(GetParam()) + w->objectName() + estado + ".png");
+        vistas[w->objectName()] += revisa(w, GetParam());
     }
-    void anotaMostrada(QWidget *w) {
+    void anotaMostrada(QWidget *w, const QString &estado = {}) {
         w->show();
+        if (auto *v = qobject_cast<Ventana *>(w)) v->activa();
         QApplication::processEvents();
-        anota(w);
+        anota(w, estado);
     }
 };
 
@@ -183,8 +213,19 @@ struct Fabrica {
 
 } // namespace
 
-TEST_F(Captions, CadaCaptionCabeEnSuControl) {
+TEST_P(Captions, CadaCaptionCabeEnSuControl) {
+    const int idioma = GetParam();
     raiz.escribe("c/kev/rub_men2.dat", "Entradas\r\nPostres\r\n");
+    grabaMenu({{1, producto("FLAN CASERO", 2, 12.5f)}}, 1);
+    escribeClientes(raiz, 40, 40);
+    grabaValores("constant.dat", {40, 0, 1});
+    QTemporaryDir intercambio;
+    qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
+    {
+        QFile f(intercambio.filePath("texto"));
+        f.open(QIODevice::WriteOnly);
+        f.write("Hotel y Restaurante La Posada\r\n 15/03/24  18/03/24  ACOSTA 25    Hotel        |2\r\n");
+    }
     const std::vector<Fabrica> ventanas = {
         {"Tarvell",
          [](Captions &p) {
@@ -193,10 +234,10 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
              // The hover label over a button with an access key, and over a day.
              for (QPushButton *b : {w.Command4, w.Command6}) {
                  mueveSobre(b);
-                 p.anota(&w);
+                 p.anota(&w, "-" + b->objectName());
              }
              mueveSobre(w.Label11[20]);
-             p.anota(&w);
+             p.anota(&w, "-dia");
          }},
         {"AyuForm",
          [](Captions &) {
@@ -211,7 +252,7 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
              OpcionesPregunta o;
              o.alerta = true;
              o.pare = true;
-             Pregunta(LeeDiccionario(3027, 1), "5", QString(), o);
+             Pregunta(LeeDiccionario(3027, ajustes().idiomaNumero()), "5", QString(), o);
          }},
         {"SelArchivo",
          [](Captions &) {
@@ -222,7 +263,58 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
         {"Agenda2", [](Captions &) { EligeDirectorio("Elija el directorio de la copia de seguridad:"); }},
         {"Editor", [](Captions &) { EditaArchivo("rub_men2.dat", "rub_men2.dat"); }},
         {"Autor", [](Captions &) { MuestraAutor({"Tarvell"}); }},
-        {"DatosCliente", [](Captions &p) { p.anotaMostrada(&ventana<VentanaDatosCliente>()); }},
+        // The customer options as the main window's customer button shows them, then the customer window
+        // on a customer as the lookup by code shows it.
+        {"OpcClien", [](Captions &) { BuscaCliente(""); }},
+        {"DatosCliente", [](Captions &) { BuscaCliente("7"); }},
+        {"SelecCli",
+         [](Captions &p) {
+             SelecCli &s = ventana<SelecCli>();
+             s.List1Tag = "40";
+             s.Command1Tag = "CALLE 1";
+             p.anotaMostrada(&s);
+         }},
+        {"FichProd", [](Captions &) { EditaProducto("1"); }},
+        {"SeleRubr", [](Captions &) { EligeRubros(); }},
+        {"Form17", [](Captions &p) { p.anotaMostrada(&ventana<VentanaForm17>()); }},
+        // The calculator with a value to re-enter (from the clipboard) and a long one in memory.
+        {"Calculator",
+         [](Captions &p) {
+             QGuiApplication::clipboard()->setText("98765.43");
+             MuestraCalculator();
+             Calculator &c = ventana<Calculator>();
+             p.anotaMostrada(&c);
+             for (int d : {9, 8, 7, 6, 5, 4, 3, 2}) c.Number[d]->click();
+             c.Command3D5->click();
+             c.Operator[4]->click();
+             p.anota(&c, "-memoria");
+             QGuiApplication::clipboard()->clear();
+         }},
+        // The chart viewer, then its legend panel open.
+        {"Graficar",
+         [](Captions &p) {
+             p.luego = [&p](QDialog *d) {
+                 auto *g = qobject_cast<Graficar *>(d);
+                 g->Command4_Click();
+                 QApplication::processEvents();
+                 p.anota(g, "-leyendas");
+                 g->Command6_Click();
+             };
+             MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}, {"Marzo", std::nullopt}}, QString("Consumo"));
+         }},
+        {"CaleChiq", [idioma](Captions &) { EligeDia("15/03/24", LeeDiccionario(2963, idioma)); }},
+        // The viewer in its three modes: plain, choose a line, delete the marked lines.
+        {"Lunde",
+         [idioma](Captions &p) {
+             const QString lineas[] = {QString(), QString("ver"),
+                                       LeeDiccionario(2081, idioma) + "," + LeeDiccionario(3010, idioma)};
+             for (int modo = 0; modo < 3; ++modo) {
+                 Lunde &w = ventana<Lunde>();
+                 w.LineaComandos = lineas[modo];
+                 w.resize(800, 600);
+                 p.anotaMostrada(&w, QString::number(modo));
+             }
+         }},
         {"EstadCli", [](Captions &p) { p.anotaMostrada(&ventana<EstadCli>()); }},
         {"TarjCred", [](Captions &p) { p.anotaMostrada(&ventana<TarjCred>()); }},
         {"BusqCoin", [](Captions &p) { p.anotaMostrada(&ventana<BusqCoin>()); }},
@@ -238,7 +330,12 @@ TEST_F(Captions, CadaCaptionCabeEnSuControl) {
     for (const Fabrica &f : ventanas) EXPECT_TRUE(vistas.count(f.nombre)) << f.nombre << " was not checked";
     for (const auto &[ventana, faltas] : vistas)
         for (const QString &f : faltas) ADD_FAILURE() << f.toStdString();
-    for (const auto &[e, por] : Excepciones)
-        EXPECT_TRUE(excepcionesVistas.count(e)) << e.toStdString() << " (" << por.toStdString()
-                                                 << ") fits now: remove its exception";
+    qunsetenv(VariableIntercambio);
+    for (const Excepcion &e : Excepciones) {
+        if (e.idioma != 0 && e.idioma != idioma) continue;
+        EXPECT_TRUE(excepcionesVistas.count(e.clave))
+            << e.clave.toStdString() << " (" << e.por.toStdString() << ") fits now: remove its exception";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Idiomas, Captions, ::testing::Values(1, 2));

@@ -4,6 +4,7 @@
 #include "base/termina.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/author_box.h"
 #include "shared/message_window.h"
 #include "shared/printing.h"
@@ -24,6 +25,13 @@
 #include <QWindow>
 
 namespace {
+// The memory and re-entry values are shown whole: a value too wide for its key takes smaller font
+// steps, down to a floor.
+void ajustaCaptionValor(QPushButton *b) {
+    b->setFont(fuenteSistema("Small Fonts", 6.75));
+    ajustaFuenteAlAncho(b, 4.5);
+}
+
 // Pictures of the tape and memory keys, drawn in code.
 enum class Dibujo { Imprimir, BorrarCinta, Copiar };
 
@@ -283,6 +291,8 @@ void Calculator::muestra() {
     Label1->setText(motor.Indicador);
     Command1->setText(motor.CaptionMemoria);
     Command2->setText(motor.CaptionReingreso);
+    ajustaCaptionValor(Command1);
+    ajustaCaptionValor(Command2);
     const int antes = List1->count();
     if (motor.Cinta.size() < antes) List1->clear();
     if (motor.Cinta.size() != antes) {

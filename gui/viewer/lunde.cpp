@@ -166,7 +166,8 @@ void Lunde::creaControles() {
     Label2->setAutoFillBackground(true);
     ponColorFondo(Label2, Rojo);
     Label2->hide();
-    Command2 = boton("Command2", "Borrar Marcadas", 10035, 795, 900, 375);
+    // Tall enough for its caption on two lines, centred on its coloured backdrop Label2.
+    Command2 = boton("Command2", "Borrar Marcadas", 10035, 770, 915, 435);
     disconnect(Command2, &Boton::movimiento, this, nullptr);
     Command2->hide();
     Command2->raise();

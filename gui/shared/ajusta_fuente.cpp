@@ -1,0 +1,52 @@
+#include "ajusta_fuente.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+// The caption as shown: "&" marks the access key (a doubled "&" shows one).
+QString sinMarca(const QString &t) {
+    QString r;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == '&' && i + 1 < t.size()) ++i;
+        r += t[i];
+    }
+    return r;
+}
+
+int anchoMayor(const QFont &f, const QString &t) {
+    const QFontMetrics fm(f);
+    int w = 0;
+    for (const QString &l : t.split('\n')) w = std::max(w, fm.horizontalAdvance(l));
+    return w;
+}
+} // namespace
+
+void ajustaFuenteAlAncho(QWidget *control, double minimo) {
+    QString texto;
+    int ancho = 0;
+    if (auto *l = qobject_cast<QLabel *>(control)) {
+        texto = l->buddy() ? sinMarca(l->text()) : l->text();
+        texto.replace("\r\n", "\n");
+        ancho = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+    } else if (auto *b = qobject_cast<QAbstractButton *>(control)) {
+        texto = sinMarca(b->text());
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        QStyle::SubElement parte = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox *>(b)) parte = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton *>(b)) parte = QStyle::SE_RadioButtonContents;
+        ancho = b->style()->subElementRect(parte, &o, b).width();
+    } else {
+        return;
+    }
+    QFont f = control->font();
+    while (f.pointSizeF() - 0.25 >= minimo && anchoMayor(f, texto) > ancho) f.setPointSizeF(f.pointSizeF() - 0.25);
+    if (f != control->font()) control->setFont(f);
+}
