@@ -15,6 +15,8 @@
 #include <QSet>
 
 #include <cmath>
+
+#include <cmath>
 #include <functional>
 
 std::optional<double> CodigoPieza(const QString &pieza) {
@@ -156,7 +158,11 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
             const double v = std::nearbyint(Val(QString(t).remove(' ')));
             return v >= -32768 && v <= 32767 ? qint16(v) : 0;
         };
-        auto precio = [](const QString &t) { return float(Val(QString(t).remove(' '))); };
+        // A price that a 4-byte value cannot hold is 0, as in the product window.
+        auto precio = [](const QString &t) {
+            const float v = float(Val(QString(t).remove(' ')));
+            return std::isfinite(v) ? v : 0.0f;
+        };
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
             const QString t = mapa.pieza(renglones[i], k);
             switch (mapa.campoColumna[k]) {

@@ -446,9 +446,9 @@ void Lunde::Form_Resize() {
     W = width() * TwipsPorPixel;
     H = height() * TwipsPorPixel;
     const QRectF l = twips(List1);
-    ponTwips(Text2, 0, 0.14 * H, l.width(), 0.04 * H);
+    ponTwips(Text2, 0, TopeRegla(), l.width(), 0.04 * H);
     List1->hide();
-    ponTwips(List1, 0, 0.14 * H + 0.04 * H, 0.99 * W, 0.76 * H);
+    ponTwips(List1, 0, TopeRegla() + 0.04 * H, 0.99 * W, AltoLista());
     List1->show();
     ponColorFondo(List1, 0xFFFFFF);
     const double ancho = Pantalla::twips().width();
@@ -464,12 +464,26 @@ void Lunde::Form_Resize() {
     ponFondo(Label1, palette().color(QPalette::Button));
 }
 
+// The ruler stands at 0.14 of the window's height, but never under the second row of buttons: in a
+// window shorter than the screen (a desktop's panel, a title bar) that row reaches lower than that.
+double Lunde::TopeRegla() const {
+    double abajo = 0;
+    for (const QWidget *w : std::initializer_list<const QWidget *>{Label1, Command4, Combo1, Command14, Label6,
+                                                                   Command3D2, Command3D3, Command3D1, Command3D16,
+                                                                   Command7, Command8, Command9, Label2, Command2})
+        abajo = std::max(abajo, double(w->geometry().bottom() + 1) * TwipsPorPixel);
+    return std::max(0.14 * H, abajo);
+}
+
+// The list keeps its 0.76 of the height unless a lowered ruler would push it out of the window.
+double Lunde::AltoLista() const { return std::max(0.0, std::min(0.76 * H, H - TopeRegla() - 0.04 * H)); }
+
 void Lunde::HScroll1_Change() {
     QFont f = List1->font();
     f.setPointSize(HScroll1->value());
     List1->setFont(f);
     const QRectF l = twips(List1);
-    if (H > 0) ponTwips(List1, l.left(), l.top(), l.width(), 0.76 * H);
+    if (H > 0) ponTwips(List1, l.left(), l.top(), l.width(), AltoLista());
     // The ruler and the list share one font, so each ruler mark stands over its column.
     QFont r = Text2->font();
     r.setPointSize(f.pointSize());
@@ -477,7 +491,7 @@ void Lunde::HScroll1_Change() {
     Text2->setFont(r);
     if (H > 0) {
         const QRectF t = twips(Text2);
-        ponTwips(Text2, t.left(), 0.14 * H, t.width(), 0.04 * H);
+        ponTwips(Text2, t.left(), TopeRegla(), t.width(), 0.04 * H);
     }
     Text2->setText(ReglaPara(LargoMaximo));
     alineaRegla();

@@ -69,6 +69,8 @@ public:
     // Steps and handlers.
     void Form_Resize();     // layout step
     void HScroll1_Change(); // font step
+    double TopeRegla() const; // ruler top, twips
+    double AltoLista() const; // list height, twips
     void Tecla(QChar c);    // "+" and "-"
     void Command1_Click();  // page up
     void Command15_Click(); // page down

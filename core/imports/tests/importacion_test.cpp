@@ -183,6 +183,30 @@ QByteArray producto(const QString &ticket, const QString &factura, float precio,
 }
 } // namespace
 
+// A price beyond what a 4-byte value holds is stored as 0, as the product window does, never as an
+// infinite price that every booking of the product would multiply.
+TEST_F(Importacion, MenuPrecioFueraDeRangoEsCero) {
+    auto linea = [](const char *codigo, const char *precio) {
+        return QString("%1 %2\r\n").arg(codigo, 4).arg(precio, -6).toLatin1();
+    };
+    const QByteArray archivo = linea("1", "9E99") + linea("2", "-4E38") + linea("3", "3E38") + linea("4", "7.25");
+    GrillaImportacion g = corta(archivo, {550}, {"1- Codigo", "6- P.Venta Salon:"});
+    const ResultadoImportacion r = ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+    EXPECT_EQ(r.escritos, 4);
+    const QByteArray m = raiz.lee("c/kev/menu.dat");
+    ASSERT_EQ(m.size(), 2000 * 68);
+    const struct {
+        int codigo;
+        float precio;
+    } casos[] = {{1, 0}, {2, 0}, {3, 3e38f}, {4, 7.25f}};
+    for (const auto &c : casos)
+        for (int k = 0; k < 4; ++k) {
+            float v;
+            std::memcpy(&v, m.constData() + (c.codigo - 1) * 68 + 44 + 4 * k, 4);
+            EXPECT_EQ(v, c.precio) << c.codigo << " " << k;
+        }
+}
+
 TEST_F(Importacion, MenuDeUnArchivo) {
     QByteArray viejo;
     for (int n = 1; n <= 80; ++n) viejo += producto(QString("VIEJO %1").arg(n), "", 1, 2);

@@ -109,6 +109,27 @@ TEST_F(LundePrueba, CargaVaciaYGrande) {
     EXPECT_EQ(g.Text2->font().pointSize(), g.List1->font().pointSize());
 }
 
+// In a window shorter than the screen (a panel, a title bar) the ruler still stands clear of the second
+// row of buttons and the list stays inside the window; a full-height window keeps its proportions.
+TEST_F(LundePrueba, ReglaYListaLibresDeLosBotones) {
+    texto("uno\r\ndos\r\n");
+    Lunde &w = abre();
+    for (int alto : {600, 560, 480, 400}) {
+        w.resize(800, alto);
+        w.Form_Resize();
+        const QRect regla = w.Text2->geometry(), lista = w.List1->geometry();
+        for (QWidget *b : std::initializer_list<QWidget *>{w.Label1, w.Command4, w.Combo1, w.Command14, w.Command3D2,
+                                                           w.Command7, w.Command9, w.Label2})
+            EXPECT_FALSE(b->geometry().intersects(regla)) << alto << " " << b->objectName().toStdString();
+        EXPECT_GE(lista.top(), regla.bottom()) << alto;
+        EXPECT_LE(lista.bottom(), alto) << alto;
+        if (alto == 600) EXPECT_NEAR(regla.top(), 0.14 * 600, 1);
+        w.HScroll1->setValue(w.HScroll1->value() == 12 ? 11 : 12); // the font step keeps the place
+        EXPECT_EQ(w.Text2->geometry().top(), regla.top()) << alto;
+        EXPECT_LE(w.List1->geometry().bottom(), alto) << alto;
+    }
+}
+
 TEST_F(LundePrueba, TextoQueFaltaMuestra1340YTermina) {
     try {
         ventana<Lunde>();
