@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/recordfile.h"
 #include "products/compinfo.h"
+#include "products/configuracion.h"
 #include "products/confrese.h"
 #include "base/termina.h"
 #include "reservations/startup.h"
@@ -31,6 +32,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
+
+#include <optional>
 
 using namespace tarvell;
 
@@ -68,13 +71,15 @@ VentanaTarvell::VentanaTarvell() {
 
 template <class F> void VentanaTarvell::pasoArranque(const QString &archivo, F &&paso) {
     ArchivoActual = archivo;
+    std::optional<EsperaBloqueo> espera; // a long wait is told to the operator, naming the file
     for (;;) {
         try {
             paso();
             return;
         } catch (const ErrorSistema &e) {
             if (e.numero() == ErrPermiso) {
-                pausaBloqueo(); // Pausa: then the same step again
+                if (!espera) espera.emplace(e.detalle().isEmpty() ? archivo : e.detalle());
+                espera->pausa(); // Pausa: then the same step again
                 continue;
             }
             if (e.numero() == ErrDesborde) return; // the step that overflowed is skipped
@@ -216,7 +221,7 @@ void VentanaTarvell::activa() {
     }
     ajustes().ExtAyuda = Idioma == 1 ? "rsv" : "rsi";
     try {
-        const QStringList nombres = LeeNombresReservas();
+        const QStringList nombres = LeeNombresTipos();
         for (int i = 0; i < 2 && i < nombres.size(); ++i) Option1[i]->setText(nombres[i]);
     } catch (const ErrorSistema &) {
     }
