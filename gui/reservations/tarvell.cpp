@@ -231,9 +231,13 @@ void VentanaTarvell::escalaYCaptions() {
     escalaControles(this, FactorX, FactorY);
     for (int d = 0; d < 7; ++d) {
         const QString cabeza = texto(219 + d).left(3);
-        for (int m = 0; m < 4; ++m) {
+        // Heads that do not run into each other; the four months' heads share size and text, so the
+        // font is fitted once.
+        Label3[d]->setText(cabeza);
+        ajustaFuenteAlTexto(Label3[d]);
+        for (int m = 1; m < 4; ++m) {
             Label3[d + 7 * m]->setText(cabeza);
-            ajustaFuenteAlTexto(Label3[d + 7 * m]); // heads that do not run into each other
+            Label3[d + 7 * m]->setFont(Label3[d]->font());
         }
     }
     SSCheck1[0]->setText(texto(2975));

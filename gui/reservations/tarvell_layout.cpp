@@ -163,7 +163,8 @@ void VentanaTarvell::creaControles() {
     const QHash<QString, QWidget *> c = construyeControles(this, tablaTarvell());
     auto de = [&c]<class W>(W *&miembro, const QString &nombre) { miembro = static_cast<W *>(c.value(nombre)); };
     auto icono = [this](Boton *b, QStyle::StandardPixmap sp) {
-        b->setIcon(style()->standardIcon(sp));
+        // One picture at the shown size: the full icon would decode every size the style ships.
+        b->setIcon(QIcon(style()->standardPixmap(sp, nullptr, this)));
         b->setIconSize(QSize(20, 20));
     };
 
