@@ -6,6 +6,7 @@
 #include "platform/recordfile.h"
 #include "reservations/counters.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -22,6 +23,26 @@ int rubroTipo(ArchivoRegistros &f, int registro) {
         f.grabaValor(registro, v);
     }
     return int(std::nearbyint(double(v) + 1)); // the Rubro number, halves to even
+}
+// The product line in one piece: the code right-aligned in 4 (never cut), a blank, the 15 bytes of
+// NomTicket as stored (NUL read as blank), a blank, the formatted price.
+QString renglon(int codigo, const char *registro, const QString &precio) {
+    char cifras[12];
+    int n = 0;
+    for (unsigned v = unsigned(codigo); n == 0 || v > 0; v /= 10) cifras[n++] = char('0' + v % 10);
+    QString r;
+    r.resize(qMax(n, 4) + 1 + 15 + 1 + precio.size());
+    QChar *q = r.data();
+    for (int i = n; i < 4; ++i) *q++ = QLatin1Char(' ');
+    while (n > 0) *q++ = QLatin1Char(cifras[--n]);
+    *q++ = QLatin1Char(' ');
+    for (int i = 0; i < 15; ++i) {
+        const auto c = static_cast<unsigned char>(registro[i]);
+        *q++ = c == 0 ? QChar(' ') : c < 0x80 ? QChar(char16_t(c)) : caracterAnsi(c);
+    }
+    *q++ = QLatin1Char(' ');
+    std::copy(precio.cbegin(), precio.cend(), q);
+    return r;
 }
 } // namespace
 
@@ -81,19 +102,33 @@ ListasProductos CargaRubros(const QString &mascaraImporte) {
     int hasta = l.CantProductos >= 1 ? int(std::min<double>(std::floor(double(l.CantProductos)), 1e9)) : 0;
     hasta = std::min(hasta, menu.cantidadRegistros());
     if (hasta < 1) return l;
-    QByteArray buf(qsizetype(hasta) * LargoRegProducto, '\0');
+    // One buffer for the run, kept between calls: the lists are loaded again after each product change.
+    static thread_local QByteArray buf;
+    buf.resize(qsizetype(hasta) * LargoRegProducto);
     {
         RegistroBloqueado b(menu, 1, hasta);
         menu.leeVarios(1, hasta, buf.data());
     }
+    const int rubros[2] = {l.RubroLista1, l.RubroLista2};
+    for (int i = 0; i < 2; ++i)
+        if (rubros[i] > 0) l.listas[i].reserve(size_t(std::min(hasta, MaximoProductos)));
+    QHash<quint32, QString> precios;
+    const char *const datos = buf.constData();
     for (int codigo = 1; codigo <= hasta; ++codigo) {
-        const RegProducto p = decodificaProducto(buf.constData() + qsizetype(codigo - 1) * LargoRegProducto);
-        const int rubros[2] = {l.RubroLista1, l.RubroLista2};
-        for (int i = 0; i < 2; ++i) {
-            if (rubros[i] > 0 && p.Rubro == rubros[i])
-                l.listas[i].push_back({codigo, p.PrecioSalon,
-                                       RenglonProducto(codigo, p.NomTicket, p.PrecioSalon, mascaraImporte)});
-        }
+        // Only the three fields a line shows or chooses by; a product of no listed category costs
+        // one 16-bit read.
+        const char *p = datos + qsizetype(codigo - 1) * LargoRegProducto;
+        const qint16 rubro = qFromLittleEndian<qint16>(p + 40);
+        if (rubro <= 0 || (rubro != rubros[0] && rubro != rubros[1])) continue;
+        const float precio = leeSimple(p + 44);
+        // A menu repeats its prices: each one is formatted once per load.
+        quint32 bits;
+        std::memcpy(&bits, &precio, 4);
+        auto hecho = precios.constFind(bits);
+        if (hecho == precios.cend()) hecho = precios.insert(bits, FormatoAncho(precio, mascaraImporte, 8));
+        const QString &precioTexto = *hecho;
+        for (int i = 0; i < 2; ++i)
+            if (rubro == rubros[i]) l.listas[i].push_back({codigo, precio, renglon(codigo, p, precioTexto)});
     }
     return l;
 }

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/recordfile.h"
 #include "platform/textfile.h"
+#include "products/product.h"
 #include "reservationbook.h"
 
 #include <QFile>
@@ -28,14 +29,20 @@ bool MismaCarpeta(const QString &a, const QString &b) {
 }
 
 const QStringList &ArchivosCopia() {
-    static const QStringList archivos = {ArchivoReservas, "menu.dat", "rub_men2.dat"};
+    static const QStringList archivos = {ArchivoReservas, ArchivoMenu, "rub_men2.dat"};
     return archivos;
 }
 
 namespace {
+// Where a copied file is read: the product file lives in the product directory, the others here.
+QString origenCopia(const QString &nombre) {
+    return nombre.compare(ArchivoMenu, Qt::CaseInsensitive) == 0 ? rutaMenu() : nombre;
+}
+
 QByteArray leeParaCopia(const QString &nombre) {
-    if (!Rutas::existe(nombre)) throw ErrorSistema(ErrNoEncontrado, nombre);
-    if (nombre.compare(ArchivoReservas, Qt::CaseInsensitive) != 0) return leeArchivo(nombre);
+    const QString origen = origenCopia(nombre);
+    if (!Rutas::existe(origen)) throw ErrorSistema(ErrNoEncontrado, origen);
+    if (nombre.compare(ArchivoReservas, Qt::CaseInsensitive) != 0) return leeArchivo(origen);
     // The shared book: one lock over every record while it is read, as a scan does.
     ArchivoRegistros f(nombre, LargoRegReserva);
     const qint64 largo = f.largoArchivo();

@@ -16,7 +16,8 @@ void GrabaUltimaCopia(const QString &directorio);
 // (letter case, "..", a link). A folder that does not exist is nobody's.
 bool MismaCarpeta(const QString &a, const QString &b);
 
-// The files a backup copies from the current directory, in this order.
+// The files a backup copies, in this order: the book and the category list from the current directory,
+// the product file from the product directory (DirMenu).
 const QStringList &ArchivosCopia();
 // Copies them into the directory, each under its own name, each to a temporary name first and then
 // renamed over an older copy, so a failure never leaves a cut copy. The book is read under one lock

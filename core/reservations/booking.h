@@ -47,7 +47,7 @@ struct Aviso {
 // Texts added for the safe forms of the approval.
 constexpr int TextoReservaCambiada = 3051; // the shown slot was changed or freed at another station
 constexpr int TextoCopiaFallida = 3052;    // a backup copy failed (the file's name follows)
-constexpr int TextoVisorNoIniciado = 3053; // the booking was saved, the viewer could not be started
+constexpr int TextoVisorNoIniciado = 3114; // the viewer could not be started (the booking is saved)
 
 // The unit price as its product line shows it (rounded to the amount mask), and the amount of a
 // booking: days x that price in 4-byte floating point, formatted as the amount box shows it.

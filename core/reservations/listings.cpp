@@ -2,6 +2,8 @@
 
 #include "bookwriter.h"
 
+#include "customers/clientes.h"
+
 #include "platform/codec.h"
 #include "platform/numbers.h"
 #include "platform/recordfile.h"
@@ -49,7 +51,7 @@ QString seisDigitos(float v) { return Formato(double(v), "000000"); }
 
 QString ddmmyy(const QString &yymmdd) { return yymmdd.mid(4, 2) + "/" + yymmdd.mid(2, 2) + "/" + yymmdd.left(2); }
 
-ArchivoRegistros abreClientes() { return ArchivoRegistros(DirClientes() + "clientes.d2", LargoRegCliente); }
+ArchivoRegistros abreClientes() { return ArchivoRegistros(rutaClientes(), LargoRegistroCliente); }
 
 } // namespace
 

@@ -125,15 +125,6 @@ LecturaReserva LeeReserva(int k) {
     return l;
 }
 
-QStringList LeeFichaCliente(int cliente) {
-    QStringList campos;
-    if (cliente < 1) return campos;
-    ArchivoRegistros f(DirClientes() + "clientes.d2", LargoRegCliente);
-    const QByteArray r = leeBloqueado(f, cliente);
-    for (int i = 0; i < 11; ++i) campos << leeCampo(r.constData() + 25 * i, 25);
-    return campos;
-}
-
 CuentaReservas Cant_Reservas() {
     CuentaReservas c;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);

@@ -52,12 +52,6 @@ struct LecturaReserva {
 };
 LecturaReserva LeeReserva(int k);
 
-// The eleven 25-character fields of customer c of DirClientes + "clientes.d2" as stored (one locked
-// read; a number past the end reads as blanks). Nombre, Direccion, Localidad, Provincia, Telefonos,
-// Cuit, Cumple, Sector, RespIva, FechaAlta, Observ.
-constexpr int LargoRegCliente = 275;
-QStringList LeeFichaCliente(int cliente);
-
 // Cant_Reservas: N and the slots whose FechaIni and FechaFin are both above 0.
 struct CuentaReservas {
     int casillas = 0; // CantCasillas

@@ -75,9 +75,3 @@ int LeePideClave() {
     return 0;
 }
 
-QStringList LeeNombresReservas() {
-    const QString ruta = "norehor.txt";
-    creaSiFalta(ruta);
-    if (Rutas::largo(ruta) <= 10) return {};
-    return leeLineas(ruta).mid(0, 2);
-}

@@ -36,7 +36,3 @@ bool CopiaArchivoClaves();
 
 // PideClave: record 2 of cfgreser.dat; a value other than 0 or 1 becomes 0 and is written back.
 int LeePideClave();
-
-// The names of the two reservation types from norehor.txt (created empty when missing): only when the
-// file is longer than 10 bytes, its first line and, when it has one, its second line. Empty otherwise.
-QStringList LeeNombresReservas();

@@ -8,7 +8,12 @@
 #include "platform/textfile.h"
 #include "settings.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 QString rutaDiccionario() { return enUnidadC(ajustes().DirDatos) + "\\dicterus.dat"; }
 
@@ -22,13 +27,62 @@ QString textoDe(const char *reg, int idioma) {
 }
 } // namespace
 
+namespace {
+// The dictionary kept open for a run of lookups: a start-up or a window's captions read dozens of texts,
+// and opening the file resolves its path and opens it anew each time. Each read still locks its record.
+// The open is dropped when the path (or the root it maps under) changes, when the file was removed or
+// replaced since it was opened, and after a short while, so a replaced dictionary is seen soon.
+struct DiccionarioAbierto {
+    QString clave;
+    QByteArray host; // the file's host path, and the identity it had when opened
+    dev_t dispositivo = 0;
+    ino_t inodo = 0;
+    std::shared_ptr<ArchivoRegistros> archivo;
+    QElapsedTimer abierto;
+};
+thread_local DiccionarioAbierto abierto;
+constexpr qint64 VidaDiccionarioAbierto = 2000; // ms
+
+bool identidad(const QByteArray &host, dev_t &dispositivo, ino_t &inodo) {
+    struct stat st;
+    if (::stat(host.constData(), &st) != 0) return false;
+    dispositivo = st.st_dev;
+    inodo = st.st_ino;
+    return true;
+}
+
+std::shared_ptr<ArchivoRegistros> abreDiccionario(const QString &ruta) {
+    const QString clave = Rutas::raiz() + '\n' + Rutas::absoluta(ruta);
+    if (abierto.archivo && abierto.clave == clave && !abierto.abierto.hasExpired(VidaDiccionarioAbierto)) {
+        dev_t d = 0;
+        ino_t i = 0;
+        if (identidad(abierto.host, d, i) && d == abierto.dispositivo && i == abierto.inodo) return abierto.archivo;
+    }
+    abierto = DiccionarioAbierto{};
+    auto f = std::make_shared<ArchivoRegistros>(ruta, LargoRegDiccionario);
+    DiccionarioAbierto nuevo;
+    nuevo.host = QFile::encodeName(Rutas::aHost(ruta));
+    // Not kept when its identity cannot be taken: the next lookup opens it again.
+    if (identidad(nuevo.host, nuevo.dispositivo, nuevo.inodo)) {
+        nuevo.clave = clave;
+        nuevo.archivo = f;
+        nuevo.abierto.start();
+        abierto = std::move(nuevo);
+    }
+    return f;
+}
+} // namespace
+
+void olvidaDiccionarioAbierto() { abierto = DiccionarioAbierto{}; }
+
 QString LeeDiccionarioEn(const QString &ruta, int numero, int idioma) {
     if (idioma < 1 || idioma > 4 || numero < 0) return {};
     char reg[LargoRegDiccionario];
     try {
-        ArchivoRegistros f(ruta, LargoRegDiccionario);
-        RegistroBloqueado b(f, numero + 1);
-        f.lee(numero + 1, reg);
+        // Held here too: a wait below lets the windows run, and a lookup they make may reopen the file.
+        const std::shared_ptr<ArchivoRegistros> f = abreDiccionario(ruta);
+        RegistroBloqueado b(*f, numero + 1);
+        f->lee(numero + 1, reg);
     } catch (const ErrorSistema &) {
         return {};
     }
@@ -40,15 +94,15 @@ QString LeeDiccionarioSinEspera(int numero, int idioma, bool *ok) {
     if (idioma < 1 || idioma > 4 || numero < 0) return {};
     char reg[LargoRegDiccionario];
     try {
-        ArchivoRegistros f(rutaDiccionario(), LargoRegDiccionario);
-        f.bloquea(numero + 1);
+        const std::shared_ptr<ArchivoRegistros> f = abreDiccionario(rutaDiccionario());
+        f->bloquea(numero + 1);
         try {
-            f.lee(numero + 1, reg);
+            f->lee(numero + 1, reg);
         } catch (const ErrorSistema &) {
-            f.desbloquea(numero + 1);
+            f->desbloquea(numero + 1);
             throw;
         }
-        f.desbloquea(numero + 1);
+        f->desbloquea(numero + 1);
     } catch (const ErrorSistema &e) {
         if (ok) *ok = e.numero() != ErrPermiso;
         return {};

@@ -17,6 +17,9 @@ QString rutaDiccionario();
 QString LeeDiccionario(int numero, int idioma);
 // The same on a given dictionary file (the viewer reads the one of its current directory).
 QString LeeDiccionarioEn(const QString &ruta, int numero, int idioma);
+// The dictionary stays open between lookups for a short while (each read still locks its record);
+// this closes it at once, for who has just replaced the file in place.
+void olvidaDiccionarioAbierto();
 
 // The start-up's dictionary check. A missing dictionary is created empty (and is then short); one that
 // is there is only opened for reading. A dictionary that cannot be opened or created (a refused path,

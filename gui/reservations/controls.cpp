@@ -3,9 +3,15 @@
 #include "base/geometry.h"
 #include "shared/printing.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVariant>
@@ -93,6 +99,42 @@ void disenoControl(QWidget *w, double izq, double arriba, double ancho, double a
     }
     w->setProperty(PropFuente, w->font().pointSizeF());
     ponTwips(w, izq, arriba, ancho, alto);
+}
+
+QHash<QString, QWidget *> construyeControles(QWidget *ventana, const std::vector<FilaControl> &tabla) {
+    QHash<QString, QWidget *> hechos;
+    hechos.reserve(qsizetype(tabla.size()));
+    for (const FilaControl &f : tabla) {
+        QWidget *padre = f.padre.isEmpty() ? ventana : hechos.value(f.padre, ventana);
+        QWidget *w = nullptr;
+        switch (f.tipo) {
+        case TipoControl::Etiqueta: {
+            auto *l = new Etiqueta(padre);
+            l->setText(f.caption);
+            w = l;
+            break;
+        }
+        case TipoControl::Boton: {
+            auto *b = new Boton(padre);
+            b->setText(f.caption);
+            b->setFocusPolicy(Qt::TabFocus);
+            w = b;
+            break;
+        }
+        case TipoControl::Forma: w = new Forma(padre); break;
+        case TipoControl::Texto: w = new QLineEdit(f.caption, padre); break;
+        case TipoControl::Marco: w = new QGroupBox(f.caption, padre); break;
+        case TipoControl::Opcion: w = new QRadioButton(f.caption, padre); break;
+        case TipoControl::Casilla: w = new QCheckBox(f.caption, padre); break;
+        case TipoControl::Imagen: w = new QLabel(padre); break;
+        case TipoControl::Lista: w = new QListWidget(padre); break;
+        case TipoControl::BarraH: w = new QScrollBar(Qt::Horizontal, padre); break;
+        }
+        w->setObjectName(f.nombre);
+        disenoControl(w, f.izq, f.arriba, f.ancho, f.alto, f.regla, f.fuente, f.puntos, f.negrita);
+        hechos.insert(f.nombre, w);
+    }
+    return hechos;
 }
 
 void escalaControles(QWidget *raiz, float fx, float fy) {

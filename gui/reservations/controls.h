@@ -5,8 +5,11 @@
 #include "base/colors.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+
+#include <vector>
 
 class QWidget;
 
@@ -61,6 +64,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 };
 
+
 // How a control of the main window scales at load.
 enum class ReglaEscala {
     Comun,      // height, width and top by FactorY, left by FactorX, font size by FactorX
@@ -68,6 +72,28 @@ enum class ReglaEscala {
     SinFuente,  // only the four place and size values
     NoEscala,   // keeps its design place, size and font
 };
+
+// The kinds of control a window's layout table creates.
+enum class TipoControl { Etiqueta, Boton, Forma, Texto, Marco, Opcion, Casilla, Imagen, Lista, BarraH };
+
+// One row of a window's layout table: the control's objectName, kind, design place and size in twips,
+// scaling rule, font (none: the window's) and caption; 'padre' names a control of the table that holds
+// it (none: the window).
+struct FilaControl {
+    QString nombre;
+    TipoControl tipo;
+    double izq, arriba, ancho, alto;
+    ReglaEscala regla;
+    QString fuente = {};
+    double puntos = 0;
+    bool negrita = false;
+    QString caption = {};
+    QString padre = {};
+};
+
+// Creates the controls of a table in its order (the later lie over the earlier), each named, placed,
+// with its font and caption; buttons take focus only by Tab. Returns them by name.
+QHash<QString, QWidget *> construyeControles(QWidget *ventana, const std::vector<FilaControl> &tabla);
 
 // Registers a control's design place and size (twips), font and scaling rule; places it.
 void disenoControl(QWidget *w, double izq, double arriba, double ancho, double alto, ReglaEscala regla,

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/recordfile.h"
 #include "products/compinfo.h"
+#include "products/configuracion.h"
 #include "products/confrese.h"
 #include "base/termina.h"
 #include "reservations/startup.h"
@@ -31,6 +32,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
+
+#include <optional>
 
 using namespace tarvell;
 
@@ -68,13 +71,15 @@ VentanaTarvell::VentanaTarvell() {
 
 template <class F> void VentanaTarvell::pasoArranque(const QString &archivo, F &&paso) {
     ArchivoActual = archivo;
+    std::optional<EsperaBloqueo> espera; // a long wait is told to the operator, naming the file
     for (;;) {
         try {
             paso();
             return;
         } catch (const ErrorSistema &e) {
             if (e.numero() == ErrPermiso) {
-                pausaBloqueo(); // Pausa: then the same step again
+                if (!espera) espera.emplace(e.detalle().isEmpty() ? archivo : e.detalle());
+                espera->pausa(); // Pausa: then the same step again
                 continue;
             }
             if (e.numero() == ErrDesborde) return; // the step that overflowed is skipped
@@ -216,7 +221,7 @@ void VentanaTarvell::activa() {
     }
     ajustes().ExtAyuda = Idioma == 1 ? "rsv" : "rsi";
     try {
-        const QStringList nombres = LeeNombresReservas();
+        const QStringList nombres = LeeNombresTipos();
         for (int i = 0; i < 2 && i < nombres.size(); ++i) Option1[i]->setText(nombres[i]);
     } catch (const ErrorSistema &) {
     }
@@ -226,9 +231,13 @@ void VentanaTarvell::escalaYCaptions() {
     escalaControles(this, FactorX, FactorY);
     for (int d = 0; d < 7; ++d) {
         const QString cabeza = texto(219 + d).left(3);
-        for (int m = 0; m < 4; ++m) {
+        // Heads that do not run into each other; the four months' heads share size and text, so the
+        // font is fitted once.
+        Label3[d]->setText(cabeza);
+        ajustaFuenteAlTexto(Label3[d]);
+        for (int m = 1; m < 4; ++m) {
             Label3[d + 7 * m]->setText(cabeza);
-            ajustaFuenteAlTexto(Label3[d + 7 * m]); // heads that do not run into each other
+            Label3[d + 7 * m]->setFont(Label3[d]->font());
         }
     }
     SSCheck1[0]->setText(texto(2975));

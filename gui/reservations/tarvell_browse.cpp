@@ -2,6 +2,7 @@
 #include "tarvell_internal.h"
 
 #include "base/geometry.h"
+#include "customers/clientes.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "shared/settings.h"
@@ -72,7 +73,7 @@ void VentanaTarvell::LeeReserva(int k) {
     Text1[1]->setText(l.fechaFin);
     Text1[2]->setText(QString::number(l.cliente));
     if (l.cliente > 0) {
-        const QStringList ficha = LeeFichaCliente(l.cliente);
+        const QStringList ficha = LeeClienteBloqueado(l.cliente).lista();
         for (int i = 0; i < 11; ++i) Text2[i + 1]->setText(ficha.value(i));
         Text2[0]->setText(QString::number(l.cliente));
     }

@@ -1,9 +1,13 @@
+#include "platform/codec.h"
 #include "platform/numbers.h"
 #include "products/directories.h"
 #include "products/product.h"
 #include "reservations/tests/datos_prueba.h"
 
 #include <QDir>
+#include <QtEndian>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -206,4 +210,49 @@ TEST(ListasProductos, ElImporteSeCalculaConElPrecioDelRenglon) {
     const LineaProducto &pizza = l.listas[0][1];
     EXPECT_EQ(FormatoAncho(ImporteProducto(3, pizza.precio), "0.00", 10), "     37.50");
     EXPECT_EQ(FormatoAncho(ImporteProducto(0, pizza.precio), "0.00", 10), "      0.00");
+}
+
+TEST(ListasProductos, RenglonesComoLosDaRenglonProducto) {
+    // The lines built straight from the bytes read as the product line of the stored fields does:
+    // NUL and Windows-1252 letters in the name, four-digit codes, prices that need the mask's rounding.
+    RaizDatos raiz;
+    raiz.escribe("c/kev/tlaf.dat", valores({0, 1}));
+    raiz.escribe("c/kev/constant.dat", valores({0, 0, 1200}));
+    QByteArray menu(1200 * LargoRegProducto, '\0');
+    const struct {
+        int codigo;
+        QByteArray nombre; // 15 bytes as stored
+        qint16 rubro;
+        float precio;
+    } casos[] = {
+        {1, QByteArray("A\0\0B", 4) + QByteArray(11, ' '), 1, 0.125f},
+        {9, "CA\xD1" "A \x80 PASTA\xE9 ", 2, 12.345f},
+        {10, QByteArray(15, '\0'), 1, -3.5f},
+        {999, "PRODUCTO LARGO ", 2, 99999.99f},
+        {1000, "MIL            ", 1, 1e9f},
+        {1100, "SIN LISTA      ", 5, 7},
+    };
+    for (const auto &c : casos) {
+        char *p = menu.data() + (c.codigo - 1) * LargoRegProducto;
+        std::memcpy(p, c.nombre.constData(), 15);
+        qToLittleEndian<qint16>(c.rubro, p + 40);
+        grabaSimple(p + 44, c.precio);
+    }
+    raiz.escribe("c/kev/menu.dat", menu);
+    for (const QString mascara : {"0.00", "0", "#,##0.0"}) {
+        const ListasProductos l = CargaRubros(mascara);
+        ASSERT_EQ(l.listas[0].size() + l.listas[1].size(), 5u);
+        for (const auto &c : casos) {
+            const auto &lista = l.listas[c.rubro == 1 ? 0 : 1];
+            const auto it = std::find_if(lista.begin(), lista.end(), [&](const LineaProducto &x) { return x.codigo == c.codigo; });
+            if (c.rubro > 2) {
+                EXPECT_TRUE(it == lista.end());
+                continue;
+            }
+            ASSERT_TRUE(it != lista.end()) << c.codigo;
+            EXPECT_EQ(it->texto, RenglonProducto(c.codigo, leeCampo(c.nombre.constData(), 15), c.precio, mascara))
+                << c.codigo << " " << mascara.toStdString();
+            EXPECT_EQ(it->precio, c.precio);
+        }
+    }
 }

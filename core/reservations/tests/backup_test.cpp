@@ -53,3 +53,21 @@ TEST(Copia, CopiaLosTresArchivosYNombraLosQueFallan) {
         QFile(raiz.host("c/copia")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
+
+TEST(Copia, ElArchivoDeProductosSaleDelDirectorioDeProductos) {
+    RaizDatos raiz;
+    raiz.escribe("c/kev/compdato.dat", "C:\\Kev\\Prod\\\r\n");
+    QDir(raiz.host("c/kev")).mkpath("prod");
+    grabaLibro(0, {});
+    raiz.escribe("c/kev/prod/menu.dat", QByteArray(68 * 2, 'p'));
+    raiz.escribe("c/kev/menu.dat", "otro menu de la carpeta de trabajo");
+    raiz.escribe("c/kev/rub_men2.dat", "rubros");
+    QDir(raiz.host("c")).mkpath("copia");
+
+    EXPECT_TRUE(CopiaSeguridad("C:\\Copia").isEmpty());
+    EXPECT_EQ(raiz.lee("c/copia/menu.dat"), QByteArray(68 * 2, 'p'));
+
+    // Missing where it is looked for: named, even with a menu.dat in the working directory.
+    QFile::remove(raiz.host("c/kev/prod/menu.dat"));
+    EXPECT_EQ(CopiaSeguridad("C:\\Copia"), QStringList{"menu.dat"});
+}

@@ -1,4 +1,5 @@
 #include "datos_prueba.h"
+#include "customers/clientes.h"
 #include "platform/codec.h"
 #include "reservations/bookwriter.h"
 #include "reservations/listings.h"
@@ -8,11 +9,11 @@
 namespace {
 // Customer records of clientes.d2: Nombre, Direccion and Telefonos; the other fields blank.
 void grabaCliente(int numero, const QString &nombre, const QString &direccion, const QString &telefonos) {
-    QByteArray r(LargoRegCliente, ' ');
+    QByteArray r(LargoRegistroCliente, ' ');
     grabaCampo(r.data(), 25, nombre);
     grabaCampo(r.data() + 25, 25, direccion);
     grabaCampo(r.data() + 100, 25, telefonos);
-    ArchivoRegistros f("clientes.d2", LargoRegCliente);
+    ArchivoRegistros f("clientes.d2", LargoRegistroCliente);
     f.graba(numero, r);
 }
 

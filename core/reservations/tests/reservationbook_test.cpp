@@ -219,27 +219,6 @@ TEST(LibroReservas, EscaneosSobreVariosBloques) {
     EXPECT_EQ(LeeCasillas().size(), size_t(N));
 }
 
-TEST(LibroReservas, FichaDelCliente) {
-    RaizDatos raiz;
-    {
-        ArchivoRegistros f("clientes.d2", LargoRegCliente);
-        QByteArray r(LargoRegCliente, ' ');
-        grabaCampo(r.data(), 25, "GARCIA ANA");
-        grabaCampo(r.data() + 100, 25, "555-1234");
-        grabaCampo(r.data() + 250, 25, "OBS");
-        f.graba(2, r);
-    }
-    QStringList c = LeeFichaCliente(2);
-    ASSERT_EQ(c.size(), 11);
-    EXPECT_EQ(c[0], "GARCIA ANA" + QString(15, ' ')); // as stored
-    EXPECT_EQ(c[4].trimmed(), "555-1234");
-    EXPECT_EQ(c[10].trimmed(), "OBS");
-    c = LeeFichaCliente(50); // past the end: empty fields
-    ASSERT_EQ(c.size(), 11);
-    EXPECT_EQ(c[0], QString(25, ' '));
-    EXPECT_TRUE(LeeFichaCliente(0).isEmpty());
-}
-
 TEST(LibroReservas, UnaLecturaEsperaElRegistroQueOtraEstacionRetiene) {
     RaizDatos raiz;
     grabaLibro(3, {reserva(240101, 240102, 1), reserva(240103, 240104, 1), reserva(240105, 240106, 2)});

@@ -1,6 +1,7 @@
 #include "datos_prueba.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "products/configuracion.h"
 #include "reservations/startup.h"
 #include "shared/dictionary.h"
 
@@ -187,9 +188,9 @@ TEST(Arranque, NombresDeLosTiposDeReserva) {
     for (const Caso &c : casos) {
         RaizDatos raiz;
         raiz.escribe("c/kev/norehor.txt", c.contenido);
-        EXPECT_EQ(LeeNombresReservas(), c.nombres) << c.contenido.constData();
+        EXPECT_EQ(LeeNombresTipos(), c.nombres) << c.contenido.constData();
     }
     RaizDatos raiz;
-    EXPECT_TRUE(LeeNombresReservas().isEmpty());
+    EXPECT_TRUE(LeeNombresTipos().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(raiz.host("c/kev/norehor.txt"))); // created empty
 }

@@ -65,6 +65,34 @@ TEST(Diccionario, EsperaElRegistroBloqueado) {
     EXPECT_EQ(pausas, 2);
 }
 
+TEST(Diccionario, ArchivoAbiertoEntreLecturasVeLosCambios) {
+    // The file stays open between lookups; each way it can change under a running program is seen by
+    // the next lookup.
+    RaizTemporal raiz(false);
+    escribeDiccionario(raiz, {{5, {"cinco", "five"}}});
+    EXPECT_EQ(LeeDiccionario(5, 1), "cinco");
+    escribeDiccionario(raiz, {{5, {"CINCO", "FIVE"}}}); // rewritten in place
+    EXPECT_EQ(LeeDiccionario(5, 1), "CINCO");
+    raiz.escribe("c/kev/nuevo.tmp", construyeDiccionario({{5, {"renombrado", "renamed"}}}));
+    ASSERT_TRUE(QFile::remove(raiz.host("c/kev/dicterus.dat")));
+    ASSERT_TRUE(QFile::rename(raiz.host("c/kev/nuevo.tmp"), raiz.host("c/kev/dicterus.dat"))); // replaced
+    EXPECT_EQ(LeeDiccionario(5, 2), "renamed");
+    {
+        // Another root (another data folder): its own dictionary.
+        RaizTemporal otra(false);
+        escribeDiccionario(otra, {{5, {"otra", "other"}}});
+        EXPECT_EQ(LeeDiccionario(5, 1), "otra");
+    }
+    Rutas::fijaRaiz(raiz.dir.path());
+    reiniciaAjustes();
+    EXPECT_EQ(LeeDiccionario(5, 1), "renombrado");
+    // The viewer's lookups in its current directory are another file.
+    QDir(raiz.host("c/kev")).mkpath("visor");
+    raiz.escribe("c/kev/visor/dicterus.dat", construyeDiccionario({{5, {"visor", "viewer"}}}));
+    EXPECT_EQ(LeeDiccionarioEn("C:\\Kev\\Visor\\dicterus.dat", 5, 1), "visor");
+    EXPECT_EQ(LeeDiccionario(5, 1), "renombrado");
+}
+
 TEST(IniciaSesion, ArchivoDeAjustesQueFalta) {
     RaizTemporal raiz;
     QFile::remove(raiz.host("c/kevw.ini"));

@@ -10,7 +10,7 @@ namespace {
 constexpr int Elegido = VentanaTarvell::ColorElegido;
 
 QByteArray cliente(const QString &nombre, const QString &telefono) {
-    QByteArray r(LargoRegCliente, ' ');
+    QByteArray r(LargoRegistroCliente, ' ');
     r.replace(0, nombre.size(), nombre.toLatin1());
     r.replace(100, telefono.size(), telefono.toLatin1());
     return r;

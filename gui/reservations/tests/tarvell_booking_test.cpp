@@ -16,7 +16,7 @@
 
 namespace {
 QByteArray cliente(const QString &nombre, const QString &direccion) {
-    QByteArray r(LargoRegCliente, ' ');
+    QByteArray r(LargoRegistroCliente, ' ');
     r.replace(0, nombre.size(), nombre.toLatin1());
     r.replace(25, direccion.size(), direccion.toLatin1());
     return r;

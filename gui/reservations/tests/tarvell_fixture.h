@@ -6,6 +6,7 @@
 // an exception that the test can catch.
 #include "base/geometry.h"
 #include "base/window.h"
+#include "customers/clientes.h"
 #include "platform/clock.h"
 #include "platform/recordfile.h"
 #include "products/directories.h"
@@ -28,6 +29,9 @@
 #include <deque>
 #include <initializer_list>
 #include <vector>
+
+// The customer record length by the name the viewer's hand-off test still uses.
+inline constexpr int LargoRegCliente = LargoRegistroCliente;
 
 struct FinPrograma {
     int codigo;
