@@ -159,10 +159,7 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
             return v >= -32768 && v <= 32767 ? qint16(v) : 0;
         };
         // A price that a 4-byte value cannot hold is 0, as in the product window.
-        auto precio = [](const QString &t) {
-            const float v = float(Val(QString(t).remove(' ')));
-            return std::isfinite(v) ? v : 0.0f;
-        };
+        auto precio = [](const QString &t) { return Simple(Val(QString(t).remove(' '))); };
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
             const QString t = mapa.pieza(renglones[i], k);
             switch (mapa.campoColumna[k]) {

@@ -34,6 +34,11 @@ double Val(const QString &texto) {
     return std::isfinite(v) ? v : 0;
 }
 
+float Simple(double v) {
+    const float f = float(v);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
 QString CStr(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
     QString s = QString::number(v, 'g', 15);

@@ -6,6 +6,8 @@
 
 // The number at the start of a text (leading blanks skipped), 0 when there is none.
 double Val(const QString &texto);
+// A value stored in a 4-byte field: 0 when it cannot hold it (an infinite value is no amount).
+float Simple(double v);
 // Number-to-text conversions: CStr without, Str with a leading blank for a number that is not negative.
 QString CStr(double v);
 QString CStrSimple(float v); // a 4-byte value, to its 7 significant digits

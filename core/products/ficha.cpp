@@ -13,11 +13,6 @@
 #include <limits>
 
 namespace {
-float finito(double v) {
-    const float f = float(v);
-    return std::isfinite(f) ? f : 0.0f;
-}
-
 bool libre(const char *registro) {
     for (int i = 0; i < 15; ++i)
         if (registro[i] != ' ' && registro[i] != '\0') return false;
@@ -94,14 +89,14 @@ RegProducto ProductoDeCampos(const CamposFicha &c, const QStringList &rubros, co
     p.Rubro = qint16(posicion > 0 ? posicion : LeeEnteroCaja(rubro, 0, std::numeric_limits<qint16>::max(), 0));
     p.Comanda = qint16(LeeEnteroCaja(c[3].left(2), std::numeric_limits<qint16>::min(),
                                      std::numeric_limits<qint16>::max(), 0));
-    p.PrecioSalon = finito(LeeNumeroCaja(c[4]));
-    p.PrecioMostrador = finito(LeeNumeroCaja(c[5]));
-    p.PrecioDomicilio = finito(LeeNumeroCaja(c[6]));
-    p.PrecioVereda = finito(LeeNumeroCaja(c[7]));
+    p.PrecioSalon = Simple(LeeNumeroCaja(c[4]));
+    p.PrecioMostrador = Simple(LeeNumeroCaja(c[5]));
+    p.PrecioDomicilio = Simple(LeeNumeroCaja(c[6]));
+    p.PrecioVereda = Simple(LeeNumeroCaja(c[7]));
     return p;
 }
 
-float IvaDeCampos(const CamposFicha &c) { return finito(LeeNumeroCaja(c[8])); }
+float IvaDeCampos(const CamposFicha &c) { return Simple(LeeNumeroCaja(c[8])); }
 
 int GrabaProducto(int codigo, const RegProducto &p, float iva) {
     ArchivoRegistros cuenta(DirMenu() + ArchivoContadores, 4);

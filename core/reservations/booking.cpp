@@ -64,15 +64,15 @@ RegReserva ArmaReserva(const CamposReserva &c) {
     if (!ok) r.FechaIni = FechaDeTexto(c.texto[0]);
     r.FechaFin = numeroFecha(c.texto[1], ok);
     if (!ok) r.FechaFin = FechaDeTexto(c.texto[1]);
-    r.Cliente = float(Val(c.texto[2]));
-    r.Importe = float(Val(c.texto[3]));
-    r.Sena = float(Val(c.texto[4]));
+    r.Cliente = Simple(Val(c.texto[2]));
+    r.Importe = Simple(Val(c.texto[3]));
+    r.Sena = Simple(Val(c.texto[4]));
     r.Tipo = c.tipo == 1 ? 1 : 2;
     r.Producto = qint16(c.producto);
     r.Comprobante = c.comprobante ? 1 : 0;
     r.ReciboSena = c.recibo ? 1 : 0;
     r.Nota = c.texto[5].leftJustified(40, ' ', true);
-    r.HabMesa = float(Val(c.texto[6]));
+    r.HabMesa = Simple(Val(c.texto[6]));
     return r;
 }
 

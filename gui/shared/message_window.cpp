@@ -113,7 +113,9 @@ void MensUsu::carga() {
     ponColorLetra(Label1, QApplication::palette().color(QPalette::Highlight));
     Label1->setText(texto(298));
     escalaControl(Command1, e);
-    Command1->setText(texto(299));
+    // Without a readable dictionary the button keeps its design caption rather than none.
+    const QString continuar = texto(299);
+    Command1->setText(continuar.isEmpty() ? QStringLiteral("&Continuar") : continuar);
     ponTwips(Shape1, 0, 0, float(twips(Shape1).width() * e.fx), float(twips(Shape1).height() * e.fy));
     setWindowTitle(texto(1914));
     setFixedSize(size());

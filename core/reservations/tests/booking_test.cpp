@@ -143,6 +143,13 @@ TEST(Reserva, FormaGuardada) {
     EXPECT_EQ(ArmaReserva(c).Nota, QString(40, 'x'));
     c.texto[0] = "15/03/05"; // a year below 10: five digits
     EXPECT_FLOAT_EQ(ArmaReserva(c).FechaIni, 50315);
+    // A typed value that a 4-byte field cannot hold is stored as 0, never as an infinite amount.
+    for (int caja : {2, 3, 4, 6}) c.texto[caja] = "1e40";
+    c.texto[4] = "-4E39";
+    const RegReserva enorme = ArmaReserva(c);
+    for (float v : {enorme.Cliente, enorme.Importe, enorme.Sena, enorme.HabMesa}) EXPECT_EQ(v, 0.0f);
+    c.texto[3] = "3E38"; // still a 4-byte value
+    EXPECT_FLOAT_EQ(ArmaReserva(c).Importe, 3e38f);
 }
 
 TEST(Reserva, PreguntasDeAmbosModos) {

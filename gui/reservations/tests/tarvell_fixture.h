@@ -30,9 +30,6 @@
 #include <initializer_list>
 #include <vector>
 
-// The customer record length by the name the viewer's hand-off test still uses.
-inline constexpr int LargoRegCliente = LargoRegistroCliente;
-
 struct FinPrograma {
     int codigo;
 };

@@ -1,5 +1,6 @@
 #include "dialog_support.h"
 #include "shared/dialogs.h"
+#include "shared/dictionary.h"
 #include "shared/message_window.h"
 
 #include <QClipboard>
@@ -76,6 +77,18 @@ TEST_F(MensajeVentana, CaptionsComeFromTheDictionaryAndTheButtonCanBeRenamed) {
         QTest::keyClick(m->Text1, Qt::Key_Escape);
     });
     MuestraMensaje("dos", MensajeError, "&Continuar");
+}
+
+TEST_F(MensajeVentana, SinDiccionarioElBotonConservaSuCaption) {
+    // A start-up error before the dictionary can be read (a settings line refused as a path).
+    QFile::remove(raiz.host("c/kev/dicterus.dat"));
+    olvidaDiccionarioAbierto();
+    alMostrarse([&](QWidget *w) {
+        auto *m = qobject_cast<MensUsu *>(w);
+        EXPECT_EQ(m->Command1->text(), "&Continuar");
+        QTest::keyClick(m->Command1, Qt::Key_Escape);
+    });
+    MuestraMensaje("76 - Ruta no encontrada", MensajeError);
 }
 
 TEST_F(MensajeVentana, UnColorNoPrevistoSeMuestraComoError) {

@@ -1,5 +1,6 @@
 // The two programs together: the main window's listings with a real viewer process (the built
 // lunde, or the same viewer with a scripted operator), offscreen.
+#include "customers/clientes.h"
 #include "reservations/listados.h"
 #include "reservations/tests/tarvell_fixture.h"
 #include "platform/codec.h"
@@ -28,9 +29,9 @@ protected:
         TarvellPrueba::TearDown();
     }
     void cliente(int numero, const QString &nombre) {
-        QByteArray r(LargoRegCliente, ' ');
+        QByteArray r(LargoRegistroCliente, ' ');
         grabaCampo(r.data(), 25, nombre);
-        ArchivoRegistros f("clientes.d2", LargoRegCliente);
+        ArchivoRegistros f("clientes.d2", LargoRegistroCliente);
         f.graba(numero, r);
     }
     // The cell of a day of the first month shown (March 2024: the 1st is a Friday, cell 5).
