@@ -58,7 +58,7 @@ const std::vector<FilaControl> &tablaTarvell() {
         t.push_back({n("Label7", 0), T::Etiqueta, 3720, 0, 255, 300, R::Comun, "Arial", 9.75, false, "Hora"});
         t.push_back({n("Label7", 1), T::Etiqueta, 3120, 285, 855, 300, R::Comun, "Arial", 9.75, false, "Hora"});
         t.push_back({"Label5", T::Etiqueta, 4200, 200, 3615, 540, R::Comun, sans, 18, true, "Enero"});
-        t.push_back({"Command1", T::Boton, 8040, 240, 780, 495, R::Comun, sans, 8.25, false, "&Definir Rubros"});
+        t.push_back({"Command1", T::Boton, 8040, 240, 915, 495, R::Comun, sans, 8.25, false, "&Definir Rubros"});
         t.push_back({"Command14", T::Boton, 8970, 240, 570, 495, R::Comun});
         t.push_back({"Command3D1", T::Boton, 9705, 240, 570, 495, R::SinFuente});
         t.push_back({"Command15", T::Boton, 10425, 240, 570, 495, R::Comun, sans, 8.25});

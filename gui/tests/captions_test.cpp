@@ -42,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -51,9 +52,7 @@ struct Excepcion {
     int idioma;
     QString clave, por;
 };
-const Excepcion Excepciones[] = {
-    {2, "Tarvell/Command1", "main window layout: \"Categories\" is wider than the button"},
-};
+const std::vector<Excepcion> Excepciones = {};
 
 std::set<QString> excepcionesVistas;
 
