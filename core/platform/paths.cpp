@@ -156,7 +156,16 @@ qint64 largo(const QString &ruta) {
     return fi.exists() ? fi.size() : -1;
 }
 
-bool coincide(const QString &nombre, const QString &patron) { return patronRegex(patron).match(nombre).hasMatch(); }
+bool coincide(const QString &nombre, const QString &patron) {
+    // A list is matched name by name against one pattern: compile it once, not per name.
+    thread_local QString ultimo;
+    thread_local QRegularExpression re;
+    if (patron != ultimo || !re.isValid() || re.pattern().isEmpty()) {
+        re = patronRegex(patron);
+        ultimo = patron;
+    }
+    return re.match(nombre).hasMatch();
+}
 
 QStringList lista(const QString &carpeta, const QString &patron, bool carpetas) {
     QDir d(aHost(carpeta));
