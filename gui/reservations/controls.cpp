@@ -170,17 +170,3 @@ QString sinTeclaAcceso(const QString &caption) {
     }
     return r;
 }
-
-void ajustaFuenteAlTexto(QLabel *l) {
-    const QStringList lineas = l->text().split('\n');
-    QFont f = l->font();
-    const QRect area = l->contentsRect();
-    for (double puntos = f.pointSizeF(); puntos > 5; puntos -= 0.25) {
-        f.setPointSizeF(puntos);
-        const QFontMetrics m(f);
-        int ancho = 0;
-        for (const QString &t : lineas) ancho = qMax(ancho, m.horizontalAdvance(t));
-        if (ancho <= area.width() && m.height() * int(lineas.size()) <= area.height() + 2) break;
-    }
-    l->setFont(f);
-}

@@ -103,6 +103,3 @@ void escalaControles(QWidget *raiz, float factorX, float factorY);
 
 // A caption without its access-key marks: "&Nueva Reserva" reads "Nueva Reserva", "&&" reads "&".
 QString sinTeclaAcceso(const QString &caption);
-// Makes a label's font smaller, when needed, until every line of its text fits its width and the
-// lines fit its height.
-void ajustaFuenteAlTexto(QLabel *l);
