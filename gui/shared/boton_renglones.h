@@ -13,3 +13,8 @@ protected:
     // The room the caption keeps from each edge of the button.
     QMargins margenes{4, 3, 4, 3};
 };
+
+// A command button named and placed in twips that never acts as the window's default button; with
+// 'renglones', its caption wraps.
+QPushButton *botonComando(QWidget *padre, const QString &nombre, const QString &caption, double izq, double arriba,
+                          double ancho, double alto, bool renglones = false);
