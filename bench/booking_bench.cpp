@@ -1,15 +1,10 @@
 // Eight stations booking at once through the approval of a new booking, each a process of its own.
 // Reports bookings per second, the slots lost or taken twice (must be 0), and the ratio to the floor:
 // the same eight processes each writing one plain 86-byte record per booking, with no lock.
-#include "platform/paths.h"
+#include "raiz.h"
+
 #include "platform/recordfile.h"
 #include "reservations/booking.h"
-#include "shared/delivered.h"
-#include "shared/settings.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,23 +18,11 @@
 namespace {
 constexpr int Estaciones = 8, PorEstacion = 250;
 
-struct RaizReservas {
-    QTemporaryDir dir;
+struct RaizReservas : banco::RaizTemporal {
     RaizReservas() {
-        Rutas::fijaRaiz(dir.path());
-        QDir(dir.path()).mkpath("c/kev");
-        QFile ini(dir.path() + "/c/kevw.ini");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("C:\\Kev\r\n1\r\n1\r\n1\r\n");
-        ini.close();
         std::map<int, TextoDiccionario> textos;
         for (int n : {24, 785, 2971}) textos[n] = {n == 785 ? "SI" : "Texto", "Text"};
-        QFile d(dir.path() + "/c/kev/dicterus.dat");
-        d.open(QIODevice::WriteOnly);
-        d.write(construyeDiccionario(textos));
-        d.close();
-        reiniciaAjustes();
-        ajustes();
+        diccionario(textos);
     }
     ~RaizReservas() { reiniciaAjustes(); }
 };

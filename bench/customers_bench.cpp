@@ -1,30 +1,16 @@
 // Phone and letter searches over 32,700 customers against the floor of one plain read of the file.
 #include "customers/busquedas.h"
 #include "customers/clientes.h"
-#include "platform/paths.h"
 #include "platform/recordfile.h"
-#include "shared/settings.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "raiz.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
-struct BaseClientes {
-    QTemporaryDir dir;
+struct BaseClientes : banco::RaizTemporal {
     BaseClientes() {
-        Rutas::fijaRaiz(dir.path());
-        QDir(dir.path()).mkpath("c/kev");
-        QFile ini(dir.path() + "/c/kevw.ini");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("C:\\Kev\r\n1\r\n1\r\n1\r\n");
-        ini.close();
-        reiniciaAjustes();
-        ajustes();
         QByteArray todo;
         for (int n = 1; n <= MaximoNumeroCliente; ++n) {
             RegCliente r;
@@ -33,13 +19,12 @@ struct BaseClientes {
             r.campos[RegCliente::Telefonos] = QString("9%1").arg(n, 5, 10, QChar('0'));
             todo += r.codifica();
         }
-        QFile f(dir.path() + "/c/kev/clientes.d2");
-        f.open(QIODevice::WriteOnly);
-        f.write(todo);
+        banco::escribe(kev("clientes.d2"), todo);
     }
 };
 BaseClientes &base() {
     static BaseClientes b;
+    b.usa();
     return b;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A full data folder for the benchmarks: the delivered data plus 32,700 customers, a reservation book
 // of a chosen number of slots and 1,999 products split over the two lists' categories.
+#include "raiz.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,13 +12,6 @@
 #include <cstring>
 
 namespace banco {
-
-inline void escribe(const QString &ruta, const QByteArray &b) {
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(b);
-}
 
 inline void flotante(char *p, float v) { std::memcpy(p, &v, 4); }
 inline void entero16(char *p, int16_t v) { std::memcpy(p, &v, 2); }
@@ -73,8 +68,7 @@ inline QByteArray valores(std::initializer_list<float> v) {
 // asked (cfgreser.dat record 2 = 1).
 inline void preparaRaiz(const QString &raiz, const QString &entregados, bool lleno, int casillas = 30000) {
     const QString kev = raiz + "/c/kev/";
-    QDir().mkpath(kev);
-    escribe(raiz + "/c/kevw.ini", "C:\\Kev\r\n1\r\n1\r\n1\r\n");
+    preparaIni(raiz);
     for (const QString &n : QDir(entregados).entryList(QDir::Files))
         if (n != "stamp") {
             QFile::remove(kev + n);

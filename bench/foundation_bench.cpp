@@ -1,43 +1,28 @@
 // Reading the reservation book's worth of records under one lock per record and under one range lock,
 // and dictionary lookups.
-#include "platform/paths.h"
-#include "platform/recordfile.h"
-#include "shared/delivered.h"
-#include "shared/dictionary.h"
-#include "shared/settings.h"
+#include "raiz.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "platform/recordfile.h"
+#include "shared/dictionary.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int Registros = 30000, Largo = 86;
 
-struct Raiz {
-    QTemporaryDir dir;
+struct Raiz : banco::RaizTemporal {
     Raiz() {
-        Rutas::fijaRaiz(dir.path());
-        QDir(dir.path()).mkpath("c/kev");
-        QFile ini(dir.path() + "/c/kevw.ini");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("C:\\Kev\r\n1\r\n1\r\n1\r\n");
-        ini.close();
-        reiniciaAjustes();
-        ajustes();
         ArchivoRegistros f("reservas.dat", Largo);
         QByteArray todo(Registros * Largo, 'x');
         for (int r = 1; r <= Registros; ++r) f.graba(r, todo.constData() + (r - 1) * Largo);
         std::map<int, TextoDiccionario> textos;
         for (int n = 0; n < 3000; n += 3) textos[n] = {"Texto " + QString::number(n), "Text " + QString::number(n)};
-        QFile d(dir.path() + "/c/kev/dicterus.dat");
-        d.open(QIODevice::WriteOnly);
-        d.write(construyeDiccionario(textos));
+        diccionario(textos);
     }
 };
 Raiz &raiz() {
     static Raiz r;
+    r.usa();
     return r;
 }
 } // namespace

@@ -2,14 +2,10 @@
 // the import file read plainly once and the whole customer base written plainly once.
 #include "customers/clientes.h"
 #include "imports/importacion.h"
-#include "platform/paths.h"
-#include "products/directories.h"
+#include "raiz.h"
 #include "ratio.h"
-#include "shared/settings.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -17,20 +13,10 @@
 #include <unistd.h>
 
 namespace {
-struct ArchivoImportacion {
-    QTemporaryDir dir;
+struct ArchivoImportacion : banco::RaizTemporal {
     QString texto;
     GrillaImportacion grilla;
     ArchivoImportacion() {
-        Rutas::fijaRaiz(dir.path());
-        QDir(dir.path()).mkpath("c/kev");
-        QFile ini(dir.path() + "/c/kevw.ini");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("C:\\Kev\r\n1\r\n1\r\n1\r\n");
-        ini.close();
-        reiniciaAjustes();
-        ajustes();
-        reiniciaDirectorios();
         QByteArray b;
         for (int n = 1; n <= MaximoNumeroCliente; ++n)
             b += QString("%1 %2 %3 %4\r\n")
@@ -39,11 +25,8 @@ struct ArchivoImportacion {
                      .arg(QString("CALLE %1").arg(n), -24)
                      .arg(QString("9%1").arg(n, 5, 10, QChar('0')), -12)
                      .toLatin1();
-        texto = dir.path() + "/c/kev/importar.txt";
-        QFile f(texto);
-        f.open(QIODevice::WriteOnly);
-        f.write(b);
-        f.close();
+        texto = kev("importar.txt");
+        banco::escribe(texto, b);
         grilla.cargaArchivo("C:\\Kev\\importar.txt");
         // Fixed pitch: separators over the blank before each field.
         auto mide = [](const QString &t) { return 100.0 * t.size(); };
@@ -55,6 +38,7 @@ struct ArchivoImportacion {
 };
 ArchivoImportacion &archivo() {
     static ArchivoImportacion a;
+    a.usa();
     return a;
 }
 
@@ -62,7 +46,7 @@ ArchivoImportacion &archivo() {
 void PisoLeerYEscribir() {
     banco::leePlano(archivo().texto);
     static const QByteArray base(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
-    const QByteArray h = QFile::encodeName(archivo().dir.path() + "/c/kev/piso.d2");
+    const QByteArray h = QFile::encodeName(archivo().kev("piso.d2"));
     const int fd = ::open(h.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     ::pwrite(fd, base.constData(), size_t(base.size()), 0);
     ::close(fd);

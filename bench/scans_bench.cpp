@@ -4,14 +4,8 @@
 #include "ratio.h"
 
 #include "platform/numbers.h"
-#include "platform/paths.h"
-#include "products/directories.h"
 #include "products/product.h"
 #include "reservations/reservationbook.h"
-#include "shared/settings.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -21,17 +15,10 @@
 
 namespace {
 // One data root per book size, made current.
-struct Libro {
-    QTemporaryDir dir;
-    explicit Libro(int casillas) { banco::preparaRaiz(dir.path(), TARVELL_DATA_OUT, true, casillas); }
-    void usa() {
-        Rutas::fijaRaiz(dir.path());
-        reiniciaAjustes();
-        ajustes();
-        reiniciaDirectorios();
-    }
-    QString reservas() const { return dir.path() + "/c/kev/reservas.dat"; }
-    QString menu() const { return dir.path() + "/c/kev/menu.dat"; }
+struct Libro : banco::RaizTemporal {
+    explicit Libro(int casillas) : RaizTemporal(false) { banco::preparaRaiz(dir.path(), TARVELL_DATA_OUT, true, casillas); }
+    QString reservas() const { return kev("reservas.dat"); }
+    QString menu() const { return kev("menu.dat"); }
 };
 Libro &libro(int casillas) {
     static std::map<int, std::unique_ptr<Libro>> libros;

@@ -87,14 +87,22 @@ void BusqCoin::Exportar() {
     if (!MuestraListado(EstadoVisor::Maximizada, "")) MuestraMensaje(texto(3114), MensajeError);
 }
 
-void BusqCoin::Imprime() {
+namespace {
+// The print dialog, then the list hidden while it prints in the list's font; false when cancelled.
+bool empiezaImpresion(QListWidget *lista) {
     int copias = 1;
-    if (!dialogoImprimir(copias)) return;
-    List1->hide();
+    if (!dialogoImprimir(copias)) return false;
+    lista->hide();
     Impresora &p = impresora();
-    p.FontName = List1->font().family();
-    p.FontSize = List1->font().pointSizeF();
-    float tamano = float(p.FontSize);
+    p.FontName = lista->font().family();
+    p.FontSize = lista->font().pointSizeF();
+    return true;
+}
+} // namespace
+
+void BusqCoin::Imprime() {
+    if (!empiezaImpresion(List1)) return;
+    float tamano = float(impresora().FontSize);
     for (int i = 0; i < List1->count(); ++i) {
         dejaCorrerVentanas();
         try {
@@ -113,12 +121,8 @@ void BusqCoin::Imprime() {
 }
 
 void BusqCoin::ImprimeParcial() {
-    int copias = 1;
-    if (!dialogoImprimir(copias)) return;
-    List1->hide();
+    if (!empiezaImpresion(List1)) return;
     Impresora &p = impresora();
-    p.FontName = List1->font().family();
-    p.FontSize = List1->font().pointSizeF();
     bool impreso = false;
     for (int i = 0; i < List1->count(); ++i) {
         dejaCorrerVentanas();

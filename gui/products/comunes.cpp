@@ -4,9 +4,6 @@
 #include "shared/dialogs.h"
 #include "shared/dictionary.h"
 
-#include <QStyleOptionButton>
-#include <QStylePainter>
-
 void MuestraErrorPaso(const Ventana &v, const QString &paso, const ErrorSistema &e) {
     MuestraErrorPaso(v.objectName(), v.Idioma, paso, e);
 }
@@ -17,16 +14,4 @@ void MuestraErrorPaso(const QString &ventana, int idioma, const QString &paso, c
     if (!e.detalle().isEmpty()) texto += " (" + e.detalle() + ")";
     texto += "\r\n" + LeeDiccionario(185, idioma);
     MuestraMensaje(texto, MensajeError);
-}
-
-void BotonRenglones::paintEvent(QPaintEvent *) {
-    QStylePainter p(this);
-    QStyleOptionButton o;
-    initStyleOption(&o);
-    const QString t = o.text;
-    o.text.clear();
-    p.drawControl(QStyle::CE_PushButton, o);
-    if (t.isEmpty()) return;
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(rect().adjusted(4, 3, -4, -3), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, t);
 }

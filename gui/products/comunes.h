@@ -2,8 +2,7 @@
 // What the windows of products, categories, configuration and shifts share: the red message of an
 // error that a handler stops, and a command button whose caption wraps over several lines.
 #include "platform/errors.h"
-
-#include <QPushButton>
+#include "shared/boton_renglones.h"
 
 class Ventana;
 
@@ -11,13 +10,3 @@ class Ventana;
 // a line break, the window and the step, a line break and text 185. The window stays as it is.
 void MuestraErrorPaso(const Ventana &v, const QString &paso, const ErrorSistema &e);
 void MuestraErrorPaso(const QString &ventana, int idioma, const QString &paso, const ErrorSistema &e);
-
-// A command button whose caption wraps at blanks to fit its width, as the system's buttons do.
-class BotonRenglones : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-};

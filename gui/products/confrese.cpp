@@ -20,14 +20,6 @@
 namespace {
 QString nombre(const char *base, int i) { return QString("%1_%2").arg(base).arg(i); }
 
-QPushButton *boton(QWidget *padre, const char *nombreBoton, const QString &caption, double l, double t, double w,
-                   double h, bool renglones = false) {
-    QPushButton *b = renglones ? new BotonRenglones(caption, padre) : new QPushButton(caption, padre);
-    b->setObjectName(nombreBoton);
-    b->setAutoDefault(false);
-    ponTwips(b, l, t, w, h);
-    return b;
-}
 
 // The prompt dialog as the password store asks its questions.
 QString preguntaClave(const QString &q, const OpcionesClave &o) {
@@ -56,12 +48,12 @@ VentanaConfRese::VentanaConfRese() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(fuenteSistema("MS Sans Serif", 9.75));
     ponTwips(this, 0, 0, 5280, 5370);
-    Command1 = boton(this, "Command1", "Importar el Menu desde un archivo ASCII", 120, 240, 2295, 1215, true);
-    Command2 = boton(this, "Command2", "Importar los Clientes desde un archivo ASCII", 120, 1680, 2295, 1215, true);
-    Command5 = boton(this, "Command5", "Cambiar Palabra Clave", 120, 3120, 2295, 1215, true);
+    Command1 = botonComando(this, "Command1", "Importar el Menu desde un archivo ASCII", 120, 240, 2295, 1215, true);
+    Command2 = botonComando(this, "Command2", "Importar los Clientes desde un archivo ASCII", 120, 1680, 2295, 1215, true);
+    Command5 = botonComando(this, "Command5", "Cambiar Palabra Clave", 120, 3120, 2295, 1215, true);
     const QFont negrita = fuenteSistema("MS Sans Serif", 9.75, true);
-    Command4 = boton(this, "Command4", "&Aprueba", 1800, 4560, 1575, 615);
-    Command3 = boton(this, "Command3", "&Continuar", 3480, 4560, 1575, 615);
+    Command4 = botonComando(this, "Command4", "&Aprueba", 1800, 4560, 1575, 615);
+    Command3 = botonComando(this, "Command3", "&Continuar", 3480, 4560, 1575, 615);
     Command4->setFont(negrita);
     Command3->setFont(negrita);
     QGroupBox **marcos[3] = {&Frame1, &Frame2, &Frame3};

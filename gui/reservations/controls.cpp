@@ -12,8 +12,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QVariant>
 #include <QWidget>
 
@@ -49,29 +47,20 @@ void Etiqueta::enterEvent(QEnterEvent *e) {
     emit movimiento();
 }
 
-Boton::Boton(QWidget *padre) : QPushButton(padre) { setMouseTracking(true); }
+Boton::Boton(QWidget *padre) : BotonRenglones(padre) {
+    setMouseTracking(true);
+    margenes = {3, 2, 3, 2};
+}
 
 void Boton::mouseMoveEvent(QMouseEvent *e) {
-    QPushButton::mouseMoveEvent(e);
+    BotonRenglones::mouseMoveEvent(e);
     e->accept(); // the window's own mouse move is only for its background
     emit movimiento();
 }
 
 void Boton::enterEvent(QEnterEvent *e) {
-    QPushButton::enterEvent(e);
+    BotonRenglones::enterEvent(e);
     emit movimiento();
-}
-
-void Boton::paintEvent(QPaintEvent *) {
-    QStylePainter p(this);
-    QStyleOptionButton o;
-    initStyleOption(&o);
-    const QString t = o.text;
-    o.text.clear();
-    p.drawControl(QStyle::CE_PushButton, o);
-    if (t.isEmpty()) return;
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, t);
 }
 
 Forma::Forma(QWidget *padre) : QFrame(padre) { setAttribute(Qt::WA_TransparentForMouseEvents); }
@@ -169,18 +158,4 @@ QString sinTeclaAcceso(const QString &caption) {
         }
     }
     return r;
-}
-
-void ajustaFuenteAlTexto(QLabel *l) {
-    const QStringList lineas = l->text().split('\n');
-    QFont f = l->font();
-    const QRect area = l->contentsRect();
-    for (double puntos = f.pointSizeF(); puntos > 5; puntos -= 0.25) {
-        f.setPointSizeF(puntos);
-        const QFontMetrics m(f);
-        int ancho = 0;
-        for (const QString &t : lineas) ancho = qMax(ancho, m.horizontalAdvance(t));
-        if (ancho <= area.width() && m.height() * int(lineas.size()) <= area.height() + 2) break;
-    }
-    l->setFont(f);
 }

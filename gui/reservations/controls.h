@@ -3,6 +3,7 @@
 // frames, back and fore colours held as the system's 24-bit values, and the window's layout table
 // (design place, size and font in twips and points, each with its scaling rule).
 #include "base/colors.h"
+#include "shared/boton_renglones.h"
 
 #include <QFrame>
 #include <QHash>
@@ -34,8 +35,8 @@ private:
     bool presionada_ = false;
 };
 
-// A command button with a mouse-move event (its hover help).
-class Boton : public QPushButton {
+// A command button with a mouse-move event (its hover help); its caption wraps over several lines.
+class Boton : public BotonRenglones {
     Q_OBJECT
 public:
     explicit Boton(QWidget *padre = nullptr);
@@ -46,8 +47,6 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
-    // Captions wrap over several lines, as on the system's buttons.
-    void paintEvent(QPaintEvent *e) override;
 };
 
 // A rectangle with curved corners: border colour and width, optionally filled.
@@ -103,6 +102,3 @@ void escalaControles(QWidget *raiz, float factorX, float factorY);
 
 // A caption without its access-key marks: "&Nueva Reserva" reads "Nueva Reserva", "&&" reads "&".
 QString sinTeclaAcceso(const QString &caption);
-// Makes a label's font smaller, when needed, until every line of its text fits its width and the
-// lines fit its height.
-void ajustaFuenteAlTexto(QLabel *l);

@@ -13,6 +13,7 @@
 #include "products/confrese.h"
 #include "base/termina.h"
 #include "reservations/startup.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/company.h"
 #include "shared/dictionary.h"
 #include "shared/file_picker.h"

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <cmath>
+
 namespace {
 // The caption as shown: "&" marks the access key (a doubled "&" shows one).
 QString sinMarca(const QString &t) {
@@ -19,12 +21,6 @@ QString sinMarca(const QString &t) {
     return r;
 }
 
-int anchoMayor(const QFont &f, const QString &t) {
-    const QFontMetrics fm(f);
-    int w = 0;
-    for (const QString &l : t.split('\n')) w = std::max(w, fm.horizontalAdvance(l));
-    return w;
-}
 } // namespace
 
 void ajustaFuenteAlAncho(QWidget *control, double minimo) {
@@ -46,7 +42,23 @@ void ajustaFuenteAlAncho(QWidget *control, double minimo) {
     } else {
         return;
     }
-    QFont f = control->font();
-    while (f.pointSizeF() - 0.25 >= minimo && anchoMayor(f, texto) > ancho) f.setPointSizeF(f.pointSizeF() - 0.25);
+    const QFont f = fuenteQueCabe(control->font(), texto.split('\n'), ancho, -1, minimo);
     if (f != control->font()) control->setFont(f);
+}
+
+QFont fuenteQueCabe(QFont f, const QStringList &lineas, int ancho, int alto, double minimo) {
+    auto cabe = [&] {
+        const QFontMetrics m(f);
+        int w = 0;
+        for (const QString &l : lineas) w = std::max(w, m.horizontalAdvance(l));
+        return w <= ancho && (alto < 0 || m.height() * int(lineas.size()) <= alto);
+    };
+    while (f.pointSizeF() - 0.25 >= minimo && !cabe()) f.setPointSizeF(f.pointSizeF() - 0.25);
+    return f;
+}
+
+void ajustaFuenteAlTexto(QLabel *l) {
+    const QRect area = l->contentsRect();
+    l->setFont(fuenteQueCabe(l->font(), l->text().split('\n'), area.width(), area.height() + 2,
+                             std::nextafter(5.0, 6.0)));
 }

@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "shared/ajusta_fuente.h"
 #include "shared/author_box.h"
+#include "shared/boton_renglones.h"
 #include "shared/message_window.h"
 #include "shared/printing.h"
 #include "shared/servicios.h"
@@ -71,14 +72,6 @@ QIcon icono(Dibujo d) {
     return QIcon(p);
 }
 
-QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto, double izq, double arriba,
-                   double ancho, double alto) {
-    auto *b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    ponTwips(b, izq, arriba, ancho, alto);
-    return b;
-}
 
 QLabel *etiqueta(QWidget *padre, const QString &nombre, double izq, double arriba, double ancho, double alto) {
     auto *l = new QLabel(padre);
@@ -114,14 +107,14 @@ Calculator::Calculator() {
     Shape1->BorderColor = Temas[1].fondo;
     ponTwips(Shape1, 0, 0, 3400, 5500);
 
-    Command3D1 = boton(this, "Command3D1", "Fin", 120, 120, 660, 430);
-    Command7 = boton(this, "Command7", "?", 140, 600, 660, 430);
+    Command3D1 = botonComando(this, "Command3D1", "Fin", 120, 120, 660, 430);
+    Command7 = botonComando(this, "Command7", "?", 140, 600, 660, 430);
     Command7->setFont(fuenteSistema("MS Sans Serif", 8.25));
-    Command3D2 = boton(this, "Command3D2", {}, 140, 1065, 660, 430);
+    Command3D2 = botonComando(this, "Command3D2", {}, 140, 1065, 660, 430);
     Command3D2->setIcon(icono(Dibujo::Imprimir));
-    Command3D3 = boton(this, "Command3D3", {}, 135, 1530, 660, 430);
+    Command3D3 = botonComando(this, "Command3D3", {}, 135, 1530, 660, 430);
     Command3D3->setIcon(icono(Dibujo::BorrarCinta));
-    Command3D16 = boton(this, "Command3D16", {}, 135, 1995, 660, 430);
+    Command3D16 = botonComando(this, "Command3D16", {}, 135, 1995, 660, 430);
     Command3D16->setIcon(icono(Dibujo::Copiar));
 
     List1 = new QListWidget(this);
@@ -134,11 +127,11 @@ Calculator::Calculator() {
     ponTwips(List1, 820, 120, 1740, 2190);
 
     // The memory keys' pictures are their usual marks.
-    Command3D7 = boton(this, "Command3D7", "MC", 2600, 135, 660, 430);
-    Command3D4 = boton(this, "Command3D4", "M-", 2600, 600, 660, 430);
-    Command3D5 = boton(this, "Command3D5", "M+", 2600, 1065, 660, 430);
-    Command1 = boton(this, "Command1", {}, 2600, 1530, 660, 435);
-    Command2 = boton(this, "Command2", {}, 2600, 1995, 660, 435);
+    Command3D7 = botonComando(this, "Command3D7", "MC", 2600, 135, 660, 430);
+    Command3D4 = botonComando(this, "Command3D4", "M-", 2600, 600, 660, 430);
+    Command3D5 = botonComando(this, "Command3D5", "M+", 2600, 1065, 660, 430);
+    Command1 = botonComando(this, "Command1", {}, 2600, 1530, 660, 435);
+    Command2 = botonComando(this, "Command2", {}, 2600, 1995, 660, 435);
     for (QPushButton *b : {Command1, Command2}) b->setFont(fuenteSistema("Small Fonts", 6.75));
 
     Label1 = etiqueta(this, "Label1", 160, 2475, 600, 495);
@@ -151,19 +144,19 @@ Calculator::Calculator() {
     const double izqs[3] = {180, 795, 1410};
     const double arribas[3] = {4215, 3615, 3015}; // rows of 1-3, 4-6, 7-9
     for (int d = 1; d <= 9; ++d)
-        Number[d] = boton(this, QString("Number_%1").arg(d), QString::number(d), izqs[(d - 1) % 3],
+        Number[d] = botonComando(this, QString("Number_%1").arg(d), QString::number(d), izqs[(d - 1) % 3],
                           arribas[(d - 1) / 3], 600, 600);
-    Number[0] = boton(this, "Number_0", "0", 180, 4815, 1215, 600);
-    Deciml = boton(this, "Deciml", ".", 1410, 4815, 600, 600);
-    Cancel = boton(this, "Cancel", "C", 2025, 3015, 600, 600);
-    CancelEntry = boton(this, "CancelEntry", "E", 2640, 3000, 600, 600);
-    Operator[1] = boton(this, "Operator_1", "+", 2025, 3615, 600, 600);
-    Operator[3] = boton(this, "Operator_3", "-", 2640, 3615, 600, 600);
-    Operator[2] = boton(this, "Operator_2", "X", 2025, 4215, 600, 600);
-    Operator[0] = boton(this, "Operator_0", "/", 2640, 4215, 600, 600);
-    Operator[4] = boton(this, "Operator_4", "=", 2025, 4815, 600, 600);
+    Number[0] = botonComando(this, "Number_0", "0", 180, 4815, 1215, 600);
+    Deciml = botonComando(this, "Deciml", ".", 1410, 4815, 600, 600);
+    Cancel = botonComando(this, "Cancel", "C", 2025, 3015, 600, 600);
+    CancelEntry = botonComando(this, "CancelEntry", "E", 2640, 3000, 600, 600);
+    Operator[1] = botonComando(this, "Operator_1", "+", 2025, 3615, 600, 600);
+    Operator[3] = botonComando(this, "Operator_3", "-", 2640, 3615, 600, 600);
+    Operator[2] = botonComando(this, "Operator_2", "X", 2025, 4215, 600, 600);
+    Operator[0] = botonComando(this, "Operator_0", "/", 2640, 4215, 600, 600);
+    Operator[4] = botonComando(this, "Operator_4", "=", 2025, 4815, 600, 600);
     Operator[4]->setDefault(true);
-    Percent = boton(this, "Percent", "%", 2640, 4815, 600, 600);
+    Percent = botonComando(this, "Percent", "%", 2640, 4815, 600, 600);
     Percent->setFont(fuenteSistema("Verdana", 9.75, true));
     Shape1->lower();
 

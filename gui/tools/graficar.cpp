@@ -3,6 +3,7 @@
 #include "base/geometry.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "shared/boton_renglones.h"
 #include "tools/grafico.h"
 
 #include <QAreaSeries>
@@ -122,15 +123,6 @@ void GraficoMS::redibuja() {
 }
 
 namespace {
-QPushButton *boton(QWidget *padre, const QString &nombre, const QString &texto, double izq, double arriba,
-                   double ancho, double alto) {
-    auto *b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    ponTwips(b, izq, arriba, ancho, alto);
-    return b;
-}
-
 class MarcoPanel : public QWidget {
 public:
     using QWidget::QWidget;
@@ -207,21 +199,21 @@ Graficar::Graficar() {
         t->hide();
         *cajas[i] = t;
     }
-    Command5 = boton(this, "Command5", "&Aprueba", 2565, 4410, 1590, 420);
-    Command6 = boton(this, "Command6", "Ca&ncela", 5025, 4410, 1590, 420);
+    Command5 = botonComando(this, "Command5", "&Aprueba", 2565, 4410, 1590, 420);
+    Command6 = botonComando(this, "Command6", "Ca&ncela", 5025, 4410, 1590, 420);
     Command5->hide();
     Command6->hide();
 
     MSChart1 = new GraficoMS(this);
     ponTwips(MSChart1, 120, 120, 9615, 6495);
 
-    Command7 = boton(this, "Command7", "&Proyección", 720, 6720, 1455, 450);
-    Command18 = boton(this, "Command18", {}, 2400, 6720, 450, 450);
+    Command7 = botonComando(this, "Command7", "&Proyección", 720, 6720, 1455, 450);
+    Command18 = botonComando(this, "Command18", {}, 2400, 6720, 450, 450);
     Command18->setIcon(iconoCalendario());
-    Command4 = boton(this, "Command4", "Leyendas &On", 3120, 6750, 1455, 450);
-    Command3 = boton(this, "Command3", "&Tipo Gráfico", 4800, 6750, 1455, 450);
-    Command1 = boton(this, "Command1", "&Imprimir", 6480, 6750, 1455, 450);
-    Command2 = boton(this, "Command2", "&Continuar", 8115, 6750, 1455, 450);
+    Command4 = botonComando(this, "Command4", "Leyendas &On", 3120, 6750, 1455, 450);
+    Command3 = botonComando(this, "Command3", "&Tipo Gráfico", 4800, 6750, 1455, 450);
+    Command1 = botonComando(this, "Command1", "&Imprimir", 6480, 6750, 1455, 450);
+    Command2 = botonComando(this, "Command2", "&Continuar", 8115, 6750, 1455, 450);
 
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

@@ -128,13 +128,24 @@ QString EligeDirExcel(QString &dirExcel, const std::function<QString(int)> &text
     return elegida;
 }
 
-ResultadoExportacion ExportaListado(const EntradaExportacion &e, QString &dirExcel) {
-    const std::function<QString(int)> texto = e.texto ? e.texto : std::function<QString(int)>(textoPorDefecto);
-    QString guardado;
+namespace {
+std::function<QString(int)> textosDe(const EntradaExportacion &e) {
+    return e.texto ? e.texto : std::function<QString(int)>(textoPorDefecto);
+}
+
+// The folder kept from an earlier run; empty when none is kept or it cannot be read.
+QString dirGuardado() {
     try {
-        guardado = Exportacion::leeDirExcel();
+        return Exportacion::leeDirExcel();
     } catch (const ErrorSistema &) {
+        return {};
     }
+}
+} // namespace
+
+ResultadoExportacion ExportaListado(const EntradaExportacion &e, QString &dirExcel) {
+    const std::function<QString(int)> texto = textosDe(e);
+    const QString guardado = dirGuardado();
     if (!guardado.isEmpty()) {
         dirExcel = guardado;
     } else {
@@ -168,12 +179,8 @@ ResultadoExportacion ExportaListado(const EntradaExportacion &e, QString &dirExc
 }
 
 ResultadoExportacion CambiaDirectorioYExporta(const EntradaExportacion &e, QString &dirExcel) {
-    const std::function<QString(int)> texto = e.texto ? e.texto : std::function<QString(int)>(textoPorDefecto);
-    QString guardado;
-    try {
-        guardado = Exportacion::leeDirExcel();
-    } catch (const ErrorSistema &) {
-    }
+    const std::function<QString(int)> texto = textosDe(e);
+    const QString guardado = dirGuardado();
     if (!guardado.isEmpty()) {
         dirExcel = guardado;
         OpcionesPregunta o;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <ranges>
 
 namespace {
 
@@ -109,6 +110,33 @@ bool dialogo() {
     }
 }
 
+// Clears an earlier stop and asks the print dialog; false, with the print marked void, when it is cancelled.
+bool empieza(const OpcionesImpresionVisor &opciones, ResultadoImpresionVisor &r) {
+    if (opciones.estado) opciones.estado->cancela = false;
+    if (dialogo()) return true;
+    r.anulada = true;
+    return false;
+}
+
+// The heading, then the given lines in turn until one fails or the operator stops; then the job ends.
+template <class Indices>
+void imprimeRenglones(Trabajo &t, ResultadoImpresionVisor &r, const QStringList &lineas, const Indices &filas,
+                      double tamano, double margen) {
+    if (t.encabezado(tamano)) {
+        for (int f : filas) {
+            t.dejaCorrer();
+            if (!t.renglon(lineas[f], tamano, margen)) break;
+            r.impresas << f;
+            if (t.parar()) {
+                r.detenida = true;
+                break;
+            }
+        }
+    }
+    r.fallo = t.fallo();
+    t.termina();
+}
+
 } // namespace
 
 ResultadoImpresionVisor ImprimeMarcados(const QStringList &lineas, const QList<int> &marcadas,
@@ -124,37 +152,17 @@ ResultadoImpresionVisor ImprimeMarcados(const QStringList &lineas, const QList<i
         r.sinMarcadas = true;
         return r;
     }
-    if (opciones.estado) opciones.estado->cancela = false;
-    if (!dialogo()) {
-        r.anulada = true;
-        return r;
-    }
+    if (!empieza(opciones, r)) return r;
     Trabajo t(opciones);
     t.fijaFuente(opciones.tamano);
-    if (t.encabezado(opciones.tamano)) {
-        for (int f : filas) {
-            t.dejaCorrer();
-            if (!t.renglon(lineas[f], opciones.tamano, 0)) break;
-            r.impresas << f;
-            if (t.parar()) {
-                r.detenida = true;
-                break;
-            }
-        }
-    }
-    r.fallo = t.fallo();
-    t.termina();
+    imprimeRenglones(t, r, lineas, filas, opciones.tamano, 0);
     return r;
 }
 
 ResultadoImpresionVisor ImprimeTodo(const QStringList &lineas, const OpcionesImpresionVisor &opciones) {
     ResultadoImpresionVisor r;
     r.tamano = opciones.tamano;
-    if (opciones.estado) opciones.estado->cancela = false;
-    if (!dialogo()) {
-        r.anulada = true;
-        return r;
-    }
+    if (!empieza(opciones, r)) return r;
     Trabajo t(opciones);
     t.fijaFuente(opciones.tamano);
     try {
@@ -172,18 +180,6 @@ ResultadoImpresionVisor ImprimeTodo(const QStringList &lineas, const OpcionesImp
     });
     t.fijaFuente(c.tamano);
     r.tamano = c.tamano;
-    if (t.encabezado(c.tamano)) {
-        for (int i = 0; i < lineas.size(); ++i) {
-            t.dejaCorrer();
-            if (!t.renglon(lineas[i], c.tamano, c.margen)) break;
-            r.impresas << i;
-            if (t.parar()) {
-                r.detenida = true;
-                break;
-            }
-        }
-    }
-    r.fallo = t.fallo();
-    t.termina();
+    imprimeRenglones(t, r, lineas, std::views::iota(0, int(lineas.size())), c.tamano, c.margen);
     return r;
 }

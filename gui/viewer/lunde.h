@@ -140,6 +140,8 @@ private:
     void creaControles();
     void muestraVista(); // the view's lines into the list, in one pass
     void bloqueaComandos(bool bloquea); // while a print runs: every command but the stop
+    void empiezaImpresion();            // commands blocked, the stop button shown, the list hidden
+    void vuelveDeImpresion();           // all back, the first line current, the window idle
     QList<QWidget *> bloqueados_;
     void leeTexto();
     void leeHistorial();

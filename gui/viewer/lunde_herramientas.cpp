@@ -302,6 +302,21 @@ OpcionesImpresionVisor opcionesImpresion(Lunde &w) {
 }
 } // namespace
 
+void Lunde::empiezaImpresion() {
+    bloqueaComandos(true);
+    Command6->show();
+    List1->hide();
+}
+
+void Lunde::vuelveDeImpresion() {
+    Command6->hide();
+    bloqueaComandos(false);
+    List1->show();
+    if (Modelo->rowCount() > 0)
+        List1->selectionModel()->setCurrentIndex(Modelo->index(0), QItemSelectionModel::NoUpdate);
+    Ocupado = 0;
+}
+
 void Lunde::Command3D1_Click() {
     const QList<int> filas = marcadas();
     if (filas.isEmpty()) {
@@ -310,9 +325,7 @@ void Lunde::Command3D1_Click() {
         return;
     }
     const QStringList lineas = Modelo->stringList();
-    bloqueaComandos(true);
-    Command6->show();
-    List1->hide();
+    empiezaImpresion();
     ResultadoImpresionVisor r;
     try {
         r = ImprimeMarcados(lineas, filas, opcionesImpresion(*this));
@@ -324,20 +337,13 @@ void Lunde::Command3D1_Click() {
     QItemSelection quita;
     for (int f : r.impresas) quita.select(Modelo->index(f), Modelo->index(f));
     List1->selectionModel()->select(quita, QItemSelectionModel::Deselect);
-    Command6->hide();
-    bloqueaComandos(false);
-    List1->show();
-    if (Modelo->rowCount() > 0)
-        List1->selectionModel()->setCurrentIndex(Modelo->index(0), QItemSelectionModel::NoUpdate);
-    Ocupado = 0;
+    vuelveDeImpresion();
     List1->setFocus();
 }
 
 void Lunde::Command3D3_Click() {
     const QStringList lineas = Modelo->stringList();
-    bloqueaComandos(true);
-    Command6->show();
-    List1->hide();
+    empiezaImpresion();
     ResultadoImpresionVisor r;
     bool impreso = false;
     try {
@@ -361,12 +367,7 @@ void Lunde::Command3D3_Click() {
             Text2->setFont(g);
         }
     }
-    Command6->hide();
-    bloqueaComandos(false);
-    List1->show();
-    if (Modelo->rowCount() > 0)
-        List1->selectionModel()->setCurrentIndex(Modelo->index(0), QItemSelectionModel::NoUpdate);
-    Ocupado = 0;
+    vuelveDeImpresion();
     alineaRegla();
     List1->setFocus();
 }

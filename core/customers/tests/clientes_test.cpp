@@ -2,11 +2,10 @@
 #include "customers/tests/clientes_prueba.h"
 #include "platform/recordfile.h"
 #include "reservations/counters.h"
+#include "support/estaciones.h"
 
 #include <QSet>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 float valor(const QByteArray &b, int registro) {
@@ -115,36 +114,18 @@ TEST(NumeroLibre, DosEstacionesNuncaCompartenUnNumero) {
     RaizTemporal raiz;
     escribeClientes(raiz, 5, 5);
     constexpr int Altas = 60;
-    std::vector<pid_t> hijos;
-    for (int estacion = 0; estacion < 2; ++estacion) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int codigo = 0;
-            try {
-                fijaPausaBloqueo([] { usleep(200); });
-                for (int k = 0; k < Altas;) {
-                    const int n = BuscaNumeroLibre(LeeContadores());
-                    if (n == 0) {
-                        codigo = 3;
-                        break;
-                    }
-                    if (GrabaClienteNuevo(n, {QString("EST%1 %2").arg(estacion).arg(k), "", "", "", "1234"}) ==
-                        ResultadoAlta::Grabado)
-                        ++k;
-                }
-            } catch (...) {
-                codigo = 4;
-            }
-            _exit(codigo);
+    const std::vector<int> estados = enEstaciones(2, [](int estacion) {
+        fijaPausaBloqueo([] { usleep(200); });
+        for (int k = 0; k < Altas;) {
+            const int n = BuscaNumeroLibre(LeeContadores());
+            if (n == 0) return 3;
+            if (GrabaClienteNuevo(n, {QString("EST%1 %2").arg(estacion).arg(k), "", "", "", "1234"}) ==
+                ResultadoAlta::Grabado)
+                ++k;
         }
-        hijos.push_back(pid);
-    }
-    for (pid_t p : hijos) {
-        int estado = 0;
-        waitpid(p, &estado, 0);
-        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
-    }
+        return 0;
+    });
+    for (int estado : estados) EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
     QSet<QString> nombres;
     for (int n = 6; n <= 5 + 2 * Altas; ++n) {
         const QString nombre = LeeClienteBloqueado(n).campos[RegCliente::Nombre].trimmed();

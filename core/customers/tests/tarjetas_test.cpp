@@ -3,13 +3,12 @@
 #include "customers/tarjetas.h"
 #include "platform/recordfile.h"
 #include "shared/settings.h"
+#include "support/estaciones.h"
 #include "support/fixture.h"
 
 #include <QFile>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 // A record as another program writes it: float customer, then the four blank-padded texts.
@@ -86,28 +85,13 @@ TEST(Tarjetas, DosProcesosUnSoloRegistroPorCliente) {
     ajustes();
     raiz.escribe("c/kev/tarjxcli.dat", registro(1.0f, "A", "1", "01/01", ""));
     constexpr int Clientes = 40;
-    std::vector<pid_t> hijos;
-    for (int estacion = 0; estacion < 2; ++estacion) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int codigo = 0;
-            try {
-                fijaPausaBloqueo([] { usleep(100); });
-                for (int c = 2; c < 2 + Clientes; ++c)
-                    GrabaTarjeta(c, QString("EST%1").arg(estacion), QString::number(c), "01/30");
-            } catch (...) {
-                codigo = 4;
-            }
-            _exit(codigo);
-        }
-        hijos.push_back(pid);
-    }
-    for (pid_t p : hijos) {
-        int estado = 0;
-        waitpid(p, &estado, 0);
-        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-    }
+    const std::vector<int> estados = enEstaciones(2, [](int estacion) {
+        fijaPausaBloqueo([] { usleep(100); });
+        for (int c = 2; c < 2 + Clientes; ++c)
+            GrabaTarjeta(c, QString("EST%1").arg(estacion), QString::number(c), "01/30");
+        return 0;
+    });
+    for (int estado : estados) EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
     const QByteArray b = raiz.lee("c/kev/tarjxcli.dat");
     ASSERT_EQ(b.size(), (1 + Clientes) * 59);
     std::set<float> vistos;

@@ -12,6 +12,7 @@
 #include "shared/prompt_dialog.h"
 #include "support/fixture.h"
 #include "tools/graficar.h"
+#include "visor_prueba.h"
 #include "viewer/columnas.h"
 #include "viewer/export.h"
 #include "viewer/listing.h"
@@ -45,42 +46,16 @@
 
 namespace {
 
-class Herramientas : public ::testing::Test {
+class Herramientas : public VisorPrueba {
 protected:
-    RaizTemporal raiz;
-    QTemporaryDir intercambio;
-    std::vector<std::pair<QString, int>> mensajes; // text, kind (-1: plain message box)
-    // Answers of the modal windows other than the messages: the dialog's result, -1 when not handled.
-    std::function<int(QDialog *)> responde;
     QString dicho(int n) const { return LeeDiccionario(n, 1); }
 
-    void SetUp() override {
-        Pantalla::fija(QSizeF(12000, 9000));
-        qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
-        fijaManejadorModal([this](QDialog *d) {
-            if (responde)
-                if (const int r = responde(d); r != -1) return r;
-            if (auto *m = qobject_cast<MensUsu *>(d)) {
-                const QColor c = m->Text1->palette().color(QPalette::Base);
-                int tipo = MensajeAviso;
-                for (int t : {MensajeAviso, MensajeAdvertencia, MensajeError, MensajeInformacion})
-                    if (MensUsu::colorDe(TipoMensaje(t)) == c) tipo = t;
-                mensajes.push_back({m->mensaje(), tipo});
-            } else if (auto *b = qobject_cast<QMessageBox *>(d)) {
-                mensajes.push_back({b->text(), -1});
-            }
-            return 0;
-        });
-    }
     void TearDown() override {
-        Ventanas::descartaTodas();
-        fijaManejadorModal({});
+        VisorPrueba::TearDown();
         fijaImpresora({});
         fijaDialogoImprimir({});
         fijaLanzador({});
         fijaCarpetaLibros({});
-        Pantalla::fija({});
-        qunsetenv(VariableIntercambio);
     }
     void texto(const QStringList &lineas) {
         QFile f(intercambio.filePath("texto"));
@@ -93,9 +68,6 @@ protected:
         w.show();
         w.activa();
         return w;
-    }
-    static void marca(Lunde &w, std::initializer_list<int> filas) {
-        for (int f : filas) w.List1->selectionModel()->select(w.Modelo->index(f), QItemSelectionModel::Select);
     }
     static QStringList lineas(Lunde &w) { return w.Modelo->stringList(); }
     static void tecla(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {

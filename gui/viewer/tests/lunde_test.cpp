@@ -8,6 +8,7 @@
 #include "support/fixture.h"
 #include "viewer/listing.h"
 #include "viewer/lunde.h"
+#include "visor_prueba.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,35 +28,15 @@ struct FinPrograma {
     int codigo;
 };
 
-class LundePrueba : public ::testing::Test {
+class LundePrueba : public VisorPrueba {
 protected:
-    RaizTemporal raiz;
-    QTemporaryDir intercambio;
-    std::vector<std::pair<QString, int>> mensajes; // text, kind (-1: plain message box)
-
     void SetUp() override {
-        Pantalla::fija(QSizeF(12000, 9000));
-        qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
+        VisorPrueba::SetUp();
         fijaTerminaPrograma([](int c) { throw FinPrograma{c}; });
-        fijaManejadorModal([this](QDialog *d) {
-            if (auto *m = qobject_cast<MensUsu *>(d)) {
-                const QColor c = m->Text1->palette().color(QPalette::Base);
-                int tipo = MensajeAviso;
-                for (int t : {MensajeAviso, MensajeAdvertencia, MensajeError, MensajeInformacion})
-                    if (MensUsu::colorDe(TipoMensaje(t)) == c) tipo = t;
-                mensajes.push_back({m->mensaje(), tipo});
-            } else if (auto *b = qobject_cast<QMessageBox *>(d)) {
-                mensajes.push_back({b->text(), -1});
-            }
-            return 0;
-        });
     }
     void TearDown() override {
-        Ventanas::descartaTodas();
-        fijaManejadorModal({});
+        VisorPrueba::TearDown();
         fijaTerminaPrograma({});
-        Pantalla::fija({});
-        qunsetenv(VariableIntercambio);
     }
     void texto(const QByteArray &b) {
         QFile f(intercambio.filePath("texto"));
@@ -73,9 +54,6 @@ protected:
         w.show();
         w.activa();
         return w;
-    }
-    static void marca(Lunde &w, std::initializer_list<int> filas) {
-        for (int f : filas) w.List1->selectionModel()->select(w.Modelo->index(f), QItemSelectionModel::Select);
     }
     static void tecla(QWidget *w, Qt::Key k, const QString &t = {}) {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, t);

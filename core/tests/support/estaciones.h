@@ -1,0 +1,37 @@
+#pragma once
+// Stations working at once, each a real process: 'trabajo(estacion)' runs in a child forked for each
+// station 0 to n-1, which exits with the code the work returns, or 4 when it throws. Returns each child's wait status;
+// a fork that fails is a test failure and starts no more stations.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+inline std::vector<int> enEstaciones(int n, const std::function<int(int)> &trabajo) {
+    std::vector<pid_t> hijos;
+    for (int estacion = 0; estacion < n; ++estacion) {
+        const pid_t pid = fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "fork failed";
+            break;
+        }
+        if (pid == 0) {
+            int codigo = 4;
+            try {
+                codigo = trabajo(estacion);
+            } catch (...) {
+            }
+            _exit(codigo);
+        }
+        hijos.push_back(pid);
+    }
+    std::vector<int> estados;
+    for (pid_t p : hijos) {
+        int estado = 0;
+        waitpid(p, &estado, 0);
+        estados.push_back(estado);
+    }
+    return estados;
+}
