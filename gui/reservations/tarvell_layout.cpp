@@ -288,6 +288,10 @@ void VentanaTarvell::creaControles() {
     for (int i = 0; i < 2; ++i) {
         de(List1[i], nombreControl("List1", i));
         ponColorFondo(List1[i], Blanco);
+        // Up to 1,999 product lines: the rows in sight are laid out when the list is shown, the rest
+        // in batches as the event loop runs, instead of measuring every line before the window shows.
+        List1[i]->setLayoutMode(QListView::Batched);
+        List1[i]->setBatchSize(64);
         connect(List1[i], &QListWidget::itemClicked, this, [this, i] { List1_Click(i); });
         connect(List1[i], &QListWidget::currentRowChanged, this, [this, i](int fila) {
             if (fila >= 0 && List1[i]->hasFocus()) List1_Click(i);
