@@ -209,7 +209,10 @@ void VentanaTarvell::creaControles() {
     }
     for (int k = 0; k <= UltimaCelda; ++k) {
         auto *l = Label11[k] = static_cast<Etiqueta *>(c.value(nombreControl("Label11", k)));
-        ponColorFondo(l, 0xFFFFC0);
+        // Made in the colour of a day that is neither today nor chosen, and recorded so, so that the
+        // first painting of the calendar only touches the cells that differ.
+        ponColorFondo(l, ColorNormal);
+        pintadas_[size_t(k)] = int(EstadoCelda::Normal);
         connect(l, &Etiqueta::click, this, [this, k] { Label11_Click(k); });
         connect(l, &Etiqueta::movimiento, this, [this, k] { Label11_MouseMove(k); });
     }
