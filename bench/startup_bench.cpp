@@ -1,6 +1,9 @@
 // Start-up: from launch to the first window shown, the reservation program against an empty Qt Widgets
-// window (both through the same probe program, so both load the same libraries), on the delivered data
-// and on a full data folder. The counter "x_vacia" is the ratio to the empty window.
+// window, on the delivered data and on a full data folder. The reservation program runs in a probe that
+// links what tarvell links; the floor is a program that links Qt Widgets only (the libraries that the
+// system loads beyond them are its own cost). The counter "x_vacia" is the ratio to the empty window.
+// Offscreen by default; with BANCO_X11=1 both run on the X display of $DISPLAY (e.g. under xvfb-run)
+// and end when their window is exposed, that is, mapped.
 #include "datos_llenos.h"
 #include "ratio.h"
 
@@ -11,25 +14,36 @@
 
 namespace {
 const QString Sonda = QStringLiteral(TARVELL_BIN_DIR) + "/arranque_sonda";
+const QString Vacia = QStringLiteral(TARVELL_BIN_DIR) + "/vacia_sonda";
 
-void lanza(const QString &modo, const QString &raiz) {
+bool enX11() { return qEnvironmentVariable("BANCO_X11") == "1"; }
+
+void lanza(const QString &programa, const QStringList &args, const QString &raiz) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (enX11()) {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("SONDA_EXPOSICION", "1");
+    } else {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
     env.insert("TARVELL_ROOT", raiz);
     p.setProcessEnvironment(env);
-    p.start(Sonda, {modo});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) throw std::runtime_error("the probe failed: " + modo.toStdString());
+    p.start(programa, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        throw std::runtime_error("the probe failed: " + programa.toStdString());
 }
 
 void arranque(benchmark::State &st, bool lleno) {
     QTemporaryDir dir;
     banco::preparaRaiz(dir.path(), TARVELL_DATA_OUT, lleno);
-    for (auto _ : st) lanza("tarvell", dir.path());
-    const double vacia = banco::mediana([&] { lanza("vacia", dir.path()); }, 11);
-    const double tarvell = banco::mediana([&] { lanza("tarvell", dir.path()); }, 11);
-    st.counters["x_vacia"] = tarvell / vacia;
+    auto tarvell = [&] { lanza(Sonda, {"tarvell"}, dir.path()); };
+    for (auto _ : st) tarvell();
+    const double vacia = banco::mediana([&] { lanza(Vacia, {}, dir.path()); }, 21);
+    const double t = banco::mediana(tarvell, 21);
+    st.counters["x_vacia"] = t / vacia;
     st.counters["vacia_ms"] = vacia * 1000;
+    st.counters["tarvell_ms"] = t * 1000;
 }
 } // namespace
 

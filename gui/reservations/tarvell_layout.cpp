@@ -209,7 +209,10 @@ void VentanaTarvell::creaControles() {
     }
     for (int k = 0; k <= UltimaCelda; ++k) {
         auto *l = Label11[k] = static_cast<Etiqueta *>(c.value(nombreControl("Label11", k)));
-        ponColorFondo(l, 0xFFFFC0);
+        // Made in the colour of a day that is neither today nor chosen, and recorded so, so that the
+        // first painting of the calendar only touches the cells that differ.
+        ponColorFondo(l, ColorNormal);
+        pintadas_[size_t(k)] = int(EstadoCelda::Normal);
         connect(l, &Etiqueta::click, this, [this, k] { Label11_Click(k); });
         connect(l, &Etiqueta::movimiento, this, [this, k] { Label11_MouseMove(k); });
     }
@@ -288,6 +291,10 @@ void VentanaTarvell::creaControles() {
     for (int i = 0; i < 2; ++i) {
         de(List1[i], nombreControl("List1", i));
         ponColorFondo(List1[i], Blanco);
+        // Up to 1,999 product lines: the rows in sight are laid out when the list is shown, the rest
+        // in batches as the event loop runs, instead of measuring every line before the window shows.
+        List1[i]->setLayoutMode(QListView::Batched);
+        List1[i]->setBatchSize(64);
         connect(List1[i], &QListWidget::itemClicked, this, [this, i] { List1_Click(i); });
         connect(List1[i], &QListWidget::currentRowChanged, this, [this, i](int fila) {
             if (fila >= 0 && List1[i]->hasFocus()) List1_Click(i);
