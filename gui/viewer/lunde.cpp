@@ -634,12 +634,12 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
     }
     for (int i = 0; i < 10; ++i) {
         if (o != Command12[i]) continue;
-        auto *m = static_cast<QMouseEvent *>(e);
         if (e->type() == QEvent::MouseButtonPress && modoMarcas()) {
             EstadoMarca[i] = 1;
             UltimaMarca = i;
         } else if (e->type() == QEvent::MouseMove && EstadoMarca[i] == 1) {
             // The marker becomes a bar over the whole list, centred under the pointer.
+            const auto *m = static_cast<QMouseEvent *>(e);
             Boton *b = Command12[i];
             const int izq = b->x() + int(m->position().x()) - b->width() / 2;
             b->setGeometry(izq, List1->y(), b->width(), List1->height());
