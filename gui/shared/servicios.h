@@ -1,6 +1,6 @@
 #pragma once
 // The windows and hand-offs of one part of the system that another part opens. Each is defined by the
-// module that owns it; servicios_pendientes.cpp holds the ones not built yet.
+// module that owns it.
 #include <QList>
 #include <QString>
 #include <QStringList>
