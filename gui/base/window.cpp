@@ -4,6 +4,7 @@
 #include "shared/settings.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -48,7 +49,21 @@ public:
     }
 };
 
+// Buttons and lists show the style's own pictures on every station. Looking each one up in the
+// desktop's icon theme first (the theme files read and searched at the first picture) cost the
+// start-up more than building the rest of the main window's controls.
+void usaIconosDelEstilo() {
+    static bool hecho = false;
+    if (hecho) return;
+    hecho = true;
+    QIcon::setThemeSearchPaths({});
+    QIcon::setFallbackSearchPaths({});
+    QIcon::setThemeName("ninguno"); // a theme found nowhere: an empty name would mean the desktop's
+    QIcon::setFallbackThemeName("ninguno");
+}
+
 void instalaFiltro() {
+    usaIconosDelEstilo();
     static FiltroTeclas *filtro = nullptr;
     if (!filtro && qApp) {
         filtro = new FiltroTeclas;

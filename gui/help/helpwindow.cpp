@@ -148,9 +148,6 @@ AyuForm::AyuForm() {
     Command3D4 = boton("Command3D4", QString());
     Command3 = boton("Command3", "F3");
     Command3D2 = boton("Command3D2", QString());
-    Command3D3->setIcon(dibujo(Dibujo::Impresora, 32));
-    Command3D9->setIcon(dibujo(Dibujo::Letra, 32));
-    Command3D4->setIcon(dibujo(Dibujo::Lupa, 32));
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName("Combo1");
@@ -266,6 +263,16 @@ void AyuForm::ponLetraPagina(const QString &letra) {
     LetraPagina = letra;
     AnchoRenglon = letra == "Verdana" ? Ayuda::AnchoProporcional : Ayuda::AnchoFijo;
     List2->setFont(fuenteSistema(letra, tamanoLista_));
+}
+
+void AyuForm::showEvent(QShowEvent *e) {
+    // The buttons' pictures are drawn for the first showing: the start-up loads this window hidden.
+    if (Command3D3->icon().isNull()) {
+        Command3D3->setIcon(dibujo(Dibujo::Impresora, 32));
+        Command3D9->setIcon(dibujo(Dibujo::Letra, 32));
+        Command3D4->setIcon(dibujo(Dibujo::Lupa, 32));
+    }
+    Ventana::showEvent(e);
 }
 
 void AyuForm::activa() {

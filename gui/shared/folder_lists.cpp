@@ -55,8 +55,9 @@ void ListaDirectorios::ponPath(const QString &ruta) {
 void ListaDirectorios::actualiza() {
     clear();
     if (path_.isEmpty()) return;
-    const QIcon abierta = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon cerrada = style()->standardIcon(QStyle::SP_DirIcon);
+    // One picture at the shown size: the full icons would decode every size the style ships.
+    const QIcon abierta(style()->standardPixmap(QStyle::SP_DirOpenIcon, nullptr, this));
+    const QIcon cerrada(style()->standardPixmap(QStyle::SP_DirIcon, nullptr, this));
     const QStringList escalera = Carpetas::escalera(path_);
     int nivel = 0;
     for (const QString &c : escalera) {

@@ -407,6 +407,11 @@ TEST_F(AyuFormPrueba, PaginaArribaYAbajo) {
     EXPECT_LT(a.List2->currentRow(), abajo);
 }
 
+TEST_F(AyuFormPrueba, BotonesConDibujoAlMostrarse) {
+    AyuForm &a = abre("rsv", "1");
+    for (QPushButton *b : {a.Command3D3, a.Command3D9, a.Command3D4}) EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+}
+
 TEST_F(AyuFormPrueba, LetraDeLaPagina) {
     AyuForm &a = abre("rsv", "1");
     EXPECT_EQ(a.LetraPagina, "Lucida Console");

@@ -7,7 +7,7 @@
 #include <ostream>
 
 namespace {
-QRectF diseno(QWidget *w) { return w->property("tarvellDiseno").toRectF(); }
+QRectF diseno(QWidget *w) { return disenoDe(w); }
 
 void esperaCerca(double real, double esperado, const char *que) {
     EXPECT_NEAR(real, esperado, 0.01) << que;
@@ -181,4 +181,25 @@ TEST_F(TarvellPrueba, RelojYEtiquetaFlotanteOculta) {
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_TRUE(w.Timer2->isActive());
     EXPECT_TRUE(w.Label4->isHidden());
+}
+
+TEST_F(TarvellPrueba, BotonesConDibujoYDisenoOlvidado) {
+    VentanaTarvell &w = abre();
+    // The buttons that carry a picture show one: the style's own, never left blank for want of a theme.
+    for (Boton *b : {w.Command14, w.Command3D1, w.Command15, w.Command7, w.Command10, w.Command3, w.Command13,
+                     w.Command11, w.Command12, w.Command18, w.Command19}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_FALSE(b->icon().pixmap(20, 20).isNull());
+    }
+    // A control that goes takes its design with it: a later control at the same address starts bare.
+    for (int i = 0; i < 20; ++i) {
+        auto *l = new QLabel(&w);
+        disenoControl(l, 10, 20, 300, 400, ReglaEscala::Comun);
+        EXPECT_EQ(disenoDe(l), QRectF(10, 20, 300, 400));
+        delete l;
+        auto *otro = new QLabel(&w);
+        EXPECT_TRUE(disenoDe(otro).isNull());
+        delete otro;
+    }
 }
