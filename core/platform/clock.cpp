@@ -1,8 +1,8 @@
 #include "clock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 std::function<QDateTime()> fuenteReloj;
@@ -19,10 +19,16 @@ void EsperaSegundos(int segundos) {
     // The deadline is whole seconds of the time of day: the fraction of the current second counts.
     const int msEnSegundo = QTime::currentTime().msec();
     const qint64 espera = qint64(segundos) * 1000 - msEnSegundo;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < espera) {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(qMin<qint64>(5, qMax<qint64>(1, espera - t.elapsed())));
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QThread::msleep(qMax<qint64>(0, espera));
+        return;
     }
+    // Events are handled as they come, not at the next turn of a polling sleep; the timer wakes the
+    // wait at the deadline.
+    QTimer tope;
+    tope.setSingleShot(true);
+    tope.setTimerType(Qt::PreciseTimer);
+    tope.start(int(qMax<qint64>(0, espera)));
+    while (tope.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
