@@ -1,8 +1,11 @@
 // The listing viewer: its main window is the start-up window.
 #include "base/aplicacion.h"
+#include "base/fuentes_adelantadas.h"
 #include "viewer/lunde.h"
 
 int main(int argc, char **argv) {
+    FuentesAdelantadas fuentes;
     Aplicacion app(argc, argv);
+    fuentes.espera();
     return EjecutaLunde();
 }
