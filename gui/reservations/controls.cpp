@@ -12,13 +12,20 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QVariant>
 #include <QWidget>
 
 namespace {
-const char *PropRegla = "tarvellRegla";
-const char *PropDiseno = "tarvellDiseno";
-const char *PropFuente = "tarvellFuentePuntos";
+struct Diseno {
+    ReglaEscala regla;
+    QRectF lugar;  // twips
+    double puntos; // the design font size
+};
+// The design of every registered control, by control. A table of our own: a dynamic property per
+// value cost more than placing the control.
+QHash<const QWidget *, Diseno> &disenos() {
+    static QHash<const QWidget *, Diseno> d;
+    return d;
+}
 } // namespace
 
 Etiqueta::Etiqueta(QWidget *padre) : QLabel(padre) { setMouseTracking(true); }
@@ -80,15 +87,17 @@ void Forma::paintEvent(QPaintEvent *) {
 
 void disenoControl(QWidget *w, double izq, double arriba, double ancho, double alto, ReglaEscala regla,
                    const QString &fuente, double puntos, bool negrita) {
-    w->setProperty(PropRegla, int(regla));
-    w->setProperty(PropDiseno, QRectF(izq, arriba, ancho, alto));
     if (!fuente.isEmpty() || puntos > 0) {
         QFont f = fuenteSistema(fuente.isEmpty() ? "MS Sans Serif" : fuente, puntos, negrita);
         w->setFont(f);
     }
-    w->setProperty(PropFuente, w->font().pointSizeF());
+    const bool nuevo = !disenos().contains(w);
+    disenos().insert(w, Diseno{regla, QRectF(izq, arriba, ancho, alto), w->font().pointSizeF()});
+    if (nuevo) QObject::connect(w, &QObject::destroyed, [w] { disenos().remove(w); });
     ponTwips(w, izq, arriba, ancho, alto);
 }
+
+QRectF disenoDe(const QWidget *w) { return disenos().value(w).lugar; }
 
 QHash<QString, QWidget *> construyeControles(QWidget *ventana, const std::vector<FilaControl> &tabla) {
     QHash<QString, QWidget *> hechos;
@@ -129,16 +138,16 @@ QHash<QString, QWidget *> construyeControles(QWidget *ventana, const std::vector
 void escalaControles(QWidget *raiz, float fx, float fy) {
     const QList<QWidget *> hijos = raiz->findChildren<QWidget *>();
     for (QWidget *w : hijos) {
-        const QVariant vr = w->property(PropRegla);
-        if (!vr.isValid()) continue;
-        const auto regla = ReglaEscala(vr.toInt());
-        if (regla == ReglaEscala::NoEscala) continue;
-        const QRectF d = w->property(PropDiseno).toRectF();
+        const auto it = disenos().constFind(w);
+        if (it == disenos().cend() || it->regla == ReglaEscala::NoEscala) continue;
+        const Diseno d = *it;
+        const ReglaEscala regla = d.regla;
+        const QRectF &r = d.lugar;
         const float fAncho = regla == ReglaEscala::Listas ? fx : fy;
-        ponTwips(w, QRectF(float(d.left() * fx), float(d.top() * fy), float(d.width() * fAncho),
-                           float(d.height() * fy)));
+        ponTwips(w, QRectF(float(r.left() * fx), float(r.top() * fy), float(r.width() * fAncho),
+                           float(r.height() * fy)));
         if (regla == ReglaEscala::SinFuente) continue;
-        const double puntos = w->property(PropFuente).toDouble();
+        const double puntos = d.puntos;
         if (puntos <= 0) continue;
         QFont f = w->font();
         f.setPointSizeF(float(puntos * (regla == ReglaEscala::Listas ? fy : fx)));

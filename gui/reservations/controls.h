@@ -99,6 +99,8 @@ void disenoControl(QWidget *w, double izq, double arriba, double ancho, double a
                    const QString &fuente = {}, double puntos = 0, bool negrita = false);
 // Scales every registered control below 'raiz' once from its design values.
 void escalaControles(QWidget *raiz, float factorX, float factorY);
+// A registered control's design place and size in twips (empty for any other).
+QRectF disenoDe(const QWidget *w);
 
 // A caption without its access-key marks: "&Nueva Reserva" reads "Nueva Reserva", "&&" reads "&".
 QString sinTeclaAcceso(const QString &caption);

@@ -51,7 +51,10 @@ void VentanaTarvell::CargaRubros() {
     ListasProductos listas = ::CargaRubros(MascaraImporte);
     for (int i = 0; i < 2; ++i) {
         Productos[i] = std::move(listas.listas[i]);
-        for (const LineaProducto &p : Productos[i]) List1[i]->addItem(p.texto);
+        QStringList textos;
+        textos.reserve(qsizetype(Productos[i].size()));
+        for (const LineaProducto &p : Productos[i]) textos << p.texto;
+        List1[i]->addItems(textos); // one insertion for the whole list, not one per line
     }
     Option1_Click();
 }
