@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -38,11 +42,26 @@ void arranque(benchmark::State &st, bool lleno) {
     QTemporaryDir dir;
     banco::preparaRaiz(dir.path(), TARVELL_DATA_OUT, lleno);
     auto tarvell = [&] { lanza(Sonda, {"tarvell"}, dir.path()); };
+    auto vacia = [&] { lanza(Vacia, {}, dir.path()); };
     for (auto _ : st) tarvell();
-    const double vacia = banco::mediana([&] { lanza(Vacia, {}, dir.path()); }, 21);
-    const double t = banco::mediana(tarvell, 21);
-    st.counters["x_vacia"] = t / vacia;
-    st.counters["vacia_ms"] = vacia * 1000;
+    // Both programs run in turns, so that a machine that speeds up or slows down meanwhile weighs on
+    // each alike; each figure is the median of its runs.
+    std::vector<double> tv, tt;
+    auto tiempo = [](auto &&f) {
+        const auto a = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    };
+    vacia();
+    for (int i = 0; i < 31; ++i) {
+        tv.push_back(tiempo(vacia));
+        tt.push_back(tiempo(tarvell));
+    }
+    std::sort(tv.begin(), tv.end());
+    std::sort(tt.begin(), tt.end());
+    const double v = tv[tv.size() / 2], t = tt[tt.size() / 2];
+    st.counters["x_vacia"] = t / v;
+    st.counters["vacia_ms"] = v * 1000;
     st.counters["tarvell_ms"] = t * 1000;
 }
 } // namespace
