@@ -140,7 +140,7 @@ void escalaControles(QWidget *raiz, float fx, float fy) {
     for (QWidget *w : hijos) {
         const auto it = disenos().constFind(w);
         if (it == disenos().cend() || it->regla == ReglaEscala::NoEscala) continue;
-        const Diseno d = *it;
+        const Diseno d = *it; // a copy: placing the control may register others
         const ReglaEscala regla = d.regla;
         const QRectF &r = d.lugar;
         const float fAncho = regla == ReglaEscala::Listas ? fx : fy;

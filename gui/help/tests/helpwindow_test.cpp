@@ -409,7 +409,8 @@ TEST_F(AyuFormPrueba, PaginaArribaYAbajo) {
 
 TEST_F(AyuFormPrueba, BotonesConDibujoAlMostrarse) {
     AyuForm &a = abre("rsv", "1");
-    for (QPushButton *b : {a.Command3D3, a.Command3D9, a.Command3D4}) EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    for (QPushButton *b : {a.Command3D3, a.Command3D9, a.Command3D4})
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
 }
 
 TEST_F(AyuFormPrueba, LetraDeLaPagina) {
