@@ -49,31 +49,24 @@ public:
     }
 };
 
-// Buttons and lists show the style's own pictures on every station. Looking each one up in the
-// desktop's icon theme first (the theme files read and searched at the first picture) cost the
-// start-up more than building the rest of the main window's controls.
-void usaIconosDelEstilo() {
-    static bool hecho = false;
-    if (hecho) return;
-    hecho = true;
+// Once per application: the key preview of every window, and the pictures. Buttons and lists show the
+// style's own pictures on every station: looking each one up in the desktop's icon theme first (the
+// theme files read and searched at the first picture) cost the start-up more than building the rest of
+// the main window's controls.
+void preparaAplicacion() {
+    static FiltroTeclas *filtro = nullptr;
+    if (filtro || !qApp) return;
+    filtro = new FiltroTeclas;
+    filtro->setParent(qApp);
+    qApp->installEventFilter(filtro);
     QIcon::setThemeSearchPaths({});
     QIcon::setFallbackSearchPaths({});
     QIcon::setThemeName("ninguno"); // a theme found nowhere: an empty name would mean the desktop's
     QIcon::setFallbackThemeName("ninguno");
 }
-
-void instalaFiltro() {
-    usaIconosDelEstilo();
-    static FiltroTeclas *filtro = nullptr;
-    if (!filtro && qApp) {
-        filtro = new FiltroTeclas;
-        filtro->setParent(qApp);
-        qApp->installEventFilter(filtro);
-    }
-}
 } // namespace
 
-Ventana::Ventana(QWidget *padre) : QDialog(padre) { instalaFiltro(); }
+Ventana::Ventana(QWidget *padre) : QDialog(padre) { preparaAplicacion(); }
 
 Ventana::~Ventana() = default;
 
