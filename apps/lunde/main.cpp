@@ -1,11 +1,13 @@
 // The listing viewer: its main window is the start-up window.
 #include "base/aplicacion.h"
 #include "base/fuentes_adelantadas.h"
+#include "platform/fin_por_senal.h"
 #include "viewer/lunde.h"
 
 int main(int argc, char **argv) {
     FuentesAdelantadas fuentes;
     Aplicacion app(argc, argv);
+    instalaFinPorSenal();
     fuentes.espera();
     return EjecutaLunde();
 }

@@ -5,5 +5,5 @@
 // The start of the program once the application object exists: the help viewer first, then the main
 // window's load step and the rest of the start-up (the entry login included).
 void IniciaTarvell();
-// What main runs: IniciaTarvell, then the event loop. Returns the exit code.
+// What main runs: IniciaTarvell, then the event loop; the program ends through TerminaPrograma.
 int EjecutaTarvell();

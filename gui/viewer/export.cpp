@@ -1,5 +1,6 @@
 #include "export.h"
 
+#include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "shared/dialogs.h"
@@ -30,12 +31,11 @@ Lanzador lanzadorInstalado;
 QString textoPorDefecto(int n) { return LeeDiccionario(n, ajustes().idiomaNumero()); }
 
 QString privada() {
-    const QString base = carpetaBase.isEmpty() ? QDir::tempPath() : carpetaBase;
+    const QString base = carpetaBase.isEmpty() ? baseCarpetasPrivadas() : carpetaBase;
     if (!carpetaPrivada.isEmpty() && carpetaPrivada.startsWith(base + "/") && QDir(carpetaPrivada).exists())
         return carpetaPrivada;
-    QByteArray plantilla = QFile::encodeName(base + "/lunde-XXXXXX");
-    if (!mkdtemp(plantilla.data())) throw ErrorSistema(ErrAccesoRuta, base); // mode 0700
-    carpetaPrivada = QFile::decodeName(plantilla);
+    // Kept after the viewer ends (the spreadsheet program still reads it); removed at a later start.
+    carpetaPrivada = creaCarpetaPrivada("lunde", base);
     return carpetaPrivada;
 }
 

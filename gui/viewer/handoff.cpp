@@ -1,6 +1,7 @@
 #include "handoff.h"
 
 #include "base/window.h"
+#include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "shared/dialogs.h"
@@ -26,12 +27,13 @@ namespace {
 QString programaInstalado;
 bool esperando = false;
 
-// One private folder (mode 0700) per running program; removed when the program ends.
+// One private folder (mode 0700) per running program; removed when the program ends, or at a later
+// start when the program was killed.
 const QString &carpetaIntercambio() {
     static std::unique_ptr<QTemporaryDir> dir;
     static QString ruta;
     if (!dir) {
-        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tarvell-XXXXXX");
+        dir = std::make_unique<QTemporaryDir>(plantillaCarpetaPrivada("tarvell"));
         if (!dir->isValid()) {
             const QString error = dir->errorString();
             dir.reset();
@@ -59,6 +61,15 @@ QString ProgramaVisor() {
 void fijaProgramaVisor(const QString &ruta) { programaInstalado = ruta; }
 
 bool VisorEsperando() { return esperando; }
+
+void PreparaIntercambio() {
+    borraCarpetasHuerfanas("tarvell");
+    try {
+        carpetaIntercambio();
+    } catch (const ErrorSistema &) {
+        // Tried again, with its message, at the first listing.
+    }
+}
 
 QString ArchivoIntercambio(const QString &nombre) { return QDir(carpetaIntercambio()).filePath(nombre); }
 

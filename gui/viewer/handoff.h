@@ -10,6 +10,9 @@
 QString ProgramaVisor();
 void fijaProgramaVisor(const QString &ruta);
 
+// At start: removes the exchange folders that killed programs left behind and makes this program's.
+void PreparaIntercambio();
+
 // Whether a request waits for the viewer's answer now (a second request is refused meanwhile).
 bool VisorEsperando();
 

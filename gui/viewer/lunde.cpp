@@ -4,7 +4,9 @@
 #include "base/geometry.h"
 #include "base/termina.h"
 #include "help/helpwindow.h"
+#include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
+#include "platform/fin_por_senal.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -653,6 +655,7 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
 }
 
 Lunde &IniciaLunde() {
+    borraCarpetasHuerfanas("lunde");
     instalaAyuda();
     Lunde &w = ventana<Lunde>();
     w.LineaComandos = QCoreApplication::arguments().value(1);
@@ -665,6 +668,9 @@ Lunde &IniciaLunde() {
 }
 
 int EjecutaLunde() {
-    IniciaLunde();
-    return QApplication::exec();
+    Lunde &w = IniciaLunde();
+    const int codigo = finPorSenalPedido() ? 0 : QApplication::exec();
+    // After a signal the unload step still runs (it has already run after the close box).
+    w.Descarga();
+    return codigo;
 }
