@@ -259,6 +259,9 @@ void VentanaTarvell::escalaYCaptions() {
     Frame1->setTitle(texto(2967));
     Option1[0]->setText(texto(2968));
     Option1[1]->setText(texto(2969));
+    // Screen readers name the picture buttons by their hover labels.
+    for (auto [b, n] : AyudasBotones)
+        if (b->text().isEmpty()) b->setAccessibleName(sinTeclaAcceso(texto(n)));
 }
 
 void VentanaTarvell::tablasCalendario() {

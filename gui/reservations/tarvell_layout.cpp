@@ -352,6 +352,7 @@ void VentanaTarvell::creaControles() {
     for (auto [b, t] : ayudas) {
         Boton *boton = b;
         const int n = t;
+        AyudasBotones.emplace_back(boton, n);
         connect(boton, &Boton::movimiento, this, [this, boton, n] { AyudaFlotante(boton, texto(n)); });
     }
 
