@@ -223,7 +223,10 @@ void VentanaTarvell::activa() {
     ajustes().ExtAyuda = Idioma == 1 ? "rsv" : "rsi";
     try {
         const QStringList nombres = LeeNombresTipos();
-        for (int i = 0; i < 2 && i < nombres.size(); ++i) Option1[i]->setText(nombres[i]);
+        for (int i = 0; i < 2 && i < nombres.size(); ++i) {
+            Option1[i]->setText(nombres[i]);
+            ajustaFuenteAlAncho(Option1[i]); // names of up to 12 characters
+        }
     } catch (const ErrorSistema &) {
     }
 }

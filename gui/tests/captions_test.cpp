@@ -34,6 +34,8 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -150,6 +152,28 @@ QStringList revisa(QWidget *ventana, int idioma) {
                              .arg(r.height())
                              .arg(c->font().family())
                              .arg(c->font().pointSizeF()));
+        } else if (auto *lista = qobject_cast<QListWidget *>(c)) {
+            // The product lists show every line whole: nothing under the vertical scroll bar, no
+            // horizontal bar (other lists scroll sideways by design).
+            static const QStringList enteras = {"Tarvell/List1_0", "Tarvell/List1_1"};
+            const bool entera = enteras.contains(nombreVentana + "/" + c->objectName());
+            if (entera && lista->horizontalScrollBar()->isVisible())
+                falta(c, "shows a horizontal scroll bar");
+            const QFontMetrics fl(lista->font());
+            const int ancho = lista->viewport()->width();
+            for (int i = 0; i < lista->count(); ++i) {
+                const QString t = lista->item(i)->text();
+                const QRect r = lista->visualItemRect(lista->item(i));
+                if (entera && fl.horizontalAdvance(t) + 2 * lista->spacing() > ancho) {
+                    falta(c, QString("line [%1] needs %2 px, has %3").arg(t).arg(fl.horizontalAdvance(t)).arg(ancho));
+                    break;
+                }
+                // Marks above capitals (Ñ, É) inside the line's height.
+                if (r.height() > 0 && fl.boundingRect(t).height() > r.height()) {
+                    falta(c, QString("line [%1] is %2 px high, its text %3").arg(t).arg(r.height()).arg(fl.boundingRect(t).height()));
+                    break;
+                }
+            }
         } else if (auto *g = qobject_cast<QGroupBox *>(c)) {
             const QString t = comoSeMuestra(g->title(), true);
             if (!t.trimmed().isEmpty() && fm.horizontalAdvance(t) > g->width() - 12)
@@ -242,7 +266,13 @@ struct Fabrica {
 TEST_P(Captions, CadaCaptionCabeEnSuControl) {
     const int idioma = GetParam().idioma;
     raiz.escribe("c/kev/rub_men2.dat", "Entradas\r\nPostres\r\n");
-    grabaMenu({{1, producto("FLAN CASERO", 2, 12.5f)}}, 1);
+    // Enough products for a scroll bar, with prices of five digits and more.
+    std::vector<std::pair<int, RegProducto>> productos;
+    for (int k = 1; k <= 12; ++k)
+        productos.push_back({k, producto(k == 1 ? "FLAN CASERO" : QString("SUITE %1").arg(k), 2, k * 9876.54f)});
+    grabaMenu(productos, 12);
+    // Reservation-type names of the most characters the configuration takes.
+    raiz.escribe("c/kev/norehor.txt", "Restaurantes\r\nHabitaciones\r\n");
     escribeClientes(raiz, 40, 40);
     grabaValores("constant.dat", {40, 0, 1});
     QTemporaryDir intercambio;

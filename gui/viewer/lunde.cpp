@@ -1,5 +1,6 @@
 #include "lunde.h"
 
+#include "shared/ajusta_fuente.h"
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "base/termina.h"
@@ -265,6 +266,7 @@ void Lunde::carga() {
     fuente(Command15, 6, "Small Fonts", false);
     fuente(Command14, 8.25);
     Command11->setText(LeeDiccionarioVisor(2075));
+    ajustaFuenteAlAncho(Command11);
     Command13->setText(LeeDiccionarioVisor(2076));
     Command6->setText(LeeDiccionarioVisor(2080));
     Command3->setText(LeeDiccionarioVisor(2894));
