@@ -271,10 +271,11 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
     for (int k = 1; k <= 12; ++k)
         productos.push_back({k, producto(k == 1 ? "FLAN CASERO" : QString("SUITE %1").arg(k), 2, k * 9876.54f)});
     grabaMenu(productos, 12);
+    grabaValores("tlaf.dat", {1, 1}); // both lists show category 2
     // Reservation-type names of the most characters the configuration takes.
     raiz.escribe("c/kev/norehor.txt", "Restaurantes\r\nHabitaciones\r\n");
     escribeClientes(raiz, 40, 40);
-    grabaValores("constant.dat", {40, 0, 1});
+    grabaValores("constant.dat", {40, 0, 12});
     QTemporaryDir intercambio;
     qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
     {
