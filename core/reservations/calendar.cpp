@@ -90,7 +90,10 @@ QString EtiquetaMes(int mes, int anio) {
     return Formato(mes, "00") + "/" + Formato(((anio % 100) + 100) % 100, "00");
 }
 
-QString TituloMes(const QString &nombreMes, int anio) { return nombreMes + " de" + Str(anio); }
+QString TituloMes(const QString &nombreMes, int anio, int idioma) {
+    // English has no "de" between the month and the year.
+    return nombreMes + (idioma == 2 ? "" : " de") + Str(anio);
+}
 
 float FechaNumero(int dia, int mes, int anio) { return float((anio % 100) * 10000 + mes * 100 + dia); }
 

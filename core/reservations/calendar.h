@@ -56,8 +56,9 @@ int ColumnaDeMes(const ColumnasCalendario &columnas, int mes, int anio);
 
 // Title Tag of a month: month "00", "/", last two digits of the year ("03/24").
 QString EtiquetaMes(int mes, int anio);
-// Title caption: month name, " de" and the year after one blank ("Marzo de 2024").
-QString TituloMes(const QString &nombreMes, int anio);
+// Title caption: month name, " de" and the year after one blank ("Marzo de 2024"); in English (language
+// 2) no " de" ("March 2024").
+QString TituloMes(const QString &nombreMes, int anio, int idioma = 1);
 
 // Dates of the reservation book: the number yymmdd (years 20yy) in a 4-byte float.
 struct Fecha {

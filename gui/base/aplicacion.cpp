@@ -6,7 +6,9 @@
 #include "shared/dictionary.h"
 #include "shared/settings.h"
 
+#include <QLibraryInfo>
 #include <QMetaEnum>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -61,6 +63,24 @@ void informa(int numero, const QString &descripcion, QObject *receptor, QEvent *
     informando = false;
 }
 } // namespace
+
+void fijaIdiomaQt(int idioma) {
+    static QTranslator *traductor = nullptr;
+    static int instalado = 0;
+    const int quiere = idioma == 2 ? 2 : 1;
+    if (!QCoreApplication::instance() || instalado == quiere) return;
+    if (traductor) {
+        QCoreApplication::removeTranslator(traductor);
+        delete traductor;
+        traductor = nullptr;
+    }
+    instalado = quiere;
+    if (quiere == 2) return;
+    traductor = new QTranslator;
+    // Without the translations package the dialogs stay in English; nothing else depends on them.
+    if (traductor->load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(traductor);
+}
 
 Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) { instalaAvisoEspera(); }
 

@@ -26,3 +26,8 @@ QString lugarDelError(QObject *receptor, QEvent *evento);
 // The general error message: text 184, a blank, two line breaks, the number, " - ", the description,
 // a line break, text 244, a blank and the place, two line breaks and text 250.
 QString mensajeErrorGeneral(int numero, const QString &descripcion, const QString &lugar, int idioma);
+
+// Qt's own dialogs (the print dialog, the page set-up, the buttons of standard boxes) in the program's
+// language: Qt's Spanish translations for languages 1, 3 and 4, its own English for 2. Runs again
+// whenever the settings are read anew.
+void fijaIdiomaQt(int idioma);

@@ -1,5 +1,6 @@
 #include "helpwindow.h"
 
+#include "base/aplicacion.h"
 #include "base/geometry.h"
 #include "help/helpfile.h"
 #include "help/helpsearch.h"
@@ -180,6 +181,7 @@ void AyuForm::carga() { IniciaSesion(); }
 void AyuForm::IniciaSesion() {
     const QString fallo = iniciaSesion();
     Idioma = ajustes().idiomaNumero();
+    fijaIdiomaQt(Idioma);
     sesionIniciada_ = true;
     disena();
     // The window is laid out even when the settings failed, so that help can still open.
@@ -229,6 +231,8 @@ void AyuForm::disena() {
     for (QPushButton *b : {Command3D3, Command3D4, Command3D9}) {
         const int lado = qMax(8, qMin(b->width(), b->height()) - 8);
         b->setIconSize(QSize(lado, lado));
+        // Screen readers name the picture buttons by their hover labels.
+        b->setAccessibleName(leyendaDe(b).trimmed());
     }
 
     // Colours: the window in the active title bar's colour, the index and its label in the
@@ -563,19 +567,22 @@ bool AyuForm::teclaPrevia(QKeyEvent *k) {
     return false;
 }
 
-void AyuForm::muestraEtiqueta(QWidget *control) {
+QString AyuForm::leyendaDe(QWidget *control) const {
     static const std::pair<const char *, int> textos[] = {
         {"Command1", 186},   {"Command14", 187},  {"Command15", 188},  {"Command2", 189},  {"Command3", 190},
         {"Command3D2", 191}, {"Command3D3", 193}, {"Command3D4", 194}, {"Command3D9", 195},
     };
-    QString leyenda;
     if (control == Image3 || control == Image4) {
         const bool encendido = ListaActiva == (control == Image3 ? Indice : Pagina);
-        leyenda = encendido ? texto(203) + " " : texto(204);
-    } else {
-        for (const auto &[nombre, numero] : textos)
-            if (control->objectName() == nombre) leyenda = texto(numero) + " ";
+        return encendido ? texto(203) + " " : texto(204);
     }
+    for (const auto &[nombre, numero] : textos)
+        if (control->objectName() == nombre) return texto(numero) + " ";
+    return {};
+}
+
+void AyuForm::muestraEtiqueta(QWidget *control) {
+    const QString leyenda = leyendaDe(control);
     if (leyenda.isEmpty()) return;
     Label3->setText(leyenda);
     Label3->adjustSize();

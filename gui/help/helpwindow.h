@@ -86,6 +86,7 @@ private:
     void etiquetasTecla();
     void etiquetaLista(QListWidget *lista);
     void muestraEtiqueta(QWidget *control);
+    QString leyendaDe(QWidget *control) const; // the hover label's text ("" for a control without one)
     void cierraPorFalta();
     QStringList lineasDe(const QListWidget *lista) const;
     QStringList paginaQueCabe(const QStringList &lineas) const;

@@ -119,6 +119,7 @@ void VentanaFichProd::carga() {
     Label3->setText(texto(2256));
     Command2->setText(texto(1928));
     Command1->setText(texto(299));
+    Command3D1->setAccessibleName(texto(344)); // the picture button's hover label
     // 2. Centred; the desktop's colours.
     centraVentana(this);
     for (QLabel *l : Label1) {

@@ -1,5 +1,6 @@
 #include "form17.h"
 
+#include "shared/ajusta_fuente.h"
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "comunes.h"
@@ -119,7 +120,10 @@ void VentanaForm17::carga() {
     const QList<int> numeros = {2043, 2044, 2045, 2046, 2047, 2048, 2049, 2050, 2051,
                                 2052, 2053, 2054, 2055, 2056, 1928, 2057, 2893};
     const QStringList t = TextosDiccionario(numeros, Idioma);
-    for (int k = 0; k < 14; ++k) Label1[k]->setText(t.value(k));
+    for (int k = 0; k < 14; ++k) {
+        Label1[k]->setText(t.value(k));
+        ajustaFuenteAlAncho(Label1[k]);
+    }
     Command3->setText(t.value(14));
     Command4->setText(t.value(15));
     RespuestasValidas = t.value(16);

@@ -1,5 +1,6 @@
 #include "selerubr.h"
 
+#include "shared/ajusta_fuente.h"
 #include "base/geometry.h"
 #include "comunes.h"
 #include "products/categories.h"
@@ -76,6 +77,7 @@ void VentanaSeleRubr::carga() {
         }
     Label1[0]->setText(texto(1255) + " " + texto(2968));
     Label1[1]->setText(texto(1255) + " " + texto(2969));
+    for (QLabel *l : Label1) ajustaFuenteAlAncho(l);
     Command1[0]->setText(texto(1928));
     Command1[1]->setText(texto(1929));
     Command1[2]->setText(texto(2182));

@@ -223,7 +223,10 @@ void VentanaTarvell::activa() {
     ajustes().ExtAyuda = Idioma == 1 ? "rsv" : "rsi";
     try {
         const QStringList nombres = LeeNombresTipos();
-        for (int i = 0; i < 2 && i < nombres.size(); ++i) Option1[i]->setText(nombres[i]);
+        for (int i = 0; i < 2 && i < nombres.size(); ++i) {
+            Option1[i]->setText(nombres[i]);
+            ajustaFuenteAlAncho(Option1[i]); // names of up to 12 characters
+        }
     } catch (const ErrorSistema &) {
     }
 }
@@ -259,6 +262,9 @@ void VentanaTarvell::escalaYCaptions() {
     Frame1->setTitle(texto(2967));
     Option1[0]->setText(texto(2968));
     Option1[1]->setText(texto(2969));
+    // Screen readers name the picture buttons by their hover labels.
+    for (auto [b, n] : AyudasBotones)
+        if (b->text().isEmpty()) b->setAccessibleName(sinTeclaAcceso(texto(n)));
 }
 
 void VentanaTarvell::tablasCalendario() {

@@ -13,6 +13,8 @@
 #include <QString>
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <functional>
 #include <vector>
 
@@ -109,6 +111,7 @@ public:
     void Label6_MouseMove();
     void Command5_MouseMove(int i);
     void AyudaFlotante(QWidget *boton, const QString &texto);
+    std::vector<std::pair<QAbstractButton *, int>> AyudasBotones; // each button's hover text number
     void Timer1_Timer();
     void Timer2_Timer();
     void HScroll1_Change();

@@ -1,6 +1,7 @@
 // The booking of the main window: new mode, modify mode, the approval, the product lists and the
 // booking boxes.
 #include "tarvell.h"
+#include "shared/ajusta_fuente.h"
 #include "tarvell_internal.h"
 
 #include "base/geometry.h"
@@ -11,6 +12,7 @@
 #include "reservations/booking.h"
 #include "shared/servicios.h"
 
+#include <QStyle>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +57,12 @@ void VentanaTarvell::CargaRubros() {
         textos.reserve(qsizetype(Productos[i].size()));
         for (const LineaProducto &p : Productos[i]) textos << p.texto;
         List1[i]->addItems(textos); // one insertion for the whole list, not one per line
+        // Every line whole beside the vertical scroll bar: the font gives way to the widest line.
+        QListWidget *l = List1[i];
+        if (!l->property("fuenteDiseno").isValid()) l->setProperty("fuenteDiseno", l->font());
+        const int ancho = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) - 4;
+        l->setFont(fuenteQueCabe(l->property("fuenteDiseno").value<QFont>(), textos, ancho));
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     Option1_Click();
 }

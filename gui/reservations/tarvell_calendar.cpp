@@ -37,7 +37,7 @@ void VentanaTarvell::DibujaMeses() {
     bool hoyMostrado = false;
     for (int c = 0; c < 4; ++c) {
         const ColumnaMes &col = Columnas[c];
-        const QString titulo = TituloMes(NombreMes[col.mes], col.anio);
+        const QString titulo = TituloMes(NombreMes[col.mes], col.anio, Idioma);
         Label1[c]->setText(titulo);
         ponTag(Label1[c], col.etiqueta);
         const bool esHoy = Seleccion.columnaDeHoy(c);

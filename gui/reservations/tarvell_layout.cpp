@@ -123,8 +123,8 @@ const std::vector<FilaControl> &tablaTarvell() {
         }
         t.push_back({"Command3", T::Boton, 1320, 5190, 495, 420, R::Comun});
         t.push_back({"Frame1", T::Marco, 3840, 4080, 2415, 495, R::SinFuente, {}, 0, false, "Tipo de Reserva"});
-        t.push_back({n("Option1", 0), T::Opcion, 120, 180, 1335, 350, R::Comun, sans, 8.25, false, "Restaurante", "Frame1"});
-        t.push_back({n("Option1", 1), T::Opcion, 1440, 180, 855, 350, R::Comun, sans, 8.25, false, "Hotel", "Frame1"});
+        t.push_back({n("Option1", 0), T::Opcion, 60, 180, 1170, 350, R::Comun, sans, 8.25, false, "Restaurante", "Frame1"});
+        t.push_back({n("Option1", 1), T::Opcion, 1230, 180, 1140, 350, R::Comun, sans, 8.25, false, "Hotel", "Frame1"});
         for (int i = 0; i < 2; ++i)
             t.push_back({n("SSCheck1", i), T::Casilla, 3840, i == 0 ? 5190.0 : 5730.0, 2415, 375, R::Comun});
         t.push_back({"Label6", T::Etiqueta, 3840, 6480, 975, 495, R::Comun, sans, 12, true});
@@ -352,6 +352,7 @@ void VentanaTarvell::creaControles() {
     for (auto [b, t] : ayudas) {
         Boton *boton = b;
         const int n = t;
+        AyudasBotones.emplace_back(boton, n);
         connect(boton, &Boton::movimiento, this, [this, boton, n] { AyudaFlotante(boton, texto(n)); });
     }
 

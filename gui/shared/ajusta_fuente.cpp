@@ -39,6 +39,8 @@ void ajustaFuenteAlAncho(QWidget *control, double minimo) {
         if (qobject_cast<QCheckBox *>(b)) parte = QStyle::SE_CheckBoxContents;
         else if (qobject_cast<QRadioButton *>(b)) parte = QStyle::SE_RadioButtonContents;
         ancho = b->style()->subElementRect(parte, &o, b).width();
+        // Buttons that paint their own caption keep their own margins.
+        if (b->inherits("BotonRenglones")) ancho = b->width() - 2 * (b->inherits("Boton") ? 3 : 4);
     } else {
         return;
     }

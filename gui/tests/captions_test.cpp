@@ -1,7 +1,8 @@
-// Every caption readable: each built window opened offscreen at its design size (the 800 x 600 design
-// screen), and each visible label's, button's and frame's text measured with its own font against its
-// control. Hover labels show captions without the access-key "&". Windows are a table of factories:
-// a new window is one line.
+// Every caption readable: each built window opened offscreen on an 800 x 600 screen (the design screen)
+// and on a 1280 x 1024 one, in each delivered language, and each visible label's, button's and frame's
+// text measured with its own font against its control. Hover labels show captions without the
+// access-key "&". Windows are a table of factories: a new window is one line. With TARVELL_CAPTURAS
+// naming a folder, the picture of each state checked is saved there to be looked at.
 #include "customers/busqcoin.h"
 #include "customers/datoscliente.h"
 #include "customers/estadcli.h"
@@ -33,6 +34,8 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -117,6 +120,9 @@ QStringList revisa(QWidget *ventana, int idioma) {
                              .arg(c->font().pointSizeF()));
         } else if (auto *b = qobject_cast<QAbstractButton *>(c)) {
             const QString t = comoSeMuestra(b->text(), true);
+            // A picture button is named for screen readers by the text of its hover label.
+            if (t.trimmed().isEmpty() && !b->icon().isNull() && b->accessibleName().trimmed().isEmpty())
+                falta(c, "a picture button without an accessible name");
             if (t.trimmed().isEmpty()) continue;
             QStyleOptionButton o;
             o.initFrom(b);
@@ -146,6 +152,28 @@ QStringList revisa(QWidget *ventana, int idioma) {
                              .arg(r.height())
                              .arg(c->font().family())
                              .arg(c->font().pointSizeF()));
+        } else if (auto *lista = qobject_cast<QListWidget *>(c)) {
+            // The product lists show every line whole: nothing under the vertical scroll bar, no
+            // horizontal bar (other lists scroll sideways by design).
+            static const QStringList enteras = {"Tarvell/List1_0", "Tarvell/List1_1"};
+            const bool entera = enteras.contains(nombreVentana + "/" + c->objectName());
+            if (entera && lista->horizontalScrollBar()->isVisible())
+                falta(c, "shows a horizontal scroll bar");
+            const QFontMetrics fl(lista->font());
+            const int ancho = lista->viewport()->width();
+            for (int i = 0; i < lista->count(); ++i) {
+                const QString t = lista->item(i)->text();
+                const QRect r = lista->visualItemRect(lista->item(i));
+                if (entera && fl.horizontalAdvance(t) + 2 * lista->spacing() > ancho) {
+                    falta(c, QString("line [%1] needs %2 px, has %3").arg(t).arg(fl.horizontalAdvance(t)).arg(ancho));
+                    break;
+                }
+                // Marks above capitals (Ñ, É) inside the line's height.
+                if (r.height() > 0 && fl.boundingRect(t).height() > r.height()) {
+                    falta(c, QString("line [%1] is %2 px high, its text %3").arg(t).arg(r.height()).arg(fl.boundingRect(t).height()));
+                    break;
+                }
+            }
         } else if (auto *g = qobject_cast<QGroupBox *>(c)) {
             const QString t = comoSeMuestra(g->title(), true);
             if (!t.trimmed().isEmpty() && fm.horizontalAdvance(t) > g->width() - 12)
@@ -155,28 +183,32 @@ QStringList revisa(QWidget *ventana, int idioma) {
     return faltas;
 }
 
-// Each window in each delivered language (1 Spanish, 2 English).
-class Captions : public TarvellPrueba, public ::testing::WithParamInterface<int> {
+// Each window in each delivered language (1 Spanish, 2 English) on each screen size (pixels).
+struct Caso {
+    int idioma;
+    QSize pantalla;
+};
+void PrintTo(const Caso &c, std::ostream *os) {
+    *os << (c.idioma == 1 ? "es" : "en") << "_" << c.pantalla.width() << "x" << c.pantalla.height();
+}
+
+class Captions : public TarvellPrueba, public ::testing::WithParamInterface<Caso> {
 protected:
     std::map<QString, QStringList> vistas; // window -> what does not fit
 
     void SetUp() override {
         TarvellPrueba::SetUp();
+        Pantalla::fija(QSizeF(GetParam().pantalla) * TwipsPorPixel);
         excepcionesVistas.clear();
-        if (GetParam() != 1) {
-            grabaValores("idamostr.dat", {float(GetParam())});
+        if (GetParam().idioma != 1) {
+            grabaValores("idamostr.dat", {float(GetParam().idioma)});
             reiniciaAjustes();
         }
         grabaValores("cfgreser.dat", {0, 1});
         for (const char *n : {"ayuda.rsv", "ayuda.rsi", "ayuda.cal"}) raiz.entrega(n);
         // A modal window is checked as it shows, with the inputs of its caller, then answered.
         fijaManejadorModal([this](QDialog *d) -> int {
-            // A maximised window fills the design screen, whatever the offscreen screen's size.
-            if (d->windowState() & Qt::WindowMaximized) {
-                d->setWindowState(Qt::WindowNoState);
-                d->setGeometry(0, 0, 800, 600);
-            }
-            d->show();
+            muestra(d);
             if (auto *v = qobject_cast<Ventana *>(d)) v->activa();
             QApplication::processEvents();
             anota(d);
@@ -192,13 +224,32 @@ protected:
 public:
     using TarvellPrueba::abreSinClave;
     std::function<void(QDialog *)> luego; // a further state of the next modal window, checked too
-    // The picture of each state is kept under /tmp to be looked at ('estado' tells the states apart).
+    // Checks a state of a window ('estado' tells the pictures of its states apart).
     void anota(QWidget *w, const QString &estado = {}) {
-        w->grab().save(QDir::tempPath() + QString("/captions-%1-").arg(GetParam()) + w->objectName() + estado + ".png");
-        vistas[w->objectName()] += revisa(w, GetParam());
+        const QString carpeta = qEnvironmentVariable("TARVELL_CAPTURAS");
+        if (!carpeta.isEmpty())
+            w->grab().save(QString("%1/%2-%3x%4-%5%6.png")
+                               .arg(carpeta, GetParam().idioma == 1 ? "es" : "en")
+                               .arg(GetParam().pantalla.width())
+                               .arg(GetParam().pantalla.height())
+                               .arg(w->objectName(), estado));
+        vistas[w->objectName()] += revisa(w, GetParam().idioma);
+    }
+    // The offscreen screen is not the screen of the case: a window keeps the size it had before it was
+    // shown instead of being cut to the offscreen screen's, and a maximised one fills the case's screen.
+    void muestra(QWidget *w) {
+        const QSize antes = w->size();
+        if (w->windowState() & Qt::WindowMaximized) {
+            w->setWindowState(Qt::WindowNoState);
+            w->setGeometry(QRect(QPoint(0, 0), GetParam().pantalla));
+        } else {
+            w->show();
+            if (w->size() != antes) w->resize(antes);
+        }
+        w->show();
     }
     void anotaMostrada(QWidget *w, const QString &estado = {}) {
-        w->show();
+        muestra(w);
         if (auto *v = qobject_cast<Ventana *>(w)) v->activa();
         QApplication::processEvents();
         anota(w, estado);
@@ -213,11 +264,18 @@ struct Fabrica {
 } // namespace
 
 TEST_P(Captions, CadaCaptionCabeEnSuControl) {
-    const int idioma = GetParam();
+    const int idioma = GetParam().idioma;
     raiz.escribe("c/kev/rub_men2.dat", "Entradas\r\nPostres\r\n");
-    grabaMenu({{1, producto("FLAN CASERO", 2, 12.5f)}}, 1);
+    // Enough products for a scroll bar, with prices of five digits and more.
+    std::vector<std::pair<int, RegProducto>> productos;
+    for (int k = 1; k <= 12; ++k)
+        productos.push_back({k, producto(k == 1 ? "FLAN CASERO" : QString("SUITE %1").arg(k), 2, k * 9876.54f)});
+    grabaMenu(productos, 12);
+    grabaValores("tlaf.dat", {1, 1}); // both lists show category 2
+    // Reservation-type names of the most characters the configuration takes.
+    raiz.escribe("c/kev/norehor.txt", "Restaurantes\r\nHabitaciones\r\n");
     escribeClientes(raiz, 40, 40);
-    grabaValores("constant.dat", {40, 0, 1});
+    grabaValores("constant.dat", {40, 0, 12});
     QTemporaryDir intercambio;
     qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
     {
@@ -310,7 +368,7 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
              for (int modo = 0; modo < 3; ++modo) {
                  Lunde &w = ventana<Lunde>();
                  w.LineaComandos = lineas[modo];
-                 w.resize(800, 600);
+                 w.resize(p.GetParam().pantalla);
                  p.anotaMostrada(&w, QString::number(modo));
              }
          }},
@@ -337,4 +395,11 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Idiomas, Captions, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(IdiomasYPantallas, Captions,
+                         ::testing::Values(Caso{1, {800, 600}}, Caso{2, {800, 600}}, Caso{1, {1280, 1024}},
+                                           Caso{2, {1280, 1024}}),
+                         [](const ::testing::TestParamInfo<Caso> &i) {
+                             return std::string(i.param.idioma == 1 ? "es_" : "en_") +
+                                    std::to_string(i.param.pantalla.width()) + "x" +
+                                    std::to_string(i.param.pantalla.height());
+                         });

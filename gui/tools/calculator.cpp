@@ -197,6 +197,11 @@ void Calculator::carga() {
     const Escala e = Escala::actual();
     motor.EncabezadoCinta = texto(352);
     setWindowTitle(ajustes().TituloRozediz + " " + texto(2063));
+    // The picture buttons have no hover label: screen readers name them by what they do.
+    const bool ingles = Idioma == 2;
+    Command3D2->setAccessibleName(ingles ? "Print the tape" : "Imprimir la cinta");
+    Command3D3->setAccessibleName(ingles ? "Clear the tape" : "Borrar la cinta");
+    Command3D16->setAccessibleName(ingles ? "Copy the tape line" : "Copiar la línea de la cinta");
 
     const QSizeF pantalla = Pantalla::twips();
     const QRectF r = twips(this);

@@ -1,5 +1,6 @@
 #include "calechiq.h"
 
+#include "shared/ajusta_fuente.h"
 #include "base/geometry.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
@@ -94,6 +95,7 @@ void CaleChiq::carga() {
     for (int d = 1; d <= 7; ++d) {
         NombresDia[d] = texto(218 + d);
         Label3[41 + d]->setText(NombresDia[d].left(3));
+        ajustaFuenteAlAncho(Label3[41 + d]);
     }
     Uniones = texto(206);
     const QDate hoy = Reloj::hoy();

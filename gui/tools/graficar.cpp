@@ -230,6 +230,8 @@ void Graficar::carga() {
     AnchoPrevio = r.width();
     centraVentana(this);
     ponFondo(this, QColor(180, 180, 180)); // the active border colour of the desktop scheme
+    // The calendar picture button has no hover label: screen readers name it by what it opens.
+    Command18->setAccessibleName(Idioma == 2 ? "Calendar" : "Calendario");
 }
 
 void Graficar::activa() {

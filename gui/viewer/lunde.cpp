@@ -1,5 +1,6 @@
 #include "lunde.h"
 
+#include "shared/ajusta_fuente.h"
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "base/termina.h"
@@ -267,6 +268,7 @@ void Lunde::carga() {
     fuente(Command15, 6, "Small Fonts", false);
     fuente(Command14, 8.25);
     Command11->setText(LeeDiccionarioVisor(2075));
+    ajustaFuenteAlAncho(Command11);
     Command13->setText(LeeDiccionarioVisor(2076));
     Command6->setText(LeeDiccionarioVisor(2080));
     Command3->setText(LeeDiccionarioVisor(2894));
@@ -274,6 +276,12 @@ void Lunde::carga() {
     Command8->setText(LeeDiccionarioVisor(2078));
     Command9->setText(LeeDiccionarioVisor(2079));
     Command2->setText(TextosModo[2]);
+    // Screen readers name the picture buttons by their hover labels; the two pictures without one by
+    // what they open.
+    for (Boton *b : {Command4, Command3D1, Command3D2, Command3D3, Command3D5, Command3D6, Command3D8, Command3D16})
+        b->setAccessibleName(TextoEtiqueta(b).trimmed());
+    Image7->setAccessibleName(Idioma == 2 ? "Column marker instructions" : "Instrucciones de los marcadores");
+    Picture5->setAccessibleName(LeeDiccionarioVisor(2063));
 
     MarcadoTotal = 0;
     Label6->setText("0");
@@ -555,7 +563,7 @@ void Lunde::List1_Click() {
 
 void Lunde::EtiquetaVentana() { Label1->setText(TextosModo[1] + Str(lineaActual() + 1)); }
 
-void Lunde::MuestraEtiqueta(QWidget *b) {
+QString Lunde::TextoEtiqueta(QWidget *b) {
     auto marco = [](const QString &t) { return " " + t + " "; };
     QString t;
     if (b == Command1) t = marco(LeeDiccionarioVisor(1300));
@@ -577,7 +585,12 @@ void Lunde::MuestraEtiqueta(QWidget *b) {
     else if (b == Command3D6) t = marco(LeeDiccionarioVisor(1331));
     else if (b == Command3D8) t = marco(LeeDiccionarioVisor(1335));
     else if (b == Command3) t = marco(LeeDiccionarioVisor(1332));
-    else return;
+    return t;
+}
+
+void Lunde::MuestraEtiqueta(QWidget *b) {
+    const QString t = TextoEtiqueta(b);
+    if (t.isEmpty()) return;
     Label3->setText(t);
     Label3->adjustSize();
     Label3->move(b->x(), b->y() - Label3->height());

@@ -82,6 +82,7 @@ public:
     void List1_Click();     // line label, list form
     void EtiquetaVentana(); // line label, window form
     void MuestraEtiqueta(QWidget *boton);
+    QString TextoEtiqueta(QWidget *boton); // the hover label's text ("" for a control without one)
     void Picture5_Click();  // desk calculator
     void Descarga();        // unload step: the program ends
 

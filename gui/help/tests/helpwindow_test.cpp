@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -211,6 +212,25 @@ TEST_F(AyuFormPrueba, OtroIdiomaDaOtrosTextos) {
     AyuForm &a = abre("rsi", "1");
     EXPECT_EQ(a.windowTitle(), t(1940, 2));
     EXPECT_EQ(a.List1->item(0)->text(), t(196, 2));
+}
+
+// Qt's own boxes speak the language of the settings, and change with it when the settings are read anew.
+TEST_F(AyuFormPrueba, LasCajasDeQtHablanElIdiomaDeLosAjustes) {
+    const struct {
+        float idioma;
+        const char *si, *no, *cancela;
+    } casos[] = {{2, "&Yes", "&No", "Cancel"}, {1, "&Sí", "&No", "Cancelar"}, {4, "&Sí", "&No", "Cancelar"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.idioma);
+        Ventanas::descartaTodas();
+        reiniciaAjustes();
+        raiz.escribe("c/kev/idamostr.dat", QByteArray(reinterpret_cast<const char *>(&c.idioma), 4));
+        ajustes();
+        QMessageBox pregunta(QMessageBox::Question, "Tarvell", "?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(pregunta.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.si));
+        EXPECT_EQ(pregunta.button(QMessageBox::No)->text(), c.no);
+        EXPECT_EQ(pregunta.button(QMessageBox::Cancel)->text(), c.cancela);
+    }
 }
 
 TEST_F(AyuFormPrueba, AbreElTemaPedido) {

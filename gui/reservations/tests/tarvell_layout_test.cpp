@@ -145,7 +145,8 @@ TEST_F(TarvellPrueba, CaptionsEnIngles) {
     EXPECT_EQ(w.Label3[0]->text(), "Sun");
     EXPECT_EQ(w.Option1[0]->text(), LeeDiccionario(2968, 2));
     EXPECT_EQ(ajustes().ExtAyuda, "rsi");
-    EXPECT_EQ(w.Label5->text(), "March de 2024");
+    EXPECT_EQ(w.Label5->text(), "March 2024");
+    EXPECT_EQ(w.Label1[3]->text(), "June 2024");
 }
 
 TEST_F(TarvellPrueba, TablasYHoy) {
