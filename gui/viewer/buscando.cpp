@@ -71,6 +71,13 @@ void Buscando::activa() {
     ponBarra(0);
 }
 
+bool Buscando::event(QEvent *e) {
+    // Its activation step runs when it is shown (ProgresoCarga), not when the window system activates
+    // it later, which would put a bar drawn meanwhile back to 0.
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) return QDialog::event(e);
+    return Ventana::event(e);
+}
+
 int Buscando::anchoTotal() const { return Picture2->width(); }
 
 void Buscando::ponBarra(int ancho) {

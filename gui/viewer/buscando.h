@@ -20,6 +20,9 @@ public:
     void activa() override; // centred again, the bar at width 0
     void ponBarra(int ancho);
     int anchoTotal() const;
+
+protected:
+    bool event(QEvent *e) override;
 };
 
 // MuestraProgreso for one load: Buscando shown (not modal) with the bar at 0 while the guard lives,
