@@ -5,6 +5,8 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
+
 namespace Guardado {
 
 bool nombreValido(const QString &nombre) {
@@ -27,7 +29,11 @@ QString rutaGuardado(const QString &carpeta, const QString &nombre) {
     return ruta;
 }
 
-bool existe(const QString &ruta) { return Rutas::existe(ruta) && !Rutas::esCarpeta(ruta); }
+bool existe(const QStringList &archivos, const QString &ruta) {
+    const QString nombre = Rutas::nombreDe(ruta).toUpper();
+    return std::any_of(archivos.begin(), archivos.end(),
+                       [&](const QString &a) { return a.toUpper().contains(nombre); });
+}
 
 QByteArray bytesListado(const QStringList &lineas) {
     QByteArray b;

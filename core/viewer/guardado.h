@@ -15,8 +15,9 @@ bool nombreValido(const QString &nombre);
 // followed by ".ASC". Error 52 for a name that is not valid or a path that would leave the folder.
 QString rutaGuardado(const QString &carpeta, const QString &nombre);
 
-// A file of that name is in the folder, whatever the case of its letters.
-bool existe(const QString &ruta);
+// Whether the save asks before replacing: some name of the folder's file list, in upper case, holds
+// the file name of the save anywhere in it ("LISTA.ASC" holds "A.ASC").
+bool existe(const QStringList &archivos, const QString &ruta);
 
 // The saved bytes: every line as shown (Windows-1252) followed by CR LF, then one more CR LF.
 QByteArray bytesListado(const QStringList &lineas);

@@ -20,7 +20,7 @@ QString ArchivoVisor(const QString &nombre) {
     return QDir(carpeta).filePath(nombre);
 }
 
-Listado ListadoDeBytes(const QByteArray &b) {
+Listado ListadoDeBytes(const QByteArray &b, const AvanceCarga &avance) {
     Listado l;
     // One line per 40 bytes is a fair guess for a listing; the list grows past it when needed.
     l.renglones.reserve(b.size() / 40 + 1);
@@ -53,18 +53,19 @@ Listado ListadoDeBytes(const QByteArray &b) {
         }
         l.renglones.append(std::move(item));
         ini = fin + 1;
+        if (avance && (l.renglones.size() & 1023) == 0) avance(double(ini) / double(n));
     }
     if (l.largoMaximo > 0) l.lineaMasLarga = l.renglones.isEmpty() ? QString() : deCp1252(p + mejorIni, l.largoMaximo);
     return l;
 }
 
-Listado CargaListado(const QString &ruta) {
+Listado CargaListado(const QString &ruta, const AvanceCarga &avance) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) {
         if (!f.exists()) throw ErrorSistema(ErrNoEncontrado, ruta);
         throw ErrorSistema(ErrAccesoRuta, ruta);
     }
-    return ListadoDeBytes(f.readAll());
+    return ListadoDeBytes(f.readAll(), avance);
 }
 
 QString ReglaPara(int largo) {

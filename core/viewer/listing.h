@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Environment of a viewer started by the reservation program: the private exchange folder (host path)
 // that holds texto, ver and borra; the window state ("normal" or "maximizada"); the font step ("-", "+").
 inline constexpr const char *VariableIntercambio = "TARVELL_INTERCAMBIO";
@@ -20,10 +22,12 @@ struct Listado {
     QString lineaMasLarga; // the first of the longest lines, without the blank
     int largoMaximo = 0;
 };
+// Told the share of the file read so far (0 to 1) every few thousand lines of a load.
+using AvanceCarga = std::function<void(double)>;
 // Reads a listing file (Windows-1252, LF or CR LF). Error 53 when it is missing.
-Listado CargaListado(const QString &rutaHost);
+Listado CargaListado(const QString &rutaHost, const AvanceCarga &avance = {});
 // The same from the bytes of a file.
-Listado ListadoDeBytes(const QByteArray &bytes);
+Listado ListadoDeBytes(const QByteArray &bytes, const AvanceCarga &avance = {});
 
 // The ruler " 1...5...10 ... 130", 131 characters.
 extern const QString TextoRegla;

@@ -4,6 +4,8 @@
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "base/termina.h"
+#include "buscando.h"
+#include "form2.h"
 #include "help/helpwindow.h"
 #include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
@@ -36,6 +38,9 @@
 
 namespace {
 constexpr int Rojo = 0x0000FF, Amarillo = 0x00FFFF, Verde = 0x00FF00;
+
+// The colour of an inactive title bar.
+QColor colorBarraInactiva() { return QApplication::palette().color(QPalette::Inactive, QPalette::Window).darker(110); }
 
 // The mouse-move event of a picture (Picture5 opens the calculator on a click).
 class Imagen : public QLabel {
@@ -255,7 +260,7 @@ void Lunde::carga() {
     Picture5->setAutoFillBackground(true);
     const QRectF b = twips(Label5);
     ponTwips(Label5, 0, b.top() * e.fy, Pantalla::twips().width(), b.height() * e.fy);
-    ponFondo(Label5, palette().color(QPalette::Inactive, QPalette::Window).darker(110));
+    ponFondo(Label5, colorBarraInactiva());
     fuente(List1, 9, "Courier New", false);
     for (QWidget *w : {static_cast<QWidget *>(Command11), static_cast<QWidget *>(Command13),
                        static_cast<QWidget *>(Command10), static_cast<QWidget *>(Command6),
@@ -308,7 +313,8 @@ void Lunde::carga() {
 void Lunde::leeTexto() {
     Listado l;
     try {
-        l = CargaListado(ArchivoVisor("texto"));
+        ProgresoCarga progreso; // Buscando on show while texto is read
+        l = CargaListado(ArchivoVisor("texto"), progreso.avance());
     } catch (const ErrorSistema &e) {
         if (e.numero() == ErrNoEncontrado) {
             QMessageBox caja(QMessageBox::NoIcon, TituloRozediz, LeeDiccionarioVisor(1340), QMessageBox::Ok);
@@ -391,7 +397,10 @@ void Lunde::Command2_Click() {
                        MensajeAdvertencia);
         return;
     }
-    if (!TextosModo[3].isEmpty() && caption.contains(TextosModo[3])) return; // edit mode: not requested
+    if (!TextosModo[3].isEmpty() && caption.contains(TextosModo[3])) {
+        EditaMarcados();
+        return;
+    }
     const QList<int> filas = marcadas();
     try {
         GrabaRespuesta(ArchivoVisor("ver"), filas.isEmpty() ? QStringList() : QStringList{lineas[filas.first()]});
@@ -452,6 +461,8 @@ void Lunde::resizeEvent(QResizeEvent *e) {
 
 void Lunde::Form_Resize() {
     if (isMinimized()) return;
+    Form2 &fondo = ventana<Form2>();
+    fondo.cubre(colorBarraInactiva());
     ponFondo(this, palette().color(QPalette::Button));
     W = width() * TwipsPorPixel;
     H = height() * TwipsPorPixel;
@@ -472,6 +483,7 @@ void Lunde::Form_Resize() {
     alineaRegla();
     Label1->setFont(fuenteSistema("MS Sans Serif", 9, true));
     ponFondo(Label1, palette().color(QPalette::Button));
+    fondo.hide();
 }
 
 // The ruler stands at 0.14 of the window's height, but never under the second row of buttons: in a

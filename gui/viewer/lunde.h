@@ -79,6 +79,8 @@ public:
     void Command3D10_Click(); // font toggle
     void Command2_Click();  // the mode button
     void Command3_Click();  // "Fin"
+    void EditaMarcados();   // the mode button in edit mode: the selected lines edited, then shown
+    bool EditaSeleccion();  // EditaLunde shown modally; true when approved (txt holds the text)
     void List1_Click();     // line label, list form
     void EtiquetaVentana(); // line label, window form
     void MuestraEtiqueta(QWidget *boton);

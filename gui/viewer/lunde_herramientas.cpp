@@ -402,7 +402,7 @@ void Lunde::Command3D2_Click() {
             cajaSimple(Guardado::mensajeError(e.numero(), a.carpeta + "\\" + a.nombre, actual, texto));
             continue;
         }
-        if (Guardado::existe(ruta)) {
+        if (Guardado::existe(a.archivos, ruta)) {
             OpcionesPregunta alerta;
             alerta.alerta = true;
             if (Pregunta(Guardado::preguntaReemplazo(ruta, texto), "2", texto(786), alerta) != texto(785)) continue;

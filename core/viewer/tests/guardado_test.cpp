@@ -28,13 +28,23 @@ TEST(Guardado, RutaEnLaCarpetaElegida) {
         EXPECT_EQ(numeroDeError([&] { rutaGuardado("C:\\Tmp", malo); }), 52) << malo;
 }
 
-TEST(Guardado, ExisteSinMirarMayusculas) {
-    RaizTemporal raiz;
-    raiz.escribe("c/tmp/LISTA.ASC", "x");
-    EXPECT_TRUE(existe(rutaGuardado("C:\\TMP", "lista")));
-    EXPECT_FALSE(existe(rutaGuardado("C:\\TMP", "A"))); // A.ASC is not LISTA.ASC
-    QDir(raiz.host("c/tmp")).mkpath("b.asc");
-    EXPECT_FALSE(existe(rutaGuardado("C:\\TMP", "B"))); // a folder is no file to replace
+// The replace question is asked when a name of the folder's list holds the file name anywhere.
+TEST(Guardado, ExisteCuandoUnNombreLoContiene) {
+    struct Caso {
+        QStringList archivos;
+        const char *nombre;
+        bool existe;
+    } casos[] = {
+        {{"LISTA.ASC"}, "LISTA", true},
+        {{"lista.asc"}, "lista", true},      // letter case does not count
+        {{"LISTA.ASC"}, "A", true},          // LISTA.ASC holds A.ASC
+        {{"OTRA.ASC", "LISTA.ASC"}, "ISTA", true},
+        {{"LISTA.ASC"}, "B", false},
+        {{"LISTA.ASC"}, "LISTAS", false},
+        {{}, "A", false},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(existe(c.archivos, rutaGuardado("C:\\TMP", c.nombre)), c.existe) << c.nombre;
 }
 
 TEST(Guardado, BytesDelListado) {

@@ -570,6 +570,7 @@ protected:
                 if (pickers >= nombres.size()) {
                     s->Tag = "Anula";
                 } else {
+                    s->activa(); // as its showing does: the file list takes the caller's pattern
                     s->File1->ponPath(carpeta);
                     s->Text1->setText(nombres[pickers]);
                     s->Tag = "Aprueba";
@@ -636,6 +637,20 @@ TEST_F(GuardaVentana, ReemplazoDeListaAscParaLista) {
     EXPECT_EQ(preguntas[1], dicho(59) + " C:\\TMP\\LISTA.ASC");
     EXPECT_EQ(raiz.lee("c/tmp/LISTA.ASC"), " nuevo\r\n\r\n");
     EXPECT_EQ(QDir(raiz.host("c/tmp")).entryList(QDir::Files), QStringList{"LISTA.ASC"});
+}
+
+// The name A in a folder holding LISTA.ASC but no A.ASC: asked all the same, since LISTA.ASC holds A.ASC.
+TEST_F(GuardaVentana, NombreContenidoEnOtroPreguntaIgual) {
+    raiz.escribe("c/tmp/LISTA.ASC", "viejo");
+    texto({"nuevo"});
+    Lunde &w = abre();
+    nombres = {"a"};
+    reemplazo = dicho(785);
+    w.Command3D2->click();
+    ASSERT_EQ(preguntas.size(), 2);
+    EXPECT_EQ(preguntas[1], dicho(59) + " C:\\TMP\\A.ASC");
+    EXPECT_EQ(raiz.lee("c/tmp/a.asc"), " nuevo\r\n\r\n");
+    EXPECT_EQ(raiz.lee("c/tmp/LISTA.ASC"), "viejo");
 }
 
 // --- Export ---

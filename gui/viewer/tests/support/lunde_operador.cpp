@@ -1,19 +1,83 @@
 // The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
 // Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
-// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps. Message windows are answered at once.
+// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps, "edita:ANSWER" tells what the
+// operator does in the edit dialog when it comes ("aprueba", "aprueba:TEXT" with "~" for a line end,
+// "cancela", "cierra" for the close box), "vuelca" writes into the exchange folder the lines on show
+// ("lista"), the windows answered ("ventanas"), what the progress window showed ("buscando") and the mode button, the mode colour,
+// restore and remove enabled and the untouched copy's size ("estado").
+// Message windows are answered at once.
 #include "base/window.h"
+#include "reservations/controls.h"
+#include "viewer/editalunde.h"
+#include "viewer/listing.h"
 #include "viewer/lunde.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringListModel>
 #include <QThread>
 #include <QTimer>
 
+namespace {
+QStringList ventanas; // "QMessageBox|icon|title|text", "EditaLunde|title|text with ~ for line ends"
+QStringList buscando; // "muestra W", "ancho W" of Picture1, "oculta"
+QString edicion = "cancela";
+
+// Watches the progress window from outside: its showing, its bar's width, its hiding.
+class Observador : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w) return false;
+        if (w->objectName() == "Buscando" && w->isWindow()) {
+            if (e->type() == QEvent::Show) {
+                const QWidget *barra = w->findChild<QWidget *>("Picture1");
+                buscando << "muestra " + QString::number(barra ? barra->width() : -1);
+            } else if (e->type() == QEvent::Hide) {
+                buscando << "oculta";
+            }
+        } else if (w->objectName() == "Picture1" && w->window()->objectName() == "Buscando" &&
+                   e->type() == QEvent::Resize && w->isVisible()) {
+            buscando << "ancho " + QString::number(w->width());
+        }
+        return false;
+    }
+};
+
+int contesta(QDialog *d) {
+    if (auto *b = qobject_cast<QMessageBox *>(d)) {
+        ventanas << "QMessageBox|" + QString::number(b->icon()) + "|" + b->windowTitle() + "|" + b->text();
+        return 0;
+    }
+    if (auto *e = qobject_cast<EditaLunde *>(d)) {
+        ventanas << "EditaLunde|" + e->windowTitle() + "|" + QString(e->Text3->toPlainText()).replace('\n', '~');
+        // Shown for real; the operator acts once it is up.
+        QTimer::singleShot(0, e, [e] {
+            if (edicion.startsWith("aprueba")) {
+                if (edicion.startsWith("aprueba:")) e->Text3->setPlainText(edicion.mid(8).replace('~', '\n'));
+                e->Command1->click();
+            } else if (edicion == "cierra") {
+                e->close();
+            } else {
+                e->Command2->click();
+            }
+        });
+        return e->exec();
+    }
+    return 0;
+}
+} // namespace
+
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    fijaManejadorModal([](QDialog *) { return 0; });
+    Observador observador;
+    app.installEventFilter(&observador);
+    fijaManejadorModal(contesta);
     Lunde &w = IniciaLunde();
     QTimer::singleShot(50, &w, [&w] {
         for (const QString &paso : qEnvironmentVariable("LUNDE_GUION").split(';', Qt::SkipEmptyParts)) {
@@ -25,6 +89,17 @@ int main(int argc, char **argv) {
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
             } else if (paso.startsWith("pausa:")) {
                 QThread::msleep(paso.mid(6).toULong());
+            } else if (paso.startsWith("edita:")) {
+                edicion = paso.mid(6);
+            } else if (paso == "vuelca") {
+                GrabaRespuesta(ArchivoVisor("lista"), w.Modelo->stringList());
+                GrabaRespuesta(ArchivoVisor("ventanas"), ventanas);
+                GrabaRespuesta(ArchivoVisor("buscando"), buscando);
+                GrabaRespuesta(ArchivoVisor("estado"),
+                               {"boton " + w.Command2->text(), "color " + QString::number(w.colorModo(), 16),
+                                "anterior " + QString::number(w.Command8->isEnabled()),
+                                "borrar " + QString::number(w.Command9->isEnabled()),
+                                "copia " + QString::number(w.List2.size())});
             } else if (paso == "boton") {
                 w.Command2_Click();
             } else if (paso == "fin") {

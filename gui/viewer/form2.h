@@ -1,0 +1,12 @@
+#pragma once
+// The viewer's backdrop Form2: a window without controls that covers the screen while the main
+// window lays itself out, so that the rearrangement is not seen piece by piece.
+#include "base/window.h"
+
+class Form2 : public Ventana {
+    Q_OBJECT
+public:
+    Form2();
+    // Shown maximised in the given colour, without taking the focus.
+    void cubre(const QColor &color);
+};

@@ -1,0 +1,326 @@
+// The viewer's edit mode (EditaLunde, txt), its progress window Buscando and its backdrop Form2: in
+// the window, headless, and with the viewer program and a scripted operator.
+#include "base/colors.h"
+#include "base/geometry.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "reservations/controls.h"
+#include "shared/dictionary.h"
+#include "viewer/buscando.h"
+#include "viewer/editalunde.h"
+#include "viewer/form2.h"
+#include "visor_prueba.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+QString dicho(int n) { return LeeDiccionario(n, 1); }
+
+class Edicion : public VisorPrueba {
+protected:
+    std::vector<QString> editados; // Text3 as the dialog came up
+    QString accion = "cancela";    // what the operator does in EditaLunde: aprueba, cancela, cierra
+    QString nuevoTexto;            // typed over Text3 before approving, when not empty
+    QFont letraDialogo;
+
+    void SetUp() override {
+        VisorPrueba::SetUp();
+        responde = [this](QDialog *d) {
+            auto *e = qobject_cast<EditaLunde *>(d);
+            if (!e) return -1;
+            editados.push_back(e->Text3->toPlainText());
+            letraDialogo = e->Text3->font();
+            e->show();
+            if (!nuevoTexto.isEmpty()) e->Text3->setPlainText(nuevoTexto);
+            if (accion == "aprueba") e->Command1->click();
+            else if (accion == "cierra") e->close();
+            else e->Command2->click();
+            return 0;
+        };
+    }
+    void texto(const QByteArray &b) {
+        QFile f(intercambio.filePath("texto"));
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+    }
+    Lunde &abre(const QString &linea) {
+        Lunde &w = ventana<Lunde>();
+        w.LineaComandos = linea;
+        w.resize(900, 600);
+        w.show();
+        w.activa();
+        return w;
+    }
+};
+} // namespace
+
+TEST_F(Edicion, DialogoCargadoYSusTresSalidas) {
+    Pantalla::fija(QSizeF(14400, 10800)); // 1.2 times the design screen each way
+    EditaLunde &e = ventana<EditaLunde>();
+    EXPECT_EQ(e.windowTitle(), dicho(2914));
+    EXPECT_EQ(e.Command1->text(), dicho(1928));
+    EXPECT_EQ(e.Command2->text(), dicho(1929));
+    EXPECT_EQ(colorFondo(&e), 0x8080FF);
+    EXPECT_EQ(e.size(), QSize(aPixeles(11880 * 1.2), aPixeles(7770 * 1.2)));
+    EXPECT_EQ(e.Text3->geometry(), QRect(aPixeles(120 * 1.2), aPixeles(120 * 1.2), aPixeles(11655 * 1.2),
+                                         aPixeles(6855 * 1.2)));
+    EXPECT_EQ(e.Command2->geometry().topLeft(), QPoint(aPixeles(10680 * 1.2), aPixeles(7080 * 1.2)));
+    EXPECT_NEAR(e.Command1->font().pointSizeF(), 8.25 * 1.2, 0.01);
+
+    const QString txt = intercambio.filePath("txt");
+    struct Caso {
+        const char *accion;
+        QString tag;
+        QByteArray archivo;
+    } casos[] = {
+        {"cancela", "", "<falta>"},
+        {"cierra", "", "<falta>"}, // the close box cancels
+        {"aprueba", "Aprueba", " uno\r\n dos\r\n\r\n"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.accion);
+        e.Tag = "previo";
+        e.ponTexto(" uno\r\n dos\r\n", QFont());
+        e.show();
+        const QString a = c.accion;
+        if (a == "aprueba") e.Command1->click();
+        else if (a == "cierra") e.close();
+        else e.Command2->click();
+        EXPECT_TRUE(e.isHidden());
+        EXPECT_EQ(e.Tag, c.tag);
+        EXPECT_EQ(QFile::exists(txt) ? leeRutaHost(txt) : QByteArray("<falta>"), c.archivo);
+    }
+    EXPECT_TRUE(ventanaExiste<EditaLunde>()); // hidden, not closed
+}
+
+// The mode button in edit mode: the selected lines joined, the message, restore and remove offered,
+// then the listing on show is the text as approved; the untouched copy keeps the listing.
+TEST_F(Edicion, BotonDeEdicionEnLaVentana) {
+    texto("uno\r\ndos\r\ntres\r\ncuatro\r\n");
+    struct Caso {
+        const char *accion;
+        QString nuevo;
+        QStringList lista;
+    } casos[] = {
+        {"aprueba", "", {" dos", " cuatro", ""}}, // unchanged: one more, empty, line
+        {"aprueba", "Total\n  2\n", {"Total", "  2", ""}},
+        {"cancela", "", {" uno", " dos", " tres", " cuatro"}},
+        {"cierra", "", {" uno", " dos", " tres", " cuatro"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.accion + c.nuevo.toStdString());
+        Ventanas::descartaTodas();
+        mensajes.clear();
+        editados.clear();
+        accion = c.accion;
+        nuevoTexto = c.nuevo;
+        Lunde &w = abre(dicho(3031));
+        EXPECT_EQ(w.Command2->text(), dicho(3031));
+        EXPECT_EQ(w.colorModo(), 0x00FFFF);
+        w.Command10_Click(); // bold: the dialog takes the list's font as it is
+        marca(w, {1, 3});
+        w.Command2->click();
+        ASSERT_EQ(editados.size(), 1u);
+        EXPECT_EQ(editados[0], " dos\n cuatro\n");
+        EXPECT_EQ(letraDialogo.family(), w.List1->font().family());
+        EXPECT_EQ(letraDialogo.pointSizeF(), w.List1->font().pointSizeF());
+        EXPECT_TRUE(letraDialogo.bold());
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_EQ(mensajes[0].first, dicho(2915));
+        EXPECT_EQ(w.Modelo->stringList(), c.lista);
+        EXPECT_EQ(w.List2, QStringList({" uno", " dos", " tres", " cuatro"}));
+        EXPECT_TRUE(w.Command8->isEnabled());
+        EXPECT_TRUE(w.Command9->isEnabled());
+        EXPECT_FALSE(w.Terminado);
+        w.Command8->click(); // restore: the listing as loaded
+        EXPECT_EQ(w.Modelo->stringList(), w.List2);
+    }
+}
+
+TEST_F(Edicion, BotonDeEdicionConListaVaciaNoHaceNada) {
+    texto("");
+    Lunde &w = abre(dicho(3031));
+    w.Command2->click();
+    EXPECT_TRUE(mensajes.empty());
+    EXPECT_TRUE(editados.empty());
+    EXPECT_FALSE(w.Command8->isEnabled());
+}
+
+// Buscando: on show with the bar at 0 while texto is read, the bar following the share read at
+// most every 100 ms, hidden at the end.
+TEST_F(Edicion, BuscandoDuranteLaCarga) {
+    QByteArray b;
+    for (int i = 0; i < 20480; ++i) b += "renglon " + QByteArray::number(i % 10) + "........\r\n";
+    texto(b);
+    // Each reading of the clock lies 60 ms after the one before.
+    qint64 ms = 0;
+    Reloj::fija([&ms] { return QDateTime::fromMSecsSinceEpoch(1700000000000 + (ms += 60)); });
+    struct Visto : QObject {
+        QStringList pasos;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (o->objectName() == "Buscando" && e->type() == QEvent::Show) {
+                auto *v = static_cast<Buscando *>(o);
+                pasos << "muestra " + QString::number(v->Picture1->width()) + (v->isModal() ? " modal" : "");
+            } else if (o->objectName() == "Buscando" && e->type() == QEvent::Hide) {
+                pasos << "oculta";
+            } else if (o->objectName() == "Picture1" && e->type() == QEvent::Resize &&
+                       static_cast<QWidget *>(o)->isVisible()) {
+                pasos << "ancho " + QString::number(static_cast<QWidget *>(o)->width());
+            }
+            return false;
+        }
+    } visto;
+    qApp->installEventFilter(&visto);
+    Lunde &w = abre({});
+    qApp->removeEventFilter(&visto);
+    EXPECT_EQ(w.Modelo->rowCount(), 20480);
+
+    Buscando &v = ventana<Buscando>();
+    EXPECT_EQ(v.windowTitle(), dicho(2065));
+    EXPECT_TRUE(v.isHidden());
+    ASSERT_GE(visto.pasos.size(), 3);
+    EXPECT_EQ(visto.pasos.first(), "muestra 0");
+    EXPECT_EQ(visto.pasos.last(), "oculta");
+    // 20 reports of the load (one per 1024 lines), each 60 ms after the one before: every other one
+    // is drawn, each at the share read.
+    QStringList esperado{"muestra 0"};
+    const int total = v.Picture2->width();
+    for (int k = 2; k <= 20; k += 2) esperado << "ancho " + QString::number(std::lround(total * k / 20.0));
+    esperado << "oculta";
+    EXPECT_EQ(visto.pasos, esperado);
+}
+
+TEST_F(Edicion, BuscandoSeMuestraCentradoYNegro) {
+    Buscando &v = ventana<Buscando>();
+    v.show();
+    v.Picture1->resize(50, v.Picture1->height());
+    v.activa();
+    EXPECT_EQ(v.Picture1->width(), 0); // the activation puts the bar back to 0
+    EXPECT_FALSE(v.isModal());
+    EXPECT_EQ(colorFondo(&v), 0x000000);
+    EXPECT_EQ(colorFondo(v.Picture1), 0xFFFFFF);
+    EXPECT_EQ(v.size(), QSize(aPixeles(4815), aPixeles(2790)));
+    EXPECT_EQ(v.Picture2->geometry(), QRect(0, 0, aPixeles(4815), aPixeles(2775)));
+    EXPECT_EQ(v.Picture1->pos(), QPoint(0, 0));
+    v.ponBarra(10000);
+    EXPECT_EQ(v.Picture1->width(), v.Picture2->width()); // the whole white picture, no more
+    // Centred on the screen (the design screen of 800 x 600 pixels here).
+    EXPECT_NEAR(v.x(), (800 - v.width()) / 2.0, 1);
+    EXPECT_NEAR(v.y(), (600 - v.height()) / 2.0, 1);
+}
+
+// Form2 covers the screen in the inactive title bar's colour during each layout step only.
+TEST_F(Edicion, Form2SoloDuranteLaDistribucion) {
+    texto("uno\r\n");
+    Lunde &w = abre({});
+    struct Visto : QObject {
+        QStringList pasos;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (o->objectName() != "Form2") return false;
+            auto *f = static_cast<QWidget *>(o);
+            if (e->type() == QEvent::Show)
+                pasos << QString("muestra%1").arg(f->windowState() & Qt::WindowMaximized ? " maximizada" : "");
+            if (e->type() == QEvent::Hide) pasos << "oculta";
+            return false;
+        }
+    } visto;
+    qApp->installEventFilter(&visto);
+    w.resize(700, 500);
+    w.Form_Resize();
+    qApp->removeEventFilter(&visto);
+    ASSERT_GE(visto.pasos.size(), 2);
+    EXPECT_EQ(visto.pasos.first(), "muestra maximizada");
+    EXPECT_EQ(visto.pasos.last(), "oculta");
+    EXPECT_TRUE(ventana<Form2>().isHidden());
+    EXPECT_EQ(fondo(&ventana<Form2>()), fondo(w.Label5));
+}
+
+// --- With the viewer program ---
+
+namespace {
+class EdicionPrograma : public VisorPrueba {
+protected:
+    QByteArray lee(const char *nombre) { return leeRutaHost(intercambio.filePath(nombre)); }
+    QStringList lineas(const char *nombre) { return LeeRespuesta(intercambio.filePath(nombre)); }
+    // Runs the viewer with a scripted operator on this command line until it ends.
+    void corre(const QString &linea, const QString &guion) {
+        QProcess p;
+        p.setProgram(QStringLiteral(TARVELL_BIN_DIR) + "/lunde_operador");
+        p.setArguments({linea});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARVELL_ROOT", Rutas::raiz());
+        env.insert(VariableIntercambio, intercambio.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("LUNDE_VENTANA", "normal");
+        env.insert("LUNDE_GUION", guion);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(intercambio.path());
+        p.start();
+        ASSERT_TRUE(p.waitForStarted(60000));
+        ASSERT_TRUE(p.waitForFinished(120000)) << "the viewer did not end";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    }
+    void texto(const QByteArray &b) {
+        QFile f(intercambio.filePath("texto"));
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+    }
+};
+} // namespace
+
+TEST_F(EdicionPrograma, ModoEdicionConElVisor) {
+    texto("uno\r\ndos\r\ntres\r\ncuatro\r\n");
+    struct Caso {
+        const char *edita;
+        QStringList lista;
+        QByteArray txt;
+    } casos[] = {
+        {"aprueba", {" dos", " cuatro", ""}, " dos\r\n cuatro\r\n\r\n"},
+        {"aprueba:Total~  2", {"Total", "  2"}, "Total\r\n  2\r\n"},
+        {"cancela", {" uno", " dos", " tres", " cuatro"}, "<falta>"},
+        {"cierra", {" uno", " dos", " tres", " cuatro"}, "<falta>"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.edita);
+        QFile::remove(intercambio.filePath("txt"));
+        corre(dicho(3031), QString("marca:dos;marca:cuatro;edita:%1;boton;vuelca;fin").arg(c.edita));
+        EXPECT_EQ(lineas("lista"), c.lista);
+        EXPECT_EQ(QFile::exists(intercambio.filePath("txt")) ? lee("txt") : QByteArray("<falta>"), c.txt);
+        const QStringList ventanas = lineas("ventanas");
+        ASSERT_EQ(ventanas.size(), 2);
+        EXPECT_EQ(ventanas[0], QString("QMessageBox|%1|%2|%3")
+                                   .arg(int(QMessageBox::Warning))
+                                   .arg(ajustes().TituloRozediz, dicho(2915)));
+        EXPECT_EQ(ventanas[1], "EditaLunde|" + dicho(2914) + "| dos~ cuatro~");
+        EXPECT_EQ(lineas("estado"), QStringList({"boton " + dicho(3031), "color ffff", "anterior 1", "borrar 1",
+                                                 "copia 4"}));
+        EXPECT_EQ(lee("ver"), ""); // "Fin" outside choose mode leaves an empty ver
+    }
+}
+
+// The viewer program on a long listing: Buscando shown with the bar at 0, the bar only growing within
+// its width, hidden before the list is used.
+TEST_F(EdicionPrograma, BuscandoConElVisor) {
+    QByteArray b;
+    for (int i = 0; i < 32000; ++i) b += "renglon " + QByteArray::number(i) + " ......................\r\n";
+    texto(b);
+    corre({}, "vuelca;esc");
+    EXPECT_EQ(lineas("lista").size(), 32000);
+    const QStringList pasos = lineas("buscando");
+    ASSERT_GE(pasos.size(), 2);
+    EXPECT_EQ(pasos.first(), "muestra 0");
+    EXPECT_EQ(pasos.last(), "oculta");
+    int anterior = 0;
+    for (qsizetype i = 1; i + 1 < pasos.size(); ++i) {
+        ASSERT_TRUE(pasos[i].startsWith("ancho ")) << pasos[i].toStdString();
+        const int ancho = pasos[i].mid(6).toInt();
+        EXPECT_GE(ancho, anterior);
+        EXPECT_LE(ancho, aPixeles(4815));
+        anterior = ancho;
+    }
+}
