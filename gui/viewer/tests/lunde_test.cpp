@@ -101,7 +101,9 @@ TEST_F(LundePrueba, ReglaYListaLibresDeLosBotones) {
             EXPECT_FALSE(b->geometry().intersects(regla)) << alto << " " << b->objectName().toStdString();
         EXPECT_GE(lista.top(), regla.bottom()) << alto;
         EXPECT_LE(lista.bottom(), alto) << alto;
-        if (alto == 600) EXPECT_NEAR(regla.top(), 0.14 * 600, 1);
+        if (alto == 600) {
+            EXPECT_NEAR(regla.top(), 0.14 * 600, 1);
+        }
         w.HScroll1->setValue(w.HScroll1->value() == 12 ? 11 : 12); // the font step keeps the place
         EXPECT_EQ(w.Text2->geometry().top(), regla.top()) << alto;
         EXPECT_LE(w.List1->geometry().bottom(), alto) << alto;
