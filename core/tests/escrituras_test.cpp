@@ -1,0 +1,228 @@
+// Saves that fail or are killed half-way. A full disk at any step (a reservation of space or a write)
+// of a booking, a new customer, a card, a product or an import leaves every data file as it was, and
+// the same save then works. A kill after any write of a new customer leaves it whole or absent, and
+// the operator's next try stores it once.
+#include "customers/busquedas.h"
+#include "customers/clientes.h"
+#include "customers/tarjetas.h"
+#include "imports/importacion.h"
+#include "platform/codec.h"
+#include "products/ficha.h"
+#include "products/product.h"
+#include "reservations/bookwriter.h"
+#include "reservations/counters.h"
+#include "reservations/tests/datos_prueba.h"
+#include "support/disco.h"
+#include "support/estaciones.h"
+
+#include <QDirIterator>
+
+#include <functional>
+#include <map>
+
+namespace {
+// The data files under the root with their bytes. An empty file counts as absent: opening a missing
+// record file creates it empty, which reads the same. The imports' .bak copies are left out.
+std::map<QString, QByteArray> archivos(const RaizTemporal &raiz) {
+    std::map<QString, QByteArray> m;
+    QDirIterator it(raiz.host("c"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (p.endsWith(".bak")) continue;
+        const QByteArray b = leeRutaHost(p);
+        if (!b.isEmpty()) m[p.mid(raiz.dir.path().size() + 1)] = b;
+    }
+    return m;
+}
+
+// The names of the files that differ, for the failure message.
+QString diferencias(const std::map<QString, QByteArray> &a, const std::map<QString, QByteArray> &b) {
+    QStringList l;
+    for (const auto &[n, bytes] : a)
+        if (!b.count(n) || b.at(n) != bytes) l << n;
+    for (const auto &[n, bytes] : b)
+        if (!a.count(n)) l << n + " (new)";
+    return l.join(", ");
+}
+
+using Prepara = std::function<void(RaizDatos &)>;
+
+// Runs 'guarda' on a fresh copy of the files with step 1, 2, ... failing, until a run meets no failing
+// step. Each failure is the full disk and leaves the files as before; the same save then works.
+// Returns how many steps the save has.
+int fallaCadaPaso(const Prepara &prepara, const std::function<void()> &guarda) {
+    for (int paso = 1; paso < 100; ++paso) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes(); // the folders' file, written at its first reading, is no part of the save
+        const auto antes = archivos(raiz);
+        int error;
+        bool fallo;
+        {
+            DiscoQueFalla disco(paso);
+            error = numeroDeError(guarda);
+            fallo = disco.fallo();
+        }
+        if (!fallo) {
+            EXPECT_EQ(error, 0);
+            return paso - 1;
+        }
+        EXPECT_EQ(error, ErrDiscoLleno) << "step " << paso;
+        const auto despues = archivos(raiz);
+        EXPECT_TRUE(despues == antes) << "step " << paso << ": " << diferencias(antes, despues).toStdString();
+        EXPECT_EQ(numeroDeError(guarda), 0) << "step " << paso;
+    }
+    ADD_FAILURE() << "the save never ran to its end";
+    return 0;
+}
+
+QByteArray flotantes(std::initializer_list<float> v) {
+    QByteArray b;
+    for (float f : v) b += QByteArray(reinterpret_cast<const char *>(&f), 4);
+    return b;
+}
+
+void baseDeClientes(RaizDatos &raiz) {
+    QByteArray b;
+    for (int n = 1; n <= 10; ++n) {
+        RegCliente r;
+        r.campos[RegCliente::Nombre] = QString("CLIENTE %1").arg(n);
+        r.campos[RegCliente::Telefonos] = QString("4%1").arg(n, 4, 10, QChar('0'));
+        b += r.codifica();
+    }
+    raiz.escribe("c/kev/clientes.d2", b);
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+    raiz.escribe("c/kev/telefono.d2", QByteArray(10 * LargoTelefono, 'x'));
+    raiz.escribe("c/kev/nuevclie.d2", flotantes({2}) + QByteArray(25, ' ') + QByteArray(2 * LargoNuevoCliente, 'j'));
+}
+
+// Lines with the code in characters 1-5 and a name after it, cut by the grid.
+GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) {
+    GrillaImportacion g;
+    g.carga(lineas);
+    g.coloca(0, 650);
+    g.asignaCampo(0, "1- Codigo");
+    g.asignaCampo(1, campoNombre);
+    g.arma([](const QString &t) { return 100.0 * t.size(); });
+    return g;
+}
+
+const QStringList Nuevo = {"garcia ana", "Calle 9", "Lanus", "Bs As", "4222-1111"};
+} // namespace
+
+TEST(FallaDeDisco, ReservaAgregadaReusadaYEnLibroVacio) {
+    const RegReserva r = reserva(240301, 240303, 4);
+    // Appended after two slots in use: the raised count is lowered again when the slot fails.
+    EXPECT_GE(fallaCadaPaso([](RaizDatos &) { grabaLibro(2, {reserva(240101, 240102, 1), reserva(240105, 240106, 2)}); },
+                            [&] { TomaCasilla(r); }),
+              3);
+    // The first booking of an empty book: the header itself lengthens the file.
+    EXPECT_GE(fallaCadaPaso([](RaizDatos &) {}, [&] { TomaCasilla(r); }), 3);
+    // A freed slot taken again: one write inside the file.
+    EXPECT_EQ(fallaCadaPaso([](RaizDatos &) { grabaLibro(2, {reserva(240101, 240102, 1), reserva(0, 0, 0)}); },
+                            [&] { TomaCasilla(r); }),
+              1);
+}
+
+TEST(FallaDeDisco, ClienteNuevoEnSusCuatroArchivos) {
+    // Journal entry, journal count, phone, CantClientes and the record: every file back as it was.
+    EXPECT_GE(fallaCadaPaso(baseDeClientes, [] { ASSERT_EQ(GrabaClienteNuevo(11, Nuevo), ResultadoAlta::Grabado); }), 5);
+    // The first customer of an empty folder.
+    EXPECT_GE(fallaCadaPaso([](RaizDatos &) {}, [] { ASSERT_EQ(GrabaClienteNuevo(1, Nuevo), ResultadoAlta::Grabado); }),
+              5);
+}
+
+TEST(FallaDeDisco, TarjetaNuevaYCambiada) {
+    const auto conTarjetas = [](RaizDatos &raiz) {
+        QByteArray b = CodificaTarjeta(3, {"ANA", "4111111111111111", "01/30"});
+        raiz.escribe("c/kev/tarjxcli.dat", b + CodificaTarjeta(5, {"LUIS", "5500000000000004", "02/29"}));
+    };
+    EXPECT_GE(fallaCadaPaso(conTarjetas, [] { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); }), 2);
+    EXPECT_EQ(fallaCadaPaso(conTarjetas, [] { GrabaTarjeta(5, "LUIS M", std::nullopt, "02/30"); }), 1);
+}
+
+TEST(FallaDeDisco, ProductoNuevoConSuIvaYSuCuenta) {
+    const auto conMenu = [](RaizDatos &raiz) {
+        raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 2}));
+        RegProducto p;
+        p.NomTicket = "CAFE";
+        p.NomFactura = "CAFE";
+        raiz.escribe("c/kev/menu.dat", codificaProducto(p) + codificaProducto(p));
+        raiz.escribe("c/kev/iva-prod.dat", flotantes({21, 21}));
+    };
+    RegProducto p;
+    p.NomTicket = "TE";
+    p.NomFactura = "TE CON LECHE";
+    p.PrecioSalon = 3;
+    EXPECT_GE(fallaCadaPaso(conMenu, [&] { GrabaProducto(3, p, 10.5f); }), 5);
+}
+
+TEST(FallaDeDisco, ImportacionesDeClientesYDeMenu) {
+    const GrillaImportacion clientes = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
+    const auto conBase = [](RaizDatos &raiz) {
+        baseDeClientes(raiz);
+        raiz.escribe("c/kev/evc3.dat", "consumo");
+    };
+    EXPECT_GE(fallaCadaPaso(conBase, [&] { ImportaClientesArchivo(clientes.renglonesCortados(), clientes.mapa()); }), 3);
+
+    const GrillaImportacion menu = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
+    const auto conMenu = [](RaizDatos &raiz) {
+        raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
+        raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
+        raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
+        raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
+    };
+    EXPECT_GE(fallaCadaPaso(conMenu, [&] { ImportaMenuArchivo(menu.renglonesCortados(), menu.mapa()); }), 6);
+}
+
+// The station is killed right after each write of a new customer in turn. What it leaves is either
+// no customer (its number free) or the whole customer inside CantClientes; either way the operator's
+// next try (search by phone, then a new customer when none is found) ends with the customer stored
+// exactly once.
+TEST(MuerteAlGrabar, ClienteNuevoQuedaEnteroOAusenteYNuncaDosVeces) {
+    const QString telefono = Nuevo[RegCliente::Telefonos];
+    const auto alta = [&] {
+        const int cant = LeeContadores();
+        if (BuscaTelefono(telefono, cant) > 0) return;
+        const int n = BuscaNumeroLibre(cant);
+        ASSERT_EQ(GrabaClienteNuevo(n, Nuevo), ResultadoAlta::Grabado);
+    };
+    const auto veces = [] {
+        int cuantas = 0;
+        for (int n = 1; n <= 40; ++n)
+            if (LeeCliente(n).campos[RegCliente::Nombre].startsWith("GARCIA ANA")) ++cuantas;
+        return cuantas;
+    };
+    int muertes = 0;
+    for (int escrituras = 1; escrituras < 50; ++escrituras) {
+        RaizDatos raiz;
+        baseDeClientes(raiz);
+        const std::vector<int> estados = enEstaciones(1, [&](int) {
+            DiscoQueMuere disco(escrituras);
+            alta();
+            return 7; // ran to its end before that write
+        });
+        ASSERT_EQ(estados.size(), 1u);
+        ASSERT_TRUE(WIFEXITED(estados[0]));
+        const int codigo = WEXITSTATUS(estados[0]);
+        ASSERT_TRUE(codigo == DiscoQueMuere::Codigo || codigo == 7) << codigo;
+        const int cant = LeeContadores();
+        const int hallado = BuscaTelefono(telefono, cant);
+        if (hallado > 0) {
+            // Whole: the record inside the count, its phone record and its journal entry.
+            EXPECT_EQ(raiz.lee("c/kev/telefono.d2").mid((hallado - 1) * LargoTelefono, LargoTelefono),
+                      aCp1252(telefono).leftJustified(LargoTelefono, ' '));
+            const QByteArray j = raiz.lee("c/kev/nuevclie.d2");
+            EXPECT_EQ(leeSimple(j.constData()), 3.0f);
+            EXPECT_EQ(leeSimple(j.constData() + 3 * LargoNuevoCliente), float(hallado));
+        } else {
+            EXPECT_EQ(veces(), 0) << "a customer outside the count after write " << escrituras;
+        }
+        alta();
+        EXPECT_EQ(veces(), 1) << "after write " << escrituras;
+        EXPECT_GT(BuscaTelefono(telefono, LeeContadores()), 0);
+        if (codigo == 7) break;
+        ++muertes;
+    }
+    EXPECT_GE(muertes, 5);
+}
