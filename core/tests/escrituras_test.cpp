@@ -1,4 +1,4 @@
-// Saves that fail or are killed half-way. A full disk at any step (a reservation of space or a write)
+// Saves that fail or are killed half-way. A full disk (injected, and a real one on a small tmpfs) at any step (a reservation of space or a write)
 // of a booking, a new customer, a card, a product or an import leaves every data file as it was, and
 // the same save then works. A kill after any write of a new customer leaves it whole or absent, and
 // the operator's next try stores it once.
@@ -7,6 +7,7 @@
 #include "customers/tarjetas.h"
 #include "imports/importacion.h"
 #include "platform/codec.h"
+#include "products/directories.h"
 #include "products/ficha.h"
 #include "products/product.h"
 #include "reservations/bookwriter.h"
@@ -16,6 +17,9 @@
 #include "support/estaciones.h"
 
 #include <QDirIterator>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <functional>
 #include <map>
@@ -107,6 +111,50 @@ GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) 
     return g;
 }
 
+void conTarjetas(RaizDatos &raiz) {
+    QByteArray b = CodificaTarjeta(3, {"ANA", "4111111111111111", "01/30"});
+    raiz.escribe("c/kev/tarjxcli.dat", b + CodificaTarjeta(5, {"LUIS", "5500000000000004", "02/29"}));
+}
+
+void conProductos(RaizDatos &raiz) {
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 2}));
+    RegProducto p;
+    p.NomTicket = "CAFE";
+    p.NomFactura = "CAFE";
+    raiz.escribe("c/kev/menu.dat", codificaProducto(p) + codificaProducto(p));
+    raiz.escribe("c/kev/iva-prod.dat", flotantes({21, 21}));
+}
+
+RegProducto productoNuevo() {
+    RegProducto p;
+    p.NomTicket = "TE";
+    p.NomFactura = "TE CON LECHE";
+    p.PrecioSalon = 3;
+    return p;
+}
+
+void conConsumo(RaizDatos &raiz) {
+    baseDeClientes(raiz);
+    raiz.escribe("c/kev/evc3.dat", "consumo");
+}
+
+void conMenuImportable(RaizDatos &raiz) {
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
+    raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
+    raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
+    raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
+}
+
+void importaClientes() {
+    const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
+    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+}
+
+void importaMenu() {
+    const GrillaImportacion g = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
+    ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+}
+
 const QStringList Nuevo = {"garcia ana", "Calle 9", "Lanus", "Bs As", "4222-1111"};
 } // namespace
 
@@ -133,46 +181,52 @@ TEST(FallaDeDisco, ClienteNuevoEnSusCuatroArchivos) {
 }
 
 TEST(FallaDeDisco, TarjetaNuevaYCambiada) {
-    const auto conTarjetas = [](RaizDatos &raiz) {
-        QByteArray b = CodificaTarjeta(3, {"ANA", "4111111111111111", "01/30"});
-        raiz.escribe("c/kev/tarjxcli.dat", b + CodificaTarjeta(5, {"LUIS", "5500000000000004", "02/29"}));
-    };
     EXPECT_GE(fallaCadaPaso(conTarjetas, [] { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); }), 2);
     EXPECT_EQ(fallaCadaPaso(conTarjetas, [] { GrabaTarjeta(5, "LUIS M", std::nullopt, "02/30"); }), 1);
 }
 
 TEST(FallaDeDisco, ProductoNuevoConSuIvaYSuCuenta) {
-    const auto conMenu = [](RaizDatos &raiz) {
-        raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 2}));
-        RegProducto p;
-        p.NomTicket = "CAFE";
-        p.NomFactura = "CAFE";
-        raiz.escribe("c/kev/menu.dat", codificaProducto(p) + codificaProducto(p));
-        raiz.escribe("c/kev/iva-prod.dat", flotantes({21, 21}));
-    };
-    RegProducto p;
-    p.NomTicket = "TE";
-    p.NomFactura = "TE CON LECHE";
-    p.PrecioSalon = 3;
-    EXPECT_GE(fallaCadaPaso(conMenu, [&] { GrabaProducto(3, p, 10.5f); }), 5);
+    EXPECT_GE(fallaCadaPaso(conProductos, [] { GrabaProducto(3, productoNuevo(), 10.5f); }), 5);
 }
 
 TEST(FallaDeDisco, ImportacionesDeClientesYDeMenu) {
-    const GrillaImportacion clientes = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
-    const auto conBase = [](RaizDatos &raiz) {
-        baseDeClientes(raiz);
-        raiz.escribe("c/kev/evc3.dat", "consumo");
-    };
-    EXPECT_GE(fallaCadaPaso(conBase, [&] { ImportaClientesArchivo(clientes.renglonesCortados(), clientes.mapa()); }), 3);
+    EXPECT_GE(fallaCadaPaso(conConsumo, importaClientes), 3);
+    EXPECT_GE(fallaCadaPaso(conMenuImportable, importaMenu), 6);
+}
 
-    const GrillaImportacion menu = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
-    const auto conMenu = [](RaizDatos &raiz) {
-        raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
-        raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
-        raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
-        raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
+// Each file that a save writes, replaced by a folder: the save ends with the path access error and
+// the other files stay as they were, whichever file is met first or last.
+TEST(CarpetaEnLugarDeArchivo, CadaArchivoDeCadaEscritor) {
+    const auto libro = [](RaizDatos &) { grabaLibro(1, {reserva(240101, 240102, 1)}); };
+    const struct {
+        const char *escritor;
+        Prepara prepara;
+        std::function<void()> guarda;
+        QStringList archivos;
+    } casos[] = {
+        {"booking", libro, [] { TomaCasilla(reserva(240301, 240302, 2)); }, {"reservas.dat"}},
+        {"new customer", baseDeClientes, [] { GrabaClienteNuevo(11, Nuevo); },
+         {"clientes.d2", "nuevclie.d2", "telefono.d2", "constant.dat"}},
+        {"card", conTarjetas, [] { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); }, {"tarjxcli.dat"}},
+        {"product", conProductos, [] { GrabaProducto(3, productoNuevo(), 10.5f); },
+         {"menu.dat", "iva-prod.dat", "constant.dat"}},
+        {"customer import", conConsumo, importaClientes, {"clientes.d2", "constant.dat"}},
+        {"menu import", conMenuImportable, importaMenu, {"menu.dat", "constant.dat", "fprep.dat", "can_pl.d2"}},
     };
-    EXPECT_GE(fallaCadaPaso(conMenu, [&] { ImportaMenuArchivo(menu.renglonesCortados(), menu.mapa()); }), 6);
+    for (const auto &c : casos) {
+        for (const QString &archivo : c.archivos) {
+            RaizDatos raiz;
+            c.prepara(raiz);
+            DirClientes();
+            QFile::remove(raiz.host("c/kev/" + archivo));
+            QDir().mkdir(raiz.host("c/kev/" + archivo));
+            const auto antes = archivos(raiz);
+            EXPECT_EQ(numeroDeError(c.guarda), ErrAccesoRuta) << c.escritor << ", " << archivo.toStdString();
+            const auto despues = archivos(raiz);
+            EXPECT_TRUE(despues == antes) << c.escritor << ", " << archivo.toStdString() << ": "
+                                          << diferencias(antes, despues).toStdString();
+        }
+    }
 }
 
 // The station is killed right after each write of a new customer in turn. What it leaves is either
@@ -225,4 +279,60 @@ TEST(MuerteAlGrabar, ClienteNuevoQuedaEnteroOAusenteYNuncaDosVeces) {
         ++muertes;
     }
     EXPECT_GE(muertes, 5);
+}
+
+// A real full disk: a small tmpfs mounted over the data folder in a private mount namespace of a
+// child process. The booking's slot and the new customer's record each need a new page of the full
+// file system; the error is the full disk, the files stay as they were, and once space returns both
+// saves work; made read-only, the folder refuses a booking, a new customer and a card, unchanged.
+// Skipped where the mount is not allowed.
+TEST(DiscoLleno, TmpfsPequenio) {
+    RaizDatos raiz;
+    const QByteArray kev = QFile::encodeName(raiz.host("c/kev"));
+    enum { Bien, NoMonta, Reserva, Cliente, Despues, SoloLectura };
+    const std::vector<int> estados = enEstaciones(1, [&](int) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tarvell-prueba", kev.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            return int(NoMonta);
+        DirClientes();
+        // 46 slots end 54 bytes short of a page; 14 customers 246 bytes short.
+        grabaLibro(46, std::vector<RegReserva>(46, reserva(240101, 240102, 1)));
+        QByteArray base;
+        for (int n = 1; n <= 14; ++n) {
+            RegCliente r;
+            r.campos[RegCliente::Nombre] = QString("CLIENTE %1").arg(n);
+            base += r.codifica();
+        }
+        raiz.escribe("c/kev/clientes.d2", base);
+        raiz.escribe("c/kev/constant.dat", flotantes({14}));
+        GrabaCliente(1, {"CLIENTE 1", "", "", "", "4000"}); // journal and phone files in place
+        conTarjetas(raiz);
+        QFile relleno(raiz.host("c/kev/relleno"));
+        relleno.open(QIODevice::WriteOnly);
+        while (relleno.write(QByteArray(4096, 'r')) == 4096 && relleno.flush()) {
+        }
+        relleno.close();
+        const auto antes = archivos(raiz);
+        if (numeroDeError([] { TomaCasilla(reserva(240301, 240302, 2)); }) != ErrDiscoLleno || archivos(raiz) != antes)
+            return int(Reserva);
+        if (numeroDeError([] { GrabaClienteNuevo(15, Nuevo); }) != ErrDiscoLleno || archivos(raiz) != antes)
+            return int(Cliente);
+        relleno.remove();
+        if (TomaCasilla(reserva(240301, 240302, 2)).casilla != 47 ||
+            GrabaClienteNuevo(15, Nuevo) != ResultadoAlta::Grabado || LeeContadores() != 15)
+            return int(Despues);
+        // The same folder read-only: nothing is written, the error is the path access error.
+        if (::mount(nullptr, kev.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return int(Bien);
+        const auto soloLectura = archivos(raiz);
+        if (numeroDeError([] { TomaCasilla(reserva(240401, 240402, 3)); }) != ErrAccesoRuta ||
+            numeroDeError([] { GrabaClienteNuevo(16, Nuevo); }) != ErrAccesoRuta ||
+            numeroDeError([] { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); }) != ErrAccesoRuta ||
+            archivos(raiz) != soloLectura)
+            return int(SoloLectura);
+        return int(Bien);
+    });
+    ASSERT_EQ(estados.size(), 1u);
+    ASSERT_TRUE(WIFEXITED(estados[0]));
+    if (WEXITSTATUS(estados[0]) == NoMonta) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    EXPECT_EQ(WEXITSTATUS(estados[0]), int(Bien)) << "1 no mount, 2 booking, 3 customer, 4 after space returned, 5 read-only";
 }
