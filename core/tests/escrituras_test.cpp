@@ -1,7 +1,8 @@
-// Saves that fail or are killed half-way. A full disk (injected, and a real one on a small tmpfs) at any step (a reservation of space or a write)
-// of a booking, a new customer, a card, a product or an import leaves every data file as it was, and
-// the same save then works. A kill after any write of a new customer leaves it whole or absent, and
-// the operator's next try stores it once.
+// Saves that fail or are killed half-way. A full disk (injected, and a real one on a small tmpfs) at
+// any step (a reservation of space or a write) of a booking, a new customer, a card, a product or an
+// import leaves every data file as it was, and the same save then works; so does a folder in place of
+// any of their files. A kill after any write of a new customer leaves it whole or absent, and the
+// operator's next try stores it once.
 #include "customers/busquedas.h"
 #include "customers/clientes.h"
 #include "customers/tarjetas.h"
@@ -161,9 +162,8 @@ const QStringList Nuevo = {"garcia ana", "Calle 9", "Lanus", "Bs As", "4222-1111
 TEST(FallaDeDisco, ReservaAgregadaReusadaYEnLibroVacio) {
     const RegReserva r = reserva(240301, 240303, 4);
     // Appended after two slots in use: the raised count is lowered again when the slot fails.
-    EXPECT_GE(fallaCadaPaso([](RaizDatos &) { grabaLibro(2, {reserva(240101, 240102, 1), reserva(240105, 240106, 2)}); },
-                            [&] { TomaCasilla(r); }),
-              3);
+    const auto dos = [](RaizDatos &) { grabaLibro(2, {reserva(240101, 240102, 1), reserva(240105, 240106, 2)}); };
+    EXPECT_GE(fallaCadaPaso(dos, [&] { TomaCasilla(r); }), 3);
     // The first booking of an empty book: the header itself lengthens the file.
     EXPECT_GE(fallaCadaPaso([](RaizDatos &) {}, [&] { TomaCasilla(r); }), 3);
     // A freed slot taken again: one write inside the file.
@@ -174,7 +174,8 @@ TEST(FallaDeDisco, ReservaAgregadaReusadaYEnLibroVacio) {
 
 TEST(FallaDeDisco, ClienteNuevoEnSusCuatroArchivos) {
     // Journal entry, journal count, phone, CantClientes and the record: every file back as it was.
-    EXPECT_GE(fallaCadaPaso(baseDeClientes, [] { ASSERT_EQ(GrabaClienteNuevo(11, Nuevo), ResultadoAlta::Grabado); }), 5);
+    const auto alta = [] { ASSERT_EQ(GrabaClienteNuevo(11, Nuevo), ResultadoAlta::Grabado); };
+    EXPECT_GE(fallaCadaPaso(baseDeClientes, alta), 5);
     // The first customer of an empty folder.
     EXPECT_GE(fallaCadaPaso([](RaizDatos &) {}, [] { ASSERT_EQ(GrabaClienteNuevo(1, Nuevo), ResultadoAlta::Grabado); }),
               5);
@@ -334,5 +335,6 @@ TEST(DiscoLleno, TmpfsPequenio) {
     ASSERT_EQ(estados.size(), 1u);
     ASSERT_TRUE(WIFEXITED(estados[0]));
     if (WEXITSTATUS(estados[0]) == NoMonta) GTEST_SKIP() << "a tmpfs cannot be mounted here";
-    EXPECT_EQ(WEXITSTATUS(estados[0]), int(Bien)) << "1 no mount, 2 booking, 3 customer, 4 after space returned, 5 read-only";
+    EXPECT_EQ(WEXITSTATUS(estados[0]), int(Bien))
+        << "1 no mount, 2 booking, 3 customer, 4 after space returned, 5 read-only";
 }
