@@ -2,17 +2,11 @@
 
 #include "platform/codec.h"
 #include "platform/errors.h"
-#include "platform/paths.h"
 #include "platform/recordfile.h"
 
-#include <QFile>
 #include <QtEndian>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // Far past any card file: one lock that also covers the record an append adds.
