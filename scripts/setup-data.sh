@@ -9,6 +9,12 @@ set -euo pipefail
 src=$1
 root=$2
 kev=$root/c/kev
+# A new root holds customer data: it starts closed to every other user (a shared one is opened to the
+# operators' group as the README says); an existing root keeps its mode.
+if [ ! -e "$root" ]; then
+  mkdir -p "$root"
+  chmod 0700 "$root"
+fi
 mkdir -p "$kev"
 
 # The file of a folder whose name is $2 in any case; empty when there is none.

@@ -20,7 +20,7 @@ constexpr int OffNombre = 0, OffDireccion = 25, OffTelefonos = 100, OffCumple = 
 template <class F> void recorre(int hasta, F &&f) {
     if (hasta < 1) return;
     hasta = std::min(hasta, MaximoNumeroCliente);
-    ArchivoRegistros a(rutaClientes(), LargoRegistroCliente);
+    ArchivoRegistros a = abreArchivoClientes();
     RegistroBloqueado bloqueo(a, 1, hasta);
     thread_local std::vector<char> buffer;
     buffer.resize(size_t(RecordsPorBloque) * LargoRegistroCliente);

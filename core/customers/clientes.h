@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class ArchivoRegistros;
+
 inline const char *ArchivoClientes = "clientes.d2";
 inline const char *ArchivoJournalClientes = "nuevclie.d2";
 inline const char *ArchivoTelefonos = "telefono.d2";
@@ -34,6 +36,8 @@ struct RegCliente {
 QString rutaClientes();
 QString rutaJournalClientes();
 QString rutaTelefonos();
+// clientes.d2 opened shared; created, when missing, readable by owner and group only.
+ArchivoRegistros abreArchivoClientes();
 
 // Customer n as stored, read under its record lock (waiting while another station holds it).
 // A number below 1 gives blank fields without touching the file.
@@ -42,13 +46,15 @@ RegCliente LeeClienteBloqueado(int n);
 RegCliente LeeCliente(int n);
 
 // Saving customer n with its eleven texts: the record (Nombre in upper case), one journal entry and
-// the phone record, in this order. The record is written under its lock.
+// the phone record, in this order. The record is written under its lock; a failure of a later step
+// leaves the earlier ones in place.
 void GrabaCliente(int n, const QStringList &campos);
 
 // Saving a new customer under the number the free-number search gave. The record's lock is held from
-// the re-read to the write: a number that another station took meanwhile is left alone (Ocupado) and
-// nothing is written. On success the journal and phones follow and CantClientes is raised to n under
-// its own lock.
+// the re-read to the last write: a number that another station took meanwhile is left alone (Ocupado)
+// and nothing is written. The journal entry, the phone record and CantClientes (raised to n under its
+// own lock) come first and the record last, so the customer appears whole or not at all; a failed
+// write puts all four files back as they were.
 enum class ResultadoAlta { Grabado, Ocupado };
 ResultadoAlta GrabaClienteNuevo(int n, const QStringList &campos);
 

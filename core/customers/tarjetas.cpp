@@ -2,35 +2,15 @@
 
 #include "platform/codec.h"
 #include "platform/errors.h"
-#include "platform/paths.h"
 #include "platform/recordfile.h"
 
-#include <QFile>
 #include <QtEndian>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // Far past any card file: one lock that also covers the record an append adds.
 constexpr int UltimoBloqueado = 1 << 24;
-
-// A missing card file is created with no access for others; one left readable by others is closed to
-// them when it is ours.
-void preparaArchivo() {
-    const QByteArray host = QFile::encodeName(Rutas::aHost(ArchivoTarjetas));
-    const int fd = ::open(host.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
-    if (fd >= 0) {
-        ::close(fd);
-        return;
-    }
-    struct stat st {};
-    if (::stat(host.constData(), &st) == 0 && (st.st_mode & 07) && st.st_uid == ::geteuid())
-        ::chmod(host.constData(), st.st_mode & 0770);
-}
 
 // The first record of the customer among 'cantidad' records, 0 when none.
 int buscaRegistro(ArchivoRegistros &f, int cliente, int cantidad, QByteArray &registro) {
@@ -76,8 +56,7 @@ Tarjeta DecodificaTarjeta(const QByteArray &registro) {
 }
 
 std::optional<Tarjeta> LeeTarjeta(int cliente) {
-    preparaArchivo();
-    ArchivoRegistros f(ArchivoTarjetas, LargoTarjeta);
+    ArchivoRegistros f(ArchivoTarjetas, LargoTarjeta, ArchivoRegistros::Acceso::Privado);
     RegistroBloqueado b(f, 1, UltimoBloqueado);
     QByteArray reg;
     if (!buscaRegistro(f, cliente, f.cantidadRegistros(), reg)) return std::nullopt;
@@ -86,8 +65,7 @@ std::optional<Tarjeta> LeeTarjeta(int cliente) {
 
 int GrabaTarjeta(int cliente, const QString &titular, const std::optional<QString> &numero, const QString &vence) {
     if (!ClienteTarjetaValido(cliente)) throw ErrorSistema(ErrDesborde, ArchivoTarjetas);
-    preparaArchivo();
-    ArchivoRegistros f(ArchivoTarjetas, LargoTarjeta);
+    ArchivoRegistros f(ArchivoTarjetas, LargoTarjeta, ArchivoRegistros::Acceso::Privado);
     RegistroBloqueado b(f, 1, UltimoBloqueado);
     const int cantidad = f.cantidadRegistros();
     QByteArray actual;

@@ -7,14 +7,13 @@
 #include "platform/recordfile.h"
 #include "platform/textfile.h"
 #include "products/directories.h"
+#include "products/passwordstore.h"
 #include "products/product.h"
 #include "reservations/counters.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <cmath>
 
 #include <cmath>
 #include <functional>
@@ -60,33 +59,56 @@ QList<std::optional<double>> codigos(const QStringList &renglones, const MapaCol
     return c;
 }
 
-// Rewrites records 1..registros of a file with 'nuevos' under one lock over them: the old bytes go to
-// <file>.bak first, and a failed write puts them back before the error goes on.
-void reescribe(const QString &ruta, int largoRegistro, int registros,
-               const std::function<QByteArray(const QByteArray &viejos)> &arma) {
-    ArchivoRegistros todo(ruta, largoRegistro * registros);
+// The write of an import: the file rewritten whole under one lock over it (one record as long as the
+// file), its old bytes copied to <file>.bak first (not readable by others when the file is private);
+// its count, in a RegValor record of constant.dat, raised before the rewrite and set after it, so that
+// whatever a kill leaves, the count covers every record in use; then 'ademas'. A failure of any step
+// puts back what the steps before it wrote.
+struct Reescritura {
+    QString ruta;
+    int largoArchivo;
+    ArchivoRegistros::Acceso acceso;
+    QString rutaCuenta;
+    int registroCuenta;
+    int cuenta;
+};
+
+void reescribe(const Reescritura &r, const std::function<QByteArray(const QByteArray &viejos)> &arma,
+               const std::function<void(Deshacer &)> &ademas = {}) {
+    ArchivoRegistros todo(r.ruta, r.largoArchivo, r.acceso);
     RegistroBloqueado bloqueo(todo, 1);
-    const QString host = Rutas::aHost(ruta);
-    const QByteArray viejos = leeArchivo(ruta);
+    ArchivoRegistros cuenta(r.rutaCuenta, 4);
+    RegistroBloqueado bloqueoCuenta(cuenta, r.registroCuenta);
+    Deshacer deshacer;
+    const auto grabaCuenta = [&] {
+        deshacer.guarda(cuenta, r.registroCuenta);
+        cuenta.grabaValor(r.registroCuenta, float(r.cuenta));
+    };
+    if (!(double(cuenta.leeValor(r.registroCuenta)) >= r.cuenta)) grabaCuenta();
+
+    const QByteArray viejos = leeArchivo(r.ruta);
     const QByteArray nuevos = arma(viejos);
-    grabaArchivo(ruta + ".bak", viejos);
-    try {
-        todo.graba(1, nuevos);
-    } catch (const ErrorSistema &) {
-        try {
-            todo.graba(1, viejos.left(nuevos.size()).leftJustified(nuevos.size(), '\0'));
-            QFile::resize(host, viejos.size());
-        } catch (const ErrorSistema &) {
-        }
-        throw;
-    }
+    if (r.acceso == ArchivoRegistros::Acceso::Privado) grabaSecreto(r.ruta + ".bak", viejos);
+    else grabaArchivo(r.ruta + ".bak", viejos);
+    deshacer.guarda(todo, 1);
+    todo.graba(1, nuevos);
+
+    QByteArray exacta(4, '\0');
+    grabaSimple(exacta.data(), float(r.cuenta));
+    if (cuenta.lee(r.registroCuenta) != exacta || cuenta.largoArchivo() < qint64(r.registroCuenta) * 4) grabaCuenta();
+    if (ademas) ademas(deshacer);
+    deshacer.listo();
 }
 
-void grabaContador(const QString &ruta, int registro, int valor) {
-    ArchivoRegistros c(ruta, 4);
-    QByteArray b(4, '\0');
-    grabaSimple(b.data(), float(valor));
-    grabaBloqueado(c, registro, b);
+// A file cleared whole (one record as long as the file), its old bytes kept for the undo.
+void limpia(const QString &ruta, int largo, Deshacer &deshacer) {
+    ArchivoRegistros f(ruta, largo);
+    const ArchivoRegistros::Copia vieja = f.copia(1);
+    f.graba(1, QByteArray(largo, '\0'));
+    deshacer.agrega([ruta, largo, vieja] {
+        ArchivoRegistros f(ruta, largo);
+        f.restaura(vieja);
+    });
 }
 
 // Consumption files evc<n>.dat of the data directory, n 1..32700 written as the system names them.
@@ -122,15 +144,16 @@ ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const 
             const int campo = mapa.campoColumna[k];
             if (campo < 2 || campo > 12) continue;
             QString t = mapa.pieza(renglones[i], k);
-            if (campo == 2) t = t.toUpper();
+            if (campo == 2) t = Mayusculas(t);
             grabaCampo(p + (campo - 2) * LargoCampoCliente, LargoCampoCliente, t);
         }
         ++res.escritos;
         res.cantidad = std::max(res.cantidad, n);
     }
 
-    reescribe(rutaClientes(), LargoRegistroCliente, MaximoNumeroCliente, [&](const QByteArray &) { return base; });
-    grabaContador(DirClientes() + ArchivoContadores, RegCantClientes, res.cantidad);
+    reescribe({rutaClientes(), LargoRegistroCliente * MaximoNumeroCliente, ArchivoRegistros::Acceso::Privado,
+               DirClientes() + ArchivoContadores, RegCantClientes, res.cantidad},
+              [&](const QByteArray &) { return base; });
     borraConsumos();
     return res;
 }
@@ -163,7 +186,7 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
             const QString t = mapa.pieza(renglones[i], k);
             switch (mapa.campoColumna[k]) {
-            case 2: p.NomTicket = t.toUpper(); break;
+            case 2: p.NomTicket = Mayusculas(t); break;
             case 3: p.NomFactura = t; break;
             case 4: p.Rubro = entero(t); break;
             case 5: p.Comanda = entero(t); break;
@@ -186,21 +209,22 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
     }
 
     // Records below the highest that the file does not use keep their bytes, as read under the lock.
-    reescribe(rutaMenu(), LargoRegProducto, UltimoRegistroMenu, [&](const QByteArray &viejos) {
-        QByteArray b = menu;
-        for (int n = 1; n <= res.cantidad; ++n)
-            if (!escrito[n]) {
-                const qsizetype pos = qsizetype(n - 1) * LargoRegProducto;
-                b.replace(pos, LargoRegProducto, viejos.mid(pos, LargoRegProducto).leftJustified(LargoRegProducto, '\0'));
-            }
-        return b;
-    });
-    grabaContador(DirMenu() + ArchivoContadores, RegCantProductos, res.cantidad);
-    {
-        ArchivoRegistros f(DirMenu() + "fprep.dat", 4 * 19990);
-        f.graba(1, QByteArray(4 * 19990, '\0'));
-    }
-    ArchivoRegistros c(DirMesas() + "can_pl.d2", 31 * 999);
-    c.graba(1, QByteArray(31 * 999, '\0'));
+    reescribe(
+        {rutaMenu(), LargoRegProducto * UltimoRegistroMenu, ArchivoRegistros::Acceso::Comun,
+         DirMenu() + ArchivoContadores, RegCantProductos, res.cantidad},
+        [&](const QByteArray &viejos) {
+            QByteArray b = menu;
+            for (int n = 1; n <= res.cantidad; ++n)
+                if (!escrito[n]) {
+                    const qsizetype pos = qsizetype(n - 1) * LargoRegProducto;
+                    b.replace(pos, LargoRegProducto,
+                              viejos.mid(pos, LargoRegProducto).leftJustified(LargoRegProducto, '\0'));
+                }
+            return b;
+        },
+        [](Deshacer &deshacer) {
+            limpia(DirMenu() + "fprep.dat", 4 * 19990, deshacer);
+            limpia(DirMesas() + "can_pl.d2", 31 * 999, deshacer);
+        });
     return res;
 }

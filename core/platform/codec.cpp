@@ -74,3 +74,13 @@ void grabaSimple(char *p, float v) {
 qint16 leeEntero16(const char *p) { return qFromLittleEndian<qint16>(p); }
 
 void grabaEntero16(char *p, qint16 v) { qToLittleEndian<qint16>(v, p); }
+
+QString Mayusculas(const QString &texto) {
+    QString out = texto;
+    for (QChar &c : out) {
+        if (c.isSurrogate() || c == QChar(0xFF)) continue;
+        const QChar m = c.toUpper(); // the one-character mapping; a growing one (ß) gives c itself
+        if (m != c && (m == QLatin1Char('?') || codigoAnsi(m) != '?')) c = m;
+    }
+    return out;
+}

@@ -15,6 +15,11 @@ void grabaCampo(char *p, int ancho, const QString &texto);
 QChar caracterAnsi(int c);
 int codigoAnsi(QChar c);
 
+// Upper case for stored text, one Windows-1252 character for one: where the upper case of a character
+// is not a single Windows-1252 character (ß would become "SS", µ Greek Mu) it stays as it is. ÿ stays
+// too: its upper case Ÿ would move a Latin-1 letter into the code page's extra letters.
+QString Mayusculas(const QString &texto);
+
 // Little-endian numbers inside records: 4-byte IEEE floats and 16-bit two's complement integers.
 float leeSimple(const char *p);
 void grabaSimple(char *p, float v);

@@ -17,6 +17,7 @@
 namespace {
 PausaBloqueo pausaInstalada;
 EscrituraDisco escrituraInstalada;
+ReservaDisco reservaInstalada;
 AvisoBloqueo avisoInstalado;
 constexpr int RetrasoAvisoNormal = 2000;
 int retrasoAviso = RetrasoAvisoNormal;
@@ -27,14 +28,31 @@ ssize_t escribe(int fd, const void *p, size_t n, off_t pos) {
     return escrituraInstalada ? escrituraInstalada(fd, p, n, pos) : ::pwrite(fd, p, n, pos);
 }
 
+int reserva(int fd, off_t desde, off_t largo) {
+    return reservaInstalada ? reservaInstalada(fd, desde, largo) : ::posix_fallocate(fd, desde, largo);
+}
+
+// Putting back bytes that are already there takes no new space: the plain device, every byte tried.
+void escribeDirecto(int fd, const char *p, size_t n, off_t pos) {
+    size_t hecho = 0;
+    while (hecho < n) {
+        const ssize_t k = ::pwrite(fd, p + hecho, n - hecho, pos + off_t(hecho));
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return;
+        hecho += size_t(k);
+    }
+}
+
 void compruebaRegistro(int registro, const QString &ruta) {
     if (registro < 1) throw ErrorSistema(63, ruta); // bad record number
 }
 } // namespace
 
-ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro) : largo_(largoRegistro), ruta_(ruta) {
+ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro, Acceso acceso)
+    : largo_(largoRegistro), ruta_(ruta) {
     const QByteArray h = QFile::encodeName(Rutas::aHost(ruta));
-    fd_ = ::open(h.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const bool privado = acceso == Acceso::Privado;
+    fd_ = ::open(h.constData(), O_RDWR | O_CREAT | O_CLOEXEC, privado ? 0660 : 0666);
     if (fd_ < 0 && (errno == EACCES || errno == EROFS)) fd_ = ::open(h.constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         int e = errno;
@@ -47,6 +65,7 @@ ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro) : lar
         fd_ = -1;
         throw ErrorSistema(ErrAccesoRuta, ruta);
     }
+    if (privado && (st.st_mode & 07) && st.st_uid == ::geteuid()) ::fchmod(fd_, st.st_mode & 0770);
 }
 
 ArchivoRegistros::~ArchivoRegistros() {
@@ -82,19 +101,75 @@ QByteArray ArchivoRegistros::lee(int registro) {
 void ArchivoRegistros::graba(int registro, const void *origen) {
     compruebaRegistro(registro, ruta_);
     const char *p = static_cast<const char *>(origen);
-    off_t pos = off_t(registro - 1) * largo_;
-    size_t hecho = 0;
-    while (hecho < size_t(largo_)) {
-        ssize_t n = escribe(fd_, p + hecho, size_t(largo_) - hecho, pos + off_t(hecho));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EBADF) throw ErrorSistema(ErrAccesoRuta, ruta_); // opened read-only
-            lanzaErrno(errno, ruta_);
+    const off_t pos = off_t(registro - 1) * largo_;
+    const off_t fin = pos + largo_;
+    // The bytes that the record covers now, to put back when the write fails half-way.
+    const Copia vieja = copia(registro);
+    const off_t largoViejo = off_t(vieja.largo);
+    const QByteArray &viejos = vieja.bytes;
+    if (fin > largoViejo) {
+        const int e = reserva(fd_, largoViejo, fin - largoViejo);
+        // A file system that cannot reserve (EOPNOTSUPP, EINVAL) still gets the write and its undo.
+        if (e != 0 && e != EOPNOTSUPP && e != EINVAL) {
+            deshace(pos, {}, largoViejo, fin);
+            if (e == EBADF) throw ErrorSistema(ErrAccesoRuta, ruta_); // opened read-only
+            lanzaErrno(e, ruta_);
         }
-        // A device that takes nothing (a network drive can answer so) would be asked for ever.
-        if (n == 0) throw ErrorSistema(ErrDiscoLleno, ruta_);
-        hecho += size_t(n);
     }
+    size_t hecho = 0;
+    try {
+        while (hecho < size_t(largo_)) {
+            ssize_t n = escribe(fd_, p + hecho, size_t(largo_) - hecho, pos + off_t(hecho));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EBADF) throw ErrorSistema(ErrAccesoRuta, ruta_); // opened read-only
+                lanzaErrno(errno, ruta_);
+            }
+            // A device that takes nothing (a network drive can answer so) would be asked for ever.
+            if (n == 0) throw ErrorSistema(ErrDiscoLleno, ruta_);
+            hecho += size_t(n);
+        }
+    } catch (const ErrorSistema &) {
+        deshace(pos, viejos, largoViejo, fin);
+        throw;
+    }
+}
+
+ArchivoRegistros::Copia ArchivoRegistros::copia(int registro) {
+    compruebaRegistro(registro, ruta_);
+    Copia c;
+    c.registro = registro;
+    c.largo = largoArchivo();
+    const off_t pos = off_t(registro - 1) * largo_;
+    if (c.largo > pos) {
+        c.bytes.resize(largo_);
+        lee(registro, c.bytes.data());
+        c.bytes.truncate(qsizetype(std::min<qint64>(pos + largo_, c.largo) - pos));
+    }
+    return c;
+}
+
+void ArchivoRegistros::restaura(const Copia &c) noexcept {
+    if (c.registro < 1) return;
+    const off_t pos = off_t(c.registro - 1) * largo_;
+    deshace(pos, c.bytes, off_t(c.largo), pos + largo_);
+}
+
+// After a failed write: the old bytes go back, and a file that the write lengthened gets its old
+// length again; when another station has appended behind it meanwhile, the new part is zeroed instead
+// (a never-written record), so nothing of theirs is cut.
+void ArchivoRegistros::deshace(off_t pos, const QByteArray &viejos, off_t largoViejo, off_t fin) noexcept {
+    if (!viejos.isEmpty()) escribeDirecto(fd_, viejos.constData(), size_t(viejos.size()), pos);
+    if (fin <= largoViejo) return;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || st.st_size <= largoViejo) return;
+    if (st.st_size <= fin) {
+        while (::ftruncate(fd_, largoViejo) != 0 && errno == EINTR) {
+        }
+        return;
+    }
+    const QByteArray ceros(qsizetype(fin - largoViejo), '\0');
+    escribeDirecto(fd_, ceros.constData(), size_t(ceros.size()), largoViejo);
 }
 
 void ArchivoRegistros::graba(int registro, const QByteArray &datos) {
@@ -154,6 +229,21 @@ void ArchivoRegistros::grabaValor(int registro, float valor) {
 }
 
 void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::move(escritura); }
+void fijaReservaDisco(ReservaDisco r) { reservaInstalada = std::move(r); }
+
+Deshacer::~Deshacer() {
+    for (auto it = pasos_.rbegin(); it != pasos_.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            // Each step puts back what it can; one that fails does not stop the others.
+        }
+    }
+}
+
+void Deshacer::guarda(ArchivoRegistros &f, int registro) {
+    agrega([&f, c = f.copia(registro)] { f.restaura(c); });
+}
 
 void fijaPausaBloqueo(PausaBloqueo pausa) { pausaInstalada = std::move(pausa); }
 

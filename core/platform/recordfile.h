@@ -9,13 +9,17 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <sys/types.h>
 
 class ArchivoRegistros {
 public:
+    // Who may read a file that the open creates: Comun as the umask says; Privado (customer data,
+    // cards) owner and group only (0660), and one of ours left readable by others is closed to them.
+    enum class Acceso { Comun, Privado };
     // Opens (creating a missing file empty). Errors: 53/76 path, 70 no access, 75 refused path.
-    ArchivoRegistros(const QString &ruta, int largoRegistro);
+    ArchivoRegistros(const QString &ruta, int largoRegistro, Acceso acceso = Acceso::Comun);
     ~ArchivoRegistros();
     ArchivoRegistros(const ArchivoRegistros &) = delete;
     ArchivoRegistros &operator=(const ArchivoRegistros &) = delete;
@@ -25,8 +29,20 @@ public:
 
     void lee(int registro, void *destino);
     QByteArray lee(int registro);
+    // A record lands whole or not at all: the space of a write past the end is reserved first, and a
+    // write that still fails puts back the old bytes (or the old length) before the error goes on.
     void graba(int registro, const void *origen);
     void graba(int registro, const QByteArray &datos); // padded with zeros or cut to the record length
+
+    // What a record holds now and the file's length, so that a later failed step of a save can put
+    // them back (restaura: best effort, never throws).
+    struct Copia {
+        int registro = 0;
+        QByteArray bytes;
+        qint64 largo = 0;
+    };
+    Copia copia(int registro);
+    void restaura(const Copia &c) noexcept;
 
     // Several records at once (a scan): count records from 'desde' into destino.
     void leeVarios(int desde, int cantidad, void *destino);
@@ -46,14 +62,37 @@ public:
     void grabaValor(int registro, float valor);
 
 private:
+    void deshace(off_t pos, const QByteArray &viejos, off_t largoViejo, off_t fin) noexcept;
+
     int fd_ = -1;
     int largo_;
     QString ruta_;
 };
 
+// The undo steps of a save that spans several writes or files: each step done adds how to put it back,
+// and when the save ends by an error the steps run last-first. listo() once the whole save landed.
+// Declared after the files and locks that the steps use, so it runs while they are still held.
+class Deshacer {
+public:
+    Deshacer() = default;
+    Deshacer(const Deshacer &) = delete;
+    Deshacer &operator=(const Deshacer &) = delete;
+    ~Deshacer();
+    void agrega(std::function<void()> paso) { pasos_.push_back(std::move(paso)); }
+    // The record as it is now goes back when the save fails.
+    void guarda(ArchivoRegistros &f, int registro);
+    void listo() { pasos_.clear(); }
+
+private:
+    std::vector<std::function<void()>> pasos_;
+};
+
 // The positioned write of a record (pwrite). A test installs a device that misbehaves; empty restores it.
 using EscrituraDisco = std::function<ssize_t(int fd, const void *datos, size_t n, off_t posicion)>;
 void fijaEscrituraDisco(EscrituraDisco escritura);
+// The reservation of space before a write past the end (posix_fallocate: 0 or an errno value).
+using ReservaDisco = std::function<int(int fd, off_t desde, off_t largo)>;
+void fijaReservaDisco(ReservaDisco reserva);
 
 // How a lock wait lets the program run: by default pending events are processed between tries.
 // A test or a start-up step may install its own.

@@ -67,7 +67,7 @@ QStringList LeeListaRubrosFicha() {
 
 CamposFicha CamposDeProducto(const RegProducto &p, float iva, const QStringList &rubros) {
     CamposFicha c;
-    c[0] = sinBlancosFinales(p.NomTicket.toUpper());
+    c[0] = sinBlancosFinales(Mayusculas(p.NomTicket));
     c[1] = sinBlancosFinales(p.NomFactura);
     if (p.Rubro >= 1 && p.Rubro <= rubros.size()) c[2] = sinBlancosFinales(rubros[p.Rubro - 1]);
     if (p.Comanda >= 1 && p.Comanda <= 5) c[3] = QString::number(p.Comanda);
@@ -79,7 +79,7 @@ CamposFicha CamposDeProducto(const RegProducto &p, float iva, const QStringList 
 
 RegProducto ProductoDeCampos(const CamposFicha &c, const QStringList &rubros, const RegProducto &anterior) {
     RegProducto p = anterior;
-    p.NomTicket = c[0].toUpper().left(15);
+    p.NomTicket = Mayusculas(c[0]).left(15);
     p.NomFactura = c[1].left(25);
     const QString rubro = sinBlancosFinales(c[2]);
     int posicion = -1;
@@ -101,20 +101,26 @@ float IvaDeCampos(const CamposFicha &c) { return Simple(LeeNumeroCaja(c[8])); }
 int GrabaProducto(int codigo, const RegProducto &p, float iva) {
     ArchivoRegistros cuenta(DirMenu() + ArchivoContadores, 4);
     RegistroBloqueado b(cuenta, RegCantProductos);
-    {
-        ArchivoRegistros menu(rutaMenu(), LargoRegProducto);
-        menu.graba(codigo, codificaProducto(p));
-    }
-    {
-        ArchivoRegistros ivas(DirMenu() + ArchivoIvaProducto, 4);
-        ivas.grabaValor(codigo, iva);
-    }
+    ArchivoRegistros menu(rutaMenu(), LargoRegProducto);
+    ArchivoRegistros ivas(DirMenu() + ArchivoIvaProducto, 4);
+    Deshacer deshacer;
+    // The count and the VAT first, the product last: a kill between them leaves at most a count over
+    // a free code; a failed write puts the three files back.
     const float guardada = cuenta.leeValor(RegCantProductos);
+    int resultado;
     if (!(double(guardada) >= codigo)) {
+        deshacer.guarda(cuenta, RegCantProductos);
         cuenta.grabaValor(RegCantProductos, float(codigo));
-        return codigo;
+        resultado = codigo;
+    } else {
+        resultado = int(std::min<double>(std::nearbyint(double(guardada)), 1e9));
     }
-    return int(std::min<double>(std::nearbyint(double(guardada)), 1e9));
+    deshacer.guarda(ivas, codigo);
+    ivas.grabaValor(codigo, iva);
+    deshacer.guarda(menu, codigo);
+    menu.graba(codigo, codificaProducto(p));
+    deshacer.listo();
+    return resultado;
 }
 
 int BuscaCodigoLibre(int cantProductos) {

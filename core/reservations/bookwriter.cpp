@@ -78,12 +78,16 @@ CasillaTomada TomaCasilla(const RegReserva &reserva) {
         if (casilla > 0) f.graba(casilla + 1, bytesReserva(reserva, registro).constData());
     }
     if (casilla == 0) {
-        // Append: the header gets N + 1 and, as ever, the rest of the last record read.
+        // Append: the header gets N + 1 and, as ever, the rest of the last record read. A kill after
+        // it leaves a counted slot never written, which reads as free; a failed slot write lowers it.
         casilla = n + 1;
+        Deshacer deshacer;
+        deshacer.guarda(f, 1);
         grabaSimple(registro, float(casilla));
         f.graba(1, registro);
         RegistroBloqueado nueva(f, casilla + 1, casilla + 1, false);
         f.graba(casilla + 1, bytesReserva(reserva, registro).constData());
+        deshacer.listo();
         t.agregada = true;
         t.casillas = casilla;
     } else {

@@ -36,6 +36,21 @@ int SubeCantClientes(int numero) {
     return actual;
 }
 
+std::function<void()> SubeCantClientesDeshacible(int numero) {
+    const QString ruta = DirClientes() + ArchivoContadores;
+    ArchivoRegistros f(ruta, 4);
+    RegistroBloqueado b(f, RegCantClientes);
+    const ArchivoRegistros::Copia vieja = f.copia(RegCantClientes);
+    if (numero <= redondea(f.leeValor(RegCantClientes))) return [] {};
+    f.grabaValor(RegCantClientes, float(numero));
+    return [ruta, vieja, numero] {
+        ArchivoRegistros f(ruta, 4);
+        RegistroBloqueado b(f, RegCantClientes, RegCantClientes, false);
+        // Another station that counted further meanwhile keeps its count.
+        if (redondea(f.leeValor(RegCantClientes)) == numero) f.restaura(vieja);
+    };
+}
+
 float LeeCantProductos() {
     ArchivoRegistros f(DirMenu() + ArchivoContadores, 4);
     return f.leeValor(RegCantProductos);

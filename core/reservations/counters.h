@@ -3,6 +3,8 @@
 // record 3 CantProductos (in DirMenu). A raise holds the record's lock from its read to its write.
 #include <QString>
 
+#include <functional>
+
 inline const char *ArchivoContadores = "constant.dat";
 constexpr int RegCantClientes = 1;
 constexpr int RegCantProductos = 3;
@@ -13,5 +15,8 @@ int LeeContadores();
 // Raises CantClientes to 'numero' when the stored count is lower, under the lock of record 1.
 // Returns the count now stored (rounded).
 int SubeCantClientes(int numero);
+// The same raise, returning what puts the count back as it was (while it still says 'numero'), for a
+// save whose later step fails.
+std::function<void()> SubeCantClientesDeshacible(int numero);
 // CantProductos: record 3 of DirMenu + constant.dat.
 float LeeCantProductos();

@@ -1,5 +1,8 @@
 #include "dialog_base.h"
 
+#include "platform/codec.h"
+
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -40,9 +43,9 @@ public:
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         const QString t = k->text();
         if (t.size() != 1 || caja_->isReadOnly()) return false;
-        const bool cambia = soloAaZ_ ? (t[0] >= 'a' && t[0] <= 'z') : (t[0].isPrint() && t.toUpper() != t);
+        const bool cambia = soloAaZ_ ? (t[0] >= 'a' && t[0] <= 'z') : (t[0].isPrint() && Mayusculas(t) != t);
         if (!cambia) return false;
-        caja_->insert(t.toUpper()); // replaces the selection; the box's limits still hold
+        caja_->insert(Mayusculas(t)); // replaces the selection; the box's limits still hold
         return true;
     }
 

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <sys/stat.h>
+
 
 namespace {
 float valor(const QByteArray &b, int registro) {
@@ -135,4 +137,24 @@ TEST(NumeroLibre, DosEstacionesNuncaCompartenUnNumero) {
     EXPECT_EQ(nombres.size(), 2 * Altas);
     EXPECT_EQ(LeeContadores(), 5 + 2 * Altas);
     EXPECT_EQ(valor(raiz.lee("c/kev/nuevclie.d2"), 1), float(2 * Altas));
+}
+
+// Names, addresses and phones are not for every user of the machine: the three files are created
+// with no access for others whatever the umask, and one of ours left readable by others is closed.
+// The name's upper case stays one Windows-1252 character for one.
+TEST(ArchivosClientes, NoLegiblesPorOtrosYMayusculasDelCodigo) {
+    RaizTemporal raiz;
+    const mode_t antes = ::umask(0);
+    raiz.escribe("c/kev/telefono.d2", "");
+    ::chmod(QFile::encodeName(raiz.host("c/kev/telefono.d2")).constData(), 0666);
+    ASSERT_EQ(GrabaClienteNuevo(1, {QString::fromUtf8("weiß µ"), "", "", "", "1234"}), ResultadoAlta::Grabado);
+    GrabaCliente(1, {QString::fromUtf8("weiß µ"), "", "", "", "1234"});
+    ::umask(antes);
+    for (const char *n : {"clientes.d2", "telefono.d2", "nuevclie.d2"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(raiz.host(QString("c/kev/") + n)).constData(), &st), 0) << n;
+        EXPECT_EQ(st.st_mode & 07, 0u) << n;
+        EXPECT_EQ(st.st_mode & 0660, 0660u) << n;
+    }
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2").left(25), relleno("WEI\xdf \xb5", 25));
 }

@@ -28,3 +28,24 @@ TEST(Codec, CamposDeAnchoFijo) {
     const char conNul[6] = {'a', 0, 'b', 0, 0, 0};
     EXPECT_EQ(leeCampo(conNul, 6), "a b   ");
 }
+
+// Upper case of stored text: one Windows-1252 character for one, never a longer text or a character
+// that the code page lacks.
+TEST(Codec, MayusculasDentroDeWindows1252) {
+    const struct {
+        QString entrada, salida;
+    } casos[] = {
+        {"perez juan", "PEREZ JUAN"},
+        {QString::fromUtf8("muñoz ñandú çà"), QString::fromUtf8("MUÑOZ ÑANDÚ ÇÀ")},
+        {QString::fromUtf8("straße"), QString::fromUtf8("STRAßE")}, // not "STRASSE": the field keeps its length
+        {QString::fromUtf8("5 µg"), QString::fromUtf8("5 µG")},     // not Greek Mu, which would be stored as "?"
+        {QString::fromUtf8("ÿ"), QString::fromUtf8("ÿ")},
+        {QString::fromUtf8("šœž"), QString::fromUtf8("ŠŒŽ")},       // the code page's own upper cases
+        {QString::fromUtf8("1-2 ¿?"), QString::fromUtf8("1-2 ¿?")},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(Mayusculas(c.entrada), c.salida) << c.entrada.toStdString();
+        EXPECT_EQ(Mayusculas(c.entrada).size(), c.entrada.size());
+        EXPECT_EQ(deCp1252(aCp1252(Mayusculas(c.entrada))), Mayusculas(c.entrada)) << c.entrada.toStdString();
+    }
+}

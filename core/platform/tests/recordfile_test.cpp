@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/recordfile.h"
+#include "support/disco.h"
 #include "support/fixture.h"
 
 #include <QElapsedTimer>
@@ -225,4 +226,80 @@ TEST(ArchivoRegistros, UnaEsperaCortaNoMuestraAviso) {
     fijaAvisoBloqueo({});
     EXPECT_GE(pausas, 3);
     EXPECT_EQ(avisos, 0);
+}
+
+// A failed write leaves the file as it was, wherever the record lies against the end of the file and
+// whichever step fails: the reservation of space (which has already lengthened the file part-way) or
+// the write (half of the record taken, then the disk full).
+TEST(ArchivoRegistros, EscrituraFallidaDejaElArchivoComoEstaba) {
+    struct Caso {
+        const char *nombre;
+        int registro;
+    };
+    // A file of 2.5 records of 8 bytes.
+    const Caso casos[] = {{"inside", 2}, {"over the end", 3}, {"past the end", 4}, {"far past the end", 9}};
+    for (const Caso &c : casos) {
+        for (int paso = 1; paso <= 2; ++paso) {
+            RaizTemporal raiz;
+            const QByteArray antes = "AAAAAAAABBBBBBBBCCCC";
+            raiz.escribe("c/kev/r.dat", antes);
+            ArchivoRegistros f("C:\\Kev\\r.dat", 8);
+            int error;
+            bool fallo;
+            {
+                DiscoQueFalla disco(paso);
+                error = numeroDeError([&] { f.graba(c.registro, QByteArray("12345678")); });
+                fallo = disco.fallo();
+            }
+            if (!fallo) continue; // a write inside the file reserves nothing: it has one step
+            EXPECT_EQ(error, ErrDiscoLleno) << c.nombre << " step " << paso;
+            EXPECT_EQ(raiz.lee("c/kev/r.dat"), antes) << c.nombre << " step " << paso;
+            f.graba(c.registro, QByteArray("12345678"));
+            EXPECT_EQ(f.lee(c.registro), "12345678") << c.nombre;
+        }
+    }
+}
+
+// Another station appended behind the record while its write was failing: the undo blanks the new
+// record (a never-written one) instead of cutting the file and the other station's record with it.
+TEST(ArchivoRegistros, DeshacerNoCortaLoQueOtraEstacionAgrego) {
+    RaizTemporal raiz;
+    raiz.escribe("c/kev/r.dat", "AAAAAAAA");
+    ArchivoRegistros f("C:\\Kev\\r.dat", 8);
+    ArchivoRegistros otra("C:\\Kev\\r.dat", 8);
+    bool primera = true;
+    fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+        if (!primera) return ::pwrite(fd, p, n, pos); // the other station's write
+        primera = false;
+        otra.graba(3, QByteArray("CCCCCCCC"));
+        ::pwrite(fd, p, n / 2, pos);
+        errno = ENOSPC;
+        return -1;
+    });
+    EXPECT_EQ(numeroDeError([&] { f.graba(2, QByteArray("BBBBBBBB")); }), ErrDiscoLleno);
+    fijaEscrituraDisco({});
+    EXPECT_EQ(raiz.lee("c/kev/r.dat"), QByteArray("AAAAAAAA") + QByteArray(8, '\0') + "CCCCCCCC");
+}
+
+// A copy taken before a step puts back both the bytes and the length.
+TEST(ArchivoRegistros, CopiaRestauraBytesYLargo) {
+    RaizTemporal raiz;
+    raiz.escribe("c/kev/r.dat", "AAAAAAAABBBB");
+    ArchivoRegistros f("C:\\Kev\\r.dat", 8);
+    {
+        Deshacer d;
+        d.guarda(f, 2);
+        d.guarda(f, 1);
+        f.graba(2, QByteArray("22222222"));
+        f.graba(1, QByteArray("11111111"));
+        // Not listo(): the save ends by an error.
+    }
+    EXPECT_EQ(raiz.lee("c/kev/r.dat"), "AAAAAAAABBBB");
+    {
+        Deshacer d;
+        d.guarda(f, 6);
+        f.graba(6, QByteArray("66666666"));
+        d.listo();
+    }
+    EXPECT_EQ(f.lee(6), "66666666");
 }

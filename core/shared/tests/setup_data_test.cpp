@@ -87,3 +87,23 @@ TEST(PreparaDatos, RefrescaLoEntregadoYNoTocaLoDelOperador) {
     EXPECT_EQ(lee(nueva + "/c/kevw.ini"), "C:\\Kev\r\n1\r\n1\r\n1\r\n");
     for (const auto &[n, b] : entregados) EXPECT_EQ(lee(nueva + "/c/kev/" + n), b) << n;
 }
+
+// A new root is closed to other users; an existing one keeps the mode its owner gave it.
+TEST(PreparaDatos, RaizNuevaSoloParaSuDuenio) {
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/construidos";
+    escribe(src + "/dicterus.dat", "diccionario");
+    const auto modo = [](const QString &ruta) {
+        struct stat st {};
+        ::stat(QFile::encodeName(ruta).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    prepara(src, dir.path() + "/nueva/raiz");
+    EXPECT_EQ(modo(dir.path() + "/nueva/raiz"), 0700u);
+    EXPECT_EQ(lee(dir.path() + "/nueva/raiz/c/kev/dicterus.dat"), "diccionario");
+
+    QDir().mkpath(dir.path() + "/compartida");
+    ::chmod(QFile::encodeName(dir.path() + "/compartida").constData(), 02770);
+    prepara(src, dir.path() + "/compartida");
+    EXPECT_EQ(modo(dir.path() + "/compartida"), 02770u);
+}

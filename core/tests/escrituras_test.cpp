@@ -1,0 +1,340 @@
+// Saves that fail or are killed half-way. A full disk (injected, and a real one on a small tmpfs) at
+// any step (a reservation of space or a write) of a booking, a new customer, a card, a product or an
+// import leaves every data file as it was, and the same save then works; so does a folder in place of
+// any of their files. A kill after any write of a new customer leaves it whole or absent, and the
+// operator's next try stores it once.
+#include "customers/busquedas.h"
+#include "customers/clientes.h"
+#include "customers/tarjetas.h"
+#include "imports/importacion.h"
+#include "platform/codec.h"
+#include "products/directories.h"
+#include "products/ficha.h"
+#include "products/product.h"
+#include "reservations/bookwriter.h"
+#include "reservations/counters.h"
+#include "reservations/tests/datos_prueba.h"
+#include "support/disco.h"
+#include "support/estaciones.h"
+
+#include <QDirIterator>
+
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+// The data files under the root with their bytes. An empty file counts as absent: opening a missing
+// record file creates it empty, which reads the same. The imports' .bak copies are left out.
+std::map<QString, QByteArray> archivos(const RaizTemporal &raiz) {
+    std::map<QString, QByteArray> m;
+    QDirIterator it(raiz.host("c"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (p.endsWith(".bak")) continue;
+        const QByteArray b = leeRutaHost(p);
+        if (!b.isEmpty()) m[p.mid(raiz.dir.path().size() + 1)] = b;
+    }
+    return m;
+}
+
+// The names of the files that differ, for the failure message.
+QString diferencias(const std::map<QString, QByteArray> &a, const std::map<QString, QByteArray> &b) {
+    QStringList l;
+    for (const auto &[n, bytes] : a)
+        if (!b.count(n) || b.at(n) != bytes) l << n;
+    for (const auto &[n, bytes] : b)
+        if (!a.count(n)) l << n + " (new)";
+    return l.join(", ");
+}
+
+using Prepara = std::function<void(RaizDatos &)>;
+
+// Runs 'guarda' on a fresh copy of the files with step 1, 2, ... failing, until a run meets no failing
+// step. Each failure is the full disk and leaves the files as before; the same save then works.
+// Returns how many steps the save has.
+int fallaCadaPaso(const Prepara &prepara, const std::function<void()> &guarda) {
+    for (int paso = 1; paso < 100; ++paso) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes(); // the folders' file, written at its first reading, is no part of the save
+        const auto antes = archivos(raiz);
+        int error;
+        bool fallo;
+        {
+            DiscoQueFalla disco(paso);
+            error = numeroDeError(guarda);
+            fallo = disco.fallo();
+        }
+        if (!fallo) {
+            EXPECT_EQ(error, 0);
+            return paso - 1;
+        }
+        EXPECT_EQ(error, ErrDiscoLleno) << "step " << paso;
+        const auto despues = archivos(raiz);
+        EXPECT_TRUE(despues == antes) << "step " << paso << ": " << diferencias(antes, despues).toStdString();
+        EXPECT_EQ(numeroDeError(guarda), 0) << "step " << paso;
+    }
+    ADD_FAILURE() << "the save never ran to its end";
+    return 0;
+}
+
+QByteArray flotantes(std::initializer_list<float> v) {
+    QByteArray b;
+    for (float f : v) b += QByteArray(reinterpret_cast<const char *>(&f), 4);
+    return b;
+}
+
+void baseDeClientes(RaizDatos &raiz) {
+    QByteArray b;
+    for (int n = 1; n <= 10; ++n) {
+        RegCliente r;
+        r.campos[RegCliente::Nombre] = QString("CLIENTE %1").arg(n);
+        r.campos[RegCliente::Telefonos] = QString("4%1").arg(n, 4, 10, QChar('0'));
+        b += r.codifica();
+    }
+    raiz.escribe("c/kev/clientes.d2", b);
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+    raiz.escribe("c/kev/telefono.d2", QByteArray(10 * LargoTelefono, 'x'));
+    raiz.escribe("c/kev/nuevclie.d2", flotantes({2}) + QByteArray(25, ' ') + QByteArray(2 * LargoNuevoCliente, 'j'));
+}
+
+// Lines with the code in characters 1-5 and a name after it, cut by the grid.
+GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) {
+    GrillaImportacion g;
+    g.carga(lineas);
+    g.coloca(0, 650);
+    g.asignaCampo(0, "1- Codigo");
+    g.asignaCampo(1, campoNombre);
+    g.arma([](const QString &t) { return 100.0 * t.size(); });
+    return g;
+}
+
+void conTarjetas(RaizDatos &raiz) {
+    QByteArray b = CodificaTarjeta(3, {"ANA", "4111111111111111", "01/30"});
+    raiz.escribe("c/kev/tarjxcli.dat", b + CodificaTarjeta(5, {"LUIS", "5500000000000004", "02/29"}));
+}
+
+void conProductos(RaizDatos &raiz) {
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 2}));
+    RegProducto p;
+    p.NomTicket = "CAFE";
+    p.NomFactura = "CAFE";
+    raiz.escribe("c/kev/menu.dat", codificaProducto(p) + codificaProducto(p));
+    raiz.escribe("c/kev/iva-prod.dat", flotantes({21, 21}));
+}
+
+RegProducto productoNuevo() {
+    RegProducto p;
+    p.NomTicket = "TE";
+    p.NomFactura = "TE CON LECHE";
+    p.PrecioSalon = 3;
+    return p;
+}
+
+void conConsumo(RaizDatos &raiz) {
+    baseDeClientes(raiz);
+    raiz.escribe("c/kev/evc3.dat", "consumo");
+}
+
+void conMenuImportable(RaizDatos &raiz) {
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
+    raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
+    raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
+    raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
+}
+
+void importaClientes() {
+    const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
+    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+}
+
+void importaMenu() {
+    const GrillaImportacion g = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
+    ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+}
+
+const QStringList Nuevo = {"garcia ana", "Calle 9", "Lanus", "Bs As", "4222-1111"};
+} // namespace
+
+TEST(FallaDeDisco, ReservaAgregadaReusadaYEnLibroVacio) {
+    const RegReserva r = reserva(240301, 240303, 4);
+    // Appended after two slots in use: the raised count is lowered again when the slot fails.
+    const auto dos = [](RaizDatos &) { grabaLibro(2, {reserva(240101, 240102, 1), reserva(240105, 240106, 2)}); };
+    EXPECT_GE(fallaCadaPaso(dos, [&] { TomaCasilla(r); }), 3);
+    // The first booking of an empty book: the header itself lengthens the file.
+    EXPECT_GE(fallaCadaPaso([](RaizDatos &) {}, [&] { TomaCasilla(r); }), 3);
+    // A freed slot taken again: one write inside the file.
+    EXPECT_EQ(fallaCadaPaso([](RaizDatos &) { grabaLibro(2, {reserva(240101, 240102, 1), reserva(0, 0, 0)}); },
+                            [&] { TomaCasilla(r); }),
+              1);
+}
+
+TEST(FallaDeDisco, ClienteNuevoEnSusCuatroArchivos) {
+    // Journal entry, journal count, phone, CantClientes and the record: every file back as it was.
+    const auto alta = [] { ASSERT_EQ(GrabaClienteNuevo(11, Nuevo), ResultadoAlta::Grabado); };
+    EXPECT_GE(fallaCadaPaso(baseDeClientes, alta), 5);
+    // The first customer of an empty folder.
+    EXPECT_GE(fallaCadaPaso([](RaizDatos &) {}, [] { ASSERT_EQ(GrabaClienteNuevo(1, Nuevo), ResultadoAlta::Grabado); }),
+              5);
+}
+
+TEST(FallaDeDisco, TarjetaNuevaYCambiada) {
+    EXPECT_GE(fallaCadaPaso(conTarjetas, [] { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); }), 2);
+    EXPECT_EQ(fallaCadaPaso(conTarjetas, [] { GrabaTarjeta(5, "LUIS M", std::nullopt, "02/30"); }), 1);
+}
+
+TEST(FallaDeDisco, ProductoNuevoConSuIvaYSuCuenta) {
+    EXPECT_GE(fallaCadaPaso(conProductos, [] { GrabaProducto(3, productoNuevo(), 10.5f); }), 5);
+}
+
+TEST(FallaDeDisco, ImportacionesDeClientesYDeMenu) {
+    EXPECT_GE(fallaCadaPaso(conConsumo, importaClientes), 3);
+    EXPECT_GE(fallaCadaPaso(conMenuImportable, importaMenu), 6);
+}
+
+// Each file that a save writes, replaced by a folder: the save ends with the path access error and
+// the other files stay as they were, whichever file is met first or last.
+TEST(CarpetaEnLugarDeArchivo, CadaArchivoDeCadaEscritor) {
+    const auto libro = [](RaizDatos &) { grabaLibro(1, {reserva(240101, 240102, 1)}); };
+    const struct {
+        const char *escritor;
+        Prepara prepara;
+        std::function<void()> guarda;
+        QStringList archivos;
+    } casos[] = {
+        {"booking", libro, [] { TomaCasilla(reserva(240301, 240302, 2)); }, {"reservas.dat"}},
+        {"new customer", baseDeClientes, [] { GrabaClienteNuevo(11, Nuevo); },
+         {"clientes.d2", "nuevclie.d2", "telefono.d2", "constant.dat"}},
+        {"card", conTarjetas, [] { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); }, {"tarjxcli.dat"}},
+        {"product", conProductos, [] { GrabaProducto(3, productoNuevo(), 10.5f); },
+         {"menu.dat", "iva-prod.dat", "constant.dat"}},
+        {"customer import", conConsumo, importaClientes, {"clientes.d2", "constant.dat"}},
+        {"menu import", conMenuImportable, importaMenu, {"menu.dat", "constant.dat", "fprep.dat", "can_pl.d2"}},
+    };
+    for (const auto &c : casos) {
+        for (const QString &archivo : c.archivos) {
+            RaizDatos raiz;
+            c.prepara(raiz);
+            DirClientes();
+            QFile::remove(raiz.host("c/kev/" + archivo));
+            QDir().mkdir(raiz.host("c/kev/" + archivo));
+            const auto antes = archivos(raiz);
+            EXPECT_EQ(numeroDeError(c.guarda), ErrAccesoRuta) << c.escritor << ", " << archivo.toStdString();
+            const auto despues = archivos(raiz);
+            EXPECT_TRUE(despues == antes) << c.escritor << ", " << archivo.toStdString() << ": "
+                                          << diferencias(antes, despues).toStdString();
+        }
+    }
+}
+
+// The station is killed right after each write of a new customer in turn. What it leaves is either
+// no customer (its number free) or the whole customer inside CantClientes; either way the operator's
+// next try (search by phone, then a new customer when none is found) ends with the customer stored
+// exactly once.
+TEST(MuerteAlGrabar, ClienteNuevoQuedaEnteroOAusenteYNuncaDosVeces) {
+    const QString telefono = Nuevo[RegCliente::Telefonos];
+    const auto alta = [&] {
+        const int cant = LeeContadores();
+        if (BuscaTelefono(telefono, cant) > 0) return;
+        const int n = BuscaNumeroLibre(cant);
+        ASSERT_EQ(GrabaClienteNuevo(n, Nuevo), ResultadoAlta::Grabado);
+    };
+    const auto veces = [] {
+        int cuantas = 0;
+        for (int n = 1; n <= 40; ++n)
+            if (LeeCliente(n).campos[RegCliente::Nombre].startsWith("GARCIA ANA")) ++cuantas;
+        return cuantas;
+    };
+    int muertes = 0;
+    for (int escrituras = 1; escrituras < 50; ++escrituras) {
+        RaizDatos raiz;
+        baseDeClientes(raiz);
+        const std::vector<int> estados = enEstaciones(1, [&](int) {
+            DiscoQueMuere disco(escrituras);
+            alta();
+            return 7; // ran to its end before that write
+        });
+        ASSERT_EQ(estados.size(), 1u);
+        ASSERT_TRUE(WIFEXITED(estados[0]));
+        const int codigo = WEXITSTATUS(estados[0]);
+        ASSERT_TRUE(codigo == DiscoQueMuere::Codigo || codigo == 7) << codigo;
+        const int cant = LeeContadores();
+        const int hallado = BuscaTelefono(telefono, cant);
+        if (hallado > 0) {
+            // Whole: the record inside the count, its phone record and its journal entry.
+            EXPECT_EQ(raiz.lee("c/kev/telefono.d2").mid((hallado - 1) * LargoTelefono, LargoTelefono),
+                      aCp1252(telefono).leftJustified(LargoTelefono, ' '));
+            const QByteArray j = raiz.lee("c/kev/nuevclie.d2");
+            EXPECT_EQ(leeSimple(j.constData()), 3.0f);
+            EXPECT_EQ(leeSimple(j.constData() + 3 * LargoNuevoCliente), float(hallado));
+        } else {
+            EXPECT_EQ(veces(), 0) << "a customer outside the count after write " << escrituras;
+        }
+        alta();
+        EXPECT_EQ(veces(), 1) << "after write " << escrituras;
+        EXPECT_GT(BuscaTelefono(telefono, LeeContadores()), 0);
+        if (codigo == 7) break;
+        ++muertes;
+    }
+    EXPECT_GE(muertes, 5);
+}
+
+// A real full disk: a small tmpfs mounted over the data folder in a private mount namespace of a
+// child process. The booking's slot and the new customer's record each need a new page of the full
+// file system; the error is the full disk, the files stay as they were, and once space returns both
+// saves work; made read-only, the folder refuses a booking, a new customer and a card, unchanged.
+// Skipped where the mount is not allowed.
+TEST(DiscoLleno, TmpfsPequenio) {
+    RaizDatos raiz;
+    const QByteArray kev = QFile::encodeName(raiz.host("c/kev"));
+    enum { Bien, NoMonta, Reserva, Cliente, Despues, SoloLectura };
+    const std::vector<int> estados = enEstaciones(1, [&](int) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tarvell-prueba", kev.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            return int(NoMonta);
+        DirClientes();
+        // 46 slots end 54 bytes short of a page; 14 customers 246 bytes short.
+        grabaLibro(46, std::vector<RegReserva>(46, reserva(240101, 240102, 1)));
+        QByteArray base;
+        for (int n = 1; n <= 14; ++n) {
+            RegCliente r;
+            r.campos[RegCliente::Nombre] = QString("CLIENTE %1").arg(n);
+            base += r.codifica();
+        }
+        raiz.escribe("c/kev/clientes.d2", base);
+        raiz.escribe("c/kev/constant.dat", flotantes({14}));
+        GrabaCliente(1, {"CLIENTE 1", "", "", "", "4000"}); // journal and phone files in place
+        conTarjetas(raiz);
+        QFile relleno(raiz.host("c/kev/relleno"));
+        relleno.open(QIODevice::WriteOnly);
+        while (relleno.write(QByteArray(4096, 'r')) == 4096 && relleno.flush()) {
+        }
+        relleno.close();
+        const auto antes = archivos(raiz);
+        if (numeroDeError([] { TomaCasilla(reserva(240301, 240302, 2)); }) != ErrDiscoLleno || archivos(raiz) != antes)
+            return int(Reserva);
+        if (numeroDeError([] { GrabaClienteNuevo(15, Nuevo); }) != ErrDiscoLleno || archivos(raiz) != antes)
+            return int(Cliente);
+        relleno.remove();
+        if (TomaCasilla(reserva(240301, 240302, 2)).casilla != 47 ||
+            GrabaClienteNuevo(15, Nuevo) != ResultadoAlta::Grabado || LeeContadores() != 15)
+            return int(Despues);
+        // The same folder read-only: nothing is written, the error is the path access error.
+        if (::mount(nullptr, kev.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return int(Bien);
+        const auto soloLectura = archivos(raiz);
+        if (numeroDeError([] { TomaCasilla(reserva(240401, 240402, 3)); }) != ErrAccesoRuta ||
+            numeroDeError([] { GrabaClienteNuevo(16, Nuevo); }) != ErrAccesoRuta ||
+            numeroDeError([] { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); }) != ErrAccesoRuta ||
+            archivos(raiz) != soloLectura)
+            return int(SoloLectura);
+        return int(Bien);
+    });
+    ASSERT_EQ(estados.size(), 1u);
+    ASSERT_TRUE(WIFEXITED(estados[0]));
+    if (WEXITSTATUS(estados[0]) == NoMonta) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    EXPECT_EQ(WEXITSTATUS(estados[0]), int(Bien))
+        << "1 no mount, 2 booking, 3 customer, 4 after space returned, 5 read-only";
+}
