@@ -82,7 +82,6 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
         EXPECT_EQ(vista[3], "     |beto      |"); // padded to the column's width
         // The separator is home again.
         EXPECT_EQ(v.Command12[4]->height(), aPixeles(400));
-        v.grab().save("/tmp/i16b_impclien.png");
 
         // Delete the rule and the first line: only the rest is imported.
         v.List1->item(1)->setSelected(true);
@@ -118,7 +117,6 @@ TEST_F(VentanasImportacion, MenuRehacerOlvidaLaConstruccion) {
         EXPECT_TRUE(v.isVisible());
         sueltaRotulo(v, 1, 0);
         v.Command3D3->click();
-        v.grab().save("/tmp/i16b_impmenu.png");
         v.Command3D1->click();
     });
     ImportaMenu("C:\\Kev\\carta.txt");
@@ -130,6 +128,21 @@ TEST_F(VentanasImportacion, MenuRehacerOlvidaLaConstruccion) {
     std::memcpy(&cant, raiz.lee("c/kev/constant.dat").constData() + 8, 4);
     EXPECT_EQ(cant, 2.0f);
     EXPECT_TRUE(mensajes.empty());
+}
+
+TEST_F(VentanasImportacion, MenuSinColumnaDeFacturaTomaElNombreDeTicketCortado) {
+    raiz.escribe("c/kev/carta.txt", "Pizza margarita con anchoas\r\nFlan\r\n");
+    alMostrarse([](QWidget *w) {
+        auto &v = *static_cast<VentanaImpMenu *>(w);
+        sueltaRotulo(v, 1, 0); // the ticket name only; no separator: the whole line
+        v.Command3D3->click();
+        v.Command3D1->click();
+    });
+    ImportaMenu("C:\\Kev\\carta.txt");
+    const QByteArray m = raiz.lee("c/kev/menu.dat");
+    ASSERT_EQ(m.size(), 2000 * 68);
+    EXPECT_EQ(m.left(40), QByteArray("PIZZA MARGARITAPIZZA MARGARITA          "));
+    EXPECT_EQ(m.mid(68, 40), QByteArray("FLAN           FLAN                     "));
 }
 
 TEST_F(VentanasImportacion, FallaEnRojoConElArchivoYLaVentanaSigueAbierta) {
