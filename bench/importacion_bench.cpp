@@ -29,7 +29,7 @@ struct ArchivoImportacion : banco::RaizTemporal {
         banco::escribe(texto, b);
         grilla.cargaArchivo("C:\\Kev\\importar.txt");
         // Fixed pitch: separators over the blank before each field.
-        auto mide = [](const QString &t) { return 100.0 * t.size(); };
+        auto mide = [](QChar, double) { return 100.0; };
         for (int i = 0, x = 5; i < 3; ++i, x += 25) grilla.coloca(i, 100.0 * (x + 1) + 50);
         int j = 0;
         for (const char *c : {"1- Codigo", "2- Nombre", "3- Direccion", "6- Telefonos"}) grilla.asignaCampo(j++, c);
@@ -57,14 +57,14 @@ void ImportaClientes32700(benchmark::State &s) {
     for (auto _ : s) {
         // The operator's whole path after the columns are placed: load, build, write.
         a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
-        a.grilla.arma([](const QString &t) { return 100.0 * t.size(); });
+        a.grilla.arma([](QChar, double) { return 100.0; });
         benchmark::DoNotOptimize(ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa()));
     }
     const double piso = banco::mediana(PisoLeerYEscribir, 11);
     const double propio = banco::mediana(
         [&] {
             a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
-            a.grilla.arma([](const QString &t) { return 100.0 * t.size(); });
+            a.grilla.arma([](QChar, double) { return 100.0; });
             ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa());
         },
         11);

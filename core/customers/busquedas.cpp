@@ -143,7 +143,8 @@ QStringList ListadoMaestro(QChar letra, int hasta, int idioma) {
     const QByteArray blancos(LargoCampoCliente, ' ');
     recorre(hasta, [&](int n, const char *rec) {
         const Campo nombre(rec + OffNombre);
-        if (nombre.vista() != QByteArrayView(blancos)) ++enUso;
+        // Only a name of 25 stored blanks is free: a never-written record (NUL bytes) counts as in use.
+        if (QByteArrayView(rec + OffNombre, LargoCampoCliente) != QByteArrayView(blancos)) ++enUso;
         if (nombre.c[0] == inicial) {
             l << RenglonMaestro(n, decodifica(rec));
             ++listados;

@@ -33,5 +33,6 @@ int SeleccionaClientes(const QString &texto, int hasta, QStringList &renglones,
 QStringList ListaCumpleanios(const QString &ddmm, int hasta, int idioma, const QString &fechaHoy);
 
 // The customer master list of customers whose Nombre starts with 'letra': heading, lines in record
-// order, and the totals (lines listed, customers in use, capacity, free numbers).
+// order, and the totals (lines listed, customers in use, capacity, free numbers). A record is in use
+// unless its stored name is 25 blanks; one never written, also past the file's end, is in use.
 QStringList ListadoMaestro(QChar letra, int hasta, int idioma);

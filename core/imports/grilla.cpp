@@ -38,30 +38,39 @@ int GrillaImportacion::numeroCampo(const QString &rotulo) {
     return v >= 1 && v <= 99 ? int(v) : 0;
 }
 
-QList<int> LimitesColumnas(const QString &linea, QList<double> separadores, const MideAncho &mide) {
+QList<int> LimitesColumnas(const QString &linea, QList<double> separadores, const MideCaracter &mide) {
     const int largo = int(linea.size());
     QList<int> limites{1};
     if (largo == 0) return limites;
-    // Widths of the prefixes, measured once: ancho[p] is the width of the first p characters.
-    std::vector<double> ancho(largo + 1, 0.0);
-    for (int p = 1; p <= largo; ++p) ancho[p] = mide(linea.left(p));
-    const double anchoLinea = ancho[largo];
+    double anchoLinea = 0;
+    for (QChar c : linea) anchoLinea += mide(c, anchoLinea);
     separadores.removeIf([&](double s) { return !(s < anchoLinea); });
     for (double &s : separadores) s = std::nearbyint(s); // whole twips, as they are sorted
     std::sort(separadores.begin(), separadores.end());
-    int inicio = 1;
-    for (double s : separadores)
-        for (int p = inicio; p <= largo - 1; ++p)
-            if (ancho[p] <= s && s <= ancho[p + 1]) {
-                limites.append(p + 1);
-                inicio = p + 1;
-                break;
-            }
+    // One walk over the prefixes for all the separators in ascending order: w1 is the width of the
+    // first p characters, w2 of the first p + 1. Widths never shrink, so a separator left of the last
+    // boundary's width has no character after it and adds no column.
+    int p = 1;
+    double w1 = mide(linea[0], 0);
+    double w2 = largo > 1 ? w1 + mide(linea[1], w1) : w1;
+    for (double s : separadores) {
+        if (s < w1) continue;
+        while (p <= largo - 1 && s > w2) {
+            ++p;
+            w1 = w2;
+            if (p <= largo - 1) w2 = w1 + mide(linea[p], w1);
+        }
+        if (p > largo - 1) break;
+        limites.append(p + 1); // w1 <= s <= w2
+        ++p;
+        w1 = w2;
+        if (p <= largo - 1) w2 = w1 + mide(linea[p], w1);
+    }
     if (limites.last() < largo) limites.append(largo + 2);
     return limites;
 }
 
-QList<int> GrillaImportacion::arma(const MideAncho &mide) {
+QList<int> GrillaImportacion::arma(const MideCaracter &mide) {
     QList<double> colocados;
     for (int i = 0; i < CantSeparadores; ++i)
         if (estado_[i] == EstadoSeparador::Colocado) colocados.append(izquierda_[i]);

@@ -13,8 +13,10 @@ constexpr int CantSeparadores = 10;
 constexpr int CantCajas = 12;
 constexpr int MaximoColumnas = CantSeparadores + 1; // ten separators and the end of the line
 
-// Width in twips of a text in the preview's font.
-using MideAncho = std::function<double(const QString &texto)>;
+// Width in twips of character c of a line in the preview's font when it starts x twips from the line's
+// start (x matters only where the font's layout depends on it, as for a tab). The width of a prefix is
+// the sum over its characters, so a line is measured in one pass.
+using MideCaracter = std::function<double(QChar c, double x)>;
 
 // What a build hands to an import: where each assigned column's piece lies in a cut line and which
 // field it carries. Piece k (1..cantColumnas) starts at posicionPieza[k-1] (counted from 1) and is
@@ -62,7 +64,7 @@ public:
     // (any order), the heading, the rule and one cut line per raw line; every piece padded to its
     // column's width. Afterwards the separators are home and unplaced. Gives the boundaries
     // LimiteColumna(0..r).
-    QList<int> arma(const MideAncho &mide);
+    QList<int> arma(const MideCaracter &mide);
     // BorraRenglones: removes the preview lines at these rows.
     void borra(QList<int> filas);
     // RehaceGrilla: raw lines back, boxes emptied, separators unplaced, the build forgotten.
@@ -86,5 +88,6 @@ private:
 
 // The limits of the columns of a line: the placed separators' left edges (twips, any order) against
 // the widths of the longest line's prefixes. A separator at or past the line's width is ignored, and
-// one for which no character fits after the previous boundary adds no column.
-QList<int> LimitesColumnas(const QString &lineaMasLarga, QList<double> separadores, const MideAncho &mide);
+// one for which no character fits after the previous boundary adds no column. Linear in the line's
+// length: two passes over it, whatever the number of separators.
+QList<int> LimitesColumnas(const QString &lineaMasLarga, QList<double> separadores, const MideCaracter &mide);

@@ -186,8 +186,8 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
             const QString t = mapa.pieza(renglones[i], k);
             switch (mapa.campoColumna[k]) {
-            case 2: p.NomTicket = Mayusculas(t); break;
-            case 3: p.NomFactura = t; break;
+            case 2: p.NomTicket = Mayusculas(t).left(15); break;
+            case 3: p.NomFactura = t.left(25); break;
             case 4: p.Rubro = entero(t); break;
             case 5: p.Comanda = entero(t); break;
             case 6: p.PrecioSalon = p.PrecioMostrador = p.PrecioDomicilio = p.PrecioVereda = precio(t); break;
@@ -197,6 +197,7 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
             default: break;
             }
         }
+        // An invoice name never given takes the ticket name as stored, already cut to 15.
         if (p.NomFactura.trimmed().isEmpty()) p.NomFactura = p.NomTicket;
         menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, codificaProducto(p));
         escrito[n] = true;

@@ -23,7 +23,14 @@ QString FormatoCinta(float x) {
 
 QString FormaGeneral(double x) {
     if (x == 0) return QStringLiteral("0");
-    return QString::number(x, 'g', 15).toUpper();
+    const QString g = QString::number(x, 'g', 15);
+    const qsizetype e = g.indexOf(QLatin1String("e-"));
+    if (e < 0) return g.toUpper();
+    // A small magnitude is written out in decimals, with the same significant digits: as many
+    // decimals as the exponent plus the mantissa's own.
+    const qsizetype punto = g.indexOf('.');
+    const int decimalesMantisa = punto < 0 || punto > e ? 0 : int(e - punto - 1);
+    return QString::number(x, 'f', g.mid(e + 2).toInt() + decimalesMantisa);
 }
 
 namespace {

@@ -13,7 +13,8 @@ double Redondea6(double x);
 // one blank after the number. A value beyond the 4-byte range gives "Error" in the number's place.
 QString FormatoCinta(float x);
 // The general number form of the display and of the saved tape: at most 15 significant digits, no
-// trailing zeros, exponent form ("1E+15") for very large or very small magnitudes.
+// trailing zeros, exponent form ("1E+15") only for very large magnitudes; small ones in decimals
+// ("0.00005").
 QString FormaGeneral(double x);
 
 class MotorCalculadora {

@@ -1,5 +1,6 @@
 // BuscaCliente: the customer lookup of the main window, a loop around the customer options.
 #include "avisos.h"
+#include "base/colors.h"
 #include "base/window.h"
 #include "customers/busquedas.h"
 #include "customers/clientes.h"
@@ -24,15 +25,19 @@ class Busqueda {
 public:
     ClienteBuscado resultado;
 
-    Busqueda() : opc(ventana<OpcClien>()), datos(ventana<VentanaDatosCliente>()), idioma(opc.Idioma) {}
+    explicit Busqueda(const DesdePrincipal &p)
+        : principal(p), opc(ventana<OpcClien>()), datos(ventana<VentanaDatosCliente>()), idioma(opc.Idioma) {}
 
     ClienteBuscado corre(const QString &codigo) {
         bool directo = !codigo.isEmpty();
         if (directo) opc.presetCodigo(codigo);
         for (;;) {
             if (!directo) {
+                ponFondo(&opc, principal.fondo);
                 opc.Text1[OpcClien::Pedidos]->setVisible(false);
                 opc.muestraModal();
+                if (principal.espera) principal.espera(1);
+                else EsperaSegundos(1);
                 if (opc.filaElegida < 0) return resultado;
             }
             directo = false;
@@ -41,6 +46,7 @@ public:
     }
 
 private:
+    const DesdePrincipal &principal;
     OpcClien &opc;
     VentanaDatosCliente &datos;
     int idioma;
@@ -146,7 +152,7 @@ private:
         SelecCli &sel = ventana<SelecCli>();
         sel.List1->clear();
         sel.List1->addItems(ListaCumpleanios(opc.Text1[OpcClien::Cumpleanios]->text(), cant, idioma,
-                                             Reloj::hoy().toString("dd-MM-yy")));
+                                             principal.fechaHoy));
         sel.Tag = "dd/mm";
         sel.muestraModal();
         if (sel.Command1Tag == "Anular") return Paso::Opciones;
@@ -167,4 +173,6 @@ private:
 };
 } // namespace
 
-ClienteBuscado BuscaCliente(const QString &codigo) { return Busqueda().corre(codigo); }
+ClienteBuscado BuscaCliente(const QString &codigo, const DesdePrincipal &principal) {
+    return Busqueda(principal).corre(codigo);
+}

@@ -1,4 +1,6 @@
 #include "grilla_ventana.h"
+#include "delegado_vista.h"
+#include "medida_fuente.h"
 
 #include "base/colors.h"
 #include "base/geometry.h"
@@ -7,7 +9,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 QString nombre(const char *base, int i) { return QString("%1_%2").arg(base).arg(i); }
@@ -41,6 +44,8 @@ VentanaGrilla::VentanaGrilla(const char *nombreVentana, int cantRotulos) {
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List1->setUniformItemSizes(true);
     List1->setFont(fuenteSistema("Courier New", 7.5));
+    delegado_ = new DelegadoVista(List1);
+    List1->setItemDelegate(delegado_);
 
     for (int j = 0; j < CantCajas; ++j) {
         Label3[j] = new QLabel(this);
@@ -96,9 +101,18 @@ VentanaGrilla::VentanaGrilla(const char *nombreVentana, int cantRotulos) {
 }
 
 void VentanaGrilla::pintaVista() {
+    const QStringList lineas = grilla_.textosVista();
+    MedidaFuente medida(List1->font());
+    double ancho = 0;
+    for (const QString &l : lineas) {
+        double w = 0;
+        for (QChar c : l) w += medida(c, w);
+        ancho = std::max(ancho, w);
+    }
     List1->setUpdatesEnabled(false);
     List1->clear();
-    List1->addItems(grilla_.textosVista());
+    delegado_->anchoRenglon = ancho / TwipsPorPixel;
+    List1->addItems(lineas);
     if (List1->count() > 0) List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     List1->setUpdatesEnabled(true);
 }
@@ -129,8 +143,8 @@ double VentanaGrilla::izquierdaEnTexto(int i) const {
 }
 
 void VentanaGrilla::ArmaColumnas() {
-    const QFontMetricsF fm(List1->font());
-    grilla_.arma([&fm](const QString &t) { return fm.horizontalAdvance(t) * TwipsPorPixel; });
+    MedidaFuente medida(List1->font());
+    grilla_.arma([&medida](QChar c, double x) { return medida(c, x); });
     pintaVista();
     aCasa();
 }

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRectF>
 
+class DelegadoVista;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -53,4 +54,5 @@ protected:
 
 private:
     int rotuloArrastrado_ = -1;
+    DelegadoVista *delegado_ = nullptr;
 };

@@ -67,7 +67,7 @@ void VentanaTarvell::Command19_Click() {
 
 void VentanaTarvell::Command3_Click() {
     ajustes().TemaAyuda = "8";
-    const ClienteBuscado c = BuscaCliente(Text1[2]->text());
+    const ClienteBuscado c = BuscaCliente(Text1[2]->text(), {FechaHoyTexto, fondo(this), &VentanaTarvell::pausa});
     if (!c.aprobado) return;
     Text1[2]->setText(QString::number(c.numero));
     for (int i = 0; i < 11; ++i) Text2[i + 1]->setText(c.campos.value(i));

@@ -1,10 +1,12 @@
 #pragma once
 // The windows and hand-offs of one part of the system that another part opens. Each is defined by the
 // module that owns it.
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // --- Desk tools (gui/tools) ---
@@ -36,7 +38,15 @@ struct ClienteBuscado {
     int numero = 0;         // its number
     QStringList campos;     // the customer window's Text1(0) .. Text1(11): the eleven fields, then the number
 };
-ClienteBuscado BuscaCliente(const QString &codigo);
+// What the lookup takes from the main window: its start-up date as dd-mm-yy (the birthday list's
+// heading), its back colour (given to the customer options), and its wait of n seconds, run after
+// each showing of the options (empty: EsperaSegundos).
+struct DesdePrincipal {
+    QString fechaHoy;
+    QColor fondo;
+    std::function<void(int)> espera;
+};
+ClienteBuscado BuscaCliente(const QString &codigo, const DesdePrincipal &principal);
 
 // --- Products and configuration (gui/products) ---
 QString EligeRubros();                       // the category window's Tag afterwards ("Aprueba" when saved)

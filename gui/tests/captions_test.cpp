@@ -322,8 +322,8 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
         {"Autor", [](Captions &) { MuestraAutor({"Tarvell"}); }},
         // The customer options as the main window's customer button shows them, then the customer window
         // on a customer as the lookup by code shows it.
-        {"OpcClien", [](Captions &) { BuscaCliente(""); }},
-        {"DatosCliente", [](Captions &) { BuscaCliente("7"); }},
+        {"OpcClien", [](Captions &) { BuscaCliente("", {"15-03-26", colorDe(0x808000), [](int) {}}); }},
+        {"DatosCliente", [](Captions &) { BuscaCliente("7", {"15-03-26", colorDe(0x808000), [](int) {}}); }},
         {"SelecCli",
          [](Captions &p) {
              SelecCli &s = ventana<SelecCli>();

@@ -121,6 +121,19 @@ TEST_F(BaseClientes, MaestroPorLetraEnWindows1252) {
     for (const QString &r : l.mid(4, 3)) EXPECT_EQ(r.size(), 94);
 }
 
+TEST(ListadoMaestro, RegistrosNuncaEscritosCuentanEnUso) {
+    RaizTemporal raiz;
+    ajustes();
+    // Five records: a customer, a blank one, a never-written one (NUL), a customer, a blank one; the
+    // count says 8, so records 6 to 8 lie past the file's end.
+    const QByteArray nulos(LargoRegistroCliente, '\0'), blancos(LargoRegistroCliente, ' ');
+    raiz.escribe("c/kev/clientes.d2", cliente({"ANA"}).codifica() + blancos + nulos + cliente({"BETO"}).codifica() + blancos);
+    const QStringList l = ListadoMaestro('A', 8, 1);
+    ASSERT_GE(l.size(), 4);
+    EXPECT_EQ(l.last(4), (QStringList{LeeDiccionario(4, 1) + " 1", LeeDiccionario(5, 1) + " 6",
+                                      LeeDiccionario(37, 1) + " 32700", LeeDiccionario(7, 1) + " 32694"}));
+}
+
 TEST(RenglonesCliente, FormatoDeColumnas) {
     const RegCliente r = RegCliente::decodifica(
         cliente({"ABC", "DIR", "LOC", "", "123456789012", "", "", "7-NORTE"}).codifica().constData());

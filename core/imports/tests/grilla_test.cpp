@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // A fixed-pitch measure: 100 twips a character.
-double mide(const QString &t) { return 100.0 * t.size(); }
+double mide(QChar, double) { return 100.0; }
 
 GrillaImportacion grilla(const QStringList &lineas) {
     GrillaImportacion g;
@@ -45,6 +48,47 @@ TEST(GrillaImportacion, LimitesDeLosSeparadores) {
     for (const Caso &c : casos) EXPECT_EQ(LimitesColumnas(linea, c.separadores, mide), c.limites) << c.que;
     EXPECT_EQ(LimitesColumnas("", {100}, mide), QList<int>{1});
     EXPECT_EQ(LimitesColumnas("a", {}, mide), QList<int>{1}); // one character: no column
+}
+
+TEST(GrillaImportacion, LimitesConAnchosDistintosComoLaBusquedaPorPrefijos) {
+    // Narrow, wide and zero-width characters and a tab that runs to the next multiple of 400.
+    const MideCaracter varia = [](QChar c, double x) -> double {
+        if (c == '\t') return (std::floor(x / 400) + 1) * 400 - x;
+        if (c == '~') return 0;
+        return c == 'i' ? 50 : c == 'W' ? 170 : 100;
+    };
+    const QString linea = "iiWa~~b\tWi~i\tWWaiii~W";
+    // The boundaries by their definition: for each separator in ascending order, the first p from the
+    // last boundary whose prefixes of p and p + 1 characters enclose it.
+    auto ancho = [&](int p) {
+        double w = 0;
+        for (int i = 0; i < p; ++i) w += varia(linea[i], w);
+        return w;
+    };
+    auto porDefinicion = [&](QList<double> seps) {
+        QList<int> l{1};
+        seps.removeIf([&](double s) { return !(s < ancho(int(linea.size()))); });
+        for (double &s : seps) s = std::nearbyint(s);
+        std::sort(seps.begin(), seps.end());
+        int inicio = 1;
+        for (double s : seps)
+            for (int p = inicio; p <= linea.size() - 1; ++p)
+                if (ancho(p) <= s && s <= ancho(p + 1)) {
+                    l.append(p + 1);
+                    inicio = p + 1;
+                    break;
+                }
+        if (l.last() < linea.size()) l.append(int(linea.size()) + 2);
+        return l;
+    };
+    const double total = ancho(int(linea.size()));
+    for (int caso = 0; caso < 400; ++caso) {
+        QList<double> seps;
+        for (int k = 0; k < caso % 11; ++k) seps.append(std::fmod(caso * 7919.0 + k * 104729.0, total + 200) - 50);
+        if (caso % 5 == 0 && !seps.isEmpty()) seps.append(seps.first()); // two on one place
+        if (caso % 7 == 0) seps.append(ancho(caso % int(linea.size()))); // on an exact edge
+        EXPECT_EQ(LimitesColumnas(linea, seps, varia), porDefinicion(seps)) << caso;
+    }
 }
 
 TEST(GrillaImportacion, ArmaEncabezadoReglaYRenglonesCortadosRellenos) {

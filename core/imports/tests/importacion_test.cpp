@@ -13,7 +13,7 @@
 #include <cstring>
 
 namespace {
-double mide(const QString &t) { return 100.0 * t.size(); }
+double mide(QChar, double) { return 100.0; }
 QByteArray relleno(const QByteArray &t, int ancho) { return t.leftJustified(ancho, ' '); }
 float valor(const QByteArray &b, int registro) {
     float v;

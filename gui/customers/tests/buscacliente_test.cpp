@@ -8,6 +8,11 @@
 namespace {
 class Busqueda : public PruebaClientes {
 protected:
+    // The main window's start-up date differs from the clock's today.
+    QList<int> esperas;
+    const DesdePrincipal principal{"01-02-26", QColor(0, 128, 128), [this](int s) { esperas << s; }};
+    ClienteBuscado busca(const QString &codigo) { return BuscaCliente(codigo, principal); }
+
     void SetUp() override {
         PruebaClientes::SetUp();
         escribeClientes(raiz, 32700, 32700,
@@ -28,7 +33,7 @@ TEST_F(Busqueda, PorCodigo) {
         cajas.clear();
         if (c.aprobado) enCliente([&](VentanaDatosCliente &v) { EXPECT_EQ(v.Text1[11]->text(), c.codigo); });
         else cancelaOpciones();
-        const ClienteBuscado r = BuscaCliente(c.codigo);
+        const ClienteBuscado r = busca(c.codigo);
         EXPECT_EQ(r.aprobado, c.aprobado) << c.codigo.toStdString();
         if (c.aprobado) {
             EXPECT_EQ(r.numero, c.codigo.toInt());
@@ -43,15 +48,35 @@ TEST_F(Busqueda, PorCodigo) {
     elige(OpcClien::Codigo, "7");
     enCliente({}, false);
     cancelaOpciones();
-    EXPECT_FALSE(BuscaCliente("").aprobado);
+    EXPECT_FALSE(busca("").aprobado);
     EXPECT_EQ(ventanas, (QStringList{"DatosCliente", "DatosCliente", "OpcClien", "OpcClien", "OpcClien", "OpcClien",
                                      "DatosCliente", "OpcClien"}));
+}
+
+TEST_F(Busqueda, OpcionesConElColorDeLaPrincipalYUnSegundoDespues) {
+    QColor visto;
+    pasos.push_back([&](QDialog *d) {
+        visto = d->palette().color(QPalette::Window);
+        EXPECT_TRUE(esperas.isEmpty()); // the wait follows the window
+        qobject_cast<OpcClien *>(d)->Text1[OpcClien::Codigo]->setText("7");
+        qobject_cast<OpcClien *>(d)->Command1[OpcClien::Codigo]->click();
+    });
+    enCliente({}, false); // cancelled: back to the options
+    cancelaOpciones();
+    EXPECT_FALSE(busca("").aprobado);
+    EXPECT_EQ(visto, principal.fondo);
+    EXPECT_EQ(esperas, (QList<int>{1, 1})); // after each showing, the cancelled one too
+    // A direct lookup by code shows no options and does not wait.
+    esperas.clear();
+    enCliente({});
+    EXPECT_EQ(busca("7").numero, 7);
+    EXPECT_TRUE(esperas.isEmpty());
 }
 
 TEST_F(Busqueda, PorTelefonoYAltaDelTelefonoNuevo) {
     elige(OpcClien::Telefono, "1234");
     enCliente([](VentanaDatosCliente &v) { EXPECT_EQ(v.Text1[4]->text(), "4555-1234"); });
-    EXPECT_EQ(BuscaCliente("").numero, 100);
+    EXPECT_EQ(busca("").numero, 100);
 
     // An unknown phone: the question, then a new customer at the first free number with that phone.
     const float cuenta = 32650;
@@ -72,7 +97,7 @@ TEST_F(Busqueda, PorTelefonoYAltaDelTelefonoNuevo) {
         EXPECT_TRUE(v.Command7->isHidden());
         v.Text1[0]->setText("nuevo cliente");
     });
-    const ClienteBuscado r = BuscaCliente("");
+    const ClienteBuscado r = busca("");
     EXPECT_TRUE(pregunta.contains(QString::fromUtf8("¿Da de ALTA al telefono: 4777-0000?  [S/N]")));
     EXPECT_EQ(r.numero, 32652);
     EXPECT_EQ(LeeClienteBloqueado(32652).campos[0].trimmed(), "NUEVO CLIENTE");
@@ -85,7 +110,7 @@ TEST_F(Busqueda, PorTelefonoYAltaDelTelefonoNuevo) {
         EXPECT_EQ(v.Text1[4]->text(), "");
     }, false);
     cancelaOpciones();
-    EXPECT_FALSE(BuscaCliente("").aprobado);
+    EXPECT_FALSE(busca("").aprobado);
 }
 
 TEST_F(Busqueda, AltaEnElPrimerNumeroLibreEscribeLosTresArchivos) {
@@ -95,7 +120,7 @@ TEST_F(Busqueda, AltaEnElPrimerNumeroLibreEscribeLosTresArchivos) {
         v.Text1[0]->setText("ana gomez");
         v.Text1[4]->setText("4321-9876");
     });
-    const ClienteBuscado r = BuscaCliente("");
+    const ClienteBuscado r = busca("");
     EXPECT_EQ(r.numero, 32652);
     EXPECT_EQ(mensajes.size(), 2);
     EXPECT_TRUE(mensajes[0].startsWith("Restan: 49 Clientes")) << mensajes[0].toStdString();
@@ -120,16 +145,16 @@ TEST_F(Busqueda, LetrasYCodigoDeBarras) {
         s->Command1->click();
     });
     enCliente({});
-    EXPECT_EQ(BuscaCliente("").numero, 200);
+    EXPECT_EQ(busca("").numero, 200);
 
     elige(OpcClien::Letras, "7791234567");
     enCliente({});
-    EXPECT_EQ(BuscaCliente("").numero, 203);
+    EXPECT_EQ(busca("").numero, 203);
 
     elige(OpcClien::Letras, "QQQ");
     pasos.push_back([](QDialog *) {}); // hides itself: no match
     cancelaOpciones();
-    EXPECT_FALSE(BuscaCliente("").aprobado);
+    EXPECT_FALSE(busca("").aprobado);
     EXPECT_EQ(cajas, QStringList{"No hay coincidencias. Pruebe de nuevo!"});
 }
 
@@ -139,7 +164,7 @@ TEST_F(Busqueda, CumpleaniosYMaestro) {
         auto *s = qobject_cast<SelecCli *>(d);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->List1->item(0)->text(), texto(1694) + " 05/12");
-        EXPECT_EQ(s->List1->item(2)->text(), texto(251) + " 15-03-26");
+        EXPECT_EQ(s->List1->item(2)->text(), texto(251) + " 01-02-26"); // the start-up date
         s->List1->clearSelection();
         s->List1->item(0)->setSelected(true); // a heading: refused
         s->Command1->click();
@@ -152,10 +177,10 @@ TEST_F(Busqueda, CumpleaniosYMaestro) {
         s->Command1->click();
     });
     enCliente({});
-    EXPECT_EQ(BuscaCliente("").numero, 200);
+    EXPECT_EQ(busca("").numero, 200);
 
     elige(OpcClien::Maestro, "Z");
-    const ClienteBuscado r = BuscaCliente("");
+    const ClienteBuscado r = busca("");
     EXPECT_FALSE(r.aprobado); // a listing: no customer to copy
     EXPECT_EQ(leeRutaHost(ArchivoIntercambio("texto")), [] {
         grabaLineas("esperado", ListadoMaestro('Z', 32700, 1));

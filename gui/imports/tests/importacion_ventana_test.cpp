@@ -5,6 +5,7 @@
 #include "shared/tests/dialog_support.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -82,7 +84,6 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
         EXPECT_EQ(vista[3], "     |beto      |"); // padded to the column's width
         // The separator is home again.
         EXPECT_EQ(v.Command12[4]->height(), aPixeles(400));
-        v.grab().save("/tmp/i16b_impclien.png");
 
         // Delete the rule and the first line: only the rest is imported.
         v.List1->item(1)->setSelected(true);
@@ -103,6 +104,42 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
     EXPECT_TRUE(mensajes[0].texto.contains("32700"));
 }
 
+TEST_F(VentanasImportacion, LineaLargaSeRecorreYSeCortaDondeEstaElSeparador) {
+    // A line of 100,000 characters that is not the last: the preview scrolls to its end, and a
+    // separator placed there far along it cuts it at the character under it.
+    const QByteArray larga = QByteArray(50000, '1') + QByteArray(49990, '2') + "FIN-LINEA!";
+    raiz.escribe("c/kev/larga.txt", "corta\r\n" + larga + "\r\nfin\r\n");
+    alMostrarse([&](QWidget *w) {
+        auto &v = *static_cast<VentanaImpClien *>(w);
+        const double caracter = QFontMetricsF(v.List1->font()).horizontalAdvance("x");
+        QScrollBar *barra = v.List1->horizontalScrollBar();
+        ASSERT_GE(barra->maximum() + v.List1->viewport()->width(), int(larga.size() * caracter));
+
+        // At the end of the line its last characters are painted (ink in the row's last pixels).
+        barra->setValue(barra->maximum());
+        const QRect fila = v.List1->visualItemRect(v.List1->item(1));
+        const int finTexto = fila.left() + int(std::ceil(larga.size() * caracter));
+        const QImage imagen = v.List1->viewport()->grab().toImage();
+        int tinta = 0;
+        for (int x = finTexto - int(8 * caracter); x < finTexto; ++x)
+            for (int y = fila.top(); y <= fila.bottom(); ++y) tinta += qGray(imagen.pixel(x, y)) < 128;
+        EXPECT_GT(tinta, 10);
+
+        // A separator over character 50001, with the preview scrolled to it.
+        barra->setValue(int(50000 * caracter) - 200);
+        arrastraSeparador(v, 0, 50000.5 * caracter - barra->value());
+        sueltaRotulo(v, 1, 0);
+        sueltaRotulo(v, 2, 1);
+        v.Command3D3->click();
+        const QStringList vista = lineas(v.List1);
+        ASSERT_EQ(vista.size(), 5);
+        EXPECT_EQ(vista[3], QString(49999, '1') + "|" + QString(49990, '2') + "FIN-LINEA!|");
+        EXPECT_EQ(vista[2], "corta" + QString(49994, ' ') + "|" + QString(50000, ' ') + "|");
+        v.Command3D2->click();
+    });
+    ImportaClientes("C:\\Kev\\larga.txt");
+}
+
 TEST_F(VentanasImportacion, MenuRehacerOlvidaLaConstruccion) {
     raiz.escribe("c/kev/carta.txt", "Pizza\r\nFlan\r\n");
     alMostrarse([](QWidget *w) {
@@ -118,7 +155,6 @@ TEST_F(VentanasImportacion, MenuRehacerOlvidaLaConstruccion) {
         EXPECT_TRUE(v.isVisible());
         sueltaRotulo(v, 1, 0);
         v.Command3D3->click();
-        v.grab().save("/tmp/i16b_impmenu.png");
         v.Command3D1->click();
     });
     ImportaMenu("C:\\Kev\\carta.txt");
@@ -130,6 +166,21 @@ TEST_F(VentanasImportacion, MenuRehacerOlvidaLaConstruccion) {
     std::memcpy(&cant, raiz.lee("c/kev/constant.dat").constData() + 8, 4);
     EXPECT_EQ(cant, 2.0f);
     EXPECT_TRUE(mensajes.empty());
+}
+
+TEST_F(VentanasImportacion, MenuSinColumnaDeFacturaTomaElNombreDeTicketCortado) {
+    raiz.escribe("c/kev/carta.txt", "Pizza margarita con anchoas\r\nFlan\r\n");
+    alMostrarse([](QWidget *w) {
+        auto &v = *static_cast<VentanaImpMenu *>(w);
+        sueltaRotulo(v, 1, 0); // the ticket name only; no separator: the whole line
+        v.Command3D3->click();
+        v.Command3D1->click();
+    });
+    ImportaMenu("C:\\Kev\\carta.txt");
+    const QByteArray m = raiz.lee("c/kev/menu.dat");
+    ASSERT_EQ(m.size(), 2000 * 68);
+    EXPECT_EQ(m.left(40), QByteArray("PIZZA MARGARITAPIZZA MARGARITA          "));
+    EXPECT_EQ(m.mid(68, 40), QByteArray("FLAN           FLAN                     "));
 }
 
 TEST_F(VentanasImportacion, FallaEnRojoConElArchivoYLaVentanaSigueAbierta) {
@@ -149,3 +200,4 @@ TEST_F(VentanasImportacion, FallaEnRojoConElArchivoYLaVentanaSigueAbierta) {
     EXPECT_TRUE(mensajes[0].texto.contains("clientes.d2", Qt::CaseInsensitive));
     EXPECT_TRUE(raiz.lee("c/kev/turno.log").contains("ImpClien"));
 }
+

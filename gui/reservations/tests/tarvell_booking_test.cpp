@@ -2,6 +2,8 @@
 #include "platform/codec.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "customers/opcclien.h"
+#include "customers/seleccli.h"
 #include "reservations/booking.h"
 #include "shared/servicios.h"
 #include "shared/dictionary.h"
@@ -315,4 +317,40 @@ TEST_F(Reservar, CabecerasYBannerCabenEnSusEtiquetas) {
     for (const QString &linea : w->Label8->text().split('\n'))
         EXPECT_LE(m.horizontalAdvance(linea), w->Label8->contentsRect().width()) << linea.toStdString();
     EXPECT_TRUE(w->Label8->text().contains(datosEmpresa().LineasEmpresa.value(0)));
+}
+
+TEST_F(Reservar, BotonClienteConLaFechaDeArranqueYElColorDeLaVentana) {
+    abreCon({});
+    fijaHoy(2024, 3, 20); // the clock has moved on since the start-up
+    QList<int> esperas;
+    VentanaTarvell::espera = [&](int s) { esperas << s; };
+    QList<QColor> colores;
+    QString fechaLista;
+    int paso = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        d->show();
+        QCoreApplication::processEvents();
+        if (auto *o = qobject_cast<OpcClien *>(d)) {
+            colores << o->palette().color(QPalette::Window);
+            if (paso++ == 0) {
+                o->Text1[OpcClien::Cumpleanios]->setText("05/12");
+                o->Command1[OpcClien::Cumpleanios]->click();
+            } else {
+                o->Command2->click();
+            }
+        } else if (auto *s = qobject_cast<SelecCli *>(d)) {
+            fechaLista = s->List1->item(2)->text();
+            s->Command2->click();
+        }
+        if (d->isVisible()) {
+            ADD_FAILURE() << "still open: " << d->objectName().toStdString();
+            d->hide();
+        }
+        return 0;
+    });
+    clic(w->Command3);
+    fijaManejadorModal({});
+    EXPECT_EQ(fechaLista, T(251) + " 15-03-24");
+    EXPECT_EQ(colores, (QList<QColor>{colorDe(fondo(w)), colorDe(fondo(w))}));
+    EXPECT_EQ(esperas, (QList<int>{1, 1}));
 }

@@ -126,6 +126,21 @@ TEST_F(PruebaCalculadora, TecladoYBotonesComoElOperador) {
     EXPECT_EQ(c.Readout->text(), "1.25");
 }
 
+TEST_F(PruebaCalculadora, ResultadosPequeniosEnDecimales) {
+    Calculator &c = abre();
+    teclea(c, "1/1000000\r");
+    EXPECT_EQ(c.Readout->text(), "0.000001");
+    teclea(c, "1/20000\r");
+    EXPECT_EQ(c.Readout->text(), "0.00005");
+    // Backspace leaves a number that reads as what it shows.
+    teclea(c, "\b");
+    EXPECT_EQ(c.Readout->text(), "0.0000");
+    teclea(c, "*2\r");
+    EXPECT_EQ(c.Readout->text(), "0");
+    teclea(c, "1/3000000\r"); // below the sixth decimal
+    EXPECT_EQ(c.Readout->text(), "0");
+}
+
 TEST_F(PruebaCalculadora, MemoriaYReingreso) {
     Calculator &c = abre();
     teclea(c, "12.5");
