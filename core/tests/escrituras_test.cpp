@@ -108,7 +108,7 @@ GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) 
     g.coloca(0, 650);
     g.asignaCampo(0, "1- Codigo");
     g.asignaCampo(1, campoNombre);
-    g.arma([](const QString &t) { return 100.0 * t.size(); });
+    g.arma([](QChar, double) { return 100.0; });
     return g;
 }
 
