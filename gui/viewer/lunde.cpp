@@ -25,7 +25,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
 
@@ -73,10 +72,12 @@ void Lunde::creaControles() {
     ponColorFondo(Label5, 0x808080);
     Label5->setAutoFillBackground(true);
 
-    Modelo = new QStringListModel(this);
+    Modelo = new ModeloListado(this);
     List1 = new QListView(this);
     List1->setObjectName("List1");
     List1->setModel(Modelo);
+    Delegado = new DelegadoListado(List1);
+    List1->setItemDelegate(Delegado);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setUniformItemSizes(true);
@@ -296,7 +297,7 @@ void Lunde::carga() {
 }
 
 void Lunde::leeTexto() {
-    Listado l;
+    TextoListado l;
     try {
         l = CargaListado(ArchivoVisor("texto"));
     } catch (const ErrorSistema &e) {
@@ -308,11 +309,8 @@ void Lunde::leeTexto() {
         MuestraMensaje(QString::number(e.numero()) + " - " + e.descripcion(), MensajeError);
         return;
     }
-    LineaMasLarga = l.lineaMasLarga;
-    LargoMaximo = l.largoMaximo;
-    List2 = l.renglones;
-    Vista = Orden::VistaListado(List2);
-    Modelo->setStringList(std::move(l.renglones));
+    LargoMaximo = l.largoMaximo();
+    Modelo->carga(std::move(l));
 }
 
 void Lunde::leeHistorial() {
@@ -358,7 +356,6 @@ int Lunde::lineaActual() const {
 void Lunde::Command2_Click() {
     if (Modelo->rowCount() == 0) return;
     const QString caption = Command2->text();
-    const QStringList &lineas = Modelo->stringList();
     if (!TextosModo[2].isEmpty() && caption.contains(TextosModo[2])) {
         const QList<int> filas = marcadas();
         if (filas.isEmpty()) {
@@ -367,7 +364,7 @@ void Lunde::Command2_Click() {
         }
         QStringList respuesta;
         Ocupado = 1;
-        for (int f : filas) respuesta << lineas[f];
+        for (int f : filas) respuesta << Modelo->texto(f);
         Ocupado = 0;
         try {
             GrabaRespuesta(ArchivoVisor("borra"), respuesta);
@@ -384,7 +381,7 @@ void Lunde::Command2_Click() {
     if (!TextosModo[3].isEmpty() && caption.contains(TextosModo[3])) return; // edit mode: not requested
     const QList<int> filas = marcadas();
     try {
-        GrabaRespuesta(ArchivoVisor("ver"), filas.isEmpty() ? QStringList() : QStringList{lineas[filas.first()]});
+        GrabaRespuesta(ArchivoVisor("ver"), filas.isEmpty() ? QStringList() : QStringList{Modelo->texto(filas.first())});
     } catch (const ErrorSistema &e) {
         MuestraMensaje(QString::number(e.numero()) + " - " + e.descripcion(), MensajeError);
     }

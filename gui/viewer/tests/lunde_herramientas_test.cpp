@@ -69,7 +69,7 @@ protected:
         w.activa();
         return w;
     }
-    static QStringList lineas(Lunde &w) { return w.Modelo->stringList(); }
+    static QStringList lineas(Lunde &w) { return w.Modelo->lineas(); }
     static void tecla(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QKeyEvent e(QEvent::KeyPress, k, m);
         QApplication::sendEvent(w, &e);
@@ -301,10 +301,10 @@ TEST_F(Herramientas, OrdenaQuitaYRestaura) {
     w.Command9->click();
     EXPECT_EQ(lineas(w).size(), 8);
     EXPECT_EQ(lineas(w)[0], "  6 k0");
-    EXPECT_EQ(w.List2.size(), 11);
+    EXPECT_EQ(w.Modelo->listado().size(), 11);
 
     w.Command8->click();
-    EXPECT_EQ(lineas(w), w.List2);
+    EXPECT_EQ(lineas(w), w.Modelo->listado().textos());
     EXPECT_EQ(lineas(w)[2], " x");
     EXPECT_FALSE(w.Command8->isEnabled());
     EXPECT_FALSE(w.Command9->isEnabled());

@@ -78,8 +78,8 @@ TEST_F(LundePrueba, CargaVaciaYGrande) {
     texto(b);
     Lunde &g = abre();
     EXPECT_EQ(g.Modelo->rowCount(), 32701);
-    EXPECT_EQ(g.List2.size(), 32701);
-    EXPECT_EQ(g.Modelo->stringList()[32699], " renglon 32699");
+    EXPECT_EQ(g.Modelo->listado().size(), 32701);
+    EXPECT_EQ(g.Modelo->texto(32699), " renglon 32699");
     EXPECT_EQ(g.Text2->text().size(), 129);
     EXPECT_EQ(g.LargoMaximo, 127);
     // The ruler and the list share one font, so the columns line up.

@@ -19,7 +19,7 @@ int main(int argc, char **argv) {
         for (const QString &paso : qEnvironmentVariable("LUNDE_GUION").split(';', Qt::SkipEmptyParts)) {
             if (paso.startsWith("marca:")) {
                 const QString texto = paso.mid(6);
-                const QStringList lineas = w.Modelo->stringList();
+                const QStringList lineas = w.Modelo->lineas();
                 for (int i = 0; i < lineas.size(); ++i)
                     if (lineas[i].contains(texto))
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
