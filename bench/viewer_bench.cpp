@@ -2,8 +2,8 @@
 // of texto against one plain read of the file, the sort by one column against the library's sort of
 // the same keys, the first window of the program against an empty window (and its peak memory against
 // the file's size), and select-all with the copy of every line against one join of the lines.
-// The first window runs the viewer in the start-up probe (bench/sonda), offscreen: shown, laid out
-// and painted whole.
+// The first window runs the viewer in the start-up probe (bench/sonda), offscreen, on a data root with
+// the delivered data and texto in its exchange folder: shown, laid out and painted whole.
 #include "datos_llenos.h"
 #include "ratio.h"
 #include "viewer/listing.h"
@@ -134,7 +134,8 @@ QByteArray lanza(const QString &programa, const QStringList &args) {
     env.insert("TARVELL_ROOT", raiz());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SONDA_MEMORIA", "1");
-    env.remove("TARVELL_INTERCAMBIO");
+    // The viewer reads texto from the exchange folder that the reservation program would pass.
+    if (args.size() > 1) env.insert("TARVELL_INTERCAMBIO", args[1]);
     p.setProcessEnvironment(env);
     p.start(programa, args);
     if (!p.waitForFinished(300000) || p.exitCode() != 0)

@@ -1,7 +1,7 @@
 // Start-up probe: "vacia" shows an empty Qt Widgets window, "tarvell" runs the start-up of the
 // reservation program on $TARVELL_ROOT; either ends as soon as its first window has been shown (see
-// fin_sonda.h), so launch to window is what a run costs. "lunde DIR" starts the viewer in DIR (its
-// texto and dicterus.dat) and ends once its window has been shown, laid out and painted whole; with
+// fin_sonda.h), so launch to window is what a run costs. "lunde DIR" starts the viewer with DIR as its
+// exchange folder (its texto) and ends once its window has been shown, laid out and painted whole; with
 // SONDA_MEMORIA=1 it prints its peak resident size first. This program links what tarvell links; the
 // benchmark's floor is vacia_sonda, which links Qt Widgets only.
 #include "base/fuentes_adelantadas.h"
@@ -9,7 +9,6 @@
 #include "reservations/program.h"
 #include "viewer/lunde.h"
 
-#include <QDir>
 
 #include <QApplication>
 
@@ -22,7 +21,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     fuentes.espera();
     if (lunde) {
-        QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+        qputenv(VariableIntercambio, argv[2]);
         Lunde &w = IniciaLunde();
         QCoreApplication::processEvents();
         w.grab();

@@ -452,7 +452,10 @@ void Lunde::Form_Resize() {
     QFont f = List1->font();
     f.setPointSizeF(ancho < 12000 ? 8 : ancho == 12000 ? 10 : 12);
     List1->setFont(f);
-    if (HScroll1->value() != 10) HScroll1->setValue(10); // runs the font step
+    // The font step brings the list to the bar's 10 points (and the ruler with it), also when the bar
+    // already stands at 10 from an earlier layout and a change of value would not run it.
+    if (HScroll1->value() != 10) HScroll1->setValue(10);
+    else HScroll1_Change();
     QFont r = Text2->font();
     r.setFamily(List1->font().family());
     Text2->setFont(r);
@@ -613,7 +616,8 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
         // A character typed in the list: the list form of the line label, after the list's own step.
-        QTimer::singleShot(0, this, [this] { List1_Click(); });
+        // Keys without a character (F5, Shift, ...) leave the window's form.
+        if (!k->text().isEmpty()) QTimer::singleShot(0, this, [this] { List1_Click(); });
     }
     if ((o == Combo1 || o == Combo1->lineEdit()) && e->type() == QEvent::FocusIn) Combo1_GotFocus();
     if ((o == Combo1 || o == Combo1->lineEdit()) && e->type() == QEvent::KeyPress) {
@@ -628,6 +632,7 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
         Boton *m = Command12[UltimaMarca];
         const int x = Text2->x() + int(static_cast<QMouseEvent *>(e)->position().x());
         m->move(x, m->y());
+        m->raise(); // over the buttons of its row, wherever the click put it
     }
     for (int i = 0; i < 10; ++i) {
         if (o != Command12[i]) continue;
