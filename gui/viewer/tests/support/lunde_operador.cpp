@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QStringListModel>
 #include <QThread>
 #include <QTimer>
 
@@ -25,6 +24,8 @@ int main(int argc, char **argv) {
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
             } else if (paso.startsWith("pausa:")) {
                 QThread::msleep(paso.mid(6).toULong());
+            } else if (paso.startsWith("captura:")) {
+                w.grab().save(paso.mid(8));
             } else if (paso == "boton") {
                 w.Command2_Click();
             } else if (paso == "fin") {
