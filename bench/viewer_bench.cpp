@@ -1,79 +1,196 @@
-// The viewer's walks over a listing of 32,700 lines: the sort by a column range and select-all with
-// the copy of every line, each beside its floor (the library's plain sort, one join of the lines).
+// The viewer at 32,700 and 327,000 lines and with one 10 MB line, each figure beside its floor: the load
+// of texto against one plain read of the file, the sort by one column against the library's sort of
+// the same keys, the first window of the program against an empty window (and its peak memory against
+// the file's size), and select-all with the copy of every line against one join of the lines.
+// The first window runs the viewer in the start-up probe (bench/sonda), offscreen, on a data root with
+// the delivered data and texto in its exchange folder: shown, laid out and painted whole.
+#include "datos_llenos.h"
+#include "ratio.h"
+#include "viewer/listing.h"
 #include "viewer/orden.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
 #include <random>
+#include <stdexcept>
+#include <vector>
 
 namespace {
-constexpr int Lineas = 32700;
+// BANCO_SONDAS names another folder of probes (a build of an earlier commit, to compare).
+const QString Sondas = qEnvironmentVariable("BANCO_SONDAS", QStringLiteral(TARVELL_BIN_DIR));
+const QString Sonda = Sondas + "/arranque_sonda";
+const QString Vacia = Sondas + "/vacia_sonda";
+constexpr int Corta = 32700, Larga = 327000;
+constexpr int LineaDe10MB = 0; // the argument that stands for the listing of one 10 MB line
 
-const QStringList &listado() {
-    static const QStringList l = [] {
-        std::mt19937 g(7);
-        static const char *nombres[] = {"PEREZ", "Gomez", "MUÑOZ", "álvarez", "Ruiz", "ibáñez", "Lopez", "SOSA"};
-        QStringList r;
-        r.reserve(Lineas);
-        for (int i = 0; i < Lineas; ++i)
-            r << QString(" %1/%2/26 %3/%4/26 %5 %6 Calle %7 | %8")
-                     .arg(int(g() % 28 + 1), 2, 10, QChar('0'))
-                     .arg(int(g() % 12 + 1), 2, 10, QChar('0'))
-                     .arg(int(g() % 28 + 1), 2, 10, QChar('0'))
-                     .arg(int(g() % 12 + 1), 2, 10, QChar('0'))
-                     .arg(int(g() % 32700), 5)
-                     .arg(QString::fromUtf8(nombres[g() % 8]), -25)
-                     .arg(int(g() % 2000), 4)
-                     .arg(i);
-        return r;
-    }();
-    return l;
+// A listing line as the reservation program writes them: dates, a number, a name with accents
+// (Windows-1252), an address, a phone, and the slot after "|"; about 110 bytes.
+QByteArray lineaListado(int i, std::mt19937 &g) {
+    static const char *nombres[] = {"PEREZ ANA", "Gomez Luis", "MU\xD1OZ ROSA", "\xE1lvarez Juan",
+                                    "Ruiz Pe\xF1" "a", "ib\xE1\xF1" "ez Mar\xED" "a", "Lopez", "SOSA \xC1NGEL"};
+    auto a = [&g](unsigned n) { return unsigned(g() % n); };
+    char b[160];
+    const int n = std::snprintf(b, sizeof b, "%02u/%02u/26 %02u/%02u/26 %5u %-25s Calle %-20s %4u 4455-%04u | %d",
+                                a(28) + 1, a(12) + 1, a(28) + 1, a(12) + 1, a(32700), nombres[a(8)], nombres[a(8)],
+                                a(2000), a(10000), i);
+    return QByteArray(b, n) + "\r\n";
 }
 
-void OrdenaVista(benchmark::State &st) {
-    Orden::VistaListado v(listado());
-    for (auto _ : st) {
-        v.ordena(24, 25); // by the name column
-        benchmark::DoNotOptimize(v.lineas().data());
+// texto of n lines (or one 10 MB line) in a folder with the delivered dictionary.
+struct Texto {
+    QTemporaryDir dir;
+    QString carpeta, ruta;
+    qint64 bytes = 0;
+    explicit Texto(int lineas) {
+        carpeta = dir.path();
+        for (const char *n : {"dicterus.dat"}) QFile::copy(QStringLiteral(TARVELL_DATA_OUT) + "/" + n, carpeta + "/" + n);
+        ruta = carpeta + "/texto";
+        QByteArray b;
+        if (lineas == LineaDe10MB) {
+            b = QByteArray(10 * 1024 * 1024, 'x');
+            for (qsizetype i = 0; i < b.size(); i += 10) b[i] = char('0' + (i / 10) % 10);
+            b += "\r\n";
+        } else if (lineas > 0) {
+            std::mt19937 g(7);
+            b.reserve(qsizetype(lineas) * 112);
+            for (int i = 0; i < lineas; ++i) b += lineaListado(i, g);
+        }
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size()) throw std::runtime_error("texto");
+        bytes = b.size();
     }
-    st.SetItemsProcessed(st.iterations() * Lineas);
+};
+Texto &texto(int lineas) {
+    static std::map<int, std::unique_ptr<Texto>> t;
+    auto &p = t[lineas];
+    if (!p) p = std::make_unique<Texto>(lineas);
+    return *p;
 }
-BENCHMARK(OrdenaVista)->Unit(benchmark::kMillisecond);
 
-// Floor: the library's sort of the same keys as plain strings.
-void OrdenaPiso(benchmark::State &st) {
-    QStringList claves;
-    for (const QString &l : listado()) claves << l.mid(24, 25);
-    for (auto _ : st) {
-        QStringList c = claves;
-        std::sort(c.begin(), c.end());
-        benchmark::DoNotOptimize(c.data());
-    }
-    st.SetItemsProcessed(st.iterations() * Lineas);
+// The viewer's steps as the window takes them.
+auto carga(const QString &ruta) { return CargaListado(ruta); }
+Orden::VistaListado vista(const TextoListado &l) { return Orden::VistaListado(l); }
+QStringList claves(const TextoListado &l, int s, int n) {
+    QStringList c;
+    for (qsizetype i = 0; i < l.size(); ++i) c << l.texto(i).mid(s, n);
+    return c;
 }
-BENCHMARK(OrdenaPiso)->Unit(benchmark::kMillisecond);
+
+void CargaTexto(benchmark::State &st) {
+    const Texto &t = texto(int(st.range(0)));
+    for (auto _ : st) benchmark::DoNotOptimize(carga(t.ruta));
+    const double c = banco::mediana([&] { benchmark::DoNotOptimize(carga(t.ruta)); }, 11);
+    const double p = banco::mediana([&] { benchmark::DoNotOptimize(banco::leePlano(t.ruta)); }, 11);
+    st.counters["x_lectura"] = c / p;
+    st.counters["carga_ms"] = c * 1000;
+    st.counters["lectura_ms"] = p * 1000;
+}
+BENCHMARK(CargaTexto)->Arg(Corta)->Arg(Larga)->Arg(LineaDe10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// By the name column; floor: the library's sort of the same keys as plain strings.
+void OrdenaColumna(benchmark::State &st) {
+    const Texto &t = texto(int(st.range(0)));
+    const auto l = carga(t.ruta);
+    Orden::VistaListado v = vista(l);
+    const QStringList k = claves(l, 32, 25);
+    for (auto _ : st) v.ordena(32, 25);
+    const double o = banco::mediana([&] { v.ordena(32, 25); }, 11);
+    const double p = banco::mediana(
+        [&] {
+            QStringList c = k;
+            std::sort(c.begin(), c.end());
+            benchmark::DoNotOptimize(c.data());
+        },
+        11);
+    st.counters["x_sort"] = o / p;
+    st.counters["orden_ms"] = o * 1000;
+    st.counters["sort_ms"] = p * 1000;
+}
+BENCHMARK(OrdenaColumna)->Arg(Corta)->Arg(Larga)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A data root with the delivered data, for the viewer's settings.
+const QString &raiz() {
+    static QTemporaryDir dir;
+    static const bool hecha = (banco::preparaRaiz(dir.path(), TARVELL_DATA_OUT, false), true);
+    (void)hecha;
+    static const QString r = dir.path();
+    return r;
+}
+
+// Runs a probe offscreen; its standard output.
+QByteArray lanza(const QString &programa, const QStringList &args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVELL_ROOT", raiz());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SONDA_MEMORIA", "1");
+    // The viewer reads texto from the exchange folder that the reservation program would pass.
+    if (args.size() > 1) env.insert("TARVELL_INTERCAMBIO", args[1]);
+    p.setProcessEnvironment(env);
+    p.start(programa, args);
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        throw std::runtime_error("the probe failed: " + programa.toStdString());
+    return p.readAllStandardOutput();
+}
+
+double picoMB(const QByteArray &salida) {
+    const qsizetype i = salida.indexOf("VmHWM:");
+    return i < 0 ? 0 : salida.mid(i + 6).trimmed().split(' ').value(0).toDouble() / 1024;
+}
+
+double tiempo(auto &&f) {
+    const auto a = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The viewer's first window on the listing against an empty window, in turns, the median of each; the
+// peak memory beside the file, whole and beyond the viewer on an empty listing.
+void PrimeraVentana(benchmark::State &st) {
+    const int lineas = int(st.range(0));
+    const Texto &t = texto(lineas);
+    const Texto &nada = texto(-1);
+    const int veces = lineas == LineaDe10MB ? 3 : 7;
+    for (auto _ : st) lanza(Sonda, {"lunde", t.carpeta});
+    std::vector<double> tv, tl;
+    double pico = 0;
+    lanza(Vacia, {});
+    for (int i = 0; i < veces; ++i) {
+        tv.push_back(tiempo([] { lanza(Vacia, {}); }));
+        tl.push_back(tiempo([&] { pico = std::max(pico, picoMB(lanza(Sonda, {"lunde", t.carpeta}))); }));
+    }
+    const double base = picoMB(lanza(Sonda, {"lunde", nada.carpeta}));
+    std::sort(tv.begin(), tv.end());
+    std::sort(tl.begin(), tl.end());
+    const double v = tv[tv.size() / 2], l = tl[tl.size() / 2];
+    const double mb = double(t.bytes) / (1024 * 1024);
+    st.counters["x_vacia"] = l / v;
+    st.counters["lunde_ms"] = l * 1000;
+    st.counters["vacia_ms"] = v * 1000;
+    st.counters["pico_MB"] = pico;
+    st.counters["archivo_MB"] = mb;
+    st.counters["x_archivo"] = pico / mb;
+    st.counters["x_archivo_neto"] = (pico - base) / mb;
+}
+BENCHMARK(PrimeraVentana)->Arg(Corta)->Arg(Larga)->Arg(LineaDe10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void SeleccionaTodoYCopia(benchmark::State &st) {
-    for (auto _ : st) {
-        QList<int> todas(Lineas);
-        for (int i = 0; i < Lineas; ++i) todas[i] = i;
-        const QString t = Orden::textoCopia(listado(), todas);
-        benchmark::DoNotOptimize(t.data());
-    }
-    st.SetItemsProcessed(st.iterations() * Lineas);
+    const auto l = carga(texto(Corta).ruta);
+    const Orden::VistaListado v = vista(l);
+    QList<int> todas(Corta);
+    for (int i = 0; i < Corta; ++i) todas[i] = i;
+    for (auto _ : st) benchmark::DoNotOptimize(Orden::textoCopia(v.renglones(), todas));
+    st.SetItemsProcessed(st.iterations() * Corta);
 }
 BENCHMARK(SeleccionaTodoYCopia)->Unit(benchmark::kMillisecond);
-
-// Floor: one join of every line.
-void UneLineasPiso(benchmark::State &st) {
-    for (auto _ : st) {
-        const QString t = listado().join(QStringLiteral("\r\n"));
-        benchmark::DoNotOptimize(t.data());
-    }
-    st.SetItemsProcessed(st.iterations() * Lineas);
-}
-BENCHMARK(UneLineasPiso)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -7,10 +7,25 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace sonda {
+
+// With SONDA_MEMORIA=1: the peak resident size, "VmHWM: n kB" as the kernel gives it, on stdout.
+inline void informaMemoria() {
+    const char *e = std::getenv("SONDA_MEMORIA");
+    if (!e || *e != '1') return;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char linea[256];
+        while (std::fgets(linea, sizeof linea, f))
+            if (std::strncmp(linea, "VmHWM:", 6) == 0) std::fputs(linea, stdout);
+        std::fclose(f);
+    }
+    std::fflush(stdout);
+}
 
 class FinAlMostrarse : public QObject {
 public:
@@ -37,7 +52,10 @@ private:
     void termina() {
         hecho_ = true;
         // The start-up's wait for the next whole second lets events run: the first pass ends it.
-        QTimer::singleShot(0, [] { ::_exit(0); });
+        QTimer::singleShot(0, [] {
+            informaMemoria();
+            ::_exit(0);
+        });
     }
     QString nombre_;
     QWidget *ventana_ = nullptr;

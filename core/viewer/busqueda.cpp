@@ -16,7 +16,7 @@ void Buscador::listaCambiada() {
     ultimoBuscado_.clear();
 }
 
-Pasada Buscador::buscaSiguiente(const QStringList &lineas) {
+Pasada Buscador::buscaSiguiente(const Lineas &lineas) {
     Pasada p;
     p.cuenta = cuenta_;
     if (textoBuscado_.isEmpty()) return p;

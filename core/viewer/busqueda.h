@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "texto_listado.h"
+
 namespace Busqueda {
 
 // The search text as it is compared: upper case by the user's language (ñ matches Ñ).
@@ -33,7 +35,7 @@ public:
     void listaCambiada();
 
     // BuscaSiguiente over the lines on show.
-    Pasada buscaSiguiente(const QStringList &lineas);
+    Pasada buscaSiguiente(const Lineas &lineas);
 
     const QString &textoBuscado() const { return textoBuscado_; }
     int posicion() const { return posicion_; }

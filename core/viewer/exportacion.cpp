@@ -53,7 +53,7 @@ std::optional<double> numeroDeCelda(const QString &celda) {
     return v;
 }
 
-QList<QStringList> filas(const QStringList &lineas, const QList<int> &marcadas, const QList<int> &inicios) {
+QList<QStringList> filas(const Lineas &lineas, const QList<int> &marcadas, const QList<int> &inicios) {
     QList<int> orden = marcadas;
     std::sort(orden.begin(), orden.end());
     orden.erase(std::unique(orden.begin(), orden.end()), orden.end());

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "texto_listado.h"
+
 #include <functional>
 #include <optional>
 
@@ -32,7 +34,7 @@ QString programaHoja(const QString &dirExcel);
 std::optional<double> numeroDeCelda(const QString &celda);
 
 // The rows of the export: each selected line, in list order, cut at the column starts.
-QList<QStringList> filas(const QStringList &lineas, const QList<int> &marcadas, const QList<int> &inicios);
+QList<QStringList> filas(const Lineas &lineas, const QList<int> &marcadas, const QList<int> &inicios);
 
 // Messages, composed from the dictionary texts.
 using Textos = std::function<QString(int)>;

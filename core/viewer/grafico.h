@@ -1,6 +1,7 @@
 #pragma once
 // Charting a column of the viewer: the rows and values taken from a block of selected lines.
 #include "columnas.h"
+#include "texto_listado.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ enum class Estado {
 };
 
 struct Entrada {
-    QStringList lineas;     // the lines on show
+    Lineas lineas;          // the lines on show
     QList<int> marcadas;    // the selected rows
     int s = 0, n = 0;       // the ruler selection: start offset (from 0) and length
     // Position of each marker 0 to 9 that stands on the list (none for a marker in the top row).

@@ -35,17 +35,14 @@ bool existe(const QStringList &archivos, const QString &ruta) {
                        [&](const QString &a) { return a.toUpper().contains(nombre); });
 }
 
-QByteArray bytesListado(const QStringList &lineas) {
+QByteArray bytesListado(const Lineas &lineas) {
     QByteArray b;
-    qsizetype largo = 2;
-    for (const QString &l : lineas) largo += l.size() + 2;
-    b.reserve(largo);
-    for (const QString &l : lineas) b += aCp1252(l) + "\r\n";
+    for (qsizetype i = 0; i < lineas.size(); ++i) b += aCp1252(lineas[i]) + "\r\n";
     b += "\r\n";
     return b;
 }
 
-void grabaListado(const QString &ruta, const QStringList &lineas) { grabaArchivo(ruta, bytesListado(lineas)); }
+void grabaListado(const QString &ruta, const Lineas &lineas) { grabaArchivo(ruta, bytesListado(lineas)); }
 
 QString preguntaConfirmacion(const Textos &texto) {
     const QString s = QStringLiteral("\r\n\r\n");

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "texto_listado.h"
+
 #include <functional>
 
 namespace Guardado {
@@ -20,9 +22,9 @@ QString rutaGuardado(const QString &carpeta, const QString &nombre);
 bool existe(const QStringList &archivos, const QString &ruta);
 
 // The saved bytes: every line as shown (Windows-1252) followed by CR LF, then one more CR LF.
-QByteArray bytesListado(const QStringList &lineas);
+QByteArray bytesListado(const Lineas &lineas);
 // Writes them whole (a temporary file renamed over the old one).
-void grabaListado(const QString &ruta, const QStringList &lineas);
+void grabaListado(const QString &ruta, const Lineas &lineas);
 
 using Textos = std::function<QString(int)>;
 // The confirmation asked before the picker (the answer is dictionary text 990 to go on).

@@ -20,52 +20,29 @@ QString ArchivoVisor(const QString &nombre) {
     return QDir(carpeta).filePath(nombre);
 }
 
-Listado ListadoDeBytes(const QByteArray &b, const AvanceCarga &avance) {
-    Listado l;
-    // One line per 40 bytes is a fair guess for a listing; the list grows past it when needed.
-    l.renglones.reserve(b.size() / 40 + 1);
-    const char *p = b.constData();
-    const qsizetype n = b.size();
-    qsizetype ini = 0;
-    qsizetype mejorIni = 0;
-    while (ini < n) {
-        const char *nl = static_cast<const char *>(memchr(p + ini, '\n', size_t(n - ini)));
-        const qsizetype fin = nl ? nl - p : n;
-        const qsizetype corte = (fin > ini && p[fin - 1] == '\r') ? fin - 1 : fin;
-        const int largo = int(corte - ini);
-        QString item;
-        item.resize(largo + 1);
-        QChar *d = item.data();
-        d[0] = u' ';
-        bool ascii = true;
-        for (int i = 0; i < largo; ++i) {
-            const unsigned char c = static_cast<unsigned char>(p[ini + i]);
-            if (c >= 0x80) {
-                ascii = false;
-                break;
-            }
-            d[i + 1] = QChar(c);
-        }
-        if (!ascii) item = u' ' + deCp1252(p + ini, largo);
-        if (largo > l.largoMaximo) {
-            l.largoMaximo = largo;
-            mejorIni = ini;
-        }
-        l.renglones.append(std::move(item));
-        ini = fin + 1;
-        if (avance && (l.renglones.size() & 1023) == 0) avance(double(ini) / double(n));
-    }
-    if (l.largoMaximo > 0) l.lineaMasLarga = l.renglones.isEmpty() ? QString() : deCp1252(p + mejorIni, l.largoMaximo);
-    return l;
-}
-
-Listado CargaListado(const QString &ruta, const AvanceCarga &avance) {
+TextoListado CargaListado(const QString &ruta, const std::function<void(double)> &progreso) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) {
         if (!f.exists()) throw ErrorSistema(ErrNoEncontrado, ruta);
         throw ErrorSistema(ErrAccesoRuta, ruta);
     }
-    return ListadoDeBytes(f.readAll(), avance);
+    const qint64 largo = f.size();
+    if (largo <= 0) return TextoListado::deBytes(f.readAll()); // empty, or not a plain file
+    // Read in blocks into one buffer, so that a progress window can follow the share read (the window
+    // decides how often it redraws).
+    constexpr qint64 Bloque = qint64(64) << 10;
+    QByteArray b(largo, Qt::Uninitialized);
+    qint64 hecho = 0;
+    while (hecho < largo) {
+        const qint64 n = f.read(b.data() + hecho, std::min(Bloque, largo - hecho));
+        if (n < 0) throw ErrorSistema(ErrES, ruta);
+        if (n == 0) break; // the file got shorter meanwhile
+        hecho += n;
+        if (progreso && hecho < largo) progreso(double(hecho) / double(largo));
+    }
+    b.truncate(hecho);
+    if (progreso) progreso(1.0);
+    return TextoListado::deBytes(std::move(b));
 }
 
 QString ReglaPara(int largo) {
@@ -130,10 +107,10 @@ qint64 LargoRespuesta(const QString &ruta) {
 QStringList LeeRespuesta(const QString &ruta) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    const Listado l = ListadoDeBytes(f.readAll());
+    const TextoListado l = TextoListado::deBytes(f.readAll());
     QStringList out;
-    out.reserve(l.renglones.size());
-    for (const QString &r : l.renglones) out << r.mid(1);
+    out.reserve(l.size());
+    for (qsizetype i = 0; i < l.size(); ++i) out << l.texto(i).mid(1);
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "texto_listado.h"
+
 #include <functional>
 
 // Environment of a viewer started by the reservation program: the private exchange folder (host path)
@@ -16,18 +18,10 @@ inline constexpr const char *VariableLetra = "LUNDE_TECLA";
 // the current directory.
 QString ArchivoVisor(const QString &nombre);
 
-// The listing as loaded: each line of texto becomes one item, a blank followed by the line as read.
-struct Listado {
-    QStringList renglones;
-    QString lineaMasLarga; // the first of the longest lines, without the blank
-    int largoMaximo = 0;
-};
-// Told the share of the file read so far (0 to 1) every few thousand lines of a load.
-using AvanceCarga = std::function<void(double)>;
-// Reads a listing file (Windows-1252, LF or CR LF). Error 53 when it is missing.
-Listado CargaListado(const QString &rutaHost, const AvanceCarga &avance = {});
-// The same from the bytes of a file.
-Listado ListadoDeBytes(const QByteArray &bytes, const AvanceCarga &avance = {});
+// Reads a listing file (Windows-1252, LF or CR LF) as its bytes and line starts: each line is shown as
+// one item, a blank followed by the line as read. Error 53 when it is missing. 'progreso' follows the
+// share read (0 to 1): after each block of 64 KB, and 1 at the end.
+TextoListado CargaListado(const QString &rutaHost, const std::function<void(double)> &progreso = {});
 
 // The ruler " 1...5...10 ... 130", 131 characters.
 extern const QString TextoRegla;

@@ -1,9 +1,12 @@
 #include "orden.h"
 
+#include "platform/codec.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace Orden {
@@ -46,33 +49,72 @@ int comparaTexto(QStringView a, QStringView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-QList<int> ordenaPorColumnas(const QStringList &lineas, int s, int n) {
+namespace {
+// The weights of the 256 Windows-1252 characters as ranks of one byte each: equal weights share a rank,
+// so comparing ranks byte by byte orders as comparaTexto does.
+struct Rangos {
+    std::array<uint8_t, 256> r{};
+    Rangos() {
+        std::array<uint32_t, 256> w{};
+        for (int c = 0; c < 256; ++c) w[size_t(c)] = peso(caracterAnsi(c).unicode());
+        std::array<uint32_t, 256> distintos = w;
+        std::sort(distintos.begin(), distintos.end());
+        const auto fin = std::unique(distintos.begin(), distintos.end());
+        for (int c = 0; c < 256; ++c)
+            r[size_t(c)] = uint8_t(std::lower_bound(distintos.begin(), fin, w[size_t(c)]) - distintos.begin());
+        // Letters share their weights with their capitals, so fewer than 255 ranks: rank + 1 fits a byte.
+        Q_ASSERT(fin - distintos.begin() < 255);
+    }
+};
+} // namespace
+
+QList<int> ordenaPorColumnas(const TextoListado &listado, int s, int n) {
     if (n <= 0 || s < 0) return {};
-    // The entry of each line, "key>> position", as weights in one buffer.
-    std::vector<uint32_t> pesos;
+    static const Rangos tabla;
+    const std::array<uint8_t, 256> &rango = tabla.r;
+    // The entry of each line, "key>> position", as ranks in one buffer; its first eight ranks also in
+    // the entry, so that most comparisons never leave the entries.
     struct Entrada {
-        uint32_t desde, largo;
+        uint64_t prefijo;
+        qsizetype desde;
+        uint32_t largo;
         int posicion;
     };
+    std::vector<uint8_t> claves;
     std::vector<Entrada> entradas;
-    entradas.reserve(lineas.size());
-    pesos.reserve(size_t(lineas.size()) * size_t(n + 8));
+    entradas.reserve(size_t(listado.size()));
+    claves.reserve(size_t(listado.size()) * size_t(n + 10));
     char numero[16];
-    for (int i = 0; i < lineas.size(); ++i) {
-        const QString &l = lineas[i];
-        if (l.size() <= s) continue;
-        const QStringView clave = QStringView(l).mid(s, std::min<qsizetype>(n, l.size() - s));
-        const auto desde = uint32_t(pesos.size());
-        for (QChar c : clave) pesos.push_back(peso(c.unicode()));
-        for (char c : {'>', '>', ' '}) pesos.push_back(peso(char16_t(c)));
-        const int largo = std::snprintf(numero, sizeof numero, "%d", i);
-        for (int k = 0; k < largo; ++k) pesos.push_back(peso(char16_t(numero[k])));
-        entradas.push_back({desde, uint32_t(pesos.size()) - desde, i});
+    for (qsizetype i = 0; i < listado.size(); ++i) {
+        const QByteArrayView b = listado.bytes(i);
+        const qsizetype largoTexto = b.size() + 1; // with the leading blank
+        if (largoTexto <= s) continue;
+        const qsizetype hasta = std::min<qsizetype>(largoTexto, qsizetype(s) + n);
+        const qsizetype desde = qsizetype(claves.size());
+        qsizetype k = s;
+        if (k == 0) {
+            claves.push_back(rango[' ']);
+            ++k;
+        }
+        for (; k < hasta; ++k) claves.push_back(rango[static_cast<unsigned char>(b[k - 1])]);
+        for (char c : {'>', '>', ' '}) claves.push_back(rango[static_cast<unsigned char>(c)]);
+        const int cifras = std::snprintf(numero, sizeof numero, "%d", int(i));
+        for (int c = 0; c < cifras; ++c) claves.push_back(rango[static_cast<unsigned char>(numero[c])]);
+        entradas.push_back({0, desde, uint32_t(qsizetype(claves.size()) - desde), int(i)});
     }
-    const uint32_t *base = pesos.data();
+    // Ranks + 1, so that a key that ends inside the prefix sorts before one that goes on.
+    for (Entrada &e : entradas) {
+        uint64_t p = 0;
+        for (uint32_t j = 0; j < 8; ++j) p = (p << 8) | (j < e.largo ? uint64_t(claves[size_t(e.desde + j)]) + 1 : 0);
+        e.prefijo = p;
+    }
+    const uint8_t *base = claves.data();
     std::sort(entradas.begin(), entradas.end(), [base](const Entrada &x, const Entrada &y) {
-        return std::lexicographical_compare(base + x.desde, base + x.desde + x.largo, base + y.desde,
-                                            base + y.desde + y.largo);
+        if (x.prefijo != y.prefijo) return x.prefijo < y.prefijo;
+        const uint32_t m = std::min(x.largo, y.largo);
+        if (m > 8)
+            if (const int c = std::memcmp(base + x.desde + 8, base + y.desde + 8, m - 8); c != 0) return c < 0;
+        return x.largo < y.largo;
     });
     QList<int> orden;
     orden.reserve(qsizetype(entradas.size()));
@@ -80,54 +122,60 @@ QList<int> ordenaPorColumnas(const QStringList &lineas, int s, int n) {
     return orden;
 }
 
-QString textoCopia(const QStringList &lineas, const QList<int> &marcadas) {
+QString textoCopia(const Lineas &lineas, const QList<int> &marcadas) {
     QList<int> filas = marcadas;
     std::sort(filas.begin(), filas.end());
     filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
-    qsizetype largo = 0;
-    for (int f : filas)
-        if (f >= 0 && f < lineas.size()) largo += lineas[f].size() + 2;
     QString texto;
-    texto.reserve(largo);
     for (int f : filas)
         if (f >= 0 && f < lineas.size()) texto.append(lineas[f]).append(QLatin1String("\r\n"));
     return texto;
 }
 
-VistaListado::VistaListado(const QStringList &listado) : listado_(listado), lineas_(listado) {}
+VistaListado::VistaListado(TextoListado listado)
+    : listado_(std::make_shared<const TextoListado>(std::move(listado))), fuente_(listado_) {}
+
+QStringList VistaListado::lineas() const { return renglones().todas(); }
+
+Lineas VistaListado::renglones() const {
+    return Lineas(size(), [this](qsizetype i) { return texto(i); });
+}
 
 void VistaListado::restaura() {
     if (!modificada_) return;
-    lineas_ = listado_;
+    fuente_ = listado_;
+    filas_ = {};
+    todas_ = true;
     modificada_ = false;
 }
 
 bool VistaListado::ordena(int s, int n) {
     if (n <= 0) return false;
     restaura();
-    const QList<int> orden = ordenaPorColumnas(listado_, s, n);
-    QStringList vista;
-    vista.reserve(orden.size());
-    for (int i : orden) vista << listado_[i];
-    lineas_ = std::move(vista);
+    const QList<int> orden = ordenaPorColumnas(*listado_, s, n);
+    filas_.assign(orden.begin(), orden.end());
+    todas_ = false;
     modificada_ = true;
     return true;
 }
 
 void VistaListado::quita(const QList<int> &filas) {
     if (filas.isEmpty()) return;
-    std::vector<char> fuera(size_t(lineas_.size()), 0);
+    std::vector<char> fuera(size_t(size()), 0);
     for (int f : filas)
-        if (f >= 0 && f < lineas_.size()) fuera[size_t(f)] = 1;
-    QStringList quedan;
-    quedan.reserve(lineas_.size());
-    for (int i = 0; i < lineas_.size(); ++i)
-        if (!fuera[size_t(i)]) quedan << lineas_[i];
-    lineas_ = std::move(quedan);
+        if (f >= 0 && f < size()) fuera[size_t(f)] = 1;
+    std::vector<int> quedan;
+    quedan.reserve(size_t(size()));
+    for (qsizetype i = 0; i < size(); ++i)
+        if (!fuera[size_t(i)]) quedan.push_back(int(fila(i)));
+    filas_ = std::move(quedan);
+    todas_ = false;
 }
 
-void VistaListado::reemplaza(const QStringList &lineas) {
-    lineas_ = lineas;
+void VistaListado::reemplaza(TextoListado lineas) {
+    fuente_ = std::make_shared<const TextoListado>(std::move(lineas));
+    filas_ = {};
+    todas_ = true;
     modificada_ = true;
 }
 

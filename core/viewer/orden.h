@@ -5,6 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "texto_listado.h"
+
+#include <memory>
+#include <vector>
+
 namespace Orden {
 
 // Order of the sorted lists of the viewer: letter case ignored, blanks and punctuation before
@@ -12,22 +17,30 @@ namespace Orden {
 // Negative, 0 or positive as a is before, equal to or after b.
 int comparaTexto(QStringView a, QStringView b);
 
-// Sorts the lines by their characters s + 1 to s + n (s from 0). A line without such characters is
-// left out. Lines of equal keys follow the text of their positions ("10" before "2"), as the
-// sorted work list of the viewer orders "key>> position". Gives the positions in sorted order.
-QList<int> ordenaPorColumnas(const QStringList &lineas, int s, int n);
+// Sorts the lines of a listing by the characters s + 1 to s + n (s from 0) of each line as shown
+// (a blank, then the line). A line without such characters is left out. Lines of equal keys follow
+// the text of their positions ("10" before "2"), as the sorted work list of the viewer orders
+// "key>> position". Gives the positions in sorted order.
+QList<int> ordenaPorColumnas(const TextoListado &listado, int s, int n);
 
 // The text that the copy puts on the clipboard: each selected line as shown, in list order, each
 // followed by CR LF. Empty when no line is selected.
-QString textoCopia(const QStringList &lineas, const QList<int> &marcadas);
+QString textoCopia(const Lineas &lineas, const QList<int> &marcadas);
 
+// The lines on show: the listing in file order, sorted, reduced or replaced. It keeps positions into
+// a listing shared with the untouched copy, never the lines themselves.
 class VistaListado {
 public:
-    explicit VistaListado(const QStringList &listado = {});
+    VistaListado() : VistaListado(TextoListado()) {}
+    explicit VistaListado(TextoListado listado);
 
-    const QStringList &listado() const { return listado_; } // the untouched copy, file order
-    const QStringList &lineas() const { return lineas_; }   // the lines on show
-    int size() const { return int(lineas_.size()); }
+    const TextoListado &listado() const { return *listado_; } // the untouched copy, file order
+    qsizetype size() const { return todas_ ? fuente_->size() : qsizetype(filas_.size()); }
+    QString texto(qsizetype i) const { return fuente_->texto(fila(i)); } // line i on show
+    QString tramo(qsizetype i, qsizetype desde, qsizetype n) const { return fuente_->tramo(fila(i), desde, n); }
+    qsizetype largo(qsizetype i) const { return fuente_->largo(fila(i)); } // of texto(i)
+    QStringList lineas() const;                        // every line on show, decoded
+    Lineas renglones() const;                          // the same, decoded one at a time (while the view stays)
     // A sorted or reduced view is on show: restore and remove are offered.
     bool modificada() const { return modificada_; }
 
@@ -38,11 +51,13 @@ public:
     // Removes the rows given from the view (the untouched copy keeps them).
     void quita(const QList<int> &filas);
     // The view replaced by other lines (the edit mode's text); restore and remove are offered.
-    void reemplaza(const QStringList &lineas);
+    void reemplaza(TextoListado lineas);
 
 private:
-    QStringList listado_;
-    QStringList lineas_;
+    qsizetype fila(qsizetype i) const { return todas_ ? i : filas_[size_t(i)]; }
+    std::shared_ptr<const TextoListado> listado_, fuente_;
+    std::vector<int> filas_; // positions in fuente_, unless todas_: every line in order
+    bool todas_ = true;
     bool modificada_ = false;
 };
 

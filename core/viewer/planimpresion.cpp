@@ -6,7 +6,7 @@
 
 namespace PlanImpresion {
 
-LineaAncha lineaMasAncha(const QStringList &lineas, const std::function<double(const QString &)> &mide) {
+LineaAncha lineaMasAncha(const Lineas &lineas, const std::function<double(const QString &)> &mide) {
     LineaAncha r;
     for (int i = 0; i < lineas.size(); ++i) {
         const double w = mide(lineas[i]);

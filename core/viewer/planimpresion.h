@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "texto_listado.h"
+
 #include <functional>
 
 namespace PlanImpresion {
@@ -14,7 +16,7 @@ struct LineaAncha {
     int indice = -1;
     double ancho = 0;
 };
-LineaAncha lineaMasAncha(const QStringList &lineas, const std::function<double(const QString &)> &mide);
+LineaAncha lineaMasAncha(const Lineas &lineas, const std::function<double(const QString &)> &mide);
 
 // The centred print: the margin that centres a block of that width on the page, the font made one
 // point smaller while it does not fit, down to 1 point; a block still too wide gets margin 0.

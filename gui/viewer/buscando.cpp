@@ -94,7 +94,7 @@ ProgresoCarga::ProgresoCarga() : ventana_(ventana<Buscando>()) {
 
 ProgresoCarga::~ProgresoCarga() { ventana_.hide(); }
 
-AvanceCarga ProgresoCarga::avance() {
+std::function<void(double)> ProgresoCarga::avance() {
     return [this](double parte) {
         const int ancho = barra_.avanza(parte, ventana_.anchoTotal(), ahoraMs());
         if (ancho < 0) return;

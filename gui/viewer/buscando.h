@@ -33,7 +33,7 @@ public:
     ~ProgresoCarga();
     ProgresoCarga(const ProgresoCarga &) = delete;
     ProgresoCarga &operator=(const ProgresoCarga &) = delete;
-    AvanceCarga avance();
+    std::function<void(double)> avance();
 
 private:
     Buscando &ventana_;

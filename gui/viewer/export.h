@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "viewer/texto_listado.h"
+
 #include <functional>
 
 // Writes the rows to a new .xlsx file in the private folder (mode 0700) under a unique name (mode
@@ -23,7 +25,7 @@ bool lanzaPrograma(const QString &programa, const QStringList &argumentos);
 
 // What the export needs of the window.
 struct EntradaExportacion {
-    QStringList lineas;        // the lines on show
+    Lineas lineas;             // the lines on show
     QList<int> marcadas;       // the selected rows
     QString lineaMasLarga;     // the longest line as read, and its length
     int largoMaximo = 0;

@@ -120,7 +120,7 @@ bool empieza(const OpcionesImpresionVisor &opciones, ResultadoImpresionVisor &r)
 
 // The heading, then the given lines in turn until one fails or the operator stops; then the job ends.
 template <class Indices>
-void imprimeRenglones(Trabajo &t, ResultadoImpresionVisor &r, const QStringList &lineas, const Indices &filas,
+void imprimeRenglones(Trabajo &t, ResultadoImpresionVisor &r, const Lineas &lineas, const Indices &filas,
                       double tamano, double margen) {
     if (t.encabezado(tamano)) {
         for (int f : filas) {
@@ -139,7 +139,7 @@ void imprimeRenglones(Trabajo &t, ResultadoImpresionVisor &r, const QStringList 
 
 } // namespace
 
-ResultadoImpresionVisor ImprimeMarcados(const QStringList &lineas, const QList<int> &marcadas,
+ResultadoImpresionVisor ImprimeMarcados(const Lineas &lineas, const QList<int> &marcadas,
                                         const OpcionesImpresionVisor &opciones) {
     ResultadoImpresionVisor r;
     r.tamano = opciones.tamano;
@@ -159,7 +159,7 @@ ResultadoImpresionVisor ImprimeMarcados(const QStringList &lineas, const QList<i
     return r;
 }
 
-ResultadoImpresionVisor ImprimeTodo(const QStringList &lineas, const OpcionesImpresionVisor &opciones) {
+ResultadoImpresionVisor ImprimeTodo(const Lineas &lineas, const OpcionesImpresionVisor &opciones) {
     ResultadoImpresionVisor r;
     r.tamano = opciones.tamano;
     if (!empieza(opciones, r)) return r;

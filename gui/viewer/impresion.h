@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "viewer/texto_listado.h"
+
 #include <functional>
 
 // Shared with the window while a print runs: the window disables every command but the stop while
@@ -41,7 +43,7 @@ struct ResultadoImpresionVisor {
 // The band colour of the heading: red 192, green 255, blue 255.
 constexpr int ColorEncabezadoVisor = 0xFFFFC0;
 
-ResultadoImpresionVisor ImprimeMarcados(const QStringList &lineas, const QList<int> &marcadas,
+ResultadoImpresionVisor ImprimeMarcados(const Lineas &lineas, const QList<int> &marcadas,
                                         const OpcionesImpresionVisor &opciones);
 // The centred print of every line. It also opens centono.dat (created empty) as it always has.
-ResultadoImpresionVisor ImprimeTodo(const QStringList &lineas, const OpcionesImpresionVisor &opciones);
+ResultadoImpresionVisor ImprimeTodo(const Lineas &lineas, const OpcionesImpresionVisor &opciones);

@@ -30,7 +30,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
 
@@ -81,10 +80,12 @@ void Lunde::creaControles() {
     ponColorFondo(Label5, 0x808080);
     Label5->setAutoFillBackground(true);
 
-    Modelo = new QStringListModel(this);
+    Modelo = new ModeloListado(this);
     List1 = new QListView(this);
     List1->setObjectName("List1");
     List1->setModel(Modelo);
+    Delegado = new DelegadoListado(List1);
+    List1->setItemDelegate(Delegado);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setUniformItemSizes(true);
@@ -311,7 +312,7 @@ void Lunde::carga() {
 }
 
 void Lunde::leeTexto() {
-    Listado l;
+    TextoListado l;
     try {
         ProgresoCarga progreso; // Buscando on show while texto is read
         l = CargaListado(ArchivoVisor("texto"), progreso.avance());
@@ -324,11 +325,8 @@ void Lunde::leeTexto() {
         MuestraMensaje(QString::number(e.numero()) + " - " + e.descripcion(), MensajeError);
         return;
     }
-    LineaMasLarga = l.lineaMasLarga;
-    LargoMaximo = l.largoMaximo;
-    List2 = l.renglones;
-    Vista = Orden::VistaListado(List2);
-    Modelo->setStringList(std::move(l.renglones));
+    LargoMaximo = l.largoMaximo();
+    Modelo->carga(std::move(l));
 }
 
 void Lunde::leeHistorial() {
@@ -374,7 +372,6 @@ int Lunde::lineaActual() const {
 void Lunde::Command2_Click() {
     if (Modelo->rowCount() == 0) return;
     const QString caption = Command2->text();
-    const QStringList &lineas = Modelo->stringList();
     if (!TextosModo[2].isEmpty() && caption.contains(TextosModo[2])) {
         const QList<int> filas = marcadas();
         if (filas.isEmpty()) {
@@ -383,7 +380,7 @@ void Lunde::Command2_Click() {
         }
         QStringList respuesta;
         Ocupado = 1;
-        for (int f : filas) respuesta << lineas[f];
+        for (int f : filas) respuesta << Modelo->texto(f);
         Ocupado = 0;
         try {
             GrabaRespuesta(ArchivoVisor("borra"), respuesta);
@@ -403,7 +400,7 @@ void Lunde::Command2_Click() {
     }
     const QList<int> filas = marcadas();
     try {
-        GrabaRespuesta(ArchivoVisor("ver"), filas.isEmpty() ? QStringList() : QStringList{lineas[filas.first()]});
+        GrabaRespuesta(ArchivoVisor("ver"), filas.isEmpty() ? QStringList() : QStringList{Modelo->texto(filas.first())});
     } catch (const ErrorSistema &e) {
         MuestraMensaje(QString::number(e.numero()) + " - " + e.descripcion(), MensajeError);
     }
@@ -476,7 +473,10 @@ void Lunde::Form_Resize() {
     QFont f = List1->font();
     f.setPointSizeF(ancho < 12000 ? 8 : ancho == 12000 ? 10 : 12);
     List1->setFont(f);
-    if (HScroll1->value() != 10) HScroll1->setValue(10); // runs the font step
+    // The font step brings the list to the bar's 10 points (and the ruler with it), also when the bar
+    // already stands at 10 from an earlier layout and a change of value would not run it.
+    if (HScroll1->value() != 10) HScroll1->setValue(10);
+    else HScroll1_Change();
     QFont r = Text2->font();
     r.setFamily(List1->font().family());
     Text2->setFont(r);
@@ -643,7 +643,8 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
         // A character typed in the list: the list form of the line label, after the list's own step.
-        QTimer::singleShot(0, this, [this] { List1_Click(); });
+        // Keys without a character (F5, Shift, ...) leave the window's form.
+        if (!k->text().isEmpty()) QTimer::singleShot(0, this, [this] { List1_Click(); });
     }
     if ((o == Combo1 || o == Combo1->lineEdit()) && e->type() == QEvent::FocusIn) Combo1_GotFocus();
     if ((o == Combo1 || o == Combo1->lineEdit()) && e->type() == QEvent::KeyPress) {
@@ -658,6 +659,7 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
         Boton *m = Command12[UltimaMarca];
         const int x = Text2->x() + int(static_cast<QMouseEvent *>(e)->position().x());
         m->move(x, m->y());
+        m->raise(); // over the buttons of its row, wherever the click put it
     }
     for (int i = 0; i < 10; ++i) {
         if (o != Command12[i]) continue;

@@ -7,6 +7,7 @@
 #include "viewer/busqueda.h"
 #include "viewer/impresion.h"
 #include "viewer/listing.h"
+#include "viewer/modelo_listado.h"
 #include "viewer/orden.h"
 
 #include <QString>
@@ -18,7 +19,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QScrollBar;
-class QStringListModel;
 
 class Lunde : public Ventana {
     Q_OBJECT
@@ -35,8 +35,8 @@ public:
 
     // Controls, by the system's names.
     QListView *List1;
-    QStringListModel *Modelo; // List1's lines
-    QStringList List2;        // the untouched copy, in file order
+    ModeloListado *Modelo;    // List1's lines and their untouched copy, in file order
+    DelegadoListado *Delegado;
     QLineEdit *Text2;         // the ruler
     QLabel *Label1, *Label2, *Label3, *Label5, *Label6, *Picture5;
     Boton *Command1, *Command15, *Command13, *Command10, *Command3D10, *Command3, *Command2, *Command11,
@@ -50,7 +50,6 @@ public:
     QString TituloRozediz;
     QString TextosModo[4];
     QString EncabezadoEmpresa, EncabezadoLinea2;
-    QString LineaMasLarga;
     int LargoMaximo = 0;
     int Ocupado = 0;
     bool HistorialCambiado = false;
@@ -111,8 +110,7 @@ public:
     double anchoTexto(const QString &t) const; // in the list's font, pixels
     void alineaRegla();      // the ruler's first character over the lines' first character
 
-    // Sort, restore, remove, copy (the view over the untouched copy List2).
-    Orden::VistaListado Vista;
+    // Sort, restore, remove, copy (the view over the untouched copy).
     void Ordena();
     void Restaura();
     void QuitaMarcados();

@@ -10,14 +10,12 @@
 
 #include <QListView>
 #include <QMessageBox>
-#include <QStringListModel>
 
 void Lunde::EditaMarcados() {
     QString unido;
     Ocupado = 1;
     List1->hide();
-    const QStringList &lineas = Modelo->stringList();
-    for (int f : marcadas()) unido += lineas[f] + "\r\n";
+    for (int f : marcadas()) unido += Modelo->texto(f) + "\r\n";
     List1->show();
     Ocupado = 0;
 
@@ -36,10 +34,10 @@ void Lunde::EditaMarcados() {
                        MensajeError);
         return;
     }
-    // The lines as read, with no blank put in front; the untouched copy List2 stays as loaded.
+    // The lines as read, with no blank put in front; the untouched copy stays as loaded.
     Ocupado = 1;
     List1->hide();
-    Vista.reemplaza(LeeRespuesta(txt));
+    Modelo->reemplaza(TextoListado::talCual(LeeRespuesta(txt)));
     muestraVista();
     List1->show();
     Ocupado = 0;

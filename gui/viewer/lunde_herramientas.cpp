@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -25,7 +26,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QStyle>
 
 #include <optional>
@@ -88,7 +88,7 @@ void Lunde::Command14_Click() {
 }
 
 void Lunde::BuscaSiguiente() {
-    const Busqueda::Pasada p = Buscador.buscaSiguiente(Modelo->stringList());
+    const Busqueda::Pasada p = Buscador.buscaSiguiente(Modelo->renglones());
     if (!p.ejecutada) return;
     Ocupado = 1;
     List1->hide();
@@ -137,7 +137,11 @@ double Lunde::origenTexto() const {
 
 double Lunde::posicionMarca(int i) const { return Command12[i]->x() - origenTexto(); }
 
-double Lunde::anchoTexto(const QString &t) const { return QFontMetricsF(List1->font()).horizontalAdvance(t); }
+double Lunde::anchoTexto(const QString &t) const {
+    // The list's fonts are fixed-pitch: a text is as wide as its characters, without measuring it whole.
+    if (QFontInfo(List1->font()).fixedPitch()) return double(t.size()) * Delegado->anchoCaracter(List1->font());
+    return QFontMetricsF(List1->font()).horizontalAdvance(t);
+}
 
 void Lunde::alineaRegla() {
     // A frameless line edit draws its text two pixels inside its margins.
@@ -150,9 +154,8 @@ void Lunde::alineaRegla() {
 // --- Sort, restore, remove, copy ---
 
 void Lunde::muestraVista() {
-    Modelo->setStringList(Vista.lineas());
-    Command8->setEnabled(Vista.modificada());
-    Command9->setEnabled(Vista.modificada());
+    Command8->setEnabled(Modelo->vista().modificada());
+    Command9->setEnabled(Modelo->vista().modificada());
     // Positions of the last search belong to the lines that were on show.
     Buscador.listaCambiada();
     if (Modelo->rowCount() > 0)
@@ -172,7 +175,7 @@ void Lunde::Ordena() {
     Text2->setFont(r);
     {
         Ocupada o(*this);
-        Vista.ordena(s, n);
+        Modelo->ordena(s, n);
         muestraVista();
     }
     List1->setFocus();
@@ -182,7 +185,7 @@ void Lunde::Restaura() {
     if (!Command8->isEnabled()) return;
     {
         Ocupada o(*this);
-        Vista.restaura();
+        Modelo->restaura();
         muestraVista();
     }
     List1->setFocus();
@@ -191,7 +194,7 @@ void Lunde::Restaura() {
 void Lunde::QuitaMarcados() {
     {
         Ocupada o(*this);
-        Vista.quita(marcadas());
+        Modelo->quita(marcadas());
         muestraVista();
     }
     List1->setFocus();
@@ -204,7 +207,7 @@ void Lunde::CopiaMarcados() {
     QString texto;
     {
         Ocupada o(*this);
-        texto = Orden::textoCopia(Modelo->stringList(), marcadas());
+        texto = Orden::textoCopia(Modelo->renglones(), marcadas());
         List1->clearSelection();
     }
     if (!texto.isEmpty()) c->setText(texto);
@@ -218,7 +221,7 @@ void Lunde::CopiaConTeclado() {
     QString texto;
     {
         Ocupada o(*this);
-        texto = Orden::textoCopia(Modelo->stringList(), filas);
+        texto = Orden::textoCopia(Modelo->renglones(), filas);
     }
     if (texto.isEmpty()) return;
     c->setText(texto);
@@ -229,7 +232,7 @@ void Lunde::CopiaConTeclado() {
 
 void Lunde::GraficaColumna() {
     Grafico::Entrada e;
-    e.lineas = Modelo->stringList();
+    e.lineas = Modelo->renglones();
     {
         Ocupada o(*this);
         e.marcadas = marcadas();
@@ -324,7 +327,7 @@ void Lunde::Command3D1_Click() {
         MuestraMensaje(LeeDiccionarioVisor(248), MensajeAviso);
         return;
     }
-    const QStringList lineas = Modelo->stringList();
+    const Lineas lineas = Modelo->renglones();
     empiezaImpresion();
     ResultadoImpresionVisor r;
     try {
@@ -342,7 +345,7 @@ void Lunde::Command3D1_Click() {
 }
 
 void Lunde::Command3D3_Click() {
-    const QStringList lineas = Modelo->stringList();
+    const Lineas lineas = Modelo->renglones();
     empiezaImpresion();
     ResultadoImpresionVisor r;
     bool impreso = false;
@@ -408,12 +411,8 @@ void Lunde::Command3D2_Click() {
             if (Pregunta(Guardado::preguntaReemplazo(ruta, texto), "2", texto(786), alerta) != texto(785)) continue;
         }
         try {
-            QStringList lineas;
-            {
-                Ocupada o(*this);
-                lineas = Modelo->stringList();
-            }
-            Guardado::grabaListado(ruta, lineas);
+            Ocupada o(*this);
+            Guardado::grabaListado(ruta, Modelo->renglones());
         } catch (const ErrorSistema &e) {
             cajaSimple(Guardado::mensajeError(e.numero(), ruta, actual, texto));
             continue;
@@ -429,9 +428,9 @@ void Lunde::Command3D2_Click() {
 namespace {
 EntradaExportacion entradaExportacion(Lunde &w) {
     EntradaExportacion e;
-    e.lineas = w.Modelo->stringList();
+    e.lineas = w.Modelo->renglones();
     e.marcadas = w.marcadas();
-    e.lineaMasLarga = w.LineaMasLarga;
+    e.lineaMasLarga = w.Modelo->listado().lineaMasLarga();
     e.largoMaximo = w.LargoMaximo;
     for (int i = 0; i < 10; ++i)
         if (w.EstadoMarca[i] == 2) e.marcas << w.posicionMarca(i);

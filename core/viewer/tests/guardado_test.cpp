@@ -56,9 +56,9 @@ TEST(Guardado, BytesDelListado) {
     grabaListado(rutaGuardado("C:\\TMP", "LISTA"), lineas);
     EXPECT_EQ(raiz.lee("c/tmp/lista.asc"), esperado); // replaced whole
     EXPECT_EQ(QDir(raiz.host("c/tmp")).entryList(QDir::Files | QDir::Hidden), QStringList({"lista.asc"}));
-    EXPECT_EQ(bytesListado({}), QByteArray("\r\n"));
+    EXPECT_EQ(bytesListado(QStringList{}), QByteArray("\r\n"));
     // A folder that is gone: the failure carries its number and nothing is left behind.
-    const int n = numeroDeError([] { grabaListado("C:\\NOHAY\\LISTA.ASC", {" a"}); });
+    const int n = numeroDeError([] { grabaListado("C:\\NOHAY\\LISTA.ASC", QStringList{" a"}); });
     EXPECT_EQ(n, 76);
 }
 

@@ -31,10 +31,15 @@ TEST(CargaListado, LineasConUnBlancoDelante) {
          QString("Pe") + QChar(0xF1) + "a " + QChar(0x20AC)},
     };
     for (const Caso &c : casos) {
-        const Listado l = CargaListado(escribe(d, c.bytes));
-        EXPECT_EQ(l.renglones, c.renglones) << c.bytes.toStdString();
-        EXPECT_EQ(l.largoMaximo, c.largo);
-        EXPECT_EQ(l.lineaMasLarga, c.masLarga);
+        const TextoListado l = CargaListado(escribe(d, c.bytes));
+        EXPECT_EQ(l.textos(), c.renglones) << c.bytes.toStdString();
+        EXPECT_EQ(l.largoMaximo(), c.largo);
+        EXPECT_EQ(l.lineaMasLarga(), c.masLarga);
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            const QString t = l.texto(i);
+            for (qsizetype desde : {0, 1, 2, 5})
+                for (qsizetype n : {0, 1, 3, 100}) EXPECT_EQ(l.tramo(i, desde, n), t.mid(desde, n)) << desde << " " << n;
+        }
     }
 }
 
@@ -47,9 +52,34 @@ TEST(CargaListado, ListadoDe32700Lineas) {
     QTemporaryDir d;
     QByteArray b;
     for (int i = 0; i < 32700; ++i) b += "linea " + QByteArray::number(i) + "\r\n";
-    const Listado l = CargaListado(escribe(d, b));
-    ASSERT_EQ(l.renglones.size(), 32700);
-    EXPECT_EQ(l.renglones.last(), " linea 32699");
+    std::vector<double> avance;
+    const TextoListado l = CargaListado(escribe(d, b), [&](double a) { avance.push_back(a); });
+    ASSERT_EQ(l.size(), 32700);
+    EXPECT_EQ(l.texto(32699), " linea 32699");
+    // The progress only goes forward and ends with the whole file read.
+    ASSERT_FALSE(avance.empty());
+    EXPECT_TRUE(std::is_sorted(avance.begin(), avance.end()));
+    EXPECT_EQ(avance.back(), 1.0);
+}
+
+TEST(CargaListado, ElListadoSeGuardaComoSusBytes) {
+    // The buffer and one start per line, nothing per line beyond that.
+    QTemporaryDir d;
+    QByteArray b;
+    for (int i = 0; i < 20000; ++i) b += "12/05/26 03/06/26    7 MU\xd1OZ ROSA              Calle 12 | " + QByteArray::number(i) + "\r\n";
+    const TextoListado l = CargaListado(escribe(d, b));
+    ASSERT_EQ(l.size(), 20000);
+    EXPECT_LE(l.memoria(), b.size() + 20000 * qsizetype(sizeof(qsizetype)) * 2);
+    EXPECT_EQ(l.texto(19999).mid(24, 10), QString::fromUtf8("MUÑOZ ROSA"));
+}
+
+TEST(CargaListado, DeLineasComoDeArchivo) {
+    const QStringList lineas{"uno", "", QString::fromUtf8("Peña €"), "  cuatro"};
+    const TextoListado l = TextoListado::deLineas(lineas);
+    EXPECT_EQ(l.textos(), QStringList({" uno", " ", QString::fromUtf8(" Peña €"), "   cuatro"}));
+    EXPECT_EQ(l.largoMaximo(), 8);
+    EXPECT_EQ(l.lineaMasLarga(), "  cuatro");
+    EXPECT_TRUE(TextoListado::deLineas({}).isEmpty());
 }
 
 TEST(Regla, LargoPorLineaMasLarga) {

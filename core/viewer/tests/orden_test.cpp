@@ -1,5 +1,8 @@
 #include "viewer/columnas.h"
+#include "platform/codec.h"
 #include "viewer/orden.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -30,17 +33,48 @@ TEST(Orden, ComparaComoLaListaOrdenada) {
 
 TEST(Orden, IgualesPorElTextoDeSuPosicion) {
     QStringList l;
-    for (int i = 0; i < 12; ++i) l << QString(" z%1").arg(i);
-    l[2] = " A clave";
-    l[9] = " a CLAVE"; // differs only in case: equal keys
-    l[10] = " a clave";
-    l[3] = " b";
-    EXPECT_EQ(ordenaPorColumnas(l, 1, 1).mid(0, 4), QList<int>({10, 2, 9, 3}));
+    for (int i = 0; i < 12; ++i) l << QString("z%1").arg(i);
+    l[2] = "A clave";
+    l[9] = "a CLAVE"; // differs only in case: equal keys
+    l[10] = "a clave";
+    l[3] = "b";
+    EXPECT_EQ(ordenaPorColumnas(TextoListado::deLineas(l), 1, 1).mid(0, 4), QList<int>({10, 2, 9, 3}));
+}
+
+// The sort on the listing's bytes orders as the comparison of the lines' texts by "key>> position",
+// for every Windows-1252 character, keys that end early and keys past the line's end.
+TEST(Orden, LosBytesOrdenanComoElTexto) {
+    QStringList l;
+    uint32_t azar = 99;
+    for (int i = 0; i < 600; ++i) {
+        QByteArray b;
+        const int largo = int((azar = azar * 1103515245u + 12345u) >> 16) % 14;
+        for (int k = 0; k < largo; ++k) {
+            azar = azar * 1103515245u + 12345u;
+            // Mostly letters and blanks, so that keys repeat; every byte now and then.
+            const int r = int(azar >> 16) % 100;
+            const char c = r < 60 ? "aAbBnN \xf1\xd1\xe1"[r % 10] : char(azar >> 8);
+            b += c == '\n' || c == '\r' ? 'x' : c; // a line end would split the line
+        }
+        l << deCp1252(b);
+    }
+    const TextoListado t = TextoListado::deLineas(l);
+    for (auto [s, n] : {std::pair{0, 3}, {1, 1}, {2, 5}, {1, 12}, {6, 20}}) {
+        QList<int> esperado;
+        for (int i = 0; i < l.size(); ++i)
+            if (t.texto(i).size() > s) esperado << i;
+        auto entrada = [&](int i) { return t.texto(i).mid(s, n) + ">> " + QString::number(i); };
+        std::sort(esperado.begin(), esperado.end(),
+                  [&](int a, int b) { return comparaTexto(entrada(a), entrada(b)) < 0; });
+        EXPECT_EQ(ordenaPorColumnas(t, s, n), esperado) << s << " " << n;
+    }
 }
 
 TEST(Orden, LineasCortasQuedanFueraYVuelven) {
-    const QStringList listado{" TITULO", "", " 12/05/26    7 Perez", " 01/05/26   12 Gomez", " ", " 30/04/26    3 Ruiz"};
-    VistaListado v(listado);
+    const QStringList listado{" TITULO", " ", " 12/05/26    7 Perez", " 01/05/26   12 Gomez", "  ", " 30/04/26    3 Ruiz"};
+    QStringList lineas;
+    for (const QString &t : listado) lineas << t.mid(1);
+    VistaListado v(TextoListado::deLineas(lineas));
     EXPECT_FALSE(v.ordena(9, 0)); // nothing selected on the ruler: nothing changes
     EXPECT_EQ(v.lineas(), listado);
     // The ruler over columns 11 to 14 (the customer number, right-aligned): by value.
@@ -49,11 +83,11 @@ TEST(Orden, LineasCortasQuedanFueraYVuelven) {
     EXPECT_TRUE(v.modificada());
     v.quita({1});
     EXPECT_EQ(v.size(), 2);
-    EXPECT_EQ(v.listado(), listado); // the untouched copy keeps every line
+    EXPECT_EQ(v.listado().textos(), listado); // the untouched copy keeps every line
     // A second sort starts again from the file order with every line.
     ASSERT_TRUE(v.ordena(0, 3)); // from the ruler's first character: the leading blank is in the key
-    EXPECT_EQ(v.lineas(), QStringList({" ", " 01/05/26   12 Gomez", " 12/05/26    7 Perez", " 30/04/26    3 Ruiz",
-                                       " TITULO"}));
+    EXPECT_EQ(v.lineas(), QStringList({"  ", " ", " 01/05/26   12 Gomez", " 12/05/26    7 Perez",
+                                       " 30/04/26    3 Ruiz", " TITULO"}));
     v.restaura();
     EXPECT_EQ(v.lineas(), listado);
     EXPECT_FALSE(v.modificada());
@@ -65,7 +99,7 @@ TEST(Orden, LaReglaSobre10TomaLasColumnas9y10) {
     ASSERT_EQ(s, 9);
     const QStringList l{" 123456789AB", " 12345678zy"};
     EXPECT_EQ(Columnas::bajoRegla(l[0], s, 2), "9A");
-    EXPECT_EQ(ordenaPorColumnas(l, s, 2), QList<int>({0, 1}));
+    EXPECT_EQ(ordenaPorColumnas(TextoListado::deLineas({l[0].mid(1), l[1].mid(1)}), s, 2), QList<int>({0, 1}));
     EXPECT_EQ(Columnas::bajoRegla(l[1], 11, 3), "");
 }
 

@@ -8,11 +8,11 @@ using namespace PlanImpresion;
 
 TEST(PlanImpresion, LaLineaMasAnchaEsLaPrimera) {
     const auto mide = [](const QString &t) { return 10.0 * t.size(); };
-    const LineaAncha a = lineaMasAncha({" ab", " abcd", " dcba", " x"}, mide);
+    const LineaAncha a = lineaMasAncha(QStringList{" ab", " abcd", " dcba", " x"}, mide);
     EXPECT_EQ(a.indice, 1);
     EXPECT_DOUBLE_EQ(a.ancho, 50);
-    EXPECT_EQ(lineaMasAncha({}, mide).indice, -1);
-    EXPECT_DOUBLE_EQ(lineaMasAncha({}, mide).ancho, 0);
+    EXPECT_EQ(lineaMasAncha(QStringList{}, mide).indice, -1);
+    EXPECT_DOUBLE_EQ(lineaMasAncha(QStringList{}, mide).ancho, 0);
 }
 
 TEST(PlanImpresion, CentradoAchicaHastaUnPunto) {

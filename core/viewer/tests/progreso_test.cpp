@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <vector>
 
 // The bar is redrawn at most once every interval, however often the load reports its share.
@@ -31,14 +35,19 @@ TEST(BarraProgreso, AnchoPorParteYCadaIntervalo) {
     EXPECT_EQ(b.avanza(0.9, 320, 2050), -1);
 }
 
-// A load reports the share of the bytes read every 1024 lines, growing, never past the whole.
-TEST(CargaListado, AvanceCadaMilVeinticuatroLineas) {
-    QByteArray b;
-    for (int i = 0; i < 5000; ++i) b += "linea " + QByteArray::number(i % 10) + "\r\n"; // 9 bytes a line
+// A load reports the share of the bytes read, growing, never past the whole, and the whole at its end.
+TEST(CargaListado, AvanceHastaElTodo) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("texto"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 5000; ++i) f.write("linea " + QByteArray::number(i % 10) + "\r\n");
+    f.close();
     std::vector<double> partes;
-    const Listado l = ListadoDeBytes(b, [&](double p) { partes.push_back(p); });
-    EXPECT_EQ(l.renglones.size(), 5000);
-    ASSERT_EQ(partes.size(), 4u);
-    for (size_t i = 0; i < partes.size(); ++i) EXPECT_DOUBLE_EQ(partes[i], 1024.0 * double(i + 1) / 5000.0);
-    EXPECT_EQ(ListadoDeBytes("a\r\n", {}).renglones.size(), 1); // no report wanted
+    const TextoListado l = CargaListado(f.fileName(), [&](double p) { partes.push_back(p); });
+    EXPECT_EQ(l.size(), 5000);
+    ASSERT_FALSE(partes.empty());
+    EXPECT_TRUE(std::is_sorted(partes.begin(), partes.end()));
+    EXPECT_GE(partes.front(), 0.0);
+    EXPECT_DOUBLE_EQ(partes.back(), 1.0);
+    EXPECT_EQ(CargaListado(f.fileName()).size(), 5000); // no report wanted
 }

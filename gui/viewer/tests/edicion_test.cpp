@@ -132,13 +132,13 @@ TEST_F(Edicion, BotonDeEdicionEnLaVentana) {
         EXPECT_TRUE(letraDialogo.bold());
         ASSERT_EQ(mensajes.size(), 1u);
         EXPECT_EQ(mensajes[0].first, dicho(2915));
-        EXPECT_EQ(w.Modelo->stringList(), c.lista);
-        EXPECT_EQ(w.List2, QStringList({" uno", " dos", " tres", " cuatro"}));
+        EXPECT_EQ(w.Modelo->lineas(), c.lista);
+        EXPECT_EQ(w.Modelo->listado().textos(), QStringList({" uno", " dos", " tres", " cuatro"}));
         EXPECT_TRUE(w.Command8->isEnabled());
         EXPECT_TRUE(w.Command9->isEnabled());
         EXPECT_FALSE(w.Terminado);
         w.Command8->click(); // restore: the listing as loaded
-        EXPECT_EQ(w.Modelo->stringList(), w.List2);
+        EXPECT_EQ(w.Modelo->lineas(), w.Modelo->listado().textos());
     }
 }
 
@@ -186,13 +186,20 @@ TEST_F(Edicion, BuscandoDuranteLaCarga) {
     ASSERT_GE(visto.pasos.size(), 3);
     EXPECT_EQ(visto.pasos.first(), "muestra 0");
     EXPECT_EQ(visto.pasos.last(), "oculta");
-    // 20 reports of the load (one per 1024 lines), each 60 ms after the one before: every other one
-    // is drawn, each at the share read.
-    QStringList esperado{"muestra 0"};
+    // Seven reports of the load (one per 64 KB and the whole), each reading of the clock 60 ms after the
+    // one before: the bar is redrawn at most every 100 ms, growing, never past its whole width.
     const int total = v.Picture2->width();
-    for (int k = 2; k <= 20; k += 2) esperado << "ancho " + QString::number(std::lround(total * k / 20.0));
-    esperado << "oculta";
-    EXPECT_EQ(visto.pasos, esperado);
+    int ultimo = 0, dibujos = 0;
+    for (const QString &p : visto.pasos.mid(1, visto.pasos.size() - 2)) {
+        ASSERT_TRUE(p.startsWith("ancho ")) << p.toStdString();
+        const int ancho = p.mid(6).toInt();
+        EXPECT_GT(ancho, ultimo);
+        EXPECT_LE(ancho, total);
+        ultimo = ancho;
+        ++dibujos;
+    }
+    EXPECT_GE(dibujos, 2);
+    EXPECT_LT(dibujos, 7);
 }
 
 TEST_F(Edicion, BuscandoSeMuestraCentradoYNegro) {

@@ -69,7 +69,7 @@ protected:
         w.activa();
         return w;
     }
-    static QStringList lineas(Lunde &w) { return w.Modelo->stringList(); }
+    static QStringList lineas(Lunde &w) { return w.Modelo->lineas(); }
     static void tecla(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QKeyEvent e(QEvent::KeyPress, k, m);
         QApplication::sendEvent(w, &e);
@@ -226,7 +226,6 @@ TEST_F(Herramientas, LaReglaCaeSobreLasColumnasEnAmbasFuentes) {
         std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(soloB));
         EXPECT_EQ(a, b) << ::testing::PrintToString(soloA) << " / " << ::testing::PrintToString(soloB) << " list "
                         << enLista.x() << "+" << enLista.width() << " ruler " << enRegla.x() << "+" << enRegla.width();
-        if (vuelta == 3) img.save("/tmp/lunde_regla.png");
     }
 }
 
@@ -267,7 +266,27 @@ TEST_F(Herramientas, MarcasArrastradasConElRaton) {
     EXPECT_FALSE(w.modoMarcas());
     QTest::mouseClick(w.Text2, Qt::LeftButton, {}, QPoint(80, 3));
     EXPECT_EQ(m->x(), w.Text2->x() + 40);
-    w.grab().save("/tmp/lunde_marcas.png");
+}
+
+TEST_F(Herramientas, UnaMarcaLlevadaPorLaReglaNuncaQuedaBajoUnBoton) {
+    texto({"12345678901234567890 nombre 12.5"});
+    Lunde &w = abre();
+    w.Command11->click();
+    ASSERT_TRUE(w.modoMarcas());
+    // Marker 0 stays in the row of buttons: a ruler click carries it over every button of that row.
+    Boton *m = w.Command12[0];
+    QTest::mousePress(m, Qt::LeftButton, {}, QPoint(2, 5));
+    QTest::mouseRelease(m, Qt::LeftButton, {}, QPoint(2, 5));
+    ASSERT_LT(m->y(), w.Text2->y());
+    // Every place of the ruler that shows in the window.
+    const int fin = std::min(w.Text2->width(), w.width() - w.Text2->x() - m->width());
+    for (int x = 2; x < fin; x += 7) {
+        QTest::mouseClick(w.Text2, Qt::LeftButton, {}, QPoint(x, 3));
+        ASSERT_EQ(m->x(), w.Text2->x() + x);
+        const QPoint centro = m->geometry().center();
+        EXPECT_EQ(w.childAt(centro), m) << "x " << x << " under "
+                                        << (w.childAt(centro) ? w.childAt(centro)->objectName().toStdString() : "");
+    }
 }
 
 // --- Sort, remove, restore, copy ---
@@ -301,10 +320,10 @@ TEST_F(Herramientas, OrdenaQuitaYRestaura) {
     w.Command9->click();
     EXPECT_EQ(lineas(w).size(), 8);
     EXPECT_EQ(lineas(w)[0], "  6 k0");
-    EXPECT_EQ(w.List2.size(), 11);
+    EXPECT_EQ(w.Modelo->listado().size(), 11);
 
     w.Command8->click();
-    EXPECT_EQ(lineas(w), w.List2);
+    EXPECT_EQ(lineas(w), w.Modelo->listado().textos());
     EXPECT_EQ(lineas(w)[2], " x");
     EXPECT_FALSE(w.Command8->isEnabled());
     EXPECT_FALSE(w.Command9->isEnabled());

@@ -17,7 +17,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QStringListModel>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTextEdit>
 
@@ -78,8 +78,8 @@ TEST_F(LundePrueba, CargaVaciaYGrande) {
     texto(b);
     Lunde &g = abre();
     EXPECT_EQ(g.Modelo->rowCount(), 32701);
-    EXPECT_EQ(g.List2.size(), 32701);
-    EXPECT_EQ(g.Modelo->stringList()[32699], " renglon 32699");
+    EXPECT_EQ(g.Modelo->listado().size(), 32701);
+    EXPECT_EQ(g.Modelo->texto(32699), " renglon 32699");
     EXPECT_EQ(g.Text2->text().size(), 129);
     EXPECT_EQ(g.LargoMaximo, 127);
     // The ruler and the list share one font, so the columns line up.
@@ -173,11 +173,55 @@ TEST_F(LundePrueba, EtiquetaDeLinea) {
     w.List1->setCurrentIndex(w.Modelo->index(2));
     EXPECT_EQ(w.Label1->text(), "Línea:  3");
     // A key that does not move the cursor leaves the window's form; a move brings the list's.
-    tecla(w.List1, Qt::Key_F5);
-    EXPECT_EQ(w.Label1->text(), "Línea: 3");
+    // Read after the event loop ran: what the list's own step posted has run too.
+    for (Qt::Key k : {Qt::Key_F5, Qt::Key_Shift, Qt::Key_Control, Qt::Key_F7}) {
+        w.Label1->clear();
+        tecla(w.List1, k);
+        QApplication::processEvents();
+        EXPECT_EQ(w.Label1->text(), "Línea: 3") << k;
+    }
     tecla(w.List1, Qt::Key_Up);
     QApplication::processEvents();
     EXPECT_EQ(w.Label1->text(), "Línea:  2");
+    // A character typed in the list: the list's form.
+    tecla(w.List1, Qt::Key_F5);
+    tecla(w.List1, Qt::Key_X, "x");
+    QApplication::processEvents();
+    EXPECT_EQ(w.Label1->text(), "Línea:  2");
+}
+
+// Started maximised as the reservation program starts it: a first layout at the first size, another at
+// the screen's. On every screen the list is at 10 points after that, with the bar and the ruler, and
+// each ruler character stands over the list's character of the same position.
+TEST_F(LundePrueba, ArranqueMaximizadoReglaSobreSusColumnas) {
+    const QString regla = TextoRegla.mid(1, 100);
+    for (QSize pantalla : {QSize(640, 480), QSize(800, 600), QSize(1024, 768), QSize(1280, 1024), QSize(1600, 1200)}) {
+        SCOPED_TRACE(pantalla.width());
+        Pantalla::fija(QSizeF(pantalla) * TwipsPorPixel);
+        texto("cabecera\r\n" + regla.toLatin1() + "\r\n");
+        Lunde &w = ventana<Lunde>();
+        w.resize(800, 600);
+        w.show();
+        w.resize(pantalla); // the maximised window
+        QApplication::processEvents();
+        w.activa();
+        EXPECT_EQ(w.HScroll1->value(), 10);
+        EXPECT_EQ(w.List1->font().pointSize(), 10);
+        EXPECT_EQ(w.Text2->font().pointSize(), 10);
+        const QFontMetricsF lista(w.List1->font()), enRegla(w.Text2->font());
+        const double x0 = w.Text2->x() + w.Text2->textMargins().left() + 2;
+        for (int p = 1; p <= regla.size(); p += 11) {
+            const double l = w.origenTexto() + lista.horizontalAdvance(w.Modelo->texto(1).left(p));
+            const double r = x0 + enRegla.horizontalAdvance(w.Text2->text().left(p));
+            EXPECT_NEAR(l, r, 1.0) << "position " << p;
+        }
+        // The first "+" makes the text bigger.
+        const double antes = lista.horizontalAdvance(regla);
+        tecla(w.List1, Qt::Key_Plus, "+");
+        EXPECT_GT(QFontMetricsF(w.List1->font()).horizontalAdvance(regla), antes);
+        EXPECT_EQ(w.Text2->font().pointSize(), w.List1->font().pointSize());
+        Ventanas::descartaTodas();
+    }
 }
 
 TEST_F(LundePrueba, EscTerminaSinRespuesta) {

@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QThread>
 #include <QTimer>
 
@@ -83,7 +82,7 @@ int main(int argc, char **argv) {
         for (const QString &paso : qEnvironmentVariable("LUNDE_GUION").split(';', Qt::SkipEmptyParts)) {
             if (paso.startsWith("marca:")) {
                 const QString texto = paso.mid(6);
-                const QStringList lineas = w.Modelo->stringList();
+                const QStringList lineas = w.Modelo->lineas();
                 for (int i = 0; i < lineas.size(); ++i)
                     if (lineas[i].contains(texto))
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
@@ -92,14 +91,16 @@ int main(int argc, char **argv) {
             } else if (paso.startsWith("edita:")) {
                 edicion = paso.mid(6);
             } else if (paso == "vuelca") {
-                GrabaRespuesta(ArchivoVisor("lista"), w.Modelo->stringList());
+                GrabaRespuesta(ArchivoVisor("lista"), w.Modelo->lineas());
                 GrabaRespuesta(ArchivoVisor("ventanas"), ventanas);
                 GrabaRespuesta(ArchivoVisor("buscando"), buscando);
                 GrabaRespuesta(ArchivoVisor("estado"),
                                {"boton " + w.Command2->text(), "color " + QString::number(w.colorModo(), 16),
                                 "anterior " + QString::number(w.Command8->isEnabled()),
                                 "borrar " + QString::number(w.Command9->isEnabled()),
-                                "copia " + QString::number(w.List2.size())});
+                                "copia " + QString::number(w.Modelo->listado().size())});
+            } else if (paso.startsWith("captura:")) {
+                w.grab().save(paso.mid(8));
             } else if (paso == "boton") {
                 w.Command2_Click();
             } else if (paso == "fin") {
