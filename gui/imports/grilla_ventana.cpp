@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QLabel>
@@ -98,8 +99,22 @@ VentanaGrilla::VentanaGrilla(const char *nombreVentana, int cantRotulos) {
 void VentanaGrilla::pintaVista() {
     List1->setUpdatesEnabled(false);
     List1->clear();
-    List1->addItems(grilla_.textosVista());
-    if (List1->count() > 0) List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    const QStringList textos = grilla_.textosVista();
+    List1->addItems(textos);
+    if (!textos.isEmpty()) {
+        // The marks over capitals (Ñ, É) reach above the font's ascent: the lines, centred, are made
+        // that much taller at each side. The list's lines are of one size, the last line's: its size
+        // is given, as wide as the longest line (the font is of fixed width).
+        const QFontMetrics fm(List1->font());
+        const int sobra = std::max(0, -fm.tightBoundingRect("ÑÉÁÍÓÚÜ").top() - fm.ascent());
+        qsizetype mayor = 0;
+        for (qsizetype i = 1; i < textos.size(); ++i)
+            if (textos[i].size() > textos[mayor].size()) mayor = i;
+        const int margen = 2 * (List1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List1) + 1);
+        List1->item(List1->count() - 1)
+            ->setSizeHint(QSize(fm.horizontalAdvance(textos[mayor]) + margen, fm.height() + 2 * sobra + 2));
+        List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    }
     List1->setUpdatesEnabled(true);
 }
 
