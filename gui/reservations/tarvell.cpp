@@ -302,8 +302,7 @@ void VentanaTarvell::tablasCalendario() {
     FechaHoyTexto = FechaGuiones(DiaCal, MesCal, AnioCal);
     NumeroDia = NumeroDiaFecha(DiaCal, MesCal, AnioCal);
     const int w = DiaSemanaDe(NumeroDia);
-    Label7[0]->setText("  " + NombreDia[w] + "," + Str(DiaCal) + " de " + NombreMes[MesCal] + " de" + Str(AnioCal) +
-                       "  ");
+    Label7[0]->setText(FechaLarga(NombreDia[w], DiaCal, NombreMes[MesCal], AnioCal, Idioma));
     BorraSeleccion();
     CambiaMes(MesCal - 1);
     FechaHoy = FechaNumero(DiaHoy, MesHoy, AnioHoy);

@@ -152,6 +152,7 @@ TEST_F(TarvellPrueba, CaptionsEnIngles) {
     EXPECT_EQ(w.Option1[0]->text(), LeeDiccionario(2968, 2));
     EXPECT_EQ(ajustes().ExtAyuda, "rsi");
     EXPECT_EQ(w.Label5->text(), "March 2024");
+    EXPECT_EQ(w.Label7[0]->text(), "  Friday, March 15, 2024  ");
     EXPECT_EQ(w.Label1[3]->text(), "June 2024");
 }
 
