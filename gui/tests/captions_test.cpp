@@ -117,7 +117,8 @@ std::optional<QRect> trazo(QWidget *c) {
         const QRect r = b->style()->subElementRect(qobject_cast<QCheckBox *>(c) ? QStyle::SE_CheckBoxContents
                                                                                 : QStyle::SE_RadioButtonContents,
                                                    &o, b);
-        return QRect(0, r.top(), r.left() + anchoMayor(fm, t), r.height()).translated(c->pos());
+        const int alto = fm.height() * int(t.count('\n') + 1);
+        return QRect(0, r.top() + (r.height() - alto) / 2, r.left() + anchoMayor(fm, t), alto).translated(c->pos());
     }
     return {};
 }
@@ -279,6 +280,18 @@ QStringList revisa(QWidget *ventana, int idioma) {
             if (!t.trimmed().isEmpty() && fm.horizontalAdvance(t) > g->width() - 12)
                 falta(c, QString("title [%1] needs %2 px, has %3").arg(t).arg(fm.horizontalAdvance(t)).arg(g->width() - 12));
         }
+    }
+    // A caption inside a panel shows only as much as the panel does.
+    for (QWidget *c : ventana->findChildren<QWidget *>()) {
+        QWidget *padre = c->parentWidget();
+        if (padre == ventana || !c->isVisibleTo(ventana) || c->width() <= 0) continue;
+        if (!qobject_cast<QLabel *>(c) && !qobject_cast<QAbstractButton *>(c)) continue;
+        const QRect r = trazo(c).value_or(c->geometry());
+        if (!padre->rect().contains(r))
+            falta(c, QString("is cut by %1 (%2 inside %3)")
+                         .arg(padre->objectName())
+                         .arg(QDebug::toString(r))
+                         .arg(QDebug::toString(padre->rect())));
     }
     vecinosQueSeTocan(ventana, falta);
     fueraDeSuMarco(ventana, falta);
