@@ -38,11 +38,12 @@ QListWidget *lista(QWidget *padre, const char *nombre, bool ordenada) {
 }
 
 // The heading shows whole: from the list's font, smaller steps while the customer's line or the
-// summary is wider than the label, or its lines taller.
+// summary, with a blank to spare at its end, is wider than the label, or its lines taller.
 void ajustaEncabezado(QLabel *l, const QFont &lista) {
     const QRect r = l->contentsRect();
-    l->setFont(fuenteQueCabe(lista, l->text().remove('\r').split('\n'), r.width(), r.height() + 2,
-                             std::nextafter(5.0, 6.0)));
+    QStringList lineas = l->text().remove('\r').split('\n');
+    for (QString &t : lineas) t += ' ';
+    l->setFont(fuenteQueCabe(lista, lineas, r.width(), r.height() + 2, std::nextafter(5.0, 6.0)));
 }
 
 int preguntaSiNo(const QString &texto, const QString &titulo) {
