@@ -95,6 +95,11 @@ QString TituloMes(const QString &nombreMes, int anio, int idioma) {
     return nombreMes + (idioma == 2 ? "" : " de") + Str(anio);
 }
 
+QString FechaLarga(const QString &nombreDia, int dia, const QString &nombreMes, int anio, int idioma) {
+    if (idioma == 2) return "  " + nombreDia + ", " + nombreMes + Str(dia) + "," + Str(anio) + "  ";
+    return "  " + nombreDia + "," + Str(dia) + " de " + nombreMes + " de" + Str(anio) + "  ";
+}
+
 float FechaNumero(int dia, int mes, int anio) { return float((anio % 100) * 10000 + mes * 100 + dia); }
 
 QString TextoFecha(float yymmdd) {

@@ -59,6 +59,9 @@ QString EtiquetaMes(int mes, int anio);
 // Title caption: month name, " de" and the year after one blank ("Marzo de 2024"); in English (language
 // 2) no " de" ("March 2024").
 QString TituloMes(const QString &nombreMes, int anio, int idioma = 1);
+// Today's long date between two blanks at each side: "  Martes, 5 de Marzo de 2024  "; in English
+// (language 2) "  Tuesday, March 5, 2024  ".
+QString FechaLarga(const QString &nombreDia, int dia, const QString &nombreMes, int anio, int idioma = 1);
 
 // Dates of the reservation book: the number yymmdd (years 20yy) in a 4-byte float.
 struct Fecha {

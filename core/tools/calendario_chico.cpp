@@ -18,6 +18,10 @@ QString FechaElegida(int dia, int mes, int anio) {
     return dos(dia) + "/" + dos(mes) + "/" + dos(((anio % 100) + 100) % 100);
 }
 
+QString TituloMesChico(const QString &nombreMes, const QString &enlace, int anio, int idioma) {
+    return nombreMes + (idioma == 2 ? QString() : enlace) + " " + QString::number(anio);
+}
+
 void RetrocedeMes(int &mes, int &anio) {
     if (--mes == 0) {
         mes = 12;

@@ -21,6 +21,10 @@ std::optional<FechaDada> LeeFechaDada(const QString &tag);
 // The date of a clicked day as dd/mm/yy.
 QString FechaElegida(int dia, int mes, int anio);
 
+// The month title: the month's name, the joiner (" de") and the year after one blank ("Marzo de 2024");
+// in English (language 2) the month and the year alone ("March 2024").
+QString TituloMesChico(const QString &nombreMes, const QString &enlace, int anio, int idioma);
+
 // The month buttons: one month back or forth; the year moves only within 1990 to 2050.
 void RetrocedeMes(int &mes, int &anio);
 void AvanzaMes(int &mes, int &anio);

@@ -8,6 +8,7 @@
 #include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "shared/ajusta_fuente.h"
 #include "shared/dialogs.h"
 #include "shared/printing.h"
 #include "shared/servicios.h"
@@ -22,6 +23,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 const char *CRLF = "\r\n";
 
@@ -32,6 +35,15 @@ QListWidget *lista(QWidget *padre, const char *nombre, bool ordenada) {
     l->setFont(fuenteSistema("Courier New", 10.5));
     l->setSortingEnabled(ordenada);
     return l;
+}
+
+// The heading shows whole: from the list's font, smaller steps while the customer's line or the
+// summary, with a blank to spare at its end, is wider than the label, or its lines taller.
+void ajustaEncabezado(QLabel *l, const QFont &lista) {
+    const QRect r = l->contentsRect();
+    QStringList lineas = l->text().remove('\r').split('\n');
+    for (QString &t : lineas) t += ' ';
+    l->setFont(fuenteQueCabe(lista, lineas, r.width(), r.height() + 2, std::nextafter(5.0, 6.0)));
 }
 
 int preguntaSiNo(const QString &texto, const QString &titulo) {
@@ -137,6 +149,7 @@ void EstadCli::activa() {
     // showing stays as it is and the heading gets no second summary.
     if (cargadaEnEstaMuestra_) return;
     cargadaEnEstaMuestra_ = true;
+    ajustaEncabezado(Label1, List1->font());
     CodigoCliente = Tag;
     List1->clear();
     MarcaTotal = texto(165) + " ";
@@ -155,6 +168,7 @@ void EstadCli::activa() {
     }
     List1->addItems(c.lineas);
     Label1->setText(Label1->text() + ResumenConsumos(MarcaTotal, c.cantidad, c.total, texto(254)));
+    ajustaEncabezado(Label1, List1->font());
     // The last entry header above the last line, then one line down: that line current and alone selected.
     List1->setCurrentRow(List1->count() - 1, QItemSelectionModel::ClearAndSelect);
     PgUp();

@@ -105,6 +105,10 @@ void TarjCred::carga() {
         const QRectF r = twips(w);
         ponTwips(w, r.left() * e.fx, r.top() * e.fy, r.width(), r.height());
     }
+    // The panel holds the payment-mode label, which grows with the screen: it grows as much, or a
+    // larger screen would show only part of the word.
+    const QRectF p = twips(Panel3D1);
+    ponTwips(Panel3D1, p.left(), p.top(), p.width() * std::max(1.0f, e.fx), p.height() * std::max(1.0f, e.fy));
     escalaConFuente(Label2);
     Label2->setText(texto(677));
     escalaConFuente(Command3);

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
@@ -24,7 +25,11 @@ QSize DelegadoVista::sizeHint(const QStyleOptionViewItem &option, const QModelIn
     initStyleOption(&o, index);
     o.text = QStringLiteral("x"); // the height of one line of the font, not the text's width
     const QSize h = QStyledItemDelegate::sizeHint(o, index);
-    return {int(std::ceil(anchoRenglon)) + 2 * margenTexto(option.widget) + 1, h.height()};
+    // The marks over capitals (Ñ, É) reach above the font's ascent: the rows, centred, are that much
+    // taller at each side.
+    const QFontMetrics fm(o.font);
+    const int sobra = std::max(0, -fm.tightBoundingRect(QStringLiteral("ÑÉÁÍÓÚÜ")).top() - fm.ascent());
+    return {int(std::ceil(anchoRenglon)) + 2 * margenTexto(option.widget) + 1, h.height() + 2 * sobra};
 }
 
 void DelegadoVista::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {

@@ -227,22 +227,41 @@ void VentanaTarvell::activa() {
             Option1[i]->setText(nombres[i]);
             ajustaFuenteAlAncho(Option1[i]); // names of up to 12 characters
         }
+        // Both names in one size, the smaller.
+        const int menor = Option1[0]->font().pointSizeF() <= Option1[1]->font().pointSizeF() ? 0 : 1;
+        Option1[1 - menor]->setFont(Option1[menor]->font());
     } catch (const ErrorSistema &) {
     }
 }
 
 void VentanaTarvell::escalaYCaptions() {
     escalaControles(this, FactorX, FactorY);
+    // Widths follow the vertical factor and lefts the horizontal one: on a screen taller than 4:3 the
+    // first reservation type would reach under the second's mark. It ends a blank before it.
+    {
+        QRadioButton *a = Option1[0];
+        const int blanco = QFontMetrics(a->font()).horizontalAdvance(' ');
+        const int ancho = std::min(a->width(), Option1[1]->x() - a->x() - blanco);
+        const QRectF t = twips(a);
+        ponTwips(a, t.left(), t.top(), ancho * TwipsPorPixel, t.height());
+    }
+    // One font for the 28 weekday heads: each head within its label, and with a blank after it within
+    // the step to the next head, so that neighbouring heads never read as one word ("DomLun").
+    QStringList cabezas, conBlanco;
     for (int d = 0; d < 7; ++d) {
-        const QString cabeza = texto(219 + d).left(3);
-        // Heads that do not run into each other; the four months' heads share size and text, so the
-        // font is fitted once.
-        Label3[d]->setText(cabeza);
-        ajustaFuenteAlTexto(Label3[d]);
-        for (int m = 1; m < 4; ++m) {
-            Label3[d + 7 * m]->setText(cabeza);
-            Label3[d + 7 * m]->setFont(Label3[d]->font());
-        }
+        cabezas << texto(219 + d).left(3);
+        conBlanco << cabezas.back() + " ";
+    }
+    int paso = Label3[1]->x() - Label3[0]->x();
+    for (int d = 1; d < 6; ++d) paso = std::min(paso, Label3[d + 1]->x() - Label3[d]->x());
+    const QRect area = Label3[0]->contentsRect();
+    const double minimo = std::nextafter(5.0, 6.0);
+    QFont fuente = fuenteQueCabe(Label3[0]->font(), conBlanco, paso, -1, minimo);
+    fuente = fuenteQueCabe(fuente, cabezas, area.width(), -1, minimo);
+    fuente = fuenteQueCabe(fuente, {cabezas[0]}, area.width(), area.height() + 2, minimo);
+    for (int k = 0; k < 28; ++k) {
+        Label3[k]->setText(cabezas[k % 7]);
+        Label3[k]->setFont(fuente);
     }
     SSCheck1[0]->setText(texto(2975));
     SSCheck1[1]->setText(texto(2976));
@@ -283,8 +302,7 @@ void VentanaTarvell::tablasCalendario() {
     FechaHoyTexto = FechaGuiones(DiaCal, MesCal, AnioCal);
     NumeroDia = NumeroDiaFecha(DiaCal, MesCal, AnioCal);
     const int w = DiaSemanaDe(NumeroDia);
-    Label7[0]->setText("  " + NombreDia[w] + "," + Str(DiaCal) + " de " + NombreMes[MesCal] + " de" + Str(AnioCal) +
-                       "  ");
+    Label7[0]->setText(FechaLarga(NombreDia[w], DiaCal, NombreMes[MesCal], AnioCal, Idioma));
     BorraSeleccion();
     CambiaMes(MesCal - 1);
     FechaHoy = FechaNumero(DiaHoy, MesHoy, AnioHoy);

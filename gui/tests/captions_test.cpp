@@ -16,6 +16,7 @@
 #include "products/confrese.h"
 #include "products/form17.h"
 #include "shared/servicios.h"
+#include "platform/codec.h"
 #include "tools/calculator.h"
 #include "tools/graficar.h"
 #include "viewer/listing.h"
@@ -42,7 +43,9 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <map>
 #include <set>
 #include <vector>
@@ -86,6 +89,95 @@ int anchoMayor(const QFontMetrics &fm, const QString &t) {
     int w = 0;
     for (const QString &l : t.split('\n')) w = std::max(w, fm.horizontalAdvance(l));
     return w;
+}
+
+using Falta = std::function<void(QWidget *, const QString &)>;
+
+// Where a label's text, or an option's or check box's mark and text, is painted, in its parent's pixels.
+std::optional<QRect> trazo(QWidget *c) {
+    const QFontMetrics fm(c->font());
+    if (auto *l = qobject_cast<QLabel *>(c)) {
+        if (l->text().trimmed().isEmpty() || l->textFormat() == Qt::RichText || l->wordWrap()) return {};
+        const QRect r = l->contentsRect().adjusted(l->margin() + std::max(0, l->indent()), l->margin(),
+                                                   -l->margin(), -l->margin());
+        const QString t = l->buddy() ? comoSeMuestra(l->text(), true) : l->text();
+        QRect b = fm.boundingRect(r, int(l->alignment()), t);
+        b.setWidth(anchoMayor(fm, t)); // the advance, not the box, decides where the next text may start
+        if (l->alignment() & Qt::AlignRight) b.moveRight(r.right());
+        else if (l->alignment() & Qt::AlignHCenter) b.moveLeft(r.left() + (r.width() - b.width()) / 2);
+        return b.translated(c->pos());
+    }
+    if (qobject_cast<QCheckBox *>(c) || qobject_cast<QRadioButton *>(c)) {
+        auto *b = static_cast<QAbstractButton *>(c);
+        const QString t = comoSeMuestra(b->text(), true);
+        if (t.trimmed().isEmpty()) return {};
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        const QRect r = b->style()->subElementRect(qobject_cast<QCheckBox *>(c) ? QStyle::SE_CheckBoxContents
+                                                                                : QStyle::SE_RadioButtonContents,
+                                                   &o, b);
+        const int alto = fm.height() * int(t.count('\n') + 1);
+        return QRect(0, r.top() + (r.height() - alto) / 2, r.left() + anchoMayor(fm, t), alto).translated(c->pos());
+    }
+    return {};
+}
+
+// Texts side by side in a row keep at least a blank's width between them ("DomLun" reads as one word).
+void vecinosQueSeTocan(QWidget *ventana, const Falta &falta) {
+    struct Texto {
+        QWidget *c;
+        QRect r;
+    };
+    std::map<QWidget *, std::vector<Texto>> porPadre;
+    for (QWidget *c : ventana->findChildren<QWidget *>())
+        if (c->isVisibleTo(ventana) && c->width() > 0)
+            if (const auto r = trazo(c)) porPadre[c->parentWidget()].push_back({c, *r});
+    for (auto &[padre, textos] : porPadre) {
+        std::sort(textos.begin(), textos.end(), [](const Texto &a, const Texto &b) { return a.r.left() < b.r.left(); });
+        for (size_t i = 0; i < textos.size(); ++i) {
+            const Texto &a = textos[i];
+            const bool cajaA = a.c->autoFillBackground();
+            const int blanco = std::max(2, QFontMetrics(a.c->font()).horizontalAdvance(' '));
+            // The nearest text to the right in the same row.
+            for (size_t j = i + 1; j < textos.size(); ++j) {
+                const Texto &b = textos[j];
+                const int comun = std::min(a.r.bottom(), b.r.bottom()) - std::max(a.r.top(), b.r.top());
+                if (comun < std::min(a.r.height(), b.r.height()) / 2) continue;
+                // Two texts each on a box of its own colour are kept apart by their boxes.
+                if (cajaA && b.c->autoFillBackground()) break;
+                if (b.r.left() - (a.r.right() + 1) < blanco)
+                    falta(a.c, QString("its text touches that of %1 (%2 px apart, a blank is %3)")
+                                   .arg(b.c->objectName())
+                                   .arg(b.r.left() - (a.r.right() + 1))
+                                   .arg(blanco));
+                break;
+            }
+        }
+    }
+}
+
+// A control placed in a drawn frame lies wholly inside it.
+bool esMarco(const QWidget *w) { return w->inherits("MarcoForma") || w->inherits("Forma"); }
+void fueraDeSuMarco(QWidget *ventana, const Falta &falta) {
+    for (QWidget *m : ventana->findChildren<QWidget *>()) {
+        if (!m->isVisibleTo(ventana) || !esMarco(m)) continue;
+        for (QObject *o : m->parentWidget()->children()) {
+            auto *c = qobject_cast<QWidget *>(o);
+            if (!c || c == m || !c->isVisibleTo(ventana) || esMarco(c)) continue;
+            // Frames may overlap: a control belongs to the topmost frame under its middle.
+            QWidget *suyo = nullptr;
+            for (QObject *h : m->parentWidget()->children())
+                if (auto *f = qobject_cast<QWidget *>(h); f && esMarco(f) && f->isVisibleTo(ventana) &&
+                                                          f->geometry().contains(c->geometry().center()))
+                    suyo = f;
+            if (suyo == m && !m->geometry().contains(c->geometry()))
+                falta(c, QString("sticks out of the frame %1 (%2 against %3)")
+                             .arg(m->objectName())
+                             .arg(QDebug::toString(c->geometry()))
+                             .arg(QDebug::toString(m->geometry())));
+        }
+    }
 }
 
 // What does not fit, one line per control, "window/control: why".
@@ -168,9 +260,18 @@ QStringList revisa(QWidget *ventana, int idioma) {
                     falta(c, QString("line [%1] needs %2 px, has %3").arg(t).arg(fl.horizontalAdvance(t)).arg(ancho));
                     break;
                 }
-                // Marks above capitals (Ñ, É) inside the line's height.
-                if (r.height() > 0 && fl.boundingRect(t).height() > r.height()) {
-                    falta(c, QString("line [%1] is %2 px high, its text %3").arg(t).arg(r.height()).arg(fl.boundingRect(t).height()));
+                // Marks above capitals (Ñ, É) inside the line: its ink as painted, centred in the line.
+                const QRect tinta = fl.tightBoundingRect(t);
+                const int base = r.top() + (r.height() - fl.height()) / 2 + fl.ascent();
+                if (r.height() > 0 && (fl.height() > r.height() || base + tinta.top() < r.top() ||
+                                       base + tinta.bottom() > r.bottom())) {
+                    falta(c, QString("line [%1] is %2 px high, its ink %3 px from %4 above the baseline, "
+                                     "the font %5 px high")
+                                 .arg(t)
+                                 .arg(r.height())
+                                 .arg(tinta.height())
+                                 .arg(-tinta.top())
+                                 .arg(fl.height()));
                     break;
                 }
             }
@@ -180,6 +281,20 @@ QStringList revisa(QWidget *ventana, int idioma) {
                 falta(c, QString("title [%1] needs %2 px, has %3").arg(t).arg(fm.horizontalAdvance(t)).arg(g->width() - 12));
         }
     }
+    // A caption inside a panel shows only as much as the panel does.
+    for (QWidget *c : ventana->findChildren<QWidget *>()) {
+        QWidget *padre = c->parentWidget();
+        if (padre == ventana || !c->isVisibleTo(ventana) || c->width() <= 0) continue;
+        if (!qobject_cast<QLabel *>(c) && !qobject_cast<QAbstractButton *>(c)) continue;
+        const QRect r = trazo(c).value_or(c->geometry());
+        if (!padre->rect().contains(r))
+            falta(c, QString("is cut by %1 (%2 inside %3)")
+                         .arg(padre->objectName())
+                         .arg(QDebug::toString(r))
+                         .arg(QDebug::toString(padre->rect())));
+    }
+    vecinosQueSeTocan(ventana, falta);
+    fueraDeSuMarco(ventana, falta);
     return faltas;
 }
 
@@ -276,6 +391,7 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
     raiz.escribe("c/kev/norehor.txt", "Restaurantes\r\nHabitaciones\r\n");
     escribeClientes(raiz, 40, 40);
     grabaValores("constant.dat", {40, 0, 12});
+    raiz.escribe("c/kev/acentos.txt", aCp1252("   12 MUÑOZ ÉDGAR        ESPAÑA\r\n   13 NÚÑEZ ÁNGEL       CÓRDOBA\r\n"));
     QTemporaryDir intercambio;
     qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
     {
@@ -372,13 +488,26 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
                  p.anotaMostrada(&w, QString::number(modo));
              }
          }},
-        {"EstadCli", [](Captions &p) { p.anotaMostrada(&ventana<EstadCli>()); }},
+        // The heading as the customer window sets it, with fields of the most characters a record
+        // holds, and a summary of many consumptions of a large total.
+        {"EstadCli",
+         [&raiz = raiz](Captions &) {
+             QByteArray b;
+             for (int i = 1; i <= 120; ++i)
+                 b += QString("Fecha: %1/02/26\r\n    2 SUITE PRESIDENCIAL        %2\r\nCaja 1 Total:  98765.43\r\n")
+                          .arg(i % 28 + 1, 2, 10, QChar('0'))
+                          .arg(i)
+                          .toLatin1();
+             raiz.escribe("c/kev/evc7.dat", b);
+             MuestraConsumos(" 7 - FERNANDEZ DE LA PENA MARIA  Tel: 4555-1234 / 15-5555-6789", "7");
+         }},
         {"TarjCred", [](Captions &p) { p.anotaMostrada(&ventana<TarjCred>()); }},
         {"BusqCoin", [](Captions &p) { p.anotaMostrada(&ventana<BusqCoin>()); }},
         {"ConfRese", [](Captions &p) { p.anotaMostrada(&ventana<VentanaConfRese>()); }},
         {"CompInfo", [](Captions &p) { p.anotaMostrada(&ventana<VentanaCompInfo>()); }},
-        {"ImpClien", [](Captions &p) { p.anotaMostrada(&ventana<VentanaImpClien>()); }},
-        {"ImpMenu", [](Captions &p) { p.anotaMostrada(&ventana<VentanaImpMenu>()); }},
+        // The import previews of a file with marks above capitals.
+        {"ImpClien", [](Captions &) { ImportaClientes("C:\\Kev\\acentos.txt"); }},
+        {"ImpMenu", [](Captions &) { ImportaMenu("C:\\Kev\\acentos.txt"); }},
     };
     for (const Fabrica &f : ventanas) {
         SCOPED_TRACE(f.nombre);

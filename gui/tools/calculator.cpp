@@ -211,10 +211,14 @@ void Calculator::carga() {
     setFixedSize(size());
     ponFondo(this, QApplication::palette().color(QPalette::Dark));
 
-    // Left, width and height by the horizontal factor, top by the vertical one.
+    // Left and width by the horizontal factor, top by the vertical one; heights by the smaller of the
+    // two, so that on a screen of another shape than 4:3 the square keys neither overlap the next row nor
+    // leave the frame. The frame runs along the window's edges, so it takes the window's height.
+    const float alturas = std::min(e.fx, e.fy);
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         const QRectF c = twips(w);
-        ponTwips(w, float(c.left() * e.fx), float(c.top() * e.fy), float(c.width() * e.fx), float(c.height() * e.fx));
+        const float h = w == Shape1 ? e.fy : alturas;
+        ponTwips(w, float(c.left() * e.fx), float(c.top() * e.fy), float(c.width() * e.fx), float(c.height() * h));
     }
     QRectF l = twips(List1);
     ponTwips(List1, l.left(), l.top(), l.width(), float(0.4 * alto));

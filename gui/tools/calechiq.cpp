@@ -110,7 +110,7 @@ void CaleChiq::carga() {
 
 void CaleChiq::MuestraMes() {
     const int m = MesMostrado, y = AnioMostrado;
-    Label1->setText(NombresMes[m] + Uniones + " " + QString::number(y));
+    Label1->setText(TituloMesChico(NombresMes[m], Uniones, y, Idioma));
     for (int i = 0; i < 42; ++i) Label3[i]->hide();
     for (int s = 1; s <= DiasDelMes(m, y); ++s) {
         EtiquetaClic *c = Label3[CeldaDelDia(s, m, y)];

@@ -90,6 +90,10 @@ TEST(Calendario, TitulosYFechas) {
     EXPECT_EQ(TituloMes("Marzo", 2024), "Marzo de 2024");
     EXPECT_EQ(TituloMes("Diciembre", 2026, 1), "Diciembre de 2026");
     EXPECT_EQ(TituloMes("December", 2026, 2), "December 2026");
+    EXPECT_EQ(FechaLarga("Martes", 5, "Marzo", 2024), "  Martes, 5 de Marzo de 2024  ");
+    EXPECT_EQ(FechaLarga("Martes", 5, "Marzo", 2024, 1), "  Martes, 5 de Marzo de 2024  ");
+    EXPECT_EQ(FechaLarga("Tuesday", 5, "March", 2024, 2), "  Tuesday, March 5, 2024  ");
+    EXPECT_EQ(FechaLarga("Thursday", 31, "December", 2026, 2), "  Thursday, December 31, 2026  ");
     EXPECT_FLOAT_EQ(FechaNumero(15, 3, 2005), 50315.0f); // five digits: the year 05 loses its zero
     EXPECT_FLOAT_EQ(FechaNumero(5, 1, 2005), 50105.0f);
     EXPECT_EQ(TextoFecha(50315), "15/03/05");

@@ -147,6 +147,11 @@ TEST(CalendarioChico, MesesYCeldas) {
     }
 }
 
+TEST(CalendarioChico, TituloDelMes) {
+    EXPECT_EQ(TituloMesChico("Diciembre", " de", 2026, 1), "Diciembre de 2026");
+    EXPECT_EQ(TituloMesChico("December", ",", 2026, 2), "December 2026");
+}
+
 TEST(CalendarioChico, FechasDadasYElegidas) {
     struct {
         const char *tag;

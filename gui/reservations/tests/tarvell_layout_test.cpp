@@ -41,7 +41,13 @@ TEST_P(Escalado, ReglaYExcepciones) {
     }
     // Font sizes by FactorX (the day cells are Courier New 9.75, the weekday heads Verdana 8.25).
     EXPECT_NEAR(w.Label11[5]->font().pointSizeF(), 9.75 * fx, 0.01);
-    EXPECT_NEAR(w.Label3[5]->font().pointSizeF(), 8.25 * fx, 0.01);
+    // The weekday heads start from Verdana 8.25 by FactorX and step down together, a little, where a head
+    // and a blank would not fit the step to the next head.
+    for (Etiqueta *l : w.Label3) {
+        EXPECT_LE(l->font().pointSizeF(), 8.25 * fx + 0.01);
+        EXPECT_GE(l->font().pointSizeF(), 0.8 * 8.25 * fx);
+        EXPECT_EQ(l->font(), w.Label3[0]->font());
+    }
     EXPECT_NEAR(w.Label5->font().pointSizeF(), 18 * fx, 0.01);
     // The product lists: width by FactorX, font size by FactorY.
     for (QListWidget *l : w.List1) {
@@ -146,6 +152,7 @@ TEST_F(TarvellPrueba, CaptionsEnIngles) {
     EXPECT_EQ(w.Option1[0]->text(), LeeDiccionario(2968, 2));
     EXPECT_EQ(ajustes().ExtAyuda, "rsi");
     EXPECT_EQ(w.Label5->text(), "March 2024");
+    EXPECT_EQ(w.Label7[0]->text(), "  Friday, March 15, 2024  ");
     EXPECT_EQ(w.Label1[3]->text(), "June 2024");
 }
 

@@ -7,8 +7,14 @@
 #include "shared/file_picker.h"
 #include "shared/prompt_dialog.h"
 #include "shared/text_editor.h"
+#include "base/aplicacion.h"
+#include "shared/settings.h"
 
 #include <QDir>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -91,4 +97,23 @@ TEST_F(Capturas, Dialogos) {
         w->hide();
     });
     EditaArchivo("rub_men2.dat", texto(154) + " rub_men2.dat");
+}
+
+// Qt's own dialogs as the Spanish program shows them: the print dialog, the page set-up and a question.
+TEST_F(Capturas, DialogosDeQtEnCastellano) {
+    fijaIdiomaQt(1);
+    QPrinter impresora;
+    QPrintDialog imprimir(&impresora);
+    QPageSetupDialog pagina(&impresora);
+    QMessageBox pregunta(QMessageBox::Question, ajustes().TituloRozediz, texto(521), QMessageBox::Yes | QMessageBox::No);
+    pregunta.setDefaultButton(QMessageBox::No);
+    for (auto [w, nombre] : {std::pair<QWidget *, const char *>{&imprimir, "qt-imprimir"},
+                             {&pagina, "qt-pagina"},
+                             {&pregunta, "qt-pregunta"}}) {
+        w->show();
+        QApplication::processEvents();
+        captura(w, nombre);
+        w->hide();
+    }
+    fijaIdiomaQt(2);
 }

@@ -2,6 +2,7 @@
 #include "herramientas_support.h"
 #include "platform/clock.h"
 #include "shared/servicios.h"
+#include "shared/settings.h"
 #include "tools/calechiq.h"
 #include "tools/graficar.h"
 
@@ -52,6 +53,23 @@ protected:
     }
 };
 } // namespace
+
+TEST_F(PruebaCalendario, EnIngles) {
+    Ventanas::descartaTodas();
+    reiniciaAjustes();
+    float ingles = 2;
+    raiz.escribe("c/kev/idamostr.dat", QByteArray(reinterpret_cast<const char *>(&ingles), 4));
+    alMostrarse([](QWidget *w) {
+        auto &c = *qobject_cast<CaleChiq *>(w);
+        EXPECT_EQ(c.Label1->text(), "March 2024");
+        EXPECT_EQ(c.Label3[42]->text(), "Sun");
+        c.Command1[1]->click();
+        EXPECT_EQ(c.Label1->text(), "April 2024");
+    });
+    EligeDia();
+    Ventanas::descartaTodas();
+    reiniciaAjustes();
+}
 
 TEST_F(PruebaCalendario, PrimeraVezMuestraHoy) {
     alMostrarse([](QWidget *w) {
