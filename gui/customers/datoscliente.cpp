@@ -57,7 +57,7 @@ VentanaDatosCliente::VentanaDatosCliente() {
         Text1[i]->setObjectName(nombre("Text1", i));
         const bool negrita = i == 0 || i == 4 || i == 11;
         Text1[i]->setFont(fuenteSistema("MS Sans Serif", i == 11 ? 13.5 : 9.75, negrita));
-        if (i < 11) Text1[i]->setMaxLength(25);
+        if (i < 11) limitaTecleo(Text1[i], LargoCampoCliente);
         ponTwips(Text1[i], 1800, arriba, i == 11 ? 1500 : 3300, i == 11 ? 420 : 315);
         Text1[i]->installEventFilter(this);
         if (i != Numero)
@@ -65,8 +65,8 @@ VentanaDatosCliente::VentanaDatosCliente() {
                 if (!cargando_) Modificado = true;
             });
     }
-    Text1[5]->setMaxLength(11);
-    Text1[RespIva]->setMaxLength(2);
+    limitaTecleo(Text1[5], 11);
+    limitaTecleo(Text1[RespIva], 2);
     tecleoEnMayusculas(Text1[Nombre], true);
     tecleoEnMayusculas(Text1[RespIva], true);
     auto boton = [this](const char *n, const QString &caption, double l, double t) {

@@ -60,7 +60,7 @@ TarjCred::TarjCred() {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         Text1[i]->setFont(fuenteSistema("Verdana", 9.75, true));
-        Text1[i]->setMaxLength(maximos[i]);
+        limitaTecleo(Text1[i], maximos[i]);
         ponTwips(Text1[i], 2880, arriba, anchos[i], 360);
         tecleoEnMayusculas(Text1[i], true);
         Text1[i]->installEventFilter(this);

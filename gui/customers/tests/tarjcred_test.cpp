@@ -98,6 +98,28 @@ TEST_F(PruebaTarjCred, SinCambiosYFueraDeRango) {
     EXPECT_EQ(LeeTarjeta(32700)->titular, "ULTIMO");
 }
 
+TEST_F(PruebaTarjCred, CamposDeAnchoCompletoEnterosYTecleoLimitado) {
+    const QString titular = "JUAN CARLOS DE LA SANTISIMA T"; // 29: the whole field
+    GrabaTarjeta(8, titular, QString("4111222233334444"), "12/29");
+    enTarjeta([&titular](TarjCred &t) {
+        EXPECT_EQ(t.Text1[0]->text(), titular);
+        EXPECT_EQ(t.Text1[1]->text(), "************4444");
+        EXPECT_EQ(t.Text1[2]->text(), "12/29");
+        t.Text1[2]->setFocus();
+        t.Text1[2]->end(false);
+        QTest::keyClicks(t.Text1[2], "9");
+        EXPECT_EQ(t.Text1[2]->text(), "12/29");
+        t.Text1[0]->selectAll();
+        QTest::keyClicks(t.Text1[0], QString(35, 'x'));
+        EXPECT_EQ(t.Text1[0]->text(), QString(29, 'X'));
+        t.Command2->click();
+    });
+    EditaTarjeta("8");
+    EXPECT_EQ(LeeTarjeta(8)->titular, QString(29, 'X'));
+    EXPECT_EQ(LeeTarjeta(8)->numero, "4111222233334444");
+    EXPECT_EQ(LeeTarjeta(8)->vence, "12/29");
+}
+
 TEST_F(PruebaTarjCred, EscNoGraba) {
     enTarjeta([](TarjCred &t) {
         QTest::keyClicks(t.Text1[0], "nadie");

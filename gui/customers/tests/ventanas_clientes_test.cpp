@@ -186,6 +186,39 @@ TEST_F(Ventanas, AltaSigueNuevaConUnMensajeDelante) {
     alAbrir = {};
 }
 
+TEST_F(Ventanas, CamposMasLargosQueSuCajaSeMuestranYGrabanEnteros) {
+    struct Caso {
+        int caja;
+        QString guardado;
+    } casos[] = {{5, "20-71623617-3"}, {8, "RI-INSCRIPTO"}, {0, QString(25, 'N')}, {10, "7791234567 ENTREGA POR ATRAS"}};
+    RegCliente r = clienteGenerado(20);
+    for (const Caso &c : casos) r.campos[c.caja] = c.guardado;
+    escribeClientes(raiz, 40, 40, {{20, r}});
+    VentanaDatosCliente &v = abre(20);
+    for (const Caso &c : casos) EXPECT_EQ(v.Text1[c.caja]->text(), c.guardado.left(25)) << c.caja;
+    v.Text1[1]->setText("CALLE 21"); // only the address changes
+    v.Command1->click();
+    for (const Caso &c : casos) EXPECT_EQ(LeeCliente(20).campos[c.caja].trimmed(), c.guardado.left(25)) << c.caja;
+    EXPECT_EQ(LeeCliente(20).campos[1].trimmed(), "CALLE 21");
+
+    // The limits hold for typing: nothing added past them, a stored longer text can still shrink.
+    abre(20);
+    QLineEdit *cuit = v.Text1[5];
+    cuit->setFocus();
+    cuit->end(false);
+    QTest::keyClicks(cuit, "9");
+    EXPECT_EQ(cuit->text(), "20-71623617-3");
+    QTest::keyClick(cuit, Qt::Key_Backspace);
+    EXPECT_EQ(cuit->text(), "20-71623617-");
+    cuit->selectAll();
+    QTest::keyClicks(cuit, "3071623617999");
+    EXPECT_EQ(cuit->text(), "30716236179");
+    v.Text1[8]->selectAll();
+    QTest::keyClicks(v.Text1[8], "mon");
+    EXPECT_EQ(v.Text1[8]->text(), "MO");
+    v.Command2->click();
+}
+
 TEST_F(Ventanas, OpcionesAceptanCadaFilaPorSuRegla) {
     struct Caso {
         int fila;
