@@ -134,8 +134,9 @@ QList<ArticuloGrafico> ArticulosGrafico(const QStringList &lineas) {
     std::vector<double> total(2000, 0);
     std::vector<QString> nombre(2000);
     for (const QString &l : lineas) {
-        const double cantidad = ValSinBlancos(l);
-        if (cantidad <= 0) continue;
+        if (!EsLineaArticulo(l)) continue;
+        // The quantity is the first five columns; the name that follows may start with a digit.
+        const double cantidad = ValSinBlancos(l.left(5));
         const double codigo = ValSinBlancos(l.mid(26, 5));
         if (codigo <= 0 || codigo > 1999) continue;
         const int c = int(codigo);

@@ -16,6 +16,7 @@
 #include "shared/dialogs.h"
 #include "shared/settings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -56,7 +57,7 @@ VentanaDatosCliente::VentanaDatosCliente() {
         Text1[i]->setObjectName(nombre("Text1", i));
         const bool negrita = i == 0 || i == 4 || i == 11;
         Text1[i]->setFont(fuenteSistema("MS Sans Serif", i == 11 ? 13.5 : 9.75, negrita));
-        if (i < 11) Text1[i]->setMaxLength(25);
+        if (i < 11) limitaTecleo(Text1[i], LargoCampoCliente);
         ponTwips(Text1[i], 1800, arriba, i == 11 ? 1500 : 3300, i == 11 ? 420 : 315);
         Text1[i]->installEventFilter(this);
         if (i != Numero)
@@ -64,8 +65,8 @@ VentanaDatosCliente::VentanaDatosCliente() {
                 if (!cargando_) Modificado = true;
             });
     }
-    Text1[5]->setMaxLength(11);
-    Text1[RespIva]->setMaxLength(2);
+    limitaTecleo(Text1[5], 11);
+    limitaTecleo(Text1[RespIva], 2);
     tecleoEnMayusculas(Text1[Nombre], true);
     tecleoEnMayusculas(Text1[RespIva], true);
     auto boton = [this](const char *n, const QString &caption, double l, double t) {
@@ -88,6 +89,7 @@ VentanaDatosCliente::VentanaDatosCliente() {
     connect(Command4, &QPushButton::clicked, this, [this] {
         MuestraConsumos(Str(ClienteActual) + " - " + Text1[Nombre]->text() + "  Tel: " + Text1[Telefonos]->text(),
                         QString::number(ClienteActual));
+        Tag = "1";
     });
     connect(Command5, &QPushButton::clicked, this, [this] { EditaTarjeta(Text1[Numero]->text()); });
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
@@ -152,9 +154,19 @@ void VentanaDatosCliente::activa() {
     cargaCliente(false);
 }
 
+bool VentanaDatosCliente::event(QEvent *e) {
+    // Another window of the program in front of this one (statistics, cards, a message, help)
+    // deactivates it; another program in front does not.
+    if (e->type() == QEvent::WindowDeactivate && isVisible() && QApplication::activeWindow() &&
+        QApplication::activeWindow() != this)
+        desactiva();
+    return VentanaDialogo::event(e);
+}
+
 void VentanaDatosCliente::desactiva() {
     Timer1->stop();
     Image1->hide();
+    Tag = "0";
     Command3Tag.clear();
     QFont f = Text1[Cumple]->font();
     f.setBold(false);
@@ -174,7 +186,10 @@ void VentanaDatosCliente::cargaCliente(bool forzada) {
         ClienteActual = int(Val(Command1Tag));
         Text1[Numero]->setText(QString::number(ClienteActual));
         ponFondo(Text1[Cumple], Blanco);
-        if (Command3Tag == "Alta") {
+        // Kept for the save: Command3's Tag does not outlive a window opened over this one.
+        nuevo_ = Command3Tag == "Alta";
+        if (nuevo_) {
+            Command2->show();
             Command4->hide();
             Command7->hide();
             HScroll1->hide();
@@ -188,6 +203,10 @@ void VentanaDatosCliente::cargaCliente(bool forzada) {
             HScroll1->show();
             Command2->show();
             Command7->show();
+            if (Val(Tag) != 0) {
+                Command7->hide();
+                Command2->hide();
+            }
             if (ClienteActual >= 1 && ClienteActual <= MaximoNumeroCliente) HScroll1->setValue(ClienteActual);
             const QStringList campos = camposSinBlancos(LeeCliente(ClienteActual));
             for (int i = 0; i <= 10; ++i) Text1[i]->setText(campos[i]);
@@ -235,7 +254,7 @@ void VentanaDatosCliente::Aprueba() {
         // The blink shows more than the birthday: its first five characters are stored.
         if (Timer1->isActive()) campos[Cumple] = campos[Cumple].left(5);
         try {
-            if (Command3Tag == "Alta") {
+            if (nuevo_) {
                 if (GrabaClienteNuevo(ClienteActual, campos) == ResultadoAlta::Ocupado) {
                     MuestraMensaje(texto(3113), MensajeAdvertencia);
                     Command1Tag = "Ocupado";

@@ -1,7 +1,8 @@
 #pragma once
 // The customer window DatosCliente (EditaCliente): shows customer Command1's Tag, creates one under
 // that number when Command3's Tag is "Alta", browses, saves, flags the birthday and assigns the
-// delivery sector.
+// delivery sector. Its Tag is "1" from the close of a statistics window opened here until the window
+// next loses activation; a reload in that time hides Buscar and Cancela.
 #include "customers/sectores.h"
 #include "shared/dialog_base.h"
 
@@ -51,9 +52,11 @@ public:
     void Timer1_Timer();
 
 protected:
+    bool event(QEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     bool cargando_ = false; // program changes of the boxes do not count as changes of the customer
     bool fallida_ = false;  // the last load failed and was reported: not repeated at each activation
+    bool nuevo_ = false;    // the customer shown is a new one, saved under a newly taken number
 };

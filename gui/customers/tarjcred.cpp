@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "shared/dialogs.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -59,7 +60,7 @@ TarjCred::TarjCred() {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QString("Text1_%1").arg(i));
         Text1[i]->setFont(fuenteSistema("Verdana", 9.75, true));
-        Text1[i]->setMaxLength(maximos[i]);
+        limitaTecleo(Text1[i], maximos[i]);
         ponTwips(Text1[i], 2880, arriba, anchos[i], 360);
         tecleoEnMayusculas(Text1[i], true);
         Text1[i]->installEventFilter(this);
@@ -69,8 +70,8 @@ TarjCred::TarjCred() {
             if (i == 1) numeroTecleado_ = true;
         });
     }
-    // The verification code is never kept: typing shows as dots and goes nowhere.
-    Text1[3]->setEchoMode(QLineEdit::Password);
+    // The verification code is never kept: its box stays in place, closed to typing, and says why.
+    Text1[3]->setEnabled(false);
     auto boton = [this](const char *n, const QString &caption, double l) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(n);
@@ -101,6 +102,7 @@ void TarjCred::carga() {
         escalaConFuente(Label1[i]);
         Label1[i]->setText(texto(2405 + i));
     }
+    Text1[3]->setToolTip(texto(3201));
     for (QWidget *w : {static_cast<QWidget *>(Picture1), static_cast<QWidget *>(Panel3D1)}) {
         const QRectF r = twips(w);
         ponTwips(w, r.left() * e.fx, r.top() * e.fy, r.width(), r.height());
@@ -142,7 +144,8 @@ void TarjCred::activa() {
         RegistraError(err.numero(), err.descripcion(), LugarError, Idioma);
         return;
     }
-    for (QLineEdit *t : Text1) ponFondo(t, Reposo);
+    for (int i = 0; i < 3; ++i) ponFondo(Text1[i], Reposo);
+    ponFondo(Text1[3], QApplication::palette().color(QPalette::Button)); // a closed box
     if (Text1[0]->isVisible()) Text1[0]->setFocus();
     cargando_ = false;
     Modificado = false;

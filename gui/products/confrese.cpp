@@ -71,7 +71,7 @@ VentanaConfRese::VentanaConfRese() {
         Option2[i]->setObjectName(nombre("Option2", i));
         Text1[i] = new QLineEdit("Text1", Frame3);
         Text1[i]->setObjectName(nombre("Text1", i));
-        Text1[i]->setMaxLength(12);
+        limitaTecleo(Text1[i], 12);
         Text1[i]->installEventFilter(this);
         for (QWidget *w : {static_cast<QWidget *>(Option1[i]), static_cast<QWidget *>(Option2[i])}) {
             w->setFont(negrita);

@@ -57,7 +57,7 @@ VentanaFichProd::VentanaFichProd() {
     for (int i = 0; i < 9; ++i) {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(nombre("Text1", i));
-        Text1[i]->setMaxLength(Largos[i]);
+        limitaTecleo(Text1[i], Largos[i]);
         ponTwips(Text1[i], 1680, tops[i + 1], 2800, 360);
         Text1[i]->installEventFilter(this);
         connect(Text1[i], &QLineEdit::textChanged, this, [this] {

@@ -66,14 +66,30 @@ void escalaFuente(QWidget *w, float factor) {
     w->setFont(f);
 }
 
-LimiteTecleo::LimiteTecleo(QLineEdit *caja) : QValidator(caja) {
+LimiteTecleo::LimiteTecleo(QLineEdit *caja) : QValidator(caja), caja_(caja), largoAnterior_(caja->text().size()) {
     connect(caja, &QLineEdit::textChanged, this, [this](const QString &t) { largoAnterior_ = t.size(); });
 }
 
 QValidator::State LimiteTecleo::validate(QString &texto, int &) const {
-    // Only growth past the limit is refused, so a longer text put there by the program can shrink.
+    // A text the program sets clears the box's undo history: it is taken whole. Of an edit, only growth
+    // past the limit is refused, so a longer text put there by the program can shrink.
+    if (!caja_->isUndoAvailable()) return Acceptable;
     if (maximo > 0 && texto.size() > maximo && texto.size() > largoAnterior_) return Invalid;
     return Acceptable;
+}
+
+void limitaTecleo(QLineEdit *caja, int maximo) {
+    auto *l = const_cast<LimiteTecleo *>(dynamic_cast<const LimiteTecleo *>(caja->validator()));
+    if (!l) {
+        l = new LimiteTecleo(caja);
+        caja->setValidator(l);
+    }
+    l->maximo = maximo;
+}
+
+int limiteTecleo(const QLineEdit *caja) {
+    const auto *l = dynamic_cast<const LimiteTecleo *>(caja->validator());
+    return l ? l->maximo : 0;
 }
 
 namespace {

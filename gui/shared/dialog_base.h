@@ -45,8 +45,14 @@ public:
     State validate(QString &texto, int &pos) const override;
 
 private:
+    QLineEdit *caja_;
     qsizetype largoAnterior_ = 0; // the length of the text before the change being checked
 };
+
+// Gives a line box a typing limit of 'maximo' characters (0: none) in place of Qt's maximum length,
+// which would cut a longer text that the program shows (a stored field wider than its box).
+void limitaTecleo(QLineEdit *caja, int maximo);
+int limiteTecleo(const QLineEdit *caja);
 
 // The selected text of a text box with its line ends as CR LF; the selection is cleared.
 QString tomaSeleccion(QTextEdit *caja);

@@ -114,6 +114,19 @@ TEST(Consumos, GraficoSumaPorCodigoYOrdenaPorTotal) {
     EXPECT_TRUE(ArticulosGrafico({articulo(2, "AGUA", 1)}).size() == 1);
 }
 
+TEST(Consumos, GraficoTomaLaCantidadDeLasCincoPrimerasColumnas) {
+    // Names that start with a digit, a decimal quantity, blanks inside the quantity's columns.
+    const auto r = ArticulosGrafico({articulo(2, "7UP LIMON", 5), articulo(1, "7UP LIMON", 5), articulo(1.5, "9 DE JULIO", 6),
+                                     "  1 2 33 CERVEZA          7"});
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].etiqueta.trimmed(), "33 cerveza");
+    EXPECT_DOUBLE_EQ(r[0].total, 12);
+    EXPECT_EQ(r[1].etiqueta.trimmed(), "7up limon");
+    EXPECT_DOUBLE_EQ(r[1].total, 3);
+    EXPECT_EQ(r[2].etiqueta.trimmed(), "9 de julio");
+    EXPECT_DOUBLE_EQ(r[2].total, 1.5);
+}
+
 TEST(Consumos, TituloDelGrafico) {
     EXPECT_EQ(TituloGrafico(" 12 - PEREZ  Tel: 555\r\nTotal: 2 consumos por un total de 9"),
               " 12 - PEREZ  Tel: 555 Total: 2 consumos por un total de 9");

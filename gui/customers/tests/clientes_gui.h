@@ -24,6 +24,8 @@ protected:
     QStringList cajas;    // plain message boxes
     QStringList mensajes; // the message window
     QStringList ventanas; // object names of the windows shown, in order
+    // Runs as each modal window comes up, before it is answered.
+    std::function<void(QDialog *)> alAbrir;
 
     void SetUp() override {
         Pantalla::fija(QSizeF(15360, 11520));
@@ -31,6 +33,7 @@ protected:
         Reloj::fija([] { return QDateTime(QDate(2026, 3, 15), QTime(10, 0)); });
         fijaAbreAyuda([] {});
         fijaManejadorModal([this](QDialog *d) -> int {
+            if (alAbrir) alAbrir(d);
             if (auto *m = qobject_cast<MensUsu *>(d)) {
                 m->asegurarCarga();
                 mensajes << m->mensaje();

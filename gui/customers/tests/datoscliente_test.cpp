@@ -23,7 +23,7 @@ TEST(DatosCliente, CargaCaptionsYCentrada) {
     // Centred at its design size: not scaled.
     EXPECT_NEAR(twips(&c).width(), 6930, 0.5);
     EXPECT_NEAR(twips(&c).left(), (15360 - 6930) / 2.0, 0.5);
-    EXPECT_EQ(c.Text1[0]->maxLength(), 25);
+    EXPECT_EQ(limiteTecleo(c.Text1[0]), 25);
     EXPECT_EQ(c.findChild<QLineEdit *>("Text1_11"), c.Text1[11]);
     Ventanas::descartaTodas();
     Pantalla::fija({});

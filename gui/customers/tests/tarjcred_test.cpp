@@ -4,8 +4,11 @@
 #include "customers/tarjetas.h"
 #include "customers/tests/clientes_gui.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 class PruebaTarjCred : public PruebaClientes {
@@ -29,7 +32,17 @@ TEST_F(PruebaTarjCred, AltaYLecturaEnmascarada) {
         QTest::keyClicks(t.Text1[0], "juan perez");
         QTest::keyClicks(t.Text1[1], "4111222233334444");
         QTest::keyClicks(t.Text1[2], "05/27");
+        // The code's box is in its place, closed to typing, and its hover label says the code is never kept.
+        EXPECT_FALSE(t.Text1[3]->isEnabled());
+        EXPECT_TRUE(t.Text1[3]->isVisible());
+        EXPECT_EQ(t.Text1[3]->geometry().top(), t.Label1[3]->geometry().top());
+        QHelpEvent encima(QEvent::ToolTip, QPoint(5, 5), t.Text1[3]->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(t.Text1[3], &encima);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), texto(3201));
+        QToolTip::hideText();
         QTest::keyClicks(t.Text1[3], "123");
+        EXPECT_EQ(t.Text1[3]->text(), "");
         t.Command2->click();
     });
     EditaTarjeta("12");
@@ -51,6 +64,14 @@ TEST_F(PruebaTarjCred, AltaYLecturaEnmascarada) {
     EXPECT_EQ(LeeTarjeta(12)->titular, "MARIA");
     EXPECT_EQ(LeeTarjeta(12)->numero, "4111222233334444");
     EXPECT_EQ(raiz.lee("c/kev/tarjxcli.dat").size(), 59);
+}
+
+TEST(TarjCred, TextoDelCodigoNuncaGuardadoEnCadaIdioma) {
+    RaizTemporal raiz;
+    ajustes();
+    const QString es = LeeDiccionario(3201, 1), en = LeeDiccionario(3201, 2);
+    EXPECT_TRUE(es.contains(QString::fromUtf8("código de verificación"))) << es.toStdString();
+    EXPECT_TRUE(en.contains("verification code")) << en.toStdString();
 }
 
 TEST_F(PruebaTarjCred, SinCambiosYFueraDeRango) {
@@ -75,6 +96,28 @@ TEST_F(PruebaTarjCred, SinCambiosYFueraDeRango) {
     });
     EditaTarjeta("32700");
     EXPECT_EQ(LeeTarjeta(32700)->titular, "ULTIMO");
+}
+
+TEST_F(PruebaTarjCred, CamposDeAnchoCompletoEnterosYTecleoLimitado) {
+    const QString titular = "JUAN CARLOS DE LA SANTISIMA T"; // 29: the whole field
+    GrabaTarjeta(8, titular, QString("4111222233334444"), "12/29");
+    enTarjeta([&titular](TarjCred &t) {
+        EXPECT_EQ(t.Text1[0]->text(), titular);
+        EXPECT_EQ(t.Text1[1]->text(), "************4444");
+        EXPECT_EQ(t.Text1[2]->text(), "12/29");
+        t.Text1[2]->setFocus();
+        t.Text1[2]->end(false);
+        QTest::keyClicks(t.Text1[2], "9");
+        EXPECT_EQ(t.Text1[2]->text(), "12/29");
+        t.Text1[0]->selectAll();
+        QTest::keyClicks(t.Text1[0], QString(35, 'x'));
+        EXPECT_EQ(t.Text1[0]->text(), QString(29, 'X'));
+        t.Command2->click();
+    });
+    EditaTarjeta("8");
+    EXPECT_EQ(LeeTarjeta(8)->titular, QString(29, 'X'));
+    EXPECT_EQ(LeeTarjeta(8)->numero, "4111222233334444");
+    EXPECT_EQ(LeeTarjeta(8)->vence, "12/29");
 }
 
 TEST_F(PruebaTarjCred, EscNoGraba) {

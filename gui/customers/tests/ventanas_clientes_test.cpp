@@ -1,7 +1,10 @@
 // The customer window, the options window and pictures of the three windows.
+#include "customers/estadcli.h"
 #include "customers/tests/clientes_gui.h"
 #include "reservations/counters.h"
+#include "shared/servicios.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -86,6 +89,133 @@ TEST_F(Ventanas, ModoSectorChequeaYAsigna) {
     EXPECT_EQ(mensajes, QStringList{texto(1435)});
     v.eligeSector("03-calle nueva 400-499");
     EXPECT_TRUE(raiz.lee("c/kev/asiglocl.dat").endsWith("In Calle                03-calle nueva 400-499\r\n"));
+    v.Command2->click();
+}
+
+TEST_F(Ventanas, MarcaDeEstadisticaHastaQueLaVentanaPierdeLaActivacion) {
+    VentanaDatosCliente &v = abre(7);
+    QApplication::setActiveWindow(&v);
+    auto visibles = [&v] { return std::pair{!v.Command7->isHidden(), !v.Command2->isHidden()}; };
+    auto cierraEstadistica = [this] {
+        pasos.push_back([](QDialog *d) {
+            ASSERT_TRUE(qobject_cast<EstadCli *>(d));
+            d->hide();
+        });
+    };
+    cierraEstadistica();
+    v.Command4->click();
+    EXPECT_EQ(v.Tag, "1");
+    EXPECT_EQ(visibles(), std::pair(true, true)); // nothing reloaded yet
+    v.Text1[11]->setText("9");
+    v.Command7->click();
+    EXPECT_EQ(v.Text1[0]->text(), clienteGenerado(9).campos[0]);
+    EXPECT_EQ(visibles(), std::pair(false, false));
+    v.HScroll1->setValue(10);
+    EXPECT_EQ(v.Text1[0]->text(), clienteGenerado(10).campos[0]);
+    EXPECT_EQ(visibles(), std::pair(false, false));
+    EXPECT_FALSE(v.Command4->isHidden());
+
+    // Another program in front is no deactivation; a window of this program in front is.
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(v.Tag, "1");
+    QApplication::setActiveWindow(&v);
+    QWidget delante;
+    delante.show();
+    QApplication::setActiveWindow(&delante);
+    EXPECT_EQ(v.Tag, "0");
+    delante.hide();
+    QApplication::setActiveWindow(&v);
+    v.HScroll1->setValue(11);
+    EXPECT_EQ(visibles(), std::pair(true, true));
+
+    // Hiding the window ends the marker too; the next showing has both buttons.
+    cierraEstadistica();
+    v.Command4->click();
+    v.HScroll1->setValue(12);
+    EXPECT_EQ(visibles(), std::pair(false, false));
+    v.Command1->click();
+    EXPECT_EQ(v.Command1Tag, "12");
+    abre(12);
+    EXPECT_EQ(visibles(), std::pair(true, true));
+    v.hide();
+}
+
+TEST_F(Ventanas, AltaSigueNuevaConUnMensajeDelante) {
+    raiz.escribe("c/kev/ctrltf.dat", "1\r\n");
+    raiz.escribe("c/kevw.ini", "C:\\Kev\r\n1\r\n1\r\n1\r\n");
+    raiz.escribe("c/kev/sect2.dat", "03-CALLE NUEVA 400-499\r\n");
+    // The message window comes up in front of the customer window, which loses the activation.
+    QWidget delante;
+    alAbrir = [&delante](QDialog *d) {
+        if (!qobject_cast<MensUsu *>(d)) return;
+        QApplication::setActiveWindow(&ventana<VentanaDatosCliente>());
+        delante.show();
+        QApplication::setActiveWindow(&delante);
+        delante.hide();
+        QApplication::setActiveWindow(&ventana<VentanaDatosCliente>());
+    };
+    elige(OpcClien::Alta, "");
+    enCliente([this](VentanaDatosCliente &v) {
+        EXPECT_EQ(v.Text1[11]->text(), "41");
+        v.Text1[0]->setText("panaderia nueva");
+        v.Text1[1]->setText("Calle Nueva 450");
+        v.Text1[4]->setText("4777-1234");
+        v.Command1->click(); // no sector: warning 1436 in front, the window stays
+        EXPECT_EQ(mensajes, QStringList{texto(1436)});
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_TRUE(v.Command3Tag.isEmpty()); // the deactivation ran
+        v.eligeSector("03-CALLE NUEVA 400-499");
+    });
+    EXPECT_EQ(BuscaCliente("").numero, 41);
+    EXPECT_EQ(LeeContadores(), 41);
+
+    // Found by its number, its phone and its letters.
+    enCliente([](VentanaDatosCliente &v) { EXPECT_EQ(v.Text1[0]->text(), "PANADERIA NUEVA"); });
+    EXPECT_EQ(BuscaCliente("41").numero, 41);
+    elige(OpcClien::Telefono, "4777-1234");
+    enCliente({});
+    EXPECT_EQ(BuscaCliente("").numero, 41);
+    elige(OpcClien::Letras, "PANADERIA");
+    pasos.push_back([](QDialog *d) {
+        auto *s = qobject_cast<SelecCli *>(d);
+        ASSERT_TRUE(s);
+        s->Command1->click();
+    });
+    enCliente({});
+    EXPECT_EQ(BuscaCliente("").numero, 41);
+    alAbrir = {};
+}
+
+TEST_F(Ventanas, CamposMasLargosQueSuCajaSeMuestranYGrabanEnteros) {
+    struct Caso {
+        int caja;
+        QString guardado;
+    } casos[] = {{5, "20-71623617-3"}, {8, "RI-INSCRIPTO"}, {0, QString(25, 'N')}, {10, "7791234567 ENTREGA POR ATRAS"}};
+    RegCliente r = clienteGenerado(20);
+    for (const Caso &c : casos) r.campos[c.caja] = c.guardado;
+    escribeClientes(raiz, 40, 40, {{20, r}});
+    VentanaDatosCliente &v = abre(20);
+    for (const Caso &c : casos) EXPECT_EQ(v.Text1[c.caja]->text(), c.guardado.left(25)) << c.caja;
+    v.Text1[1]->setText("CALLE 21"); // only the address changes
+    v.Command1->click();
+    for (const Caso &c : casos) EXPECT_EQ(LeeCliente(20).campos[c.caja].trimmed(), c.guardado.left(25)) << c.caja;
+    EXPECT_EQ(LeeCliente(20).campos[1].trimmed(), "CALLE 21");
+
+    // The limits hold for typing: nothing added past them, a stored longer text can still shrink.
+    abre(20);
+    QLineEdit *cuit = v.Text1[5];
+    cuit->setFocus();
+    cuit->end(false);
+    QTest::keyClicks(cuit, "9");
+    EXPECT_EQ(cuit->text(), "20-71623617-3");
+    QTest::keyClick(cuit, Qt::Key_Backspace);
+    EXPECT_EQ(cuit->text(), "20-71623617-");
+    cuit->selectAll();
+    QTest::keyClicks(cuit, "3071623617999");
+    EXPECT_EQ(cuit->text(), "30716236179");
+    v.Text1[8]->selectAll();
+    QTest::keyClicks(v.Text1[8], "mon");
+    EXPECT_EQ(v.Text1[8]->text(), "MO");
     v.Command2->click();
 }
 

@@ -60,6 +60,24 @@ TEST_F(ConfiguracionVentana, NombresDeLosTiposYSinCambioDeIdioma) {
     EXPECT_EQ(raiz.lee("c/kev/norehor.txt"), (texto(2968) + "\r\n\r\n").toLatin1());
 }
 
+TEST_F(ConfiguracionVentana, NombresMasLargosQueSuCajaSeMuestranYGrabanEnteros) {
+    const QByteArray guardado = "Restaurante Central\r\nHotel y Caba\xf1""as del Lago\r\n";
+    raiz.escribe("c/kev/norehor.txt", guardado);
+    VentanaConfRese &c = ventana<VentanaConfRese>();
+    c.show();
+    EXPECT_EQ(c.Text1[0]->text(), "Restaurante Central");
+    EXPECT_EQ(c.Text1[1]->text(), QString::fromUtf8("Hotel y Cabañas del Lago"));
+    c.Command4->click(); // the names are written back whole
+    EXPECT_FALSE(c.isVisible());
+    EXPECT_EQ(raiz.lee("c/kev/norehor.txt"), guardado);
+    c.show();
+    c.Text1[0]->setFocus();
+    c.Text1[0]->selectAll();
+    QTest::keyClicks(c.Text1[0], "Parrilla del Puerto");
+    EXPECT_EQ(c.Text1[0]->text(), "Parrilla del");
+    c.Command3->click();
+}
+
 TEST_F(ConfiguracionVentana, CambioDeIdiomaTerminaConTodoEscrito) {
     fijaManejadorModal([this](QDialog *d) -> int {
         if (auto *m = qobject_cast<MensUsu *>(d)) {

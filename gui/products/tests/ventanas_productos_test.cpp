@@ -80,6 +80,46 @@ TEST_F(FichaVentana, GuardaAlPasarYSoloSiCambio) {
     EXPECT_EQ(raiz.lee("c/kev/menu.dat"), antes);
 }
 
+TEST_F(FichaVentana, CamposMasLargosQueSuCajaSeMuestranYGrabanEnteros) {
+    // A category line longer than its box whose number is not its place in the list, prices and VAT
+    // whose general form is longer than their boxes.
+    raiz.escribe("c/kev/rub_men2.dat", "01 ENTRADAS\r\n05 BEBIDAS SIN ALCOHOL Y JUGOS NATURALES\r\n");
+    RegProducto p;
+    p.NomTicket = "JUGO";
+    p.NomFactura = "JUGO DE NARANJA";
+    p.Rubro = 2;
+    p.PrecioSalon = -0.01234567f;
+    p.PrecioMostrador = 1234567.0f;
+    p.PrecioDomicilio = -1.234567e12f;
+    p.PrecioVereda = 0.001234568f;
+    GrabaProducto(7, p, -0.001234568f);
+    struct Caso {
+        int caja;
+        QString muestra;
+    } casos[] = {{2, "05 BEBIDAS SIN ALCOHOL Y JUGOS NATURALES"}, {4, "-.01234567"}, {5, "1234567"},
+                 {6, "-1.234567e+12"}, {7, ".001234568"}, {8, "-.001234568"}};
+    VentanaFichProd &f = abre("7");
+    for (const Caso &c : casos) EXPECT_EQ(f.Text1[c.caja]->text(), c.muestra) << c.caja;
+    f.Text1[0]->setText("JUGO GRANDE"); // only the ticket name changes
+    f.Command2->click();
+    const RegProducto q = decodificaProducto(registro(raiz.lee("c/kev/menu.dat"), 7));
+    EXPECT_EQ(q.NomTicket.trimmed(), "JUGO GRANDE");
+    EXPECT_EQ(q.Rubro, 2);
+    EXPECT_EQ(q.PrecioSalon, p.PrecioSalon);
+    EXPECT_EQ(q.PrecioMostrador, p.PrecioMostrador);
+    EXPECT_EQ(q.PrecioDomicilio, p.PrecioDomicilio);
+    EXPECT_EQ(q.PrecioVereda, p.PrecioVereda);
+    EXPECT_EQ(LeeIvaProducto(7), -0.001234568f);
+
+    // Typing stops at the box's limit.
+    abre("7");
+    f.Text1[4]->setFocus();
+    f.Text1[4]->selectAll();
+    QTest::keyClicks(f.Text1[4], "12345678901");
+    EXPECT_EQ(f.Text1[4]->text(), "123456789");
+    f.hide();
+}
+
 TEST_F(FichaVentana, PrimerCodigoLibreYTeclasEnLosExtremos) {
     {
         ArchivoRegistros m("menu.dat", 68);
