@@ -154,6 +154,7 @@ TEST_F(Ventanas, AltaSigueNuevaConUnMensajeDelante) {
         delante.hide();
         QApplication::setActiveWindow(&ventana<VentanaDatosCliente>());
     };
+    const DesdePrincipal principal{"01-02-26", QColor(0, 128, 128), [](int) {}};
     elige(OpcClien::Alta, "");
     enCliente([this](VentanaDatosCliente &v) {
         EXPECT_EQ(v.Text1[11]->text(), "41");
@@ -166,15 +167,15 @@ TEST_F(Ventanas, AltaSigueNuevaConUnMensajeDelante) {
         EXPECT_TRUE(v.Command3Tag.isEmpty()); // the deactivation ran
         v.eligeSector("03-CALLE NUEVA 400-499");
     });
-    EXPECT_EQ(BuscaCliente("").numero, 41);
+    EXPECT_EQ(BuscaCliente("", principal).numero, 41);
     EXPECT_EQ(LeeContadores(), 41);
 
     // Found by its number, its phone and its letters.
     enCliente([](VentanaDatosCliente &v) { EXPECT_EQ(v.Text1[0]->text(), "PANADERIA NUEVA"); });
-    EXPECT_EQ(BuscaCliente("41").numero, 41);
+    EXPECT_EQ(BuscaCliente("41", principal).numero, 41);
     elige(OpcClien::Telefono, "4777-1234");
     enCliente({});
-    EXPECT_EQ(BuscaCliente("").numero, 41);
+    EXPECT_EQ(BuscaCliente("", principal).numero, 41);
     elige(OpcClien::Letras, "PANADERIA");
     pasos.push_back([](QDialog *d) {
         auto *s = qobject_cast<SelecCli *>(d);
@@ -182,7 +183,7 @@ TEST_F(Ventanas, AltaSigueNuevaConUnMensajeDelante) {
         s->Command1->click();
     });
     enCliente({});
-    EXPECT_EQ(BuscaCliente("").numero, 41);
+    EXPECT_EQ(BuscaCliente("", principal).numero, 41);
     alAbrir = {};
 }
 
