@@ -1,5 +1,7 @@
 // Both programs end normally on the signals of a logout, kill and Ctrl+C: the exchange folder goes
 // with Tarvell, the viewer runs its unload step, and a later start removes what a killed program left.
+#include "support/estaciones.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,14 +17,6 @@
 #include <unistd.h>
 
 namespace {
-pid_t pidTerminado() {
-    const pid_t p = ::fork();
-    if (p == 0) ::_exit(0);
-    int estado = 0;
-    ::waitpid(p, &estado, 0);
-    return p;
-}
-
 // Waits for a condition; the deadline only catches a hang.
 template <typename F> bool espera(F condicion) {
     QElapsedTimer t;

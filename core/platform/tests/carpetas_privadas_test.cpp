@@ -1,5 +1,7 @@
 #include "platform/carpetas_privadas.h"
 
+#include "support/estaciones.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,15 +14,6 @@
 #include <unistd.h>
 
 namespace {
-// The id of a process that has ended (and been reaped).
-pid_t pidTerminado() {
-    const pid_t p = ::fork();
-    if (p == 0) ::_exit(0);
-    int estado = 0;
-    ::waitpid(p, &estado, 0);
-    return p;
-}
-
 void creaConArchivo(const QString &carpeta) {
     ASSERT_TRUE(QDir().mkpath(carpeta));
     QFile f(carpeta + "/texto");

@@ -35,3 +35,12 @@ inline std::vector<int> enEstaciones(int n, const std::function<int(int)> &traba
     }
     return estados;
 }
+
+// The id of a process that has ended and been reaped: no process has it now.
+inline pid_t pidTerminado() {
+    const pid_t p = fork();
+    if (p == 0) _exit(0);
+    int estado = 0;
+    waitpid(p, &estado, 0);
+    return p;
+}
