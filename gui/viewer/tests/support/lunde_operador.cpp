@@ -1,10 +1,13 @@
 // The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
 // Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
-// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps. Message windows are answered at once.
+// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps, "espera:PATH" waits until the file
+// PATH exists (what the test does in between comes first). Message windows are answered at once.
 #include "base/window.h"
 #include "viewer/lunde.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QStringListModel>
@@ -23,6 +26,11 @@ int main(int argc, char **argv) {
                 for (int i = 0; i < lineas.size(); ++i)
                     if (lineas[i].contains(texto))
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+            } else if (paso.startsWith("espera:")) {
+                const QString ruta = paso.mid(7);
+                QElapsedTimer limite;
+                limite.start();
+                while (!QFileInfo::exists(ruta) && limite.elapsed() < 60000) QThread::msleep(5);
             } else if (paso.startsWith("pausa:")) {
                 QThread::msleep(paso.mid(6).toULong());
             } else if (paso == "boton") {
