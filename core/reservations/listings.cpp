@@ -32,73 +32,100 @@ QString ddmmyy(const QString &yymmdd) { return yymmdd.mid(4, 2) + "/" + yymmdd.m
 // A whole number in 0..tope with no sign: the values whose text the listings write straight as digits.
 // Any other value (a fraction, a sign, a number too large, NaN) goes through the general formatting.
 bool enteroSimple(float v, int tope, int &n) {
-    if (!(v >= 0 && v <= float(tope)) || std::signbit(v) || v != std::floor(v)) return false;
+    if (!(v >= 0 && v <= float(tope)) || std::signbit(v)) return false;
     n = int(v);
-    return true;
+    return float(n) == v;
 }
 
-void digitos(QByteArray &b, int n, int ancho) {
-    char d[12];
-    for (int i = ancho - 1; i >= 0; --i, n /= 10) d[i] = char('0' + n % 10);
-    b.append(d, ancho);
+char *dosDigitos(char *p, int n) {
+    p[0] = char('0' + n / 10);
+    p[1] = char('0' + n % 10);
+    return p + 2;
 }
 
-// A date as dd/mm/yy (TextoFecha).
-void fecha(QByteArray &b, float v) {
-    int n;
-    if (!enteroSimple(v, 999999, n)) {
-        b += aCp1252(TextoFecha(v));
-        return;
-    }
-    digitos(b, n % 100, 2);
-    b += '/';
-    digitos(b, n / 100 % 100, 2);
-    b += '/';
-    digitos(b, n / 10000, 2);
+// yymmdd as dd/mm/yy (TextoFecha of a whole date in 0..999999).
+char *fechaEn(char *p, int n) {
+    p = dosDigitos(p, n % 100);
+    *p++ = '/';
+    p = dosDigitos(p, n / 100 % 100);
+    *p++ = '/';
+    return dosDigitos(p, n / 10000);
 }
 
-// The customer number in 6 columns: FormatoAncho with the mask "0\ ".
-void numeroCliente(QByteArray &b, float v) {
-    int n;
-    if (!enteroSimple(v, 99999, n)) {
-        b += aCp1252(FormatoAncho(double(v), "0\\ ", 6));
-        return;
-    }
-    int ancho = 1;
-    for (int m = n; m >= 10; m /= 10) ++ancho;
-    b.append(5 - ancho, ' ');
-    digitos(b, n, ancho);
-    b += ' ';
+// The customer number in 6 columns as FormatoAncho with the mask "0\ " writes a number in 0..99999.
+char *clienteEn(char *p, int n) {
+    char *fin = p + 5;
+    std::memset(p, ' ', 6);
+    do {
+        *--fin = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return p + 6;
 }
 
-constexpr int LargoFicha = 75; // Nombre, Direccion and Telefonos
+// Nombre, Direccion and Telefonos as the line shows them: 25 bytes each, a blank between.
+constexpr int LargoFicha = 77;
 
 // The fixed texts of the reservation line, in the file's bytes.
 struct TiposRenglon {
     QByteArray tipo1, tipo2;
     explicit TiposRenglon(const TextosListado &t) : tipo1(aCp1252(t.tipo1)), tipo2(aCp1252(t.tipo2)) {}
-    qsizetype largo() const { return 103 + std::max(tipo1.size(), tipo2.size()); }
+    const QByteArray &de(qint16 tipo) const { return tipo == 1 ? tipo1 : tipo2; }
+    // The length of a line written from simple numbers: dates, customer, fields, blank and type.
+    static qsizetype largo(const QByteArray &tipo) { return 25 + LargoFicha + tipo.size(); }
+    qsizetype largo() const { return largo(tipo1.size() > tipo2.size() ? tipo1 : tipo2); }
 };
 
-// RenglonReserva in bytes; 'ficha' holds the three customer fields of 25 bytes each.
-void renglon(QByteArray &b, float ini, float fin, float cliente, qint16 tipo, QByteArrayView nombre,
-             QByteArrayView direccion, QByteArrayView telefonos, const TiposRenglon &t) {
-    fecha(b, ini);
+// RenglonReserva in bytes through the general formatting, for any values.
+QByteArray renglonGeneral(float ini, float fin, float cliente, QByteArrayView ficha, QByteArrayView tipo) {
+    QByteArray b = aCp1252(TextoFecha(ini) + " " + TextoFecha(fin) + " " + FormatoAncho(double(cliente), "0\\ ", 6));
+    b += ficha;
     b += ' ';
-    fecha(b, fin);
-    b += ' ';
-    numeroCliente(b, cliente);
-    b += nombre;
-    b += ' ';
-    b += direccion;
-    b += ' ';
-    b += telefonos;
-    b += ' ';
-    b += tipo == 1 ? t.tipo1 : t.tipo2;
+    b += tipo;
+    return b;
 }
-void renglon(QByteArray &b, float ini, float fin, float cliente, qint16 tipo, const char *ficha, const TiposRenglon &t) {
-    renglon(b, ini, fin, cliente, tipo, QByteArrayView(ficha, 25), QByteArrayView(ficha + 25, 25),
-            QByteArrayView(ficha + 50, 25), t);
+
+// A slot listed by a listing: what its line shows.
+struct Listada {
+    int casilla;
+    float ini, fin, cliente;
+    qint16 tipo;
+};
+
+// Whether a slot's line is written straight from its numbers (then a, b and n hold them).
+bool renglonSimple(const Listada &c, int &a, int &b, int &n) {
+    return enteroSimple(c.ini, 999999, a) && enteroSimple(c.fin, 999999, b) && enteroSimple(c.cliente, 99999, n);
+}
+
+// The line of a slot whose numbers are simple, at p; returns where it ends.
+char *renglonEn(char *p, int a, int b, int n, const char *ficha, const QByteArray &tipo) {
+    p = fechaEn(p, a);
+    *p++ = ' ';
+    p = fechaEn(p, b);
+    *p++ = ' ';
+    p = clienteEn(p, n);
+    std::memcpy(p, ficha, LargoFicha);
+    p += LargoFicha;
+    *p++ = ' ';
+    std::memcpy(p, tipo.constData(), size_t(tipo.size()));
+    return p + tipo.size();
+}
+
+// The reservation line of a slot into the listing, followed by 'cola'; 'ficha' holds its customer's
+// fields (LargoFicha bytes).
+void escribeRenglon(TextoListado &o, const Listada &c, const char *ficha, const TiposRenglon &t,
+                    QByteArrayView cola = {}) {
+    const QByteArray &tipo = t.de(c.tipo);
+    int a, b, n;
+    if (!renglonSimple(c, a, b, n)) {
+        QByteArray l = renglonGeneral(c.ini, c.fin, c.cliente, QByteArrayView(ficha, LargoFicha), tipo);
+        l += cola;
+        o.agrega(l);
+        return;
+    }
+    char *p = renglonEn(o.abre(t.largo() + cola.size()), a, b, n, ficha, tipo);
+    std::memcpy(p, cola.data(), size_t(cola.size()));
+    o.cierra(p + cola.size());
 }
 
 // The customer fields of the lines of a listing, read once each: the customers' records are read in
@@ -106,42 +133,60 @@ void renglon(QByteArray &b, float ini, float fin, float cliente, qint16 tipo, co
 // the end of clientes.d2 has blank fields.
 class FichasListado {
 public:
-    explicit FichasListado(std::vector<int> clientes) : numeros_(std::move(clientes)) {
-        std::sort(numeros_.begin(), numeros_.end());
-        numeros_.erase(std::unique(numeros_.begin(), numeros_.end()), numeros_.end());
-        datos_.assign(numeros_.size() * LargoFicha, ' ');
+    explicit FichasListado(const std::vector<int> &numeros) {
         ArchivoRegistros f(rutaClientes(), LargoRegistroCliente);
-        const qint64 largo = f.largoArchivo();
-        const qint64 enArchivo = (largo + LargoRegistroCliente - 1) / LargoRegistroCliente;
-        const auto desde = std::lower_bound(numeros_.begin(), numeros_.end(), 1);
-        const auto hasta = std::upper_bound(desde, numeros_.end(), int(std::min<qint64>(enArchivo, INT_MAX)));
-        if (desde == hasta) return;
-        RegistroBloqueado b(f, *desde, *(hasta - 1));
+        const qint64 enArchivo = (f.largoArchivo() + LargoRegistroCliente - 1) / LargoRegistroCliente;
+        // The customers wanted that the file holds, marked by number (the file bounds the marks).
+        int primero = INT_MAX, ultimo = 0;
+        for (int n : numeros)
+            if (n >= 1 && n <= enArchivo) {
+                primero = std::min(primero, n);
+                ultimo = std::max(ultimo, n);
+            }
+        if (ultimo == 0) return;
+        indice_.assign(size_t(ultimo) + 1, -1);
+        for (int n : numeros)
+            if (n >= 1 && n <= ultimo) indice_[size_t(n)] = 0;
+        std::vector<int> orden;
+        for (int n = primero; n <= ultimo; ++n)
+            if (indice_[size_t(n)] == 0) orden.push_back(n);
+        datos_.resize(orden.size() * LargoFicha);
+        RegistroBloqueado b(f, primero, ultimo);
         std::vector<char> buf;
-        for (auto i = desde; i != hasta;) {
-            // A run takes the next customer while the gap to it is short enough that reading it is
-            // cheaper than another read.
+        int cuantos = 0;
+        for (auto i = orden.cbegin(); i != orden.cend();) {
+            // A run takes the next customer while the gap to it is short enough that reading through
+            // it is cheaper than another read.
             auto j = i;
-            while (j + 1 != hasta && *(j + 1) - *j <= Hueco && *(j + 1) - *i < Tramo) ++j;
+            while (j + 1 != orden.cend() && *(j + 1) - *j <= Hueco && *(j + 1) - *i < Tramo) ++j;
             const int cantidad = *j - *i + 1;
             buf.resize(size_t(cantidad) * LargoRegistroCliente);
             f.leeVarios(*i, cantidad, buf.data());
-            for (auto k = i; k <= j; ++k) {
+            for (auto k = i; k <= j; ++k, ++cuantos) {
                 const char *r = buf.data() + size_t(*k - *i) * LargoRegistroCliente;
-                char *d = datos_.data() + size_t(k - numeros_.begin()) * LargoFicha;
+                char *d = datos_.data() + size_t(cuantos) * LargoFicha;
                 copia(d, r);
-                copia(d + 25, r + 25);
-                copia(d + 50, r + 100);
+                d[25] = ' ';
+                copia(d + 26, r + 25);
+                d[51] = ' ';
+                copia(d + 52, r + 100);
+                indice_[size_t(*k)] = cuantos;
             }
             i = j + 1;
         }
     }
     const char *de(float cliente) const {
-        const auto i = std::lower_bound(numeros_.begin(), numeros_.end(), numero(cliente));
-        if (i == numeros_.end() || *i != numero(cliente)) return blancos();
-        return datos_.data() + size_t(i - numeros_.begin()) * LargoFicha;
+        const int n = numero(cliente);
+        if (n < 1 || size_t(n) >= indice_.size() || indice_[size_t(n)] < 0) return blancos();
+        return datos_.data() + size_t(indice_[size_t(n)]) * LargoFicha;
     }
     static int numero(float cliente) { return entero(double(cliente)); }
+    // Asks for a customer's fields ahead of their use (a long listing takes them in no useful order).
+    void anticipa(float cliente) const {
+        const char *p = de(cliente);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + LargoFicha - 1);
+    }
 
 private:
     static constexpr int Hueco = 16, Tramo = 1024;
@@ -152,7 +197,7 @@ private:
         static const QByteArray b(LargoFicha, ' ');
         return b.constData();
     }
-    std::vector<int> numeros_;
+    std::vector<int> indice_; // customer number -> its fields in datos_, -1 when not read
     std::vector<char> datos_;
 };
 
@@ -160,15 +205,8 @@ template <class C> FichasListado fichasDe(const std::vector<C> &casillas) {
     std::vector<int> n;
     n.reserve(casillas.size());
     for (const C &c : casillas) n.push_back(FichasListado::numero(c.cliente));
-    return FichasListado(std::move(n));
+    return FichasListado(n);
 }
-
-// A slot listed by the day listing or the period report.
-struct Listada {
-    int casilla;
-    float ini, fin, cliente;
-    qint16 tipo;
-};
 
 // Where a start date falls for the period report: whether its six-digit text lies in desde..hasta
 // (compared as texts), and the day in characters 5-6 of that text.
@@ -208,22 +246,40 @@ private:
 
 } // namespace
 
-void TextoListado::agrega(const QString &linea) {
-    b_ += aCp1252(linea);
-    termina();
+void TextoListado::agrega(const QString &linea) { agrega(QByteArrayView(aCp1252(linea))); }
+
+void TextoListado::agrega(QByteArrayView linea) {
+    char *p = abre(linea.size());
+    std::memcpy(p, linea.data(), size_t(linea.size()));
+    cierra(p + linea.size());
 }
 
-void TextoListado::agrega(const QByteArray &linea) {
-    b_ += linea;
-    termina();
+char *TextoListado::abre(qsizetype maximo) {
+    if (b_.size() < usado_ + maximo + 2) b_.resize(std::max({2 * b_.size(), b_.capacity(), usado_ + maximo + 2}));
+    return b_.data() + usado_;
 }
 
-void TextoListado::termina() {
-    b_ += "\r\n";
+void TextoListado::cierra(char *fin) {
+    fin[0] = '\r';
+    fin[1] = '\n';
+    usado_ = fin + 2 - b_.constData();
     ++cantidad_;
 }
 
+char *TextoListado::bloque(qsizetype tamano, int lineas) {
+    char *p = abre(tamano - 2);
+    usado_ += tamano;
+    cantidad_ += lineas;
+    return p;
+}
+
+const QByteArray &TextoListado::bytes() const {
+    if (b_.size() != usado_) b_.truncate(usado_);
+    return b_;
+}
+
 QStringList TextoListado::lineas() const {
+    const QByteArray &b_ = bytes();
     QStringList out;
     out.reserve(cantidad_);
     qsizetype desde = 0;
@@ -257,10 +313,9 @@ TextosListado TextosListado::delDiccionario(int idioma, const QString &fechaHoy)
 }
 
 QString RenglonReserva(const RegReserva &r, const FichaRenglon &ficha, const TextosListado &t) {
-    QByteArray b;
-    renglon(b, r.FechaIni, r.FechaFin, r.Cliente, r.Tipo, aCp1252(ficha.nombre), aCp1252(ficha.direccion),
-            aCp1252(ficha.telefonos), TiposRenglon(t));
-    return deCp1252(b);
+    return deCp1252(renglonGeneral(r.FechaIni, r.FechaFin, r.Cliente,
+                                   aCp1252(ficha.nombre + " " + ficha.direccion + " " + ficha.telefonos),
+                                   TiposRenglon(t).de(r.Tipo)));
 }
 
 int CasillaDeRenglon(const QString &renglon) {
@@ -283,18 +338,12 @@ ListadoDia ArmaListadoDia(float dia, const TextosListado &t) {
     const TiposRenglon tipos(t);
     const QString d = seisDigitos(dia);
     TextoListado &o = out.texto;
-    o.reserva(qsizetype(listadas.size()) * (tipos.largo() + 12) + 1024);
+    o.reserva(qsizetype(listadas.size()) * (tipos.largo() + 16) + 1024);
     for (const QString &l : {t.titulo, QString(), t.lineaFecha(), QString(),
                              t.nombreDia[size_t(std::clamp(DiaDeSemana(d), 1, 7))] + ", " + ddmmyy(d), t.linea(),
                              t.cabeza(), t.linea()})
         o.agrega(l);
-    for (const Listada &c : listadas) {
-        QByteArray &b = o.abierta();
-        renglon(b, c.ini, c.fin, c.cliente, c.tipo, fichas.de(c.cliente), tipos);
-        b += "| ";
-        b += QByteArray::number(c.casilla);
-        o.termina();
-    }
+    for (const Listada &c : listadas) escribeRenglon(o, c, fichas.de(c.cliente), tipos, "| " + QByteArray::number(c.casilla));
     out.cantidad = int(listadas.size());
     if (out.cantidad >= 1)
         for (const QString &l : {QString(), t.cuenta(out.cantidad), QString()}) o.agrega(l);
@@ -343,7 +392,7 @@ ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, co
     const TiposRenglon tipos(t);
     const QByteArray notaAntes = QByteArray(20, ' ') + aCp1252(t.nota) + ' ';
     TextoListado &o = out.texto;
-    o.reserva(qsizetype(listadas.size()) * (tipos.largo() + notaAntes.size() + 44) + 8192);
+    o.reserva(qsizetype(listadas.size()) * (tipos.largo() + notaAntes.size() + 46) + 8192);
     const QString margen(30, ' ');
     o.agrega(t.titulo + " " + t.delPeriodo + " " + ddmmyy(desde) + " - " + ddmmyy(hasta));
     for (const QString &l : {QString(), t.lineaFecha(), QString(), TituloCentrado(g.titulo), margen + QString(29, '-')})
@@ -372,14 +421,14 @@ ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, co
         int cuenta = 0;
         for (; siguiente != listadas.cend() && siguiente->dia == d; ++siguiente, ++cuenta) {
             const EnPeriodo &c = *siguiente;
-            renglon(o.abierta(), c.ini, c.fin, c.cliente, c.tipo, fichas.de(c.cliente), tipos);
-            o.termina();
+            escribeRenglon(o, c, fichas.de(c.cliente), tipos);
             // A note of blanks and NULs only has no line; a note is written as stored, NUL read as blank.
             if (std::any_of(c.nota, c.nota + 40, [](char ch) { return ch != ' ' && ch != '\0'; })) {
-                QByteArray &b = o.abierta();
-                b += notaAntes;
-                for (char ch : c.nota) b += ch ? ch : ' ';
-                o.termina();
+                char *p = o.abre(notaAntes.size() + 40);
+                std::memcpy(p, notaAntes.constData(), size_t(notaAntes.size()));
+                p += notaAntes.size();
+                for (char ch : c.nota) *p++ = ch ? ch : ' ';
+                o.cierra(p);
             }
         }
         if (cuenta >= 1)
@@ -395,10 +444,124 @@ ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, co
     return out;
 }
 
+namespace {
+QString claveTexto(const CasillaListada &c) { return seisDigitos(c.ini) + " " + Formato(c.casilla, "000000"); }
+
+// Indexes of 'claves' in the order of their keys "yymmdd ssssss" as texts. When every start date is a
+// whole number below 10^6 and every slot below 10^6, the texts order as date and slot do: two stable
+// counting passes of 10 bits over the date, on date and index packed in one number, keep slot order.
+std::vector<quint32> ordenDeClaves(const std::vector<CasillaListada> &claves, bool simples) {
+    const size_t n = claves.size();
+    std::vector<quint32> orden(n);
+    if (!simples) {
+        std::vector<std::pair<QString, quint32>> texto;
+        for (size_t i = 0; i < n; ++i) texto.emplace_back(claveTexto(claves[i]), quint32(i));
+        std::sort(texto.begin(), texto.end());
+        for (size_t i = 0; i < n; ++i) orden[i] = texto[i].second;
+        return orden;
+    }
+    std::vector<quint64> a(n), b(n);
+    for (size_t i = 0; i < n; ++i) a[i] = quint64(quint32(claves[i].ini)) << 32 | i;
+    for (int desplazamiento : {32, 42}) {
+        std::array<size_t, 1025> cuenta{};
+        for (quint64 v : a) ++cuenta[((v >> desplazamiento) & 1023u) + 1];
+        for (size_t d = 1; d < cuenta.size(); ++d) cuenta[d] += cuenta[d - 1];
+        for (quint64 v : a) b[cuenta[(v >> desplazamiento) & 1023u]++] = v;
+        std::swap(a, b);
+    }
+    for (size_t i = 0; i < n; ++i) orden[i] = quint32(a[i]);
+    return orden;
+}
+
+bool clavesSimples(const std::vector<CasillaListada> &claves) {
+    int n;
+    return std::all_of(claves.begin(), claves.end(),
+                       [&n](const CasillaListada &c) { return enteroSimple(c.ini, 999999, n) && c.casilla <= 999999; });
+}
+
+// The groups of the deletion listing when every start date is a whole number below 10^6: the listed
+// slots grouped by start date in date order, slot order within a date. The size of every group is
+// known before a line is written, so each line goes straight to its place while the slots are taken
+// in slot order. Returns the slots listed.
+int gruposPorFecha(TextoListado &o, const std::vector<CasillaListada> &claves, const FichasListado &fichas,
+                   const TiposRenglon &tipos, const TextosListado &t) {
+    int minimo = INT_MAX, maximo = -1;
+    for (const CasillaListada &c : claves)
+        if (c.listada) {
+            minimo = std::min(minimo, int(c.ini));
+            maximo = std::max(maximo, int(c.ini));
+        }
+    if (maximo < 0) return 0;
+    // Date -> group, groups numbered in date order.
+    std::vector<int> grupoDe(size_t(maximo - minimo) + 1, -1);
+    for (const CasillaListada &c : claves)
+        if (c.listada) grupoDe[size_t(int(c.ini) - minimo)] = 0;
+    int grupos = 0;
+    for (int &g : grupoDe)
+        if (g == 0) g = grupos++;
+    // Lines and bytes of each group's reservation lines.
+    std::vector<int> cuenta(size_t(grupos), 0);
+    std::vector<qsizetype> lugar(size_t(grupos), 0);
+    int total = 0;
+    for (const CasillaListada &c : claves) {
+        if (!c.listada) continue;
+        const size_t g = size_t(grupoDe[size_t(int(c.ini) - minimo)]);
+        const Listada l{c.casilla, c.ini, c.fin, c.cliente, c.tipo};
+        int a, b, n;
+        lugar[g] += renglonSimple(l, a, b, n) ? TiposRenglon::largo(tipos.de(c.tipo)) + 2
+                                              : renglonGeneral(c.ini, c.fin, c.cliente,
+                                                               QByteArrayView(fichas.de(c.cliente), LargoFicha),
+                                                               tipos.de(c.tipo)).size() + 2;
+        ++cuenta[g];
+        ++total;
+    }
+    // Each group: two empty lines, rule, column head, rule, its lines, an empty line and its count.
+    const QByteArray cabeza = "\r\n\r\n" + aCp1252(t.linea() + "\r\n" + t.cabeza() + "\r\n" + t.linea()) + "\r\n";
+    auto pie = std::vector<QByteArray>(size_t(grupos));
+    qsizetype tamano = 0;
+    for (size_t g = 0; g < size_t(grupos); ++g) {
+        pie[g] = "\r\n" + aCp1252(t.cuenta(cuenta[g])) + "\r\n";
+        tamano += cabeza.size() + lugar[g] + pie[g].size();
+    }
+    char *base = o.bloque(tamano, 7 * grupos + total);
+    qsizetype en = 0;
+    for (size_t g = 0; g < size_t(grupos); ++g) {
+        std::memcpy(base + en, cabeza.constData(), size_t(cabeza.size()));
+        const qsizetype lineas = lugar[g];
+        lugar[g] = en + cabeza.size();
+        en = lugar[g] + lineas;
+        std::memcpy(base + en, pie[g].constData(), size_t(pie[g].size()));
+        en += pie[g].size();
+    }
+    constexpr size_t Anticipo = 8; // customers asked for ahead of their line
+    for (size_t i = 0; i < claves.size(); ++i) {
+        if (i + Anticipo < claves.size()) fichas.anticipa(claves[i + Anticipo].cliente);
+        const CasillaListada &c = claves[i];
+        if (!c.listada) continue;
+        qsizetype &p = lugar[size_t(grupoDe[size_t(int(c.ini) - minimo)])];
+        const Listada l{c.casilla, c.ini, c.fin, c.cliente, c.tipo};
+        const char *ficha = fichas.de(c.cliente);
+        int a, b, n;
+        char *fin;
+        if (renglonSimple(l, a, b, n)) {
+            fin = renglonEn(base + p, a, b, n, ficha, tipos.de(c.tipo));
+        } else {
+            const QByteArray r = renglonGeneral(c.ini, c.fin, c.cliente, QByteArrayView(ficha, LargoFicha), tipos.de(c.tipo));
+            std::memcpy(base + p, r.constData(), size_t(r.size()));
+            fin = base + p + r.size();
+        }
+        fin[0] = '\r';
+        fin[1] = '\n';
+        p = fin + 2 - base;
+    }
+    return total;
+}
+} // namespace
+
 QStringList ListadoBorrado::textoClaves() const {
     QStringList out;
     out.reserve(qsizetype(claves.size()));
-    for (const CasillaListada &c : claves) out << seisDigitos(c.ini) + " " + Formato(c.casilla, "000000");
+    for (quint32 i : ordenDeClaves(claves, clavesSimples(claves))) out << claveTexto(claves[i]);
     return out;
 }
 
@@ -406,8 +569,9 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     ListadoBorrado out;
     ArchivoRegistros libro(ArchivoReservas, LargoRegReserva);
     out.casillas = escaneo::cantidad(libro);
-    // Every slot with a start date, with what its line needs and the digest of its record.
-    bool simples = true;
+    // Every slot with a start date, in slot order, with what its line needs and the digest of its record.
+    std::vector<CasillaListada> &claves = out.claves;
+    claves.reserve(size_t(std::clamp(libro.cantidadRegistros() - 1, 0, out.casillas)));
     escaneo::recorre(libro, 1, out.casillas, [&](const char *r, int k) {
         CasillaListada c;
         c.ini = escaneo::campo(r, 0);
@@ -418,73 +582,46 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
         c.tipo = escaneo::entero16(r, 20);
         c.listada = c.fin > 0 && c.cliente > 0;
         c.huella = HuellaReserva(r);
-        int n;
-        simples = simples && enteroSimple(c.ini, 999999, n) && k <= 999999;
-        out.claves.push_back(c);
+        claves.push_back(c);
         return true;
     });
-    out.conFecha = int(out.claves.size());
-    if (out.claves.empty()) return out;
+    out.conFecha = int(claves.size());
+    if (claves.empty()) return out;
 
-    // The keys "yymmdd ssssss" in ascending text order; for each key, the slot its line shows (read back
-    // from the key, as a number from its 8th character) and the number its group is told by (its first
-    // six characters). Six-digit dates and slots order as their numbers and give back their own slot;
-    // any other start date takes the texts themselves.
-    std::vector<const CasillaListada *> fuente;
-    std::vector<double> grupo;
-    if (simples) {
-        std::sort(out.claves.begin(), out.claves.end(), [](const CasillaListada &a, const CasillaListada &b) {
-            return a.ini != b.ini ? a.ini < b.ini : a.casilla < b.casilla;
-        });
-        for (const CasillaListada &c : out.claves) {
-            fuente.push_back(&c);
-            grupo.push_back(double(c.ini));
-        }
-    } else {
-        std::vector<std::pair<QString, size_t>> texto;
-        for (size_t i = 0; i < out.claves.size(); ++i)
-            texto.emplace_back(seisDigitos(out.claves[i].ini) + " " + Formato(out.claves[i].casilla, "000000"), i);
-        std::sort(texto.begin(), texto.end());
-        std::vector<CasillaListada> orden;
-        for (const auto &par : texto) orden.push_back(out.claves[par.second]);
-        out.claves = std::move(orden);
-        // out.claves is in slot order no more; its slots are looked up by number.
-        std::vector<const CasillaListada *> porCasilla;
-        for (const CasillaListada &c : out.claves) porCasilla.push_back(&c);
-        std::sort(porCasilla.begin(), porCasilla.end(), [](auto *a, auto *b) { return a->casilla < b->casilla; });
-        for (const auto &par : texto) {
-            const int k = entero(Val(par.first.mid(7)));
-            const auto c = std::lower_bound(porCasilla.begin(), porCasilla.end(), k,
-                                            [](const CasillaListada *x, int v) { return x->casilla < v; });
-            fuente.push_back(c != porCasilla.end() && (*c)->casilla == k ? *c : nullptr);
-            grupo.push_back(Val(par.first.left(6)));
-        }
-    }
-
-    const FichasListado fichas = fichasDe(out.claves);
+    const FichasListado fichas = fichasDe(claves);
     const TiposRenglon tipos(t);
     TextoListado &o = out.texto;
-    o.reserva(qsizetype(out.claves.size()) * (tipos.largo() + 2) + 8192);
+    o.reserva(qsizetype(claves.size()) * (tipos.largo() + 2) + 256 * 1024);
     for (const QString &l : {t.titulo, t.marque, QString(), t.lineaFecha()}) o.agrega(l);
-    int g = 0, total = 0;
-    double previa = 0;
-    for (size_t i = 0; i < fuente.size(); ++i) {
-        if (!fuente[i] || !fuente[i]->listada) continue;
-        const CasillaListada &c = *fuente[i];
-        if (grupo[i] != previa) {
-            if (g >= 1)
-                for (const QString &l : {QString(), t.cuenta(g)}) o.agrega(l);
-            g = 0;
-            for (const QString &l : {QString(), QString(), t.linea(), t.cabeza(), t.linea()}) o.agrega(l);
+    int total = 0;
+    const bool simples = clavesSimples(claves);
+    if (simples) {
+        total = gruposPorFecha(o, claves, fichas, tipos, t);
+    } else {
+        // The keys in text order; each lists the slot read back from it (a number from its 8th
+        // character on), and its group is told by its first six characters.
+        int g = 0;
+        double previa = 0;
+        for (quint32 i : ordenDeClaves(claves, false)) {
+            const QString clave = claveTexto(claves[i]);
+            const int k = entero(Val(clave.mid(7)));
+            const auto c = std::lower_bound(claves.begin(), claves.end(), k,
+                                            [](const CasillaListada &x, int v) { return x.casilla < v; });
+            if (c == claves.end() || c->casilla != k || !c->listada) continue;
+            if (Val(clave.left(6)) != previa) {
+                if (g >= 1)
+                    for (const QString &l : {QString(), t.cuenta(g)}) o.agrega(l);
+                g = 0;
+                for (const QString &l : {QString(), QString(), t.linea(), t.cabeza(), t.linea()}) o.agrega(l);
+            }
+            escribeRenglon(o, {c->casilla, c->ini, c->fin, c->cliente, c->tipo}, fichas.de(c->cliente), tipos);
+            previa = double(c->ini);
+            ++g;
+            ++total;
         }
-        renglon(o.abierta(), c.ini, c.fin, c.cliente, c.tipo, fichas.de(c.cliente), tipos);
-        o.termina();
-        previa = double(c.ini);
-        ++g;
-        ++total;
+        if (g >= 1)
+            for (const QString &l : {QString(), t.cuenta(g)}) o.agrega(l);
     }
-    if (g >= 1)
-        for (const QString &l : {QString(), t.cuenta(g)}) o.agrega(l);
     o.agrega(t.linea());
     if (total >= 1)
         for (const QString &l : {QString(), t.cuenta(total), QString()}) o.agrega(l);

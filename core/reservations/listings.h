@@ -43,18 +43,23 @@ class TextoListado {
 public:
     void reserva(qsizetype bytes) { b_.reserve(bytes); }
     void agrega(const QString &linea);
-    void agrega(const QByteArray &linea);
-    // The bytes of the line being written; 'termina' ends it.
-    QByteArray &abierta() { return b_; }
-    void termina();
+    void agrega(QByteArrayView linea);
+    void agrega(const QByteArray &linea) { agrega(QByteArrayView(linea)); }
+    // A line written in place: 'abre' gives room for up to 'maximo' bytes (its CR LF apart), 'cierra'
+    // ends the line where the writing stopped.
+    char *abre(qsizetype maximo);
+    void cierra(char *fin);
+    // 'tamano' bytes holding 'lineas' whole lines (each ended by CR LF), written by the caller.
+    char *bloque(qsizetype tamano, int lineas);
 
     int size() const { return cantidad_; }
     bool isEmpty() const { return cantidad_ == 0; }
-    const QByteArray &bytes() const { return b_; }
+    const QByteArray &bytes() const;
     QStringList lineas() const; // decoded, one per CR LF
 
 private:
-    QByteArray b_;
+    mutable QByteArray b_; // written up to usado_; the room after it is cut off when the bytes are taken
+    qsizetype usado_ = 0;
     int cantidad_ = 0;
 };
 
@@ -108,9 +113,9 @@ struct CasillaListada {
 struct ListadoBorrado {
     int casillas = 0;     // N as read at the start
     int conFecha = 0;     // slots with a start date (the count Label6 shows during the wait)
-    std::vector<CasillaListada> claves; // the slots with a start date, in the order of their keys
+    std::vector<CasillaListada> claves; // the slots with a start date, in slot order
     TextoListado texto;   // empty when no slot has a start date
-    // List2: "yymmdd ssssss" for each slot of 'claves', in ascending text order.
+    // List2: "yymmdd ssssss" for each slot with a start date, in ascending text order.
     QStringList textoClaves() const;
 };
 ListadoBorrado ArmaListadoBorrado(const TextosListado &t);

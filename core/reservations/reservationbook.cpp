@@ -6,7 +6,7 @@
 #include "platform/recordfile.h"
 #include "products/directories.h"
 
-#include <QHashFunctions>
+#include <QtEndian>
 
 #include <climits>
 #include <cmath>
@@ -73,7 +73,19 @@ RegReserva decodificaReserva(const QByteArray &bytes) {
 }
 
 quint64 HuellaReserva(const char *registro) {
-    return quint64(qHashBits(registro, size_t(LargoRegReserva), 0x7a72u));
+    // Each 8-byte word goes through steps that are one-to-one for the rest fixed, so a change within
+    // one word always changes the digest; wider changes leave it equal only by a 2^-64 chance.
+    quint64 h = 0x9e3779b97f4a7c15u;
+    auto mezcla = [&h](quint64 w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdu;
+        h ^= h >> 31;
+    };
+    int i = 0;
+    for (; i + 8 <= LargoRegReserva; i += 8) mezcla(qFromLittleEndian<quint64>(registro + i));
+    quint64 resto = 0;
+    std::memcpy(&resto, registro + i, size_t(LargoRegReserva - i));
+    mezcla(resto);
+    return h;
 }
 
 bool MismaReserva(const RegReserva &a, const RegReserva &b) { return codificaReserva(a) == codificaReserva(b); }

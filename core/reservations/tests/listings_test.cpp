@@ -402,3 +402,20 @@ TEST_F(Listados, BorradoNoTomaUnaCasillaQueNoSeListo) {
     EXPECT_EQ(hecho.sinBorrar, 1);
     EXPECT_FALSE(LeeCasillas()[1].libre());
 }
+
+TEST_F(Listados, BorradoConFinOClienteFueraDeLoComun) {
+    // Start dates that order as numbers, with ends and customers that take the general formatting:
+    // each line is still that formatting, in date and slot order.
+    grabaLibro(4, {reserva(240402, 240402.5f, 7), reserva(240401, 1240405, 7), reserva(240402, 240403, 100000),
+                   reserva(240401, 240401, 12)});
+    const QStringList l = ArmaListadoBorrado(t).texto.lineas();
+    auto general = [this](float ini, float fin, float cliente) {
+        const int numero = int(std::nearbyint(double(cliente)));
+        const QString ficha = numero == 7 || numero == 12 ? linea("00/00/00", "00/00/00", numero).mid(24, 77) : QString(77, ' ');
+        return TextoFecha(ini) + " " + TextoFecha(fin) + " " + FormatoAncho(double(cliente), "0\\ ", 6) + ficha + " Restaurante";
+    };
+    const QStringList lineas = l.filter("Restaurante");
+    EXPECT_EQ(lineas, QStringList({general(240401, 1240405, 7), general(240401, 240401, 12), general(240402, 240402.5f, 7),
+                                   general(240402, 240403, 100000)}));
+    EXPECT_EQ(l.count("Cantidad: 2 reserva(s)"), 2);
+}
