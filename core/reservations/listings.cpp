@@ -279,13 +279,13 @@ const QByteArray &TextoListado::bytes() const {
 }
 
 QStringList TextoListado::lineas() const {
-    const QByteArray &b_ = bytes();
+    const QByteArray &b = bytes();
     QStringList out;
     out.reserve(cantidad_);
     qsizetype desde = 0;
     for (int i = 0; i < cantidad_; ++i) {
-        const qsizetype fin = b_.indexOf("\r\n", desde);
-        out << deCp1252(b_.mid(desde, fin - desde));
+        const qsizetype fin = b.indexOf("\r\n", desde);
+        out << deCp1252(b.mid(desde, fin - desde));
         desde = fin + 2;
     }
     return out;
