@@ -1,7 +1,6 @@
 // The scans of the reservation book, the product lists and number formatting, each against its floor:
 // the counter "x_piso" is the scan's time over one plain read of the same file (or the library call).
-#include "datos_llenos.h"
-#include "ratio.h"
+#include "libro.h"
 
 #include "platform/numbers.h"
 #include "products/product.h"
@@ -10,32 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 
-namespace {
-// One data root per book size, made current.
-struct Libro : banco::RaizTemporal {
-    explicit Libro(int casillas) : RaizTemporal(false) { banco::preparaRaiz(dir.path(), TARVELL_DATA_OUT, true, casillas); }
-    QString reservas() const { return kev("reservas.dat"); }
-    QString menu() const { return kev("menu.dat"); }
-};
-Libro &libro(int casillas) {
-    static std::map<int, std::unique_ptr<Libro>> libros;
-    auto &l = libros[casillas];
-    if (!l) l = std::make_unique<Libro>(casillas);
-    l->usa();
-    return *l;
-}
-
-template <class F>
-void conPiso(benchmark::State &st, const QString &archivo, F &&f) {
-    for (auto _ : st) benchmark::DoNotOptimize(f());
-    const double piso = banco::mediana([&] { benchmark::DoNotOptimize(banco::leePlano(archivo)); });
-    const double escaneo = banco::mediana([&] { benchmark::DoNotOptimize(f()); });
-    st.counters["x_piso"] = escaneo / piso;
-}
-} // namespace
+using banco::conPiso;
+using banco::libro;
+using banco::Libro;
 
 // The day hover count (every mouse move over a day cell).
 static void CuentaDeDiaBajoElCursor(benchmark::State &st) {

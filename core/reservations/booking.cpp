@@ -249,7 +249,10 @@ ResultadoAprobacion ApruebaCambios(const CamposReserva &campos, const std::array
         r.declinada = true;
         return r;
     }
-    switch (GrabaCasilla(reservaMostrada, mostrada, ArmaReserva(campos))) {
+    RegReserva reserva = ArmaReserva(campos);
+    // With no product line selected the booking keeps its product (the slot holds what was shown).
+    if (campos.renglon.isEmpty()) reserva.Producto = mostrada.Producto;
+    switch (GrabaCasilla(reservaMostrada, mostrada, reserva)) {
     case ResultadoGrabacion::Grabada:
         r.grabada = true;
         break;

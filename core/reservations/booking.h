@@ -101,7 +101,8 @@ struct ResultadoAprobacion {
 // check passed on what will be stored and the operator answered yes.
 ResultadoAprobacion ApruebaNueva(const CamposReserva &campos, float hoy, const TextosReserva &t, PasosAprobacion &p);
 // Modify mode: the dates are checked (past dates allowed), the slot shown must be a slot, and it is
-// written only while it still holds what was shown.
+// written only while it still holds what was shown. With no product line selected the booking keeps
+// the product it had.
 ResultadoAprobacion ApruebaCambios(const CamposReserva &campos, const std::array<QString, 7> &anteriores,
                                    int reservaMostrada, const RegReserva &mostrada, const TextosReserva &t,
                                    PasosAprobacion &p);

@@ -59,6 +59,21 @@ template <class F> int buscaCasilla(ArchivoRegistros &f, int n, char *registro, 
     }
     return 0;
 }
+
+// Frees a slot under its lock when what it holds still passes 'sigue': its start, end and customer
+// become 0 and the rest of the slot stays.
+template <class F> bool liberaSi(int casilla, F &&sigue) {
+    if (casilla < 1) return false;
+    ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
+    if (casilla > entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni)) return false;
+    RegistroBloqueado b(f, casilla + 1);
+    char registro[LargoRegReserva];
+    f.lee(casilla + 1, registro);
+    if (!sigue(static_cast<const char *>(registro))) return false;
+    std::memset(registro, 0, 12);
+    f.graba(casilla + 1, registro);
+    return true;
+}
 } // namespace
 
 CasillaTomada TomaCasilla(const RegReserva &reserva) {
@@ -104,23 +119,17 @@ ResultadoGrabacion GrabaCasilla(int casilla, const RegReserva &mostrada, const R
     RegistroBloqueado b(f, casilla + 1);
     char registro[LargoRegReserva];
     f.lee(casilla + 1, registro);
-    if (!igual(claveDe(registro), mostrada.FechaIni, mostrada.FechaFin, mostrada.Cliente))
-        return ResultadoGrabacion::Cambiada;
+    if (!MismaReserva(decodificaReserva(registro), mostrada)) return ResultadoGrabacion::Cambiada;
     f.graba(casilla + 1, bytesReserva(reserva, registro).constData());
     return ResultadoGrabacion::Grabada;
 }
 
 bool LiberaCasilla(int casilla, float fechaIni, float fechaFin, float cliente) {
-    if (casilla < 1) return false;
-    ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    if (casilla > entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni)) return false;
-    RegistroBloqueado b(f, casilla + 1);
-    char registro[LargoRegReserva];
-    f.lee(casilla + 1, registro);
-    if (!igual(claveDe(registro), fechaIni, fechaFin, cliente)) return false;
-    std::memset(registro, 0, 12); // FechaIni, FechaFin, Cliente; the rest of the slot stays
-    f.graba(casilla + 1, registro);
-    return true;
+    return liberaSi(casilla, [&](const char *r) { return igual(claveDe(r), fechaIni, fechaFin, cliente); });
+}
+
+bool LiberaCasillaListada(int casilla, quint64 huella) {
+    return liberaSi(casilla, [huella](const char *r) { return HuellaReserva(r) == huella; });
 }
 
 int LiberaPrimeraQueCoincida(float fechaIni, float fechaFin, float cliente) {

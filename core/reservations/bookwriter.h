@@ -17,8 +17,8 @@ struct CasillaTomada {
 CasillaTomada TomaCasilla(const RegReserva &reserva);
 
 // Writing a shown slot back (modify mode). Under the slot's lock the slot is read again; the booking
-// is written only when its start, end and customer are still those that were shown. Libre1 and Libre2
-// keep the slot's own bytes.
+// is written only when the slot still holds, in every field, the record that was shown. Libre1 and
+// Libre2 keep the slot's own bytes.
 enum class ResultadoGrabacion {
     Grabada,
     SinCasilla,  // no slot was shown (0), or the number lies outside the slots
@@ -29,5 +29,8 @@ ResultadoGrabacion GrabaCasilla(int casilla, const RegReserva &mostrada, const R
 // Freeing a slot: under its lock, when start, end and customer still match, those three fields become 0
 // and the rest of the slot stays. False when the slot no longer matches (or lies outside the slots).
 bool LiberaCasilla(int casilla, float fechaIni, float fechaFin, float cliente);
+// Freeing a slot that a listing showed: under its lock, only while its record is still the one listed
+// (HuellaReserva of its bytes). False when it changed (or lies outside the slots).
+bool LiberaCasillaListada(int casilla, quint64 huella);
 // Frees the first slot whose start, end and customer match; returns it, 0 when none does.
 int LiberaPrimeraQueCoincida(float fechaIni, float fechaFin, float cliente);

@@ -1,6 +1,7 @@
 #include "listings.h"
 
 #include "bookwriter.h"
+#include "escaneo.h"
 
 #include "customers/clientes.h"
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -22,38 +25,271 @@ int entero(double v) {
     return r > double(INT_MAX / 2) ? INT_MAX / 2 : int(r);
 }
 
-// The book as one snapshot: N from record 1, then slots 1..N under one lock over their records.
-// Slots past the end of the file are never-written slots and read as zeros.
-struct Libro {
-    int n = 0;
-    std::vector<RegReserva> casillas; // index 0 is slot 1
-};
-
-Libro leeLibro(ArchivoRegistros &f) {
-    Libro l;
-    l.n = entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni);
-    const int enArchivo = std::max(0, f.cantidadRegistros() - 1);
-    const int hasta = std::min(l.n, enArchivo);
-    l.casillas.resize(size_t(l.n));
-    if (hasta >= 1) {
-        QByteArray buf(qsizetype(hasta) * LargoRegReserva, '\0');
-        {
-            RegistroBloqueado b(f, 2, hasta + 1);
-            f.leeVarios(2, hasta, buf.data());
-        }
-        for (int i = 0; i < hasta; ++i)
-            l.casillas[size_t(i)] = decodificaReserva(buf.constData() + qsizetype(i) * LargoRegReserva);
-    }
-    return l;
-}
-
 QString seisDigitos(float v) { return Formato(double(v), "000000"); }
 
 QString ddmmyy(const QString &yymmdd) { return yymmdd.mid(4, 2) + "/" + yymmdd.mid(2, 2) + "/" + yymmdd.left(2); }
 
-ArchivoRegistros abreClientes() { return ArchivoRegistros(rutaClientes(), LargoRegistroCliente); }
+// A whole number in 0..tope with no sign: the values whose text the listings write straight as digits.
+// Any other value (a fraction, a sign, a number too large, NaN) goes through the general formatting.
+bool enteroSimple(float v, int tope, int &n) {
+    if (!(v >= 0 && v <= float(tope)) || std::signbit(v)) return false;
+    n = int(v);
+    return float(n) == v;
+}
+
+char *dosDigitos(char *p, int n) {
+    p[0] = char('0' + n / 10);
+    p[1] = char('0' + n % 10);
+    return p + 2;
+}
+
+// yymmdd as dd/mm/yy (TextoFecha of a whole date in 0..999999).
+char *fechaEn(char *p, int n) {
+    p = dosDigitos(p, n % 100);
+    *p++ = '/';
+    p = dosDigitos(p, n / 100 % 100);
+    *p++ = '/';
+    return dosDigitos(p, n / 10000);
+}
+
+// The customer number in 6 columns as FormatoAncho with the mask "0\ " writes a number in 0..99999.
+char *clienteEn(char *p, int n) {
+    char *fin = p + 5;
+    std::memset(p, ' ', 6);
+    do {
+        *--fin = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return p + 6;
+}
+
+// Nombre, Direccion and Telefonos as the line shows them: 25 bytes each, a blank between.
+constexpr int LargoFicha = 77;
+
+// The fixed texts of the reservation line, in the file's bytes.
+struct TiposRenglon {
+    QByteArray tipo1, tipo2;
+    explicit TiposRenglon(const TextosListado &t) : tipo1(aCp1252(t.tipo1)), tipo2(aCp1252(t.tipo2)) {}
+    const QByteArray &de(qint16 tipo) const { return tipo == 1 ? tipo1 : tipo2; }
+    // The length of a line written from simple numbers: dates, customer, fields, blank and type.
+    static qsizetype largo(const QByteArray &tipo) { return 25 + LargoFicha + tipo.size(); }
+    qsizetype largo() const { return largo(tipo1.size() > tipo2.size() ? tipo1 : tipo2); }
+};
+
+// RenglonReserva in bytes through the general formatting, for any values.
+QByteArray renglonGeneral(float ini, float fin, float cliente, QByteArrayView ficha, QByteArrayView tipo) {
+    QByteArray b = aCp1252(TextoFecha(ini) + " " + TextoFecha(fin) + " " + FormatoAncho(double(cliente), "0\\ ", 6));
+    b += ficha;
+    b += ' ';
+    b += tipo;
+    return b;
+}
+
+// A slot listed by a listing: what its line shows.
+struct Listada {
+    int casilla;
+    float ini, fin, cliente;
+    qint16 tipo;
+};
+
+// Whether a slot's line is written straight from its numbers (then a, b and n hold them).
+bool renglonSimple(const Listada &c, int &a, int &b, int &n) {
+    return enteroSimple(c.ini, 999999, a) && enteroSimple(c.fin, 999999, b) && enteroSimple(c.cliente, 99999, n);
+}
+
+// The line of a slot whose numbers are simple, at p; returns where it ends.
+char *renglonEn(char *p, int a, int b, int n, const char *ficha, const QByteArray &tipo) {
+    p = fechaEn(p, a);
+    *p++ = ' ';
+    p = fechaEn(p, b);
+    *p++ = ' ';
+    p = clienteEn(p, n);
+    std::memcpy(p, ficha, LargoFicha);
+    p += LargoFicha;
+    *p++ = ' ';
+    std::memcpy(p, tipo.constData(), size_t(tipo.size()));
+    return p + tipo.size();
+}
+
+// The reservation line of a slot into the listing, followed by 'cola'; 'ficha' holds its customer's
+// fields (LargoFicha bytes).
+void escribeRenglon(TextoSalida &o, const Listada &c, const char *ficha, const TiposRenglon &t,
+                    QByteArrayView cola = {}) {
+    const QByteArray &tipo = t.de(c.tipo);
+    int a, b, n;
+    if (!renglonSimple(c, a, b, n)) {
+        QByteArray l = renglonGeneral(c.ini, c.fin, c.cliente, QByteArrayView(ficha, LargoFicha), tipo);
+        l += cola;
+        o.agrega(l);
+        return;
+    }
+    char *p = renglonEn(o.abre(t.largo() + cola.size()), a, b, n, ficha, tipo);
+    std::memcpy(p, cola.data(), size_t(cola.size()));
+    o.cierra(p + cola.size());
+}
+
+// The customer fields of the lines of a listing, read once each: the customers' records are read in
+// runs under one lock over the span they lie in, with NUL read as blank. A customer below 1 or past
+// the end of clientes.d2 has blank fields.
+class FichasListado {
+public:
+    explicit FichasListado(const std::vector<int> &numeros) {
+        ArchivoRegistros f(rutaClientes(), LargoRegistroCliente);
+        const qint64 enArchivo = (f.largoArchivo() + LargoRegistroCliente - 1) / LargoRegistroCliente;
+        // The customers wanted that the file holds, marked by number (the file bounds the marks).
+        int primero = INT_MAX, ultimo = 0;
+        for (int n : numeros)
+            if (n >= 1 && n <= enArchivo) {
+                primero = std::min(primero, n);
+                ultimo = std::max(ultimo, n);
+            }
+        if (ultimo == 0) return;
+        indice_.assign(size_t(ultimo) + 1, -1);
+        for (int n : numeros)
+            if (n >= 1 && n <= ultimo) indice_[size_t(n)] = 0;
+        std::vector<int> orden;
+        for (int n = primero; n <= ultimo; ++n)
+            if (indice_[size_t(n)] == 0) orden.push_back(n);
+        datos_.resize(orden.size() * LargoFicha);
+        RegistroBloqueado b(f, primero, ultimo);
+        std::vector<char> buf;
+        int cuantos = 0;
+        for (auto i = orden.cbegin(); i != orden.cend();) {
+            // A run takes the next customer while the gap to it is short enough that reading through
+            // it is cheaper than another read.
+            auto j = i;
+            while (j + 1 != orden.cend() && *(j + 1) - *j <= Hueco && *(j + 1) - *i < Tramo) ++j;
+            const int cantidad = *j - *i + 1;
+            buf.resize(size_t(cantidad) * LargoRegistroCliente);
+            f.leeVarios(*i, cantidad, buf.data());
+            for (auto k = i; k <= j; ++k, ++cuantos) {
+                const char *r = buf.data() + size_t(*k - *i) * LargoRegistroCliente;
+                char *d = datos_.data() + size_t(cuantos) * LargoFicha;
+                copia(d, r);
+                d[25] = ' ';
+                copia(d + 26, r + 25);
+                d[51] = ' ';
+                copia(d + 52, r + 100);
+                indice_[size_t(*k)] = cuantos;
+            }
+            i = j + 1;
+        }
+    }
+    const char *de(float cliente) const {
+        const int n = numero(cliente);
+        if (n < 1 || size_t(n) >= indice_.size() || indice_[size_t(n)] < 0) return blancos();
+        return datos_.data() + size_t(indice_[size_t(n)]) * LargoFicha;
+    }
+    static int numero(float cliente) { return entero(double(cliente)); }
+    // Asks for a customer's fields ahead of their use (a long listing takes them in no useful order).
+    void anticipa(float cliente) const {
+        const char *p = de(cliente);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + LargoFicha - 1);
+    }
+
+private:
+    static constexpr int Hueco = 16, Tramo = 1024;
+    static void copia(char *d, const char *campo) {
+        for (int i = 0; i < 25; ++i) d[i] = campo[i] ? campo[i] : ' ';
+    }
+    static const char *blancos() {
+        static const QByteArray b(LargoFicha, ' ');
+        return b.constData();
+    }
+    std::vector<int> indice_; // customer number -> its fields in datos_, -1 when not read
+    std::vector<char> datos_;
+};
+
+template <class C> FichasListado fichasDe(const std::vector<C> &casillas) {
+    std::vector<int> n;
+    n.reserve(casillas.size());
+    for (const C &c : casillas) n.push_back(FichasListado::numero(c.cliente));
+    return FichasListado(n);
+}
+
+// Where a start date falls for the period report: whether its six-digit text lies in desde..hasta
+// (compared as texts), and the day in characters 5-6 of that text.
+class RangoPeriodo {
+public:
+    RangoPeriodo(const QString &desde, const QString &hasta) : desde_(desde), hasta_(hasta) {
+        numerico_ = seis(desde, a_) && seis(hasta, b_);
+    }
+    bool contiene(float ini, int &dia) const {
+        int n;
+        if (numerico_ && enteroSimple(ini, 999999, n)) {
+            // Six-digit texts order as their numbers.
+            if (n < a_ || n > b_) return false;
+            dia = n % 100;
+            return true;
+        }
+        const QString s = seisDigitos(ini);
+        if (!(desde_ <= s && s <= hasta_)) return false;
+        dia = int(Val(s.mid(4, 2)));
+        return true;
+    }
+
+private:
+    static bool seis(const QString &t, int &n) {
+        if (t.size() != 6) return false;
+        n = 0;
+        for (QChar c : t) {
+            if (c < '0' || c > '9') return false;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return true;
+    }
+    QString desde_, hasta_;
+    int a_ = 0, b_ = 0;
+    bool numerico_ = false;
+};
 
 } // namespace
+
+void TextoSalida::agrega(const QString &linea) { agrega(QByteArrayView(aCp1252(linea))); }
+
+void TextoSalida::agrega(QByteArrayView linea) {
+    char *p = abre(linea.size());
+    std::memcpy(p, linea.data(), size_t(linea.size()));
+    cierra(p + linea.size());
+}
+
+char *TextoSalida::abre(qsizetype maximo) {
+    if (b_.size() < usado_ + maximo + 2) b_.resize(std::max({2 * b_.size(), b_.capacity(), usado_ + maximo + 2}));
+    return b_.data() + usado_;
+}
+
+void TextoSalida::cierra(char *fin) {
+    fin[0] = '\r';
+    fin[1] = '\n';
+    usado_ = fin + 2 - b_.constData();
+    ++cantidad_;
+}
+
+char *TextoSalida::bloque(qsizetype tamano, int lineas) {
+    char *p = abre(tamano - 2);
+    usado_ += tamano;
+    cantidad_ += lineas;
+    return p;
+}
+
+const QByteArray &TextoSalida::bytes() const {
+    if (b_.size() != usado_) b_.truncate(usado_);
+    return b_;
+}
+
+QStringList TextoSalida::lineas() const {
+    const QByteArray &b = bytes();
+    QStringList out;
+    out.reserve(cantidad_);
+    qsizetype desde = 0;
+    for (int i = 0; i < cantidad_; ++i) {
+        const qsizetype fin = b.indexOf("\r\n", desde);
+        out << deCp1252(b.mid(desde, fin - desde));
+        desde = fin + 2;
+    }
+    return out;
+}
 
 TextosListado TextosListado::delDiccionario(int idioma, const QString &fechaHoy) {
     auto d = [idioma](int n) { return LeeDiccionario(n, idioma); };
@@ -76,21 +312,10 @@ TextosListado TextosListado::delDiccionario(int idioma, const QString &fechaHoy)
     return t;
 }
 
-FichaRenglon LeeFichaRenglon(ArchivoRegistros &clientes, float cliente) {
-    FichaRenglon f{QString(25, ' '), QString(25, ' '), QString(25, ' ')};
-    const int c = entero(double(cliente));
-    if (c < 1) return f;
-    const QByteArray r = leeBloqueado(clientes, c);
-    f.nombre = leeCampo(r.constData(), 25);
-    f.direccion = leeCampo(r.constData() + 25, 25);
-    f.telefonos = leeCampo(r.constData() + 100, 25);
-    return f;
-}
-
 QString RenglonReserva(const RegReserva &r, const FichaRenglon &ficha, const TextosListado &t) {
-    return TextoFecha(r.FechaIni) + " " + TextoFecha(r.FechaFin) + " " +
-           FormatoAncho(double(r.Cliente), "0\\ ", 6) + ficha.nombre + " " + ficha.direccion + " " +
-           ficha.telefonos + " " + (r.Tipo == 1 ? t.tipo1 : t.tipo2);
+    return deCp1252(renglonGeneral(r.FechaIni, r.FechaFin, r.Cliente,
+                                   aCp1252(ficha.nombre + " " + ficha.direccion + " " + ficha.telefonos),
+                                   TiposRenglon(t).de(r.Tipo)));
 }
 
 int CasillaDeRenglon(const QString &renglon) {
@@ -101,22 +326,28 @@ int CasillaDeRenglon(const QString &renglon) {
 ListadoDia ArmaListadoDia(float dia, const TextosListado &t) {
     ListadoDia out;
     ArchivoRegistros libro(ArchivoReservas, LargoRegReserva);
-    const Libro l = leeLibro(libro);
-    out.casillas = l.n;
-    if (l.n <= 0) return out;
-    ArchivoRegistros clientes = abreClientes();
+    out.casillas = escaneo::cantidad(libro);
+    if (out.casillas <= 0) return out;
+    std::vector<Listada> listadas;
+    escaneo::recorre(libro, 1, out.casillas, [&](const char *r, int k) {
+        const float ini = escaneo::campo(r, 0), fin = escaneo::campo(r, 4);
+        if (ini <= dia && dia <= fin) listadas.push_back({k, ini, fin, escaneo::campo(r, 8), escaneo::entero16(r, 20)});
+        return true;
+    });
+    const FichasListado fichas = fichasDe(listadas);
+    const TiposRenglon tipos(t);
     const QString d = seisDigitos(dia);
-    QStringList &o = out.lineas;
-    o << t.titulo << "" << t.lineaFecha() << "" << t.nombreDia[size_t(std::clamp(DiaDeSemana(d), 1, 7))] + ", " + ddmmyy(d)
-      << t.linea() << t.cabeza() << t.linea();
-    for (int k = 1; k <= l.n; ++k) {
-        const RegReserva &r = l.casillas[size_t(k - 1)];
-        if (!(r.FechaIni <= dia && dia <= r.FechaFin)) continue;
-        o << RenglonReserva(r, LeeFichaRenglon(clientes, r.Cliente), t) + "| " + QString::number(k);
-        ++out.cantidad;
-    }
-    if (out.cantidad >= 1) o << "" << t.cuenta(out.cantidad) << "";
-    o << t.linea() << "" << "";
+    TextoSalida &o = out.texto;
+    o.reserva(qsizetype(listadas.size()) * (tipos.largo() + 16) + 1024);
+    for (const QString &l : {t.titulo, QString(), t.lineaFecha(), QString(),
+                             t.nombreDia[size_t(std::clamp(DiaDeSemana(d), 1, 7))] + ", " + ddmmyy(d), t.linea(),
+                             t.cabeza(), t.linea()})
+        o.agrega(l);
+    for (const Listada &c : listadas) escribeRenglon(o, c, fichas.de(c.cliente), tipos, "| " + QByteArray::number(c.casilla));
+    out.cantidad = int(listadas.size());
+    if (out.cantidad >= 1)
+        for (const QString &l : {QString(), t.cuenta(out.cantidad), QString()}) o.agrega(l);
+    for (const QString &l : {t.linea(), QString(), QString()}) o.agrega(l);
     return out;
 }
 
@@ -130,28 +361,46 @@ ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, co
                                   const TextosListado &t) {
     ListadoPeriodo out;
     ArchivoRegistros libro(ArchivoReservas, LargoRegReserva);
-    const Libro l = leeLibro(libro);
+    const int n = escaneo::cantidad(libro);
+    // One pass: the days on which a slot starts, and the slots listed under them with their notes.
+    struct EnPeriodo : Listada {
+        int dia;
+        char nota[40];
+    };
+    const RangoPeriodo rango(desde, hasta);
     std::array<bool, 32> marcado{};
-    for (const RegReserva &r : l.casillas) {
-        const QString s = seisDigitos(r.FechaIni);
-        if (desde <= s && s <= hasta) {
-            const int d = int(Val(s.mid(4, 2)));
-            if (d >= 1 && d <= 31) {
-                marcado[size_t(d)] = true;
-                out.hayDias = true;
-            }
+    std::vector<EnPeriodo> listadas;
+    escaneo::recorre(libro, 1, n, [&](const char *r, int k) {
+        int d = 0;
+        const float ini = escaneo::campo(r, 0);
+        if (!rango.contiene(ini, d) || d < 1 || d > 31) return true;
+        marcado[size_t(d)] = true;
+        const float fin = escaneo::campo(r, 4), cliente = escaneo::campo(r, 8);
+        if (ini > 0 && fin > 0 && cliente > 0) {
+            EnPeriodo e{{k, ini, fin, cliente, escaneo::entero16(r, 20)}, d, {}};
+            std::memcpy(e.nota, r + 28, 40);
+            listadas.push_back(e);
         }
-    }
+        return true;
+    });
+    out.hayDias = std::find(marcado.begin(), marcado.end(), true) != marcado.end();
     if (!out.hayDias) return out;
+    // Day by day, each day's slots in slot order.
+    std::stable_sort(listadas.begin(), listadas.end(), [](const EnPeriodo &a, const EnPeriodo &b) { return a.dia < b.dia; });
 
-    ArchivoRegistros clientes = abreClientes();
-    QStringList &o = out.lineas;
+    const FichasListado fichas = fichasDe(listadas);
+    const TiposRenglon tipos(t);
+    const QByteArray notaAntes = QByteArray(20, ' ') + aCp1252(t.nota) + ' ';
+    TextoSalida &o = out.texto;
+    o.reserva(qsizetype(listadas.size()) * (tipos.largo() + notaAntes.size() + 46) + 8192);
     const QString margen(30, ' ');
-    o << t.titulo + " " + t.delPeriodo + " " + ddmmyy(desde) + " - " + ddmmyy(hasta) << "" << t.lineaFecha() << "";
-    o << TituloCentrado(g.titulo) << margen + QString(29, '-');
+    o.agrega(t.titulo + " " + t.delPeriodo + " " + ddmmyy(desde) + " - " + ddmmyy(hasta));
+    for (const QString &l : {QString(), t.lineaFecha(), QString(), TituloCentrado(g.titulo), margen + QString(29, '-')})
+        o.agrega(l);
     QString cab = margen + "|";
     for (const QString &c : g.cabezas) cab += c + "|";
-    o << cab << margen + QString(29, '-');
+    o.agrega(cab);
+    o.agrega(margen + QString(29, '-'));
     for (int semana = 0; semana < 6; ++semana) {
         QString fila = margen + "|";
         for (int j = 0; j < 7; ++j) {
@@ -159,74 +408,224 @@ ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, co
             const int dia = celda - g.columna.primeraCelda() + 1;
             fila += (dia >= 1 && dia <= g.columna.dias) ? " " + FormatoAncho(dia, "0", 2) + "|" : QString("   |");
         }
-        o << fila;
+        o.agrega(fila);
     }
-    o << margen + "|" + QString(28, '-') << "" << "";
+    for (const QString &l : {margen + "|" + QString(28, '-'), QString(), QString()}) o.agrega(l);
 
+    auto siguiente = listadas.cbegin();
     for (int d = 1; d <= 31; ++d) {
         if (!marcado[size_t(d)]) continue;
         const QString fecha = desde.left(4) + FormatoAncho(d, "00", 2);
-        o << t.fecha + " " + t.nombreDia[size_t(std::clamp(DiaDeSemana(fecha), 1, 7))] + ", " + ddmmyy(fecha);
-        o << t.linea() << t.cabeza() << t.linea();
-        int n = 0;
-        for (const RegReserva &r : l.casillas) {
-            if (!(r.FechaIni > 0 && r.FechaFin > 0 && r.Cliente > 0)) continue;
-            const QString s = seisDigitos(r.FechaIni);
-            if (int(Val(s.mid(4, 2))) != d || !(desde <= s && s <= hasta)) continue;
-            o << RenglonReserva(r, LeeFichaRenglon(clientes, r.Cliente), t);
-            if (!QuitaBlancos(r.Nota).isEmpty()) o << QString(20, ' ') + t.nota + " " + r.Nota;
-            ++n;
-            ++out.total;
-            out.escrito = true;
+        o.agrega(t.fecha + " " + t.nombreDia[size_t(std::clamp(DiaDeSemana(fecha), 1, 7))] + ", " + ddmmyy(fecha));
+        for (const QString &l : {t.linea(), t.cabeza(), t.linea()}) o.agrega(l);
+        int cuenta = 0;
+        for (; siguiente != listadas.cend() && siguiente->dia == d; ++siguiente, ++cuenta) {
+            const EnPeriodo &c = *siguiente;
+            escribeRenglon(o, c, fichas.de(c.cliente), tipos);
+            // A note of blanks and NULs only has no line; a note is written as stored, NUL read as blank.
+            if (std::any_of(c.nota, c.nota + 40, [](char ch) { return ch != ' ' && ch != '\0'; })) {
+                char *p = o.abre(notaAntes.size() + 40);
+                std::memcpy(p, notaAntes.constData(), size_t(notaAntes.size()));
+                p += notaAntes.size();
+                for (char ch : c.nota) *p++ = ch ? ch : ' ';
+                o.cierra(p);
+            }
         }
-        if (n >= 1) o << "" << t.cuenta(n) << "" << "";
+        if (cuenta >= 1)
+            for (const QString &l : {QString(), t.cuenta(cuenta), QString(), QString()}) o.agrega(l);
     }
-    o << t.linea();
+    out.total = int(listadas.size());
+    out.escrito = out.total >= 1;
+    o.agrega(t.linea());
     if (out.total >= 1)
-        o << "" << t.total + " " + QString::number(out.total) + " " + t.reservas << t.linea() << "" << "";
+        for (const QString &l : {QString(), t.total + " " + QString::number(out.total) + " " + t.reservas, t.linea(),
+                                 QString(), QString()})
+            o.agrega(l);
+    return out;
+}
+
+namespace {
+QString claveTexto(const CasillaListada &c) { return seisDigitos(c.ini) + " " + Formato(c.casilla, "000000"); }
+
+// Indexes of 'claves' in the order of their keys "yymmdd ssssss" as texts. When every start date is a
+// whole number below 10^6 and every slot below 10^6, the texts order as date and slot do: two stable
+// counting passes of 10 bits over the date, on date and index packed in one number, keep slot order.
+std::vector<quint32> ordenDeClaves(const std::vector<CasillaListada> &claves, bool simples) {
+    const size_t n = claves.size();
+    std::vector<quint32> orden(n);
+    if (!simples) {
+        std::vector<std::pair<QString, quint32>> texto;
+        for (size_t i = 0; i < n; ++i) texto.emplace_back(claveTexto(claves[i]), quint32(i));
+        std::sort(texto.begin(), texto.end());
+        for (size_t i = 0; i < n; ++i) orden[i] = texto[i].second;
+        return orden;
+    }
+    std::vector<quint64> a(n), b(n);
+    for (size_t i = 0; i < n; ++i) a[i] = quint64(quint32(claves[i].ini)) << 32 | i;
+    for (int desplazamiento : {32, 42}) {
+        std::array<size_t, 1025> cuenta{};
+        for (quint64 v : a) ++cuenta[((v >> desplazamiento) & 1023u) + 1];
+        for (size_t d = 1; d < cuenta.size(); ++d) cuenta[d] += cuenta[d - 1];
+        for (quint64 v : a) b[cuenta[(v >> desplazamiento) & 1023u]++] = v;
+        std::swap(a, b);
+    }
+    for (size_t i = 0; i < n; ++i) orden[i] = quint32(a[i]);
+    return orden;
+}
+
+bool clavesSimples(const std::vector<CasillaListada> &claves) {
+    int n;
+    return std::all_of(claves.begin(), claves.end(),
+                       [&n](const CasillaListada &c) { return enteroSimple(c.ini, 999999, n) && c.casilla <= 999999; });
+}
+
+// The groups of the deletion listing when every start date is a whole number below 10^6: the listed
+// slots grouped by start date in date order, slot order within a date. The size of every group is
+// known before a line is written, so each line goes straight to its place while the slots are taken
+// in slot order. Returns the slots listed.
+int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, const FichasListado &fichas,
+                   const TiposRenglon &tipos, const TextosListado &t) {
+    int minimo = INT_MAX, maximo = -1;
+    for (const CasillaListada &c : claves)
+        if (c.listada) {
+            minimo = std::min(minimo, int(c.ini));
+            maximo = std::max(maximo, int(c.ini));
+        }
+    if (maximo < 0) return 0;
+    // Date -> group, groups numbered in date order.
+    std::vector<int> grupoDe(size_t(maximo - minimo) + 1, -1);
+    for (const CasillaListada &c : claves)
+        if (c.listada) grupoDe[size_t(int(c.ini) - minimo)] = 0;
+    int grupos = 0;
+    for (int &g : grupoDe)
+        if (g == 0) g = grupos++;
+    // Lines and bytes of each group's reservation lines.
+    std::vector<int> cuenta(size_t(grupos), 0);
+    std::vector<qsizetype> lugar(size_t(grupos), 0);
+    int total = 0;
+    for (const CasillaListada &c : claves) {
+        if (!c.listada) continue;
+        const size_t g = size_t(grupoDe[size_t(int(c.ini) - minimo)]);
+        const Listada l{c.casilla, c.ini, c.fin, c.cliente, c.tipo};
+        int a, b, n;
+        lugar[g] += renglonSimple(l, a, b, n) ? TiposRenglon::largo(tipos.de(c.tipo)) + 2
+                                              : renglonGeneral(c.ini, c.fin, c.cliente,
+                                                               QByteArrayView(fichas.de(c.cliente), LargoFicha),
+                                                               tipos.de(c.tipo)).size() + 2;
+        ++cuenta[g];
+        ++total;
+    }
+    // Each group: two empty lines, rule, column head, rule, its lines, an empty line and its count.
+    const QByteArray cabeza = "\r\n\r\n" + aCp1252(t.linea() + "\r\n" + t.cabeza() + "\r\n" + t.linea()) + "\r\n";
+    auto pie = std::vector<QByteArray>(size_t(grupos));
+    qsizetype tamano = 0;
+    for (size_t g = 0; g < size_t(grupos); ++g) {
+        pie[g] = "\r\n" + aCp1252(t.cuenta(cuenta[g])) + "\r\n";
+        tamano += cabeza.size() + lugar[g] + pie[g].size();
+    }
+    char *base = o.bloque(tamano, 7 * grupos + total);
+    qsizetype en = 0;
+    for (size_t g = 0; g < size_t(grupos); ++g) {
+        std::memcpy(base + en, cabeza.constData(), size_t(cabeza.size()));
+        const qsizetype lineas = lugar[g];
+        lugar[g] = en + cabeza.size();
+        en = lugar[g] + lineas;
+        std::memcpy(base + en, pie[g].constData(), size_t(pie[g].size()));
+        en += pie[g].size();
+    }
+    constexpr size_t Anticipo = 8; // customers asked for ahead of their line
+    for (size_t i = 0; i < claves.size(); ++i) {
+        if (i + Anticipo < claves.size()) fichas.anticipa(claves[i + Anticipo].cliente);
+        const CasillaListada &c = claves[i];
+        if (!c.listada) continue;
+        qsizetype &p = lugar[size_t(grupoDe[size_t(int(c.ini) - minimo)])];
+        const Listada l{c.casilla, c.ini, c.fin, c.cliente, c.tipo};
+        const char *ficha = fichas.de(c.cliente);
+        int a, b, n;
+        char *fin;
+        if (renglonSimple(l, a, b, n)) {
+            fin = renglonEn(base + p, a, b, n, ficha, tipos.de(c.tipo));
+        } else {
+            const QByteArray r = renglonGeneral(c.ini, c.fin, c.cliente, QByteArrayView(ficha, LargoFicha), tipos.de(c.tipo));
+            std::memcpy(base + p, r.constData(), size_t(r.size()));
+            fin = base + p + r.size();
+        }
+        fin[0] = '\r';
+        fin[1] = '\n';
+        p = fin + 2 - base;
+    }
+    return total;
+}
+} // namespace
+
+QStringList ListadoBorrado::textoClaves() const {
+    QStringList out;
+    out.reserve(qsizetype(claves.size()));
+    for (quint32 i : ordenDeClaves(claves, clavesSimples(claves))) out << claveTexto(claves[i]);
     return out;
 }
 
 ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     ListadoBorrado out;
     ArchivoRegistros libro(ArchivoReservas, LargoRegReserva);
-    const Libro l = leeLibro(libro);
-    out.casillas = l.n;
-    for (int k = 1; k <= l.n; ++k) {
-        const RegReserva &r = l.casillas[size_t(k - 1)];
-        if (r.FechaIni > 0) {
-            out.claves << seisDigitos(r.FechaIni) + " " + Formato(k, "000000");
-            ++out.conFecha;
-        }
-    }
-    if (out.claves.isEmpty()) return out;
-    std::sort(out.claves.begin(), out.claves.end());
+    out.casillas = escaneo::cantidad(libro);
+    // Every slot with a start date, in slot order, with what its line needs and the digest of its record.
+    std::vector<CasillaListada> &claves = out.claves;
+    claves.reserve(size_t(std::clamp(libro.cantidadRegistros() - 1, 0, out.casillas)));
+    escaneo::recorre(libro, 1, out.casillas, [&](const char *r, int k) {
+        CasillaListada c;
+        c.ini = escaneo::campo(r, 0);
+        if (!(c.ini > 0)) return true;
+        c.casilla = k;
+        c.fin = escaneo::campo(r, 4);
+        c.cliente = escaneo::campo(r, 8);
+        c.tipo = escaneo::entero16(r, 20);
+        c.listada = c.fin > 0 && c.cliente > 0;
+        c.huella = HuellaReserva(r);
+        claves.push_back(c);
+        return true;
+    });
+    out.conFecha = int(claves.size());
+    if (claves.empty()) return out;
 
-    ArchivoRegistros clientes = abreClientes();
-    QStringList &o = out.lineas;
-    o << t.titulo << t.marque << "" << t.lineaFecha();
-    int g = 0, total = 0;
-    double previa = 0;
-    for (const QString &clave : out.claves) {
-        const int k = entero(Val(clave.mid(7)));
-        if (k < 1 || k > l.n) continue;
-        const RegReserva &r = l.casillas[size_t(k - 1)];
-        if (!(r.FechaIni > 0 && r.FechaFin > 0 && r.Cliente > 0)) continue;
-        const FichaRenglon ficha = LeeFichaRenglon(clientes, r.Cliente);
-        if (Val(clave.left(6)) != previa) {
-            if (g >= 1) o << "" << t.cuenta(g);
-            g = 0;
-            o << "" << "" << t.linea() << t.cabeza() << t.linea();
+    const FichasListado fichas = fichasDe(claves);
+    const TiposRenglon tipos(t);
+    TextoSalida &o = out.texto;
+    o.reserva(qsizetype(claves.size()) * (tipos.largo() + 2) + 256 * 1024);
+    for (const QString &l : {t.titulo, t.marque, QString(), t.lineaFecha()}) o.agrega(l);
+    int total = 0;
+    const bool simples = clavesSimples(claves);
+    if (simples) {
+        total = gruposPorFecha(o, claves, fichas, tipos, t);
+    } else {
+        // The keys in text order; each lists the slot read back from it (a number from its 8th
+        // character on), and its group is told by its first six characters.
+        int g = 0;
+        double previa = 0;
+        for (quint32 i : ordenDeClaves(claves, false)) {
+            const QString clave = claveTexto(claves[i]);
+            const int k = entero(Val(clave.mid(7)));
+            const auto c = std::lower_bound(claves.begin(), claves.end(), k,
+                                            [](const CasillaListada &x, int v) { return x.casilla < v; });
+            if (c == claves.end() || c->casilla != k || !c->listada) continue;
+            if (Val(clave.left(6)) != previa) {
+                if (g >= 1)
+                    for (const QString &l : {QString(), t.cuenta(g)}) o.agrega(l);
+                g = 0;
+                for (const QString &l : {QString(), QString(), t.linea(), t.cabeza(), t.linea()}) o.agrega(l);
+            }
+            escribeRenglon(o, {c->casilla, c->ini, c->fin, c->cliente, c->tipo}, fichas.de(c->cliente), tipos);
+            previa = double(c->ini);
+            ++g;
+            ++total;
         }
-        o << RenglonReserva(r, ficha, t);
-        previa = double(r.FechaIni);
-        ++g;
-        ++total;
+        if (g >= 1)
+            for (const QString &l : {QString(), t.cuenta(g)}) o.agrega(l);
     }
-    if (g >= 1) o << "" << t.cuenta(g);
-    o << t.linea();
-    if (total >= 1) o << "" << t.cuenta(total) << "";
-    o << t.linea() << "" << "";
+    o.agrega(t.linea());
+    if (total >= 1)
+        for (const QString &l : {QString(), t.cuenta(total), QString()}) o.agrega(l);
+    for (const QString &l : {t.linea(), QString(), QString()}) o.agrega(l);
     return out;
 }
 
@@ -243,35 +642,46 @@ std::vector<ClaveReserva> ClavesDeBorrado(const QStringList &lineas) {
     return out;
 }
 
-std::vector<int> LiberaBorrados(const std::vector<ClaveReserva> &claves, int casillas) {
-    std::vector<int> liberadas;
-    if (claves.empty() || casillas <= 0) return liberadas;
-    ArchivoRegistros libro(ArchivoReservas, LargoRegReserva);
-    // One read of the book finds the candidates; each is checked again under its lock as it is freed.
-    const int enArchivo = std::max(0, libro.cantidadRegistros() - 1);
-    const int n = std::min(casillas, enArchivo);
-    std::vector<RegReserva> vistas;
-    if (n >= 1) {
-        QByteArray buf(qsizetype(n) * LargoRegReserva, '\0');
-        {
-            RegistroBloqueado b(libro, 2, n + 1);
-            libro.leeVarios(2, n, buf.data());
+ResultadoBorrado LiberaBorrados(const std::vector<ClaveReserva> &claves, const ListadoBorrado &listado) {
+    ResultadoBorrado r;
+    // The listed slots by key (start, end, customer: all above 0, so equal values have equal bytes),
+    // in slot order within a key.
+    struct Candidata {
+        quint32 ini, fin, cliente;
+        int casilla;
+        quint64 huella;
+        bool operator<(const Candidata &o) const {
+            return std::tie(ini, fin, cliente, casilla) < std::tie(o.ini, o.fin, o.cliente, o.casilla);
         }
-        vistas.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) vistas.push_back(decodificaReserva(buf.constData() + qsizetype(i) * LargoRegReserva));
-    }
+    };
+    auto bits = [](float v) {
+        quint32 b;
+        std::memcpy(&b, &v, 4);
+        return b;
+    };
+    std::vector<Candidata> candidatas;
+    for (const CasillaListada &c : listado.claves)
+        if (c.listada) candidatas.push_back({bits(c.ini), bits(c.fin), bits(c.cliente), c.casilla, c.huella});
+    std::sort(candidatas.begin(), candidatas.end());
+    std::vector<bool> usada(candidatas.size(), false);
+
     for (const ClaveReserva &c : claves) {
-        for (int k = 1; k <= n; ++k) {
-            RegReserva &v = vistas[size_t(k - 1)];
-            if (!(v.FechaIni == c.ini && v.FechaFin == c.fin && v.Cliente == c.cliente)) continue;
-            if (LiberaCasilla(k, c.ini, c.fin, c.cliente)) {
-                v.FechaIni = v.FechaFin = v.Cliente = 0;
-                liberadas.push_back(k);
-                break;
+        const Candidata buscada{bits(c.ini), bits(c.fin), bits(c.cliente), 0, 0};
+        bool liberada = false;
+        if (c.ini > 0 && c.fin > 0 && c.cliente > 0) {
+            for (auto i = std::lower_bound(candidatas.begin(), candidatas.end(), buscada);
+                 !liberada && i != candidatas.end() && i->ini == buscada.ini && i->fin == buscada.fin &&
+                 i->cliente == buscada.cliente;
+                 ++i) {
+                const size_t j = size_t(i - candidatas.begin());
+                if (usada[j]) continue;
+                // Freed, or found changed since it was listed: either way it is not looked at again.
+                usada[j] = true;
+                liberada = LiberaCasillaListada(i->casilla, i->huella);
+                if (liberada) r.liberadas.push_back(i->casilla);
             }
-            // Changed since the read: what it holds now is what counts.
-            v = decodificaReserva(leeBloqueado(libro, k + 1));
         }
+        if (!liberada) ++r.sinBorrar;
     }
-    return liberadas;
+    return r;
 }

@@ -5,12 +5,11 @@
 #include "reservationbook.h"
 
 #include <QString>
+#include <QByteArray>
 #include <QStringList>
 
 #include <array>
 #include <vector>
-
-class ArchivoRegistros;
 
 // The texts the listings are made of (the main window's Leyenda entries and dictionary texts).
 struct TextosListado {
@@ -38,12 +37,36 @@ struct TextosListado {
     QString lineaFecha() const { return fechaListado + " " + fechaHoy; }
 };
 
+// A listing as the viewer reads it from texto: Windows-1252 text, each line ended by CR LF. The large
+// listings are built here as bytes, so that they hold no string per line.
+class TextoSalida {
+public:
+    void reserva(qsizetype bytes) { b_.reserve(bytes); }
+    void agrega(const QString &linea);
+    void agrega(QByteArrayView linea);
+    void agrega(const QByteArray &linea) { agrega(QByteArrayView(linea)); }
+    // A line written in place: 'abre' gives room for up to 'maximo' bytes (its CR LF apart), 'cierra'
+    // ends the line where the writing stopped.
+    char *abre(qsizetype maximo);
+    void cierra(char *fin);
+    // 'tamano' bytes holding 'lineas' whole lines (each ended by CR LF), written by the caller.
+    char *bloque(qsizetype tamano, int lineas);
+
+    int size() const { return cantidad_; }
+    bool isEmpty() const { return cantidad_ == 0; }
+    const QByteArray &bytes() const;
+    QStringList lineas() const; // decoded, one per CR LF
+
+private:
+    mutable QByteArray b_; // written up to usado_; the room after it is cut off when the bytes are taken
+    qsizetype usado_ = 0;
+    int cantidad_ = 0;
+};
+
 // A customer's fields that the reservation line shows, as stored (25 characters each).
 struct FichaRenglon {
     QString nombre, direccion, telefonos;
 };
-// Reads customer c of DirClientes + clientes.d2 (one locked read) from an open file.
-FichaRenglon LeeFichaRenglon(ArchivoRegistros &clientes, float cliente);
 
 // RenglonReserva: start and end dd/mm/yy, customer number in 6 columns, name, address, phones, type.
 QString RenglonReserva(const RegReserva &r, const FichaRenglon &ficha, const TextosListado &t);
@@ -56,7 +79,7 @@ int CasillaDeRenglon(const QString &renglon);
 struct ListadoDia {
     int casillas = 0;   // N as read; 0: nothing was listed and texto stays as it is
     int cantidad = 0;   // lines listed (the count that Label6 shows)
-    QStringList lineas; // texto (only when casillas > 0)
+    TextoSalida texto;  // texto (only when casillas > 0)
 };
 ListadoDia ArmaListadoDia(float diaYymmdd, const TextosListado &t);
 
@@ -70,19 +93,30 @@ struct ListadoPeriodo {
     bool hayDias = false;  // a slot starts in the range: texto is written (else text 1448, texto untouched)
     bool escrito = false;  // a reservation line was written: show the viewer (else text 1448)
     int total = 0;
-    QStringList lineas;
+    TextoSalida texto;
 };
 ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, const GrillaMes &grilla,
                                   const TextosListado &t);
 // Line 5 of the period report: the month title centred over the grid.
 QString TituloCentrado(const QString &titulo);
 
+// A slot with a start date as the deletion listing read it.
+struct CasillaListada {
+    int casilla = 0;
+    float ini = 0, fin = 0, cliente = 0;
+    qint16 tipo = 0;
+    bool listada = false; // start, end and customer above 0: it has a line
+    quint64 huella = 0;   // HuellaReserva of the slot as listed
+};
+
 // Deletion listing: every slot with a start date, in start-date order, grouped by start date.
 struct ListadoBorrado {
-    int casillas = 0;     // N as read at the start (the freeing searches slots 1..N)
+    int casillas = 0;     // N as read at the start
     int conFecha = 0;     // slots with a start date (the count Label6 shows during the wait)
-    QStringList claves;   // List2: "yymmdd ssssss", in ascending text order
-    QStringList lineas;   // texto; empty when no slot has a start date
+    std::vector<CasillaListada> claves; // the slots with a start date, in slot order
+    TextoSalida texto;   // empty when no slot has a start date
+    // List2: "yymmdd ssssss" for each slot with a start date, in ascending text order.
+    QStringList textoClaves() const;
 };
 ListadoBorrado ArmaListadoBorrado(const TextosListado &t);
 
@@ -93,7 +127,13 @@ struct ClaveReserva {
 // The lines of borra that are reservation lines (start read as a number above 0), as keys.
 std::vector<ClaveReserva> ClavesDeBorrado(const QStringList &lineas);
 
-
-// For each key in turn, frees the first slot of 1..casillas that holds it (a slot freed for one key
-// is not taken again for the next). Returns the slots freed, in the order freed.
-std::vector<int> LiberaBorrados(const std::vector<ClaveReserva> &claves, int casillas);
+// For each key in turn, frees the first listed slot that holds it and still holds what was listed (a
+// slot freed or found changed for one key is not taken again for the next). A key that frees nothing
+// (its slot was changed or freed meanwhile, or it names no listed slot) is a line left as it was.
+struct ResultadoBorrado {
+    std::vector<int> liberadas; // the slots freed, in the order freed
+    int sinBorrar = 0;          // keys that freed nothing
+};
+// The notice after a deletion that left marked lines as they were; %1 is their number.
+constexpr int TextoNoBorradas = 3061;
+ResultadoBorrado LiberaBorrados(const std::vector<ClaveReserva> &claves, const ListadoBorrado &listado);

@@ -1,6 +1,7 @@
 #include "reservationbook.h"
 
 #include "calendar.h"
+#include "escaneo.h"
 #include "platform/codec.h"
 #include "platform/recordfile.h"
 #include "products/directories.h"
@@ -14,48 +15,21 @@
 #include <vector>
 
 namespace {
+using escaneo::campo;
+using escaneo::recorre;
+} // namespace
 
-// A count or record number held in a float, as a whole number within reach of the file.
-int entero(float v) {
+char *escaneo::buffer() {
+    thread_local std::vector<char> buf(size_t(RegistrosPorBloque) * LargoRegReserva);
+    return buf.data();
+}
+
+int escaneo::cantidad(ArchivoRegistros &f) {
+    const float v = decodificaReserva(leeBloqueado(f, 1)).FechaIni;
     if (!(v > 0)) return 0;
     const double r = std::nearbyint(double(v));
     return r > double(INT_MAX / 2) ? INT_MAX / 2 : int(r);
 }
-
-// N from record 1 under its lock.
-int leeCantidad(ArchivoRegistros &f) { return entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni); }
-
-// Scans read their slots under one lock over the whole range, a block of records at a time into one
-// buffer kept for the run, and look only at the bytes they need: allocation and page faults, not the
-// disk, were what a scan cost.
-constexpr int RegistrosPorBloque = 8192; // 704 KB
-
-char *bufferEscaneo() {
-    static std::vector<char> buf(size_t(RegistrosPorBloque) * LargoRegReserva);
-    return buf.data();
-}
-
-float campo(const char *registro, int desplazamiento) {
-    return qFromLittleEndian<float>(registro + desplazamiento);
-}
-
-// Calls visita(record, slot) for slots desde..hasta, in order, until it returns false. Slots past the
-// end of the file are never-written slots (all zero) and are not read: no scan can match them.
-template <class F>
-void recorre(ArchivoRegistros &f, int desde, int hasta, F &&visita) {
-    const int enArchivo = f.cantidadRegistros() - 1;
-    if (hasta > enArchivo) hasta = enArchivo;
-    if (desde < 1 || hasta < desde) return;
-    char *buf = bufferEscaneo();
-    RegistroBloqueado b(f, desde + 1, hasta + 1);
-    for (int inicio = desde; inicio <= hasta; inicio += RegistrosPorBloque) {
-        const int n = std::min(RegistrosPorBloque, hasta - inicio + 1);
-        f.leeVarios(inicio + 1, n, buf);
-        for (int i = 0; i < n; ++i)
-            if (!visita(buf + qsizetype(i) * LargoRegReserva, inicio + i)) return;
-    }
-}
-} // namespace
 
 QByteArray codificaReserva(const RegReserva &r) {
     QByteArray b(LargoRegReserva, '\0');
@@ -98,6 +72,24 @@ RegReserva decodificaReserva(const QByteArray &bytes) {
     return decodificaReserva(bytes.leftJustified(LargoRegReserva, '\0', true).constData());
 }
 
+quint64 HuellaReserva(const char *registro) {
+    // Each 8-byte word goes through steps that are one-to-one for the rest fixed, so a change within
+    // one word always changes the digest; wider changes leave it equal only by a 2^-64 chance.
+    quint64 h = 0x9e3779b97f4a7c15u;
+    auto mezcla = [&h](quint64 w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdu;
+        h ^= h >> 31;
+    };
+    int i = 0;
+    for (; i + 8 <= LargoRegReserva; i += 8) mezcla(qFromLittleEndian<quint64>(registro + i));
+    quint64 resto = 0;
+    std::memcpy(&resto, registro + i, size_t(LargoRegReserva - i));
+    mezcla(resto);
+    return h;
+}
+
+bool MismaReserva(const RegReserva &a, const RegReserva &b) { return codificaReserva(a) == codificaReserva(b); }
+
 QString QuitaBlancos(const QString &texto) {
     qsizetype n = texto.size();
     while (n > 0 && (texto[n - 1] == ' ' || texto[n - 1] == QChar(0))) --n;
@@ -106,13 +98,13 @@ QString QuitaBlancos(const QString &texto) {
 
 int CantidadCasillas() {
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    return leeCantidad(f);
+    return escaneo::cantidad(f);
 }
 
 LecturaReserva LeeReserva(int k) {
     LecturaReserva l;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    l.casillas = leeCantidad(f);
+    l.casillas = escaneo::cantidad(f);
     if (l.casillas <= 0) return l;
     l.casilla = k < l.casillas ? k : l.casillas;
     if (l.casilla < 1) l.casilla = 1;
@@ -128,7 +120,7 @@ LecturaReserva LeeReserva(int k) {
 CuentaReservas Cant_Reservas() {
     CuentaReservas c;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    c.casillas = leeCantidad(f);
+    c.casillas = escaneo::cantidad(f);
     int vivas = 0;
     recorre(f, 1, c.casillas, [&vivas](const char *r, int) {
         vivas += campo(r, 0) > 0 && campo(r, 4) > 0;
@@ -141,7 +133,7 @@ CuentaReservas Cant_Reservas() {
 CuentaDia CuentaReservasDia(float dia) {
     CuentaDia c;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    c.casillas = leeCantidad(f);
+    c.casillas = escaneo::cantidad(f);
     int cantidad = 0;
     recorre(f, 1, c.casillas, [&cantidad, dia](const char *r, int) {
         cantidad += campo(r, 0) <= dia && dia <= campo(r, 4);
@@ -155,7 +147,7 @@ int SiguienteReservaCliente(double cliente, int &posicion) {
     const double c = std::nearbyint(cliente);
     if (!(c >= 1)) return -1;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    const int n = leeCantidad(f);
+    const int n = escaneo::cantidad(f);
     int encontrada = 0;
     if (n > 0) {
         if (posicion <= 0) posicion = 1;
@@ -172,7 +164,7 @@ int SiguienteReservaCliente(double cliente, int &posicion) {
 
 std::vector<RegReserva> LeeCasillas() {
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    const int n = leeCantidad(f);
+    const int n = escaneo::cantidad(f);
     std::vector<RegReserva> out;
     out.reserve(size_t(std::max(0, std::min(n, f.cantidadRegistros() - 1))));
     recorre(f, 1, n, [&out](const char *r, int) {

@@ -33,6 +33,13 @@ QByteArray codificaReserva(const RegReserva &r);            // 86 bytes
 RegReserva decodificaReserva(const QByteArray &bytes);        // shorter input reads as zeros
 RegReserva decodificaReserva(const char *p);                  // 86 bytes at p
 
+// Whether two records hold the same in every field, as they read (a NUL in the note reads as a blank,
+// and a number is the same when its bytes are).
+bool MismaReserva(const RegReserva &a, const RegReserva &b);
+// A 64-bit digest of a slot's 86 bytes, that stands for them where a listing cannot keep every slot
+// it lists: a record that changes changes its digest.
+quint64 HuellaReserva(const char *registro);
+
 // QuitaBlancos: removes trailing blanks and NUL characters.
 QString QuitaBlancos(const QString &texto);
 

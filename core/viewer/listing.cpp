@@ -81,6 +81,10 @@ int PasoLetra(int tamano, QChar tecla) {
 void GrabaRespuesta(const QString &ruta, const QStringList &lineas) {
     QByteArray b;
     for (const QString &l : lineas) b += aCp1252(l) + "\r\n";
+    GrabaRespuestaBytes(ruta, b);
+}
+
+void GrabaRespuestaBytes(const QString &ruta, const QByteArray &b) {
     QSaveFile f(ruta);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) {

@@ -46,6 +46,8 @@ int PasoLetra(int tamano, QChar tecla);
 
 // Answers, written whole (temporary file renamed over the old one), each line followed by CR LF.
 void GrabaRespuesta(const QString &rutaHost, const QStringList &lineas);
+// The same with the file's bytes given whole (Windows-1252 lines, each ended by CR LF).
+void GrabaRespuestaBytes(const QString &rutaHost, const QByteArray &bytes);
 // Open for appending and close: creates a missing file empty. Its length, -1 when missing.
 void CreaRespuesta(const QString &rutaHost);
 qint64 LargoRespuesta(const QString &rutaHost);

@@ -56,7 +56,7 @@ void ListaDia(VentanaTarvell &w) {
         const float dia = FechaDeTexto(w.FechaCelda(celda));
         const ListadoDia l = ArmaListadoDia(dia, TextosDeVentana(w));
         if (l.casillas <= 0) return;
-        EscribeTexto(l.lineas);
+        EscribeTextoBytes(l.texto.bytes());
         muestraCuenta(w, l.cantidad);
         if (l.cantidad == 0) return;
         const QString a = EligeRenglon();
@@ -99,7 +99,7 @@ void ListaPeriodo(VentanaTarvell &w) {
             VentanaTarvell::muestraMensaje(w.texto(1448), MensajeAviso);
             return;
         }
-        EscribeTexto(r.lineas);
+        EscribeTextoBytes(r.texto.bytes());
         if (!r.escrito) {
             VentanaTarvell::muestraMensaje(w.texto(1448), MensajeAviso);
             return;
@@ -119,12 +119,14 @@ void BorraReservas(VentanaTarvell &w) {
         if (b.casillas > 0) {
             muestraCuenta(w, b.conFecha);
             w.List2->clear();
-            w.List2->addItems(b.claves);
+            w.List2->addItems(b.textoClaves());
         }
-        if (!b.claves.isEmpty()) {
-            EscribeTexto(b.lineas);
+        if (!b.claves.empty()) {
+            EscribeTextoBytes(b.texto.bytes());
             const QStringList marcadas = EligeBorrados();
-            LiberaBorrados(ClavesDeBorrado(marcadas), b.casillas);
+            const ResultadoBorrado r = LiberaBorrados(ClavesDeBorrado(marcadas), b);
+            if (r.sinBorrar > 0)
+                VentanaTarvell::muestraMensaje(w.texto(TextoNoBorradas).arg(r.sinBorrar), MensajeAdvertencia);
         }
     } catch (const ErrorSistema &e) {
         informaError(e);

@@ -65,6 +65,7 @@ enum class EstadoVisor { Maximizada, Normal };
 QString ArchivoIntercambio(const QString &nombre);
 // Writes the listing to texto whole (Windows-1252, CR LF).
 void EscribeTexto(const QStringList &lineas);
+void EscribeTextoBytes(const QByteArray &bytes); // the file's bytes, lines already ended by CR LF
 // Starts the viewer on texto (already written) and returns at once. 'tecla' is "", "-" or "+" (the
 // viewer's font one step smaller or larger). False when the viewer could not be started; the caller
 // tells the operator (a red message).

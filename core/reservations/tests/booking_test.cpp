@@ -407,3 +407,26 @@ TEST(Aprobacion, CambiosSobreLaCasillaMostrada) {
     EXPECT_EQ(r.aviso.texto, TextoReservaCambiada);
     EXPECT_FLOAT_EQ(LeeCasillas().at(0).FechaIni, 200101);
 }
+
+TEST(Aprobacion, CambioSinLineaDeProductoConservaElDeLaReserva) {
+    RaizDatos raiz;
+    RegReserva mostrada = reserva(240320, 240322, 7);
+    mostrada.Producto = 41;
+    grabaLibro(1, {mostrada});
+    const std::array<QString, 7> antes = campos().texto;
+    // Only the room changes; no product line is selected.
+    CamposReserva c = campos();
+    c.renglon.clear();
+    c.producto = 0;
+    c.texto[6] = "22";
+    Pasos pasos(c);
+    ASSERT_TRUE(ApruebaCambios(c, antes, 1, mostrada, textos(), pasos.p).grabada);
+    const RegReserva guardada = LeeCasillas().at(0);
+    EXPECT_EQ(guardada.Producto, 41);
+    EXPECT_FLOAT_EQ(guardada.HabMesa, 22);
+
+    // A selected line gives its product.
+    c = campos();
+    ASSERT_TRUE(ApruebaCambios(c, antes, 1, guardada, textos(), pasos.p).grabada);
+    EXPECT_EQ(LeeCasillas().at(0).Producto, 2);
+}

@@ -196,3 +196,35 @@ TEST(TomaCasilla, OchoEstacionesAlaVezNuncaTomanLaMismaCasilla) {
         EXPECT_EQ(nuevas, Estaciones * Veces); // none lost
     }
 }
+
+TEST(GrabaCasilla, UnCambioDeOtraEstacionEnCualquierCampoNoSePisa) {
+    // Station A shows slot 1; station B, another process, shows it too, changes one field and saves;
+    // A then saves its own change of the room: refused, and B's change stays. Each field in turn.
+    const char *campos[] = {"FechaIni", "FechaFin", "Cliente",    "Importe", "Sena",   "Tipo",  "Producto",
+                            "Comprobante", "ReciboSena", "Nota", "HabMesa", "Libre1", "Libre2"};
+    RaizDatos raiz;
+    RegReserva base = marcada(240301, 240302, 7, "abcd", "0123456789");
+    base.Sena = 5;
+    base.Producto = 3;
+    base.ReciboSena = 1;
+    base.HabMesa = 40;
+    for (int campo = 0; campo < 13; ++campo) {
+        SCOPED_TRACE(campos[campo]);
+        grabaLibro(2, {base, reserva(240305, 240306, 2)});
+        const QByteArray antes = libro(raiz);
+        const RegReserva mostrada = LeeReserva(1).reserva;
+
+        QProcess b;
+        b.start(QStringLiteral(TARVELL_BIN_DIR) + "/booking_helper",
+                {raiz.dir.path(), "cambia", "1", QString::number(campo)});
+        ASSERT_TRUE(b.waitForFinished(60000));
+        ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        const QByteArray deB = libro(raiz);
+        ASSERT_NE(registro(deB, 2), registro(antes, 2));
+
+        RegReserva mia = mostrada;
+        mia.HabMesa = 22;
+        EXPECT_EQ(GrabaCasilla(1, mostrada, mia), ResultadoGrabacion::Cambiada);
+        EXPECT_EQ(libro(raiz), deB);
+    }
+}

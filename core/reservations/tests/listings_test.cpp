@@ -1,10 +1,14 @@
 #include "datos_prueba.h"
 #include "customers/clientes.h"
 #include "platform/codec.h"
+#include "platform/numbers.h"
 #include "reservations/bookwriter.h"
 #include "reservations/listings.h"
 
 #include <QFile>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 // Customer records of clientes.d2: Nombre, Direccion and Telefonos; the other fields blank.
@@ -104,19 +108,19 @@ TEST_F(Listados, DiaAcrossMonthEndGolden) {
                                   raya,
                                   "",
                                   ""};
-    EXPECT_EQ(l.lineas, esperado);
+    EXPECT_EQ(l.texto.lineas(), esperado);
 
     // The same reservation on the last day it covers; a day nobody books gives the head only.
     EXPECT_EQ(ArmaListadoDia(240328, t).cantidad, 1);
     const ListadoDia vacio = ArmaListadoDia(240410, t);
     EXPECT_EQ(vacio.cantidad, 0);
-    EXPECT_EQ(vacio.lineas.size(), 11);
+    EXPECT_EQ(vacio.texto.size(), 11);
 }
 
 TEST_F(Listados, DiaConLibroVacioNoArmaNada) {
     const ListadoDia l = ArmaListadoDia(240402, t);
     EXPECT_EQ(l.casillas, 0);
-    EXPECT_TRUE(l.lineas.isEmpty());
+    EXPECT_TRUE(l.texto.isEmpty());
 }
 
 TEST(TituloCentrado, MitadAlParVecino) {
@@ -187,7 +191,7 @@ TEST_F(Listados, PeriodoGolden) {
         raya,
         "",
         ""};
-    EXPECT_EQ(r.lineas, esperado);
+    EXPECT_EQ(r.texto.lineas(), esperado);
 }
 
 TEST_F(Listados, PeriodoSinInicioEnElRangoNoEscribe) {
@@ -196,7 +200,7 @@ TEST_F(Listados, PeriodoSinInicioEnElRangoNoEscribe) {
     g.columna = ColumnasDesde(4, 2024)[0];
     const ListadoPeriodo r = ArmaListadoPeriodo("240405", "240409", g, t);
     EXPECT_FALSE(r.hayDias);
-    EXPECT_TRUE(r.lineas.isEmpty());
+    EXPECT_TRUE(r.texto.isEmpty());
 }
 
 TEST_F(Listados, BorradoEnOrdenDeFechaYCasilla) {
@@ -209,7 +213,7 @@ TEST_F(Listados, BorradoEnOrdenDeFechaYCasilla) {
     const ListadoBorrado b = ArmaListadoBorrado(t);
     EXPECT_EQ(b.casillas, 9);
     EXPECT_EQ(b.conFecha, 4);
-    EXPECT_EQ(b.claves, QStringList({"240301 000007", "240330 000005", "240401 000002", "240401 000009"}));
+    EXPECT_EQ(b.textoClaves(), QStringList({"240301 000007", "240330 000005", "240401 000002", "240401 000009"}));
     const QStringList esperado = {"LISTADO DE RESERVAS",
                                   "Marque las reservas que desea borrar y pulse el botón de borrado.",
                                   "",
@@ -238,7 +242,7 @@ TEST_F(Listados, BorradoEnOrdenDeFechaYCasilla) {
                                   raya,
                                   "",
                                   ""};
-    EXPECT_EQ(b.lineas, esperado);
+    EXPECT_EQ(b.texto.lineas(), esperado);
 }
 
 TEST_F(Listados, LiberaLasLineasMarcadasConDuplicados) {
@@ -253,17 +257,19 @@ TEST_F(Listados, LiberaLasLineasMarcadasConDuplicados) {
     struct Caso {
         QStringList borra;
         std::vector<int> liberadas;
+        int sinBorrar;
     } casos[] = {
-        {{l}, {4}},
-        {{l, l}, {4, 11}},
-        {{" LISTADO DE RESERVAS", " " + QString(120, '-'), l, " " + linea("02/04/24", "02/04/24", 12), ""}, {4, 6}},
-        {{l, l, l}, {4, 11}}, // a third line finds nothing left
-        {{" " + linea("01/04/24", "03/04/24", 12)}, {}},
+        {{l}, {4}, 0},
+        {{l, l}, {4, 11}, 0},
+        {{" LISTADO DE RESERVAS", " " + QString(120, '-'), l, " " + linea("02/04/24", "02/04/24", 12), ""}, {4, 6}, 0},
+        {{l, l, l}, {4, 11}, 1}, // a third line finds nothing left
+        {{" " + linea("01/04/24", "03/04/24", 12)}, {}, 1},
     };
     for (const Caso &c : casos) {
         grabaLibro(11, libro);
-        const auto claves = ClavesDeBorrado(c.borra);
-        EXPECT_EQ(LiberaBorrados(claves, 11), c.liberadas);
+        const ResultadoBorrado r = LiberaBorrados(ClavesDeBorrado(c.borra), ArmaListadoBorrado(t));
+        EXPECT_EQ(r.liberadas, c.liberadas);
+        EXPECT_EQ(r.sinBorrar, c.sinBorrar);
         const std::vector<RegReserva> ahora = LeeCasillas();
         for (int k : c.liberadas) {
             const RegReserva &r = ahora[size_t(k - 1)];
@@ -283,4 +289,133 @@ TEST_F(Listados, LiberaCasillaNoToqueUnaCasillaCambiada) {
     EXPECT_FALSE(LeeCasillas()[0].libre());
     EXPECT_TRUE(LiberaCasilla(1, 240401, 240403, 7));
     EXPECT_TRUE(LeeCasillas()[0].libre());
+}
+
+TEST_F(Listados, CuentaDeCasillasMuyGrandeLeeSoloLasDelArchivo) {
+    // Record 1 says far more slots than the file holds: the listings read the three there are; the
+    // slots past the end are never-written slots.
+    const std::vector<RegReserva> tres = {reserva(240402, 240403, 7), RegReserva(), reserva(240401, 240405, 12)};
+    for (float n : {1e9f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(n);
+        grabaLibro(3, tres);
+        ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
+        RegReserva cabeza;
+        cabeza.FechaIni = n;
+        f.graba(1, codificaReserva(cabeza));
+
+        const ListadoDia d = ArmaListadoDia(240402, t);
+        EXPECT_GT(d.casillas, 3);
+        EXPECT_EQ(d.cantidad, 2);
+        const ListadoBorrado b = ArmaListadoBorrado(t);
+        EXPECT_EQ(b.conFecha, 2);
+        EXPECT_EQ(b.textoClaves(), QStringList({"240401 000003", "240402 000001"}));
+        GrillaMes g;
+        g.columna = ColumnasDesde(4, 2024)[0];
+        EXPECT_EQ(ArmaListadoPeriodo("240401", "240430", g, t).total, 2);
+    }
+}
+
+TEST_F(Listados, NumerosFueraDeLoComunSeEscribenComoSiempre) {
+    // The day listing lists any slot that encloses the day, whatever its numbers: each line is the
+    // general formatting of its dates and customer (TextoFecha, FormatoAncho), with the customer
+    // fields blank for a customer past the end of clientes.d2 or below 1.
+    struct Caso {
+        float ini, fin, cliente;
+    } casos[] = {
+        {240402, 240402, 7},         {50315, 240403, 12},       {240401.5f, 240402, 7}, {240402, 1240405, 7},
+        {-0.0f, 240403, 7},          {240402, 999999, 99999},   {240401, 240410, 100000}, {240401, 240410, -3},
+        {240401, 240410, 0},         {240401, 240410, 7.5f},    {240401, 240410, 1e9f},
+    };
+    std::vector<RegReserva> libro;
+    for (const Caso &c : casos) libro.push_back(reserva(c.ini, c.fin, c.cliente));
+    grabaLibro(int(libro.size()), libro);
+    const QStringList lineas = ArmaListadoDia(240402, t).texto.lineas();
+    ASSERT_EQ(lineas.size(), 8 + int(std::size(casos)) + 6);
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const Caso &c = casos[i];
+        const int numero = int(std::nearbyint(double(c.cliente)));
+        const bool conFicha = numero == 7 || numero == 12;
+        // Name, address and phones as the line of a known customer has them (columns 25 to 101).
+        const QString ficha = conFicha ? linea("00/00/00", "00/00/00", numero).mid(24, 77) : QString(77, ' ');
+        EXPECT_EQ(lineas[8 + int(i)], TextoFecha(c.ini) + " " + TextoFecha(c.fin) + " " +
+                                          FormatoAncho(double(c.cliente), "0\\ ", 6) + ficha + " Restaurante| " +
+                                          QString::number(i + 1))
+            << c.ini << " " << c.fin << " " << c.cliente;
+    }
+}
+
+TEST_F(Listados, PeriodoConInicioFraccionarioVaAlDiaDeSuTexto) {
+    // A start of 240405.5 is written as 240406 (rounded): listed under the 6th, after the slot that
+    // starts on the 6th in slot order no matter where it lies; a note of NULs has no note line.
+    RegReserva nul = reserva(240406, 240407, 12);
+    nul.Nota = QString(40, QChar(0));
+    grabaLibro(3, {reserva(240405.5f, 240407, 7), nul, reserva(240405, 240405, 7)});
+    GrillaMes g;
+    g.columna = ColumnasDesde(4, 2024)[0];
+    const QStringList l = ArmaListadoPeriodo("240405", "240406", g, t).texto.lineas();
+    const qsizetype seis = l.indexOf("Fecha: Sábado, 06/04/24");
+    ASSERT_GT(seis, 0);
+    EXPECT_EQ(l[seis + 4], linea("06/04/24", "07/04/24", 7));
+    EXPECT_EQ(l[seis + 5], linea("06/04/24", "07/04/24", 12));
+    EXPECT_EQ(l[seis + 6], "");
+    EXPECT_EQ(l[seis + 7], "Cantidad: 2 reserva(s)");
+    EXPECT_EQ(l[l.indexOf("Fecha: Viernes, 05/04/24") + 4], linea("05/04/24", "05/04/24", 7));
+}
+
+TEST_F(Listados, BorradoDejaLaCasillaCambiadaDespuesDelListado) {
+    // Slot 2 is listed; before the viewer answers, another station changes one of its bytes (each
+    // field in turn). Marking its line frees nothing and the line is counted as left as it was.
+    RegReserva base = conNota(reserva(240401, 240403, 7), "CENA");
+    base.Importe = 80;
+    base.HabMesa = 4;
+    const int desplazamientos[] = {0, 4, 8, 12, 16, 20, 22, 24, 26, 28, 67, 68, 72, 76, 85};
+    const QString marcada = " " + linea("01/04/24", "03/04/24", 7);
+    for (int d : desplazamientos) {
+        SCOPED_TRACE(d);
+        grabaLibro(2, {reserva(240402, 240402, 12), base});
+        const ListadoBorrado listado = ArmaListadoBorrado(t);
+        ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
+        QByteArray r = f.lee(3);
+        r[d] = char(r[d] ^ 0x01);
+        f.graba(3, r);
+
+        const ResultadoBorrado hecho = LiberaBorrados(ClavesDeBorrado({marcada}), listado);
+        EXPECT_TRUE(hecho.liberadas.empty());
+        EXPECT_EQ(hecho.sinBorrar, 1);
+        EXPECT_EQ(f.lee(3), r);
+    }
+    // Unchanged, it is freed.
+    grabaLibro(2, {reserva(240402, 240402, 12), base});
+    const ResultadoBorrado hecho = LiberaBorrados(ClavesDeBorrado({marcada}), ArmaListadoBorrado(t));
+    EXPECT_EQ(hecho.liberadas, std::vector<int>{2});
+    EXPECT_EQ(hecho.sinBorrar, 0);
+}
+
+TEST_F(Listados, BorradoNoTomaUnaCasillaQueNoSeListo) {
+    // A slot that gets the same start, end and customer after the listing was not listed: not freed.
+    grabaLibro(2, {reserva(240401, 240403, 7)});
+    const ListadoBorrado listado = ArmaListadoBorrado(t);
+    ASSERT_TRUE(LiberaCasilla(1, 240401, 240403, 7));
+    grabaLibro(2, {RegReserva(), reserva(240401, 240403, 7)});
+    const ResultadoBorrado hecho = LiberaBorrados(ClavesDeBorrado({" " + linea("01/04/24", "03/04/24", 7)}), listado);
+    EXPECT_TRUE(hecho.liberadas.empty());
+    EXPECT_EQ(hecho.sinBorrar, 1);
+    EXPECT_FALSE(LeeCasillas()[1].libre());
+}
+
+TEST_F(Listados, BorradoConFinOClienteFueraDeLoComun) {
+    // Start dates that order as numbers, with ends and customers that take the general formatting:
+    // each line is still that formatting, in date and slot order.
+    grabaLibro(4, {reserva(240402, 240402.5f, 7), reserva(240401, 1240405, 7), reserva(240402, 240403, 100000),
+                   reserva(240401, 240401, 12)});
+    const QStringList l = ArmaListadoBorrado(t).texto.lineas();
+    auto general = [this](float ini, float fin, float cliente) {
+        const int numero = int(std::nearbyint(double(cliente)));
+        const QString ficha = numero == 7 || numero == 12 ? linea("00/00/00", "00/00/00", numero).mid(24, 77) : QString(77, ' ');
+        return TextoFecha(ini) + " " + TextoFecha(fin) + " " + FormatoAncho(double(cliente), "0\\ ", 6) + ficha + " Restaurante";
+    };
+    const QStringList lineas = l.filter("Restaurante");
+    EXPECT_EQ(lineas, QStringList({general(240401, 1240405, 7), general(240401, 240401, 12), general(240402, 240402.5f, 7),
+                                   general(240402, 240403, 100000)}));
+    EXPECT_EQ(l.count("Cantidad: 2 reserva(s)"), 2);
 }

@@ -1,7 +1,9 @@
 // The two programs together: the main window's listings with a real viewer process (the built
 // lunde, or the same viewer with a scripted operator), offscreen.
 #include "customers/clientes.h"
+#include "reservations/bookwriter.h"
 #include "reservations/listados.h"
+#include "reservations/listings.h"
 #include "reservations/tests/tarvell_fixture.h"
 #include "platform/codec.h"
 #include "shared/dictionary.h"
@@ -90,6 +92,40 @@ TEST_F(Traspaso, BorraLasDosLineasMarcadasConDuplicados) {
     EXPECT_EQ(w.List2->count(), 3);
     const QByteArray borra = lee(ArchivoIntercambio("borra"));
     EXPECT_EQ(borra.count("ANA"), 2);
+    EXPECT_TRUE(mensajes.empty()); // everything marked was freed: no notice
+}
+
+TEST_F(Traspaso, BorradoAvisaCuantasMarcadasQuedaronComoEstaban) {
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    cliente(9, "LUIS");
+    const RegReserva ana = reserva(240401, 240403, 7);
+    grabaLibro(2, {ana, reserva(240405, 240406, 9)});
+    // The viewer marks both lines and deletes once another station has changed Ana's note, which it
+    // does as soon as the listing has been read (List2 holds its keys).
+    const QString sigue = raiz.host("sigue");
+    qputenv("LUNDE_GUION", ("espera:" + sigue + ";marca:ANA;marca:LUIS;boton;fin").toUtf8());
+    QTimer otraEstacion;
+    QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
+        if (w.List2->count() == 0) return;
+        otraEstacion.stop();
+        RegReserva cambiada = ana;
+        cambiada.Nota = "CAMBIADA";
+        EXPECT_EQ(GrabaCasilla(1, ana, cambiada), ResultadoGrabacion::Grabada);
+        raiz.escribe("sigue", "");
+    });
+    otraEstacion.start(1);
+    BorraReservas(w);
+
+    const std::vector<RegReserva> ahora = LeeCasillas();
+    EXPECT_EQ(QuitaBlancos(ahora[0].Nota), "CAMBIADA"); // left as the other station wrote it
+    EXPECT_FALSE(ahora[0].libre());
+    EXPECT_TRUE(ahora[1].libre());
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].tipo, MensajeAdvertencia);
+    EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradas, 1).arg(1));
+    EXPECT_TRUE(mensajes[0].texto.startsWith("1 "));
+    EXPECT_EQ(w.Label6->text(), "1");
 }
 
 TEST_F(Traspaso, ListadoSeMuestraConElVisorReal) {

@@ -1,6 +1,7 @@
 // The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
 // Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
-// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps, "edita:ANSWER" tells what the
+// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps, "espera:PATH" waits until the file
+// PATH exists (what the test does in between comes first), "edita:ANSWER" tells what the
 // operator does in the edit dialog when it comes ("aprueba", "aprueba:TEXT" with "~" for a line end,
 // "cancela", "cierra" for the close box), "vuelca" writes into the exchange folder the lines on show
 // ("lista"), the windows answered ("ventanas"), what the progress window showed ("buscando") and the mode button, the mode colour,
@@ -13,7 +14,9 @@
 #include "viewer/lunde.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMessageBox>
@@ -86,6 +89,11 @@ int main(int argc, char **argv) {
                 for (int i = 0; i < lineas.size(); ++i)
                     if (lineas[i].contains(texto))
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+            } else if (paso.startsWith("espera:")) {
+                const QString ruta = paso.mid(7);
+                QElapsedTimer limite;
+                limite.start();
+                while (!QFileInfo::exists(ruta) && limite.elapsed() < 60000) QThread::msleep(5);
             } else if (paso.startsWith("pausa:")) {
                 QThread::msleep(paso.mid(6).toULong());
             } else if (paso.startsWith("edita:")) {
