@@ -135,11 +135,13 @@ TEST_F(Traspaso, SegundoPedidoDuranteLaEsperaSeRechaza) {
     EscribeTexto({"uno"});
     QString interior = "sin correr";
     bool esperabaDentro = false;
-    // The first viewer answers "nada" after a while; meanwhile a second request is refused at once.
-    qputenv("LUNDE_GUION", "pausa:800;fin");
-    QTimer::singleShot(300, [&] {
+    // The first viewer answers "nada" only after a second request, made while it waits, was refused.
+    const QString rechazado = raiz.host("rechazado");
+    qputenv("LUNDE_GUION", "espera:" + rechazado.toLocal8Bit() + ";fin");
+    QTimer::singleShot(0, [&] {
         esperabaDentro = VisorEsperando();
         interior = EligeRenglon();
+        raiz.escribe("rechazado", "");
     });
     EXPECT_EQ(EligeRenglon(), "nada");
     EXPECT_TRUE(esperabaDentro);

@@ -1,10 +1,13 @@
 // The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
 // Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
-// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps. Message windows are answered at once.
+// button, "fin" presses "Fin", "esc" presses Esc, "espera:FILE" waits until the test has made FILE.
+// Message windows are answered at once.
 #include "base/window.h"
 #include "viewer/lunde.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QStringListModel>
@@ -15,7 +18,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     fijaManejadorModal([](QDialog *) { return 0; });
     Lunde &w = IniciaLunde();
-    QTimer::singleShot(50, &w, [&w] {
+    QTimer::singleShot(0, &w, [&w] {
         for (const QString &paso : qEnvironmentVariable("LUNDE_GUION").split(';', Qt::SkipEmptyParts)) {
             if (paso.startsWith("marca:")) {
                 const QString texto = paso.mid(6);
@@ -23,8 +26,10 @@ int main(int argc, char **argv) {
                 for (int i = 0; i < lineas.size(); ++i)
                     if (lineas[i].contains(texto))
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
-            } else if (paso.startsWith("pausa:")) {
-                QThread::msleep(paso.mid(6).toULong());
+            } else if (paso.startsWith("espera:")) {
+                QElapsedTimer t; // a deadline only against a test that never answers
+                t.start();
+                while (!QFileInfo::exists(paso.mid(7)) && t.elapsed() < 300000) QThread::msleep(5);
             } else if (paso == "boton") {
                 w.Command2_Click();
             } else if (paso == "fin") {
