@@ -27,6 +27,7 @@
 #include "shared/file_picker.h"
 #include "shared/prompt_dialog.h"
 #include "shared/text_editor.h"
+#include "support/capturas.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -192,9 +193,9 @@ protected:
 public:
     using TarvellPrueba::abreSinClave;
     std::function<void(QDialog *)> luego; // a further state of the next modal window, checked too
-    // The picture of each state is kept under /tmp to be looked at ('estado' tells the states apart).
+    // The picture of each state, to be looked at ('estado' tells the states apart).
     void anota(QWidget *w, const QString &estado = {}) {
-        w->grab().save(QDir::tempPath() + QString("/captions-%1-").arg(GetParam()) + w->objectName() + estado + ".png");
+        guardaCaptura(w, QString("captions-%1-").arg(GetParam()) + w->objectName() + estado);
         vistas[w->objectName()] += revisa(w, GetParam());
     }
     void anotaMostrada(QWidget *w, const QString &estado = {}) {

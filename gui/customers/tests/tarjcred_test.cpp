@@ -3,6 +3,7 @@
 #include "customers/tarjcred.h"
 #include "customers/tarjetas.h"
 #include "customers/tests/clientes_gui.h"
+#include "support/capturas.h"
 
 #include <QLabel>
 #include <QTest>
@@ -85,7 +86,7 @@ TEST_F(PruebaTarjCred, EscNoGraba) {
     EditaTarjeta("5");
     EXPECT_FALSE(LeeTarjeta(5));
     enTarjeta([](TarjCred &t) {
-        t.grab().save("/tmp/i16a_tarjcred.png");
+        guardaCaptura(&t, "i16a_tarjcred");
         t.Command1->click();
     });
     EditaTarjeta("5");
