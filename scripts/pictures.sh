@@ -12,6 +12,7 @@ mkdir -p "$1"
 out=$(cd "$1" && pwd)
 dir=${2:-$top/build}
 bash "$top/scripts/build.sh" "$dir"
-TARVELL_CAPTURAS="$out" QT_QPA_PLATFORM=offscreen "$dir/gui_tests" --gtest_brief=1 >/dev/null || true
+TARVELL_CAPTURAS="$out" QT_QPA_PLATFORM=offscreen "$dir/gui_tests" --gtest_brief=1 >/dev/null 2>&1 ||
+  echo "some window tests failed: scripts/test.sh tells which" >&2
 n=$(find "$out" -maxdepth 1 -name '*.png' | wc -l)
 echo "$n pictures in $out"
