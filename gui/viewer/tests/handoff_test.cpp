@@ -14,6 +14,9 @@
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 class Traspaso : public TarvellPrueba {
@@ -21,8 +24,14 @@ protected:
     void SetUp() override {
         TarvellPrueba::SetUp();
         fijaProgramaVisor(QStringLiteral(TARVELL_BIN_DIR) + "/lunde_operador");
+        qputenv("LUNDE_VIVO", QFile::encodeName(raiz.host("vivo")));
     }
     void TearDown() override {
+        // A viewer still writes its own files after its answer: the data folder goes once it has ended.
+        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; })) << "a viewer is still running";
+        ::close(fd);
+        qunsetenv("LUNDE_VIVO");
         fijaProgramaVisor({});
         fijaManejadorModal({});
         qunsetenv("LUNDE_GUION");

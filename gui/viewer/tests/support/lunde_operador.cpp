@@ -1,7 +1,8 @@
 // The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
 // Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
 // button, "fin" presses "Fin", "esc" presses Esc, "espera:FILE" waits until the test has made FILE.
-// Message windows are answered at once.
+// Message windows are answered at once. While it runs it holds a shared lock on the file LUNDE_VIVO
+// names, so that a test can wait for its end (it still writes its own files after its answer).
 #include "base/window.h"
 #include "viewer/lunde.h"
 
@@ -14,7 +15,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 int main(int argc, char **argv) {
+    if (const QByteArray vivo = qgetenv("LUNDE_VIVO"); !vivo.isEmpty()) {
+        const int fd = ::open(vivo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::flock(fd, LOCK_SH); // released by the end of the process, however it ends
+    }
     QApplication app(argc, argv);
     fijaManejadorModal([](QDialog *) { return 0; });
     Lunde &w = IniciaLunde();
