@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Runs the whole test suite 5 times in a row on a machine loaded as a busy build machine is: two
 # spinning processes per core and a few writers that write and sync large files in a loop.
-#   stress-tests.sh [--asan] [--nice] [build folder]
+#   stress-tests.sh [--asan] [--nice] [--only REGEX] [build folder]
 # --asan  runs the suite once more under the sanitizer build (build folder + "-asan"), same load.
 # --nice  runs the tests (and the programs they start) at the lowest priority, beside the load.
+# --only  runs only the tests whose names match REGEX (ctest -R).
 # Prints each run's result line; exits non-zero when a run fails or a run leaves something behind in
 # the temporary folder (/tmp, or the private TMPDIR the runs get).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 asan=0
 prioridad=()
+seleccion=()
 dir=$top/build
-for a in "$@"; do
-  case "$a" in
+while [ $# -gt 0 ]; do
+  case "$1" in
     --asan) asan=1 ;;
     --nice) prioridad=(nice -n 19) ;;
-    -*) echo "usage: $0 [--asan] [--nice] [build folder]" >&2; exit 2 ;;
-    *) dir=$a ;;
+    --only) seleccion=(-R "${2:?--only needs a regular expression}"); shift ;;
+    -*) echo "usage: $0 [--asan] [--nice] [--only REGEX] [build folder]" >&2; exit 2 ;;
+    *) dir=$1 ;;
   esac
+  shift
 done
 corridas=5
 nucleos=$(nproc)
@@ -61,7 +65,7 @@ corre() { # corre <name> <build folder> [environment...]
   local privada salida linea rc
   privada=$(mktemp -d "$carpeta/tmpdir.XXXXXX")
   salida=$(cd "$carpeta" && env TMPDIR="$privada" QT_QPA_PLATFORM=offscreen "$@" "${prioridad[@]}" \
-    ctest -j"$nucleos" --timeout 600 --output-on-failure 2>&1)
+    ctest -j"$nucleos" --timeout 600 --output-on-failure "${seleccion[@]}" 2>&1)
   rc=$?
   linea=$(grep -E 'tests passed' <<<"$salida" | tail -1)
   echo "$nombre: ${linea:-no result line} (exit $rc)"
@@ -79,7 +83,7 @@ corre() { # corre <name> <build folder> [environment...]
   local nuevos
   nuevos=$(comm -13 <(echo "$antes") <(lista_tmp))
   if [ -n "$nuevos" ]; then
-    echo "$nombre left in /tmp: $(tr '\n' ' ' <<<"$nuevos")"
+    echo "$nombre: new in /tmp since the runs began (other programs of the machine count too): $(tr '\n' ' ' <<<"$nuevos")"
     fallos=$((fallos + 1))
   fi
 }
