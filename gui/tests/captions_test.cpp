@@ -29,6 +29,7 @@
 #include "shared/file_picker.h"
 #include "shared/prompt_dialog.h"
 #include "shared/text_editor.h"
+#include "support/capturas.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -341,13 +342,11 @@ public:
     std::function<void(QDialog *)> luego; // a further state of the next modal window, checked too
     // Checks a state of a window ('estado' tells the pictures of its states apart).
     void anota(QWidget *w, const QString &estado = {}) {
-        const QString carpeta = qEnvironmentVariable("TARVELL_CAPTURAS");
-        if (!carpeta.isEmpty())
-            w->grab().save(QString("%1/%2-%3x%4-%5%6.png")
-                               .arg(carpeta, GetParam().idioma == 1 ? "es" : "en")
-                               .arg(GetParam().pantalla.width())
-                               .arg(GetParam().pantalla.height())
-                               .arg(w->objectName(), estado));
+        guardaCaptura(w, QString("%1-%2x%3-%4%5")
+                             .arg(GetParam().idioma == 1 ? "es" : "en")
+                             .arg(GetParam().pantalla.width())
+                             .arg(GetParam().pantalla.height())
+                             .arg(w->objectName(), estado));
         vistas[w->objectName()] += revisa(w, GetParam().idioma);
     }
     // The offscreen screen is not the screen of the case: a window keeps the size it had before it was

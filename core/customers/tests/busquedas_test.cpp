@@ -9,6 +9,7 @@ class BaseClientes : public ::testing::Test {
 protected:
     static inline RaizTemporal *raiz = nullptr;
     static void SetUpTestSuite() {
+        delete raiz; // a test that starts the base again leaves no folder behind
         raiz = new RaizTemporal;
         escribeClientes(*raiz, 32700, 32700,
                         {

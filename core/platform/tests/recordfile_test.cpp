@@ -20,10 +20,7 @@ std::unique_ptr<QProcess> retiene(const RaizTemporal &raiz, const QString &ruta,
     QFile::remove(listo);
     p->start(ayudante(), {"hold", raiz.dir.path(), ruta, QString::number(largo), QString::number(registro), listo});
     EXPECT_TRUE(p->waitForStarted());
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(listo) && t.elapsed() < 10000) QThread::msleep(5);
-    EXPECT_TRUE(QFileInfo::exists(listo));
+    EXPECT_TRUE(esperaHasta([&] { return QFileInfo::exists(listo); }));
     return p;
 }
 
@@ -98,10 +95,11 @@ TEST(ArchivoRegistros, OtraEstacionEsperaYSigueAlLiberarse) {
     QProcess espera;
     espera.start(ayudante(), {"wait", raiz.dir.path(), "C:\\Kev\\r.dat", "86", "2"});
     ASSERT_TRUE(espera.waitForStarted());
-    EXPECT_FALSE(espera.waitForFinished(300)); // still waiting on the held record
-    duenio->kill();                             // a killed holder's lock is gone at once
+    ASSERT_EQ(lineaDe(espera), QByteArray("espera")); // found the record held
+    EXPECT_EQ(espera.state(), QProcess::Running);      // and still waits on it
+    duenio->kill();                                    // a killed holder's lock is gone at once
     duenio->waitForFinished();
-    ASSERT_TRUE(espera.waitForFinished(10000));
+    ASSERT_TRUE(espera.waitForFinished(120000));
     EXPECT_EQ(espera.exitCode(), 0);
     EXPECT_EQ(espera.readAllStandardOutput().trimmed(), QByteArray("90")); // 'Z'
 }
@@ -214,6 +212,8 @@ TEST(ArchivoRegistros, UnaEsperaCortaNoMuestraAviso) {
     auto duenio = retiene(raiz, "C:\\Kev\\reservas.dat", 86, 1);
     ArchivoRegistros f("reservas.dat", 86);
     int avisos = 0, pausas = 0;
+    // The notice's delay is far longer than the few tries below take, however slow the machine.
+    fijaRetrasoAvisoBloqueo(600000);
     fijaAvisoBloqueo([&](const QString &, bool) { ++avisos; });
     fijaPausaBloqueo([&] {
         if (++pausas == 3) {
@@ -224,6 +224,7 @@ TEST(ArchivoRegistros, UnaEsperaCortaNoMuestraAviso) {
     { RegistroBloqueado b(f, 1); }
     fijaPausaBloqueo({});
     fijaAvisoBloqueo({});
+    fijaRetrasoAvisoBloqueo(-1);
     EXPECT_GE(pausas, 3);
     EXPECT_EQ(avisos, 0);
 }

@@ -156,10 +156,10 @@ void reservanALaVez(RaizDatos &raiz, int estaciones, int veces) {
         ASSERT_TRUE(p->waitForStarted());
         ps.push_back(std::move(p));
     }
-    QThread::msleep(50);
+    for (auto &p : ps) ASSERT_EQ(lineaDe(*p), QByteArray("listo")) << p->readAllStandardError().toStdString();
     raiz.escribe("go", "");
     for (auto &p : ps) {
-        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_TRUE(p->waitForFinished(300000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
     }
 }

@@ -63,10 +63,10 @@ TEST(Contadores, VariasEstacionesSubenSinPerderLaMayor) {
         ASSERT_TRUE(p->waitForStarted());
         ps.push_back(std::move(p));
     }
-    QThread::msleep(50);
+    for (auto &p : ps) ASSERT_EQ(lineaDe(*p), QByteArray("listo")) << p->readAllStandardError().toStdString();
     raiz.escribe("go", ""); // all at once
     for (auto &p : ps) {
-        ASSERT_TRUE(p->waitForFinished(60000));
+        ASSERT_TRUE(p->waitForFinished(300000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
     }
     EXPECT_EQ(LeeContadores(), Estaciones * Veces);

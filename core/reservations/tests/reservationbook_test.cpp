@@ -227,10 +227,7 @@ TEST(LibroReservas, UnaLecturaEsperaElRegistroQueOtraEstacionRetiene) {
     duenio->start(QStringLiteral(TARVELL_BIN_DIR) + "/helper_proc",
                   {"hold", raiz.dir.path(), "C:\\Kev\\reservas.dat", "86", "3", listo});
     ASSERT_TRUE(duenio->waitForStarted());
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(listo) && t.elapsed() < 10000) QThread::msleep(5);
-    ASSERT_TRUE(QFileInfo::exists(listo));
+    ASSERT_TRUE(esperaHasta([&] { return QFileInfo::exists(listo); }));
     int pausas = 0;
     fijaPausaBloqueo([&] {
         if (++pausas == 3) {

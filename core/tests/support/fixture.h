@@ -8,8 +8,11 @@
 #include "shared/settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,26 @@ inline QByteArray leeRutaHost(const QString &ruta) {
     QFile f(ruta);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+// Waits until 'hecho' holds, true when it does. The deadline only ends a hang: a busy machine may take
+// its time.
+inline bool esperaHasta(const std::function<bool()> &hecho, int ms = 120000) {
+    QElapsedTimer t;
+    t.start();
+    while (!hecho()) {
+        if (t.elapsed() > ms) return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The next line that a second program writes (its "ready"), trimmed; empty when it ends first.
+inline QByteArray lineaDe(QProcess &p, int ms = 120000) {
+    QElapsedTimer t;
+    t.start();
+    while (!p.canReadLine() && p.state() != QProcess::NotRunning && t.elapsed() < ms) p.waitForReadyRead(100);
+    return p.readLine().trimmed();
 }
 
 class RaizTemporal {

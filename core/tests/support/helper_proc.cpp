@@ -2,6 +2,7 @@
 //   helper_proc hold <root> <path> <reclen> <rec> <readyfile>   lock a record, touch readyfile, sleep
 //   helper_proc add <root> <path> <rec> <times>                 add 1 to a RegValor record under its lock, n times
 //   helper_proc wait <root> <path> <reclen> <rec>               wait for the lock, print the record's first byte
+//                                                               (and "espera" when it first finds it held)
 #include "platform/paths.h"
 #include "platform/recordfile.h"
 
@@ -40,6 +41,15 @@ int main(int argc, char **argv) {
         if (modo == "wait" && argc == 6) {
             ArchivoRegistros f(ruta, std::atoi(argv[4]));
             const int rec = std::atoi(argv[5]);
+            bool dicho = false;
+            fijaPausaBloqueo([&] {
+                if (!dicho) {
+                    std::printf("espera\n");
+                    std::fflush(stdout);
+                    dicho = true;
+                }
+                QThread::msleep(1);
+            });
             QByteArray r = leeBloqueado(f, rec);
             std::printf("%d\n", int(static_cast<unsigned char>(r[0])));
             return 0;

@@ -4,6 +4,7 @@
 #include "base/colors.h"
 #include "platform/recordfile.h"
 #include "shared/tests/dialog_support.h"
+#include "support/capturas.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,7 +24,11 @@ TEST_F(Guardia, UnErrorQueEscapaDeUnManejadorEsElMensajeRojoYElProgramaSigue) {
     // each failure is one red message, and the program's later handlers still run.
     QProcess p;
     p.start(binario("guardia_helper"), {raiz.dir.path()});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    if (!p.waitForFinished(120000)) { // a hang only
+        p.kill();
+        p.waitForFinished();
+        FAIL() << "guardia_helper hangs: " << p.readAllStandardOutput().toStdString();
+    }
     const QString salida = QString::fromUtf8(p.readAllStandardOutput()).remove('\r');
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
@@ -88,15 +93,13 @@ TEST_F(Guardia, AvisoAmarilloMientrasOtraEstacionRetieneElDiccionario) {
     duenio.start(binario("helper_proc"),
                  {"hold", raiz.dir.path(), "C:\\Kev\\dicterus.dat", QString::number(LargoRegDiccionario), "2991", listo});
     ASSERT_TRUE(duenio.waitForStarted());
+    ASSERT_TRUE(esperaHasta([&] { return QFileInfo::exists(listo); }));
     QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(listo) && t.elapsed() < 10000) QThread::msleep(5);
-    ASSERT_TRUE(QFileInfo::exists(listo));
 
     instalaAvisoEspera();
     fijaRetrasoAvisoBloqueo(300);
-    // The windows keep running during the wait: this timer looks at the notice and then lets the
-    // other station go.
+    // The windows keep running during the wait: this timer looks at the notice and, once it has run a
+    // few times with the notice up, lets the other station go.
     int vueltas = 0;
     bool vistoAntes = false, visto = false;
     QString textoAviso;
@@ -108,12 +111,13 @@ TEST_F(Guardia, AvisoAmarilloMientrasOtraEstacionRetieneElDiccionario) {
         AvisoEspera *a = avisoEsperaInstalado();
         const bool visible = a && a->isVisible();
         if (t.elapsed() < 200) vistoAntes = vistoAntes || visible;
-        if (!visible || visto) return;
-        visto = true;
-        textoAviso = a->Text1->text();
-        color = a->palette().color(QPalette::Window);
-        a->grab().save("/tmp/i09_aviso_espera.png");
-        duenio.kill();
+        if (visible && !visto) {
+            visto = true;
+            textoAviso = a->Text1->text();
+            color = a->palette().color(QPalette::Window);
+            guardaCaptura(a, "i09_aviso_espera");
+        }
+        if (visto && vueltas > 5 && duenio.state() == QProcess::Running) duenio.kill();
     });
     t.restart();
     operador.start();

@@ -2,6 +2,7 @@
 #include "customers/busqcoin.h"
 #include "customers/tests/clientes_gui.h"
 #include "shared/printing.h"
+#include "support/capturas.h"
 
 #include <QTest>
 
@@ -68,7 +69,7 @@ TEST_F(PruebaBusqCoin, ImprimeTodoYParcial) {
         b.List1->item(3)->setSelected(true);
         b.Command4->click();
         EXPECT_EQ(impresa->textos(), QStringList{"   13 GOMEZ ANA"});
-        b.grab().save("/tmp/i16a_busqcoin.png");
+        guardaCaptura(&b, "i16a_busqcoin");
     });
     EligeCoincidencia(lineas);
 }

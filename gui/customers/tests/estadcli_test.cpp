@@ -5,6 +5,7 @@
 #include "platform/codec.h"
 #include "shared/printing.h"
 #include "tools/graficar.h"
+#include "support/capturas.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -274,7 +275,7 @@ TEST_F(PruebaEstadCli, ImpresionEnPdf) {
     consumos(lineasBase());
     enEstad([](EstadCli &e) {
         e.Command1->click();
-        e.grab().save("/tmp/i16a_estadcli.png");
+        guardaCaptura(&e, "i16a_estadcli");
     });
     MuestraConsumos(" 12 - PEREZ  Tel: 555", "12");
     fijaImpresora({});

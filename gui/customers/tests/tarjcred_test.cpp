@@ -3,6 +3,7 @@
 #include "customers/tarjcred.h"
 #include "customers/tarjetas.h"
 #include "customers/tests/clientes_gui.h"
+#include "support/capturas.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -128,7 +129,7 @@ TEST_F(PruebaTarjCred, EscNoGraba) {
     EditaTarjeta("5");
     EXPECT_FALSE(LeeTarjeta(5));
     enTarjeta([](TarjCred &t) {
-        t.grab().save("/tmp/i16a_tarjcred.png");
+        guardaCaptura(&t, "i16a_tarjcred");
         t.Command1->click();
     });
     EditaTarjeta("5");

@@ -3,6 +3,7 @@
 #include "customers/tests/clientes_gui.h"
 #include "reservations/counters.h"
 #include "shared/servicios.h"
+#include "support/capturas.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -252,17 +253,17 @@ TEST_F(Ventanas, OpcionesAceptanCadaFilaPorSuRegla) {
 
 TEST_F(Ventanas, Imagenes) {
     VentanaDatosCliente &v = abre(7);
-    v.grab().save("/tmp/i13_datoscliente.png");
+    guardaCaptura(&v, "i13_datoscliente");
     v.hide();
     OpcClien &o = ventana<OpcClien>();
     o.show();
-    o.grab().save("/tmp/i13_opcclien.png");
+    guardaCaptura(&o, "i13_opcclien");
     o.hide();
     SelecCli &s = ventana<SelecCli>();
     s.List1Tag = "40";
     s.Command1Tag = "CALLE 1";
     s.show();
-    s.grab().save("/tmp/i13_seleccli.png");
+    guardaCaptura(&s, "i13_seleccli");
     EXPECT_EQ(s.List1->count(), 11 + 4);
     s.hide();
 }

@@ -3,6 +3,7 @@
 #include "imports/impclien.h"
 #include "shared/servicios.h"
 #include "shared/tests/dialog_support.h"
+#include "support/capturas.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -84,6 +85,7 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
         EXPECT_EQ(vista[3], "     |beto      |"); // padded to the column's width
         // The separator is home again.
         EXPECT_EQ(v.Command12[4]->height(), aPixeles(400));
+        guardaCaptura(&v, "i16b_impclien");
 
         // Delete the rule and the first line: only the rest is imported.
         v.List1->item(1)->setSelected(true);
@@ -155,6 +157,7 @@ TEST_F(VentanasImportacion, MenuRehacerOlvidaLaConstruccion) {
         EXPECT_TRUE(v.isVisible());
         sueltaRotulo(v, 1, 0);
         v.Command3D3->click();
+        guardaCaptura(&v, "i16b_impmenu");
         v.Command3D1->click();
     });
     ImportaMenu("C:\\Kev\\carta.txt");

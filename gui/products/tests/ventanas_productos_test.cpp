@@ -12,6 +12,7 @@
 #include "products/selerubr.h"
 #include "shared/directory_picker.h"
 #include "shared/servicios.h"
+#include "support/capturas.h"
 
 #include <QMessageBox>
 
@@ -275,7 +276,7 @@ TEST_F(FichaVentana, DirectoriosModificaYAprueba) {
     EXPECT_EQ(raiz.lee("c/kev/compdato.dat").count("menu"), 0);
 }
 
-// Pictures of the windows for a look (saved under /tmp); every caption must fit its control.
+// Pictures of the windows for a look (scripts/pictures.sh); every caption must fit its control.
 TEST_F(FichaVentana, Imagenes) {
     raiz.entrega("cl3$.dat");
     QFile::copy(raiz.host("c/kev/cl3$.dat"), raiz.host("c/kev/cl4$.dat"));
@@ -288,7 +289,7 @@ TEST_F(FichaVentana, Imagenes) {
     };
     for (auto [w, nombre] : ventanas) {
         w->show();
-        w->grab().save(QString("/tmp/i14_%1.png").arg(nombre));
+        guardaCaptura(w, QString("i14_%1").arg(nombre));
         for (QLabel *l : w->findChildren<QLabel *>()) {
             if (!l->isVisible() || l->wordWrap() || l->text().isEmpty()) continue;
             EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << nombre << " " << l->objectName().toStdString();

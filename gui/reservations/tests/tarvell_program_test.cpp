@@ -19,7 +19,7 @@ namespace {
 void preparaRaiz(const QString &raiz) {
     QProcess p;
     p.start("bash", {QStringLiteral(TARVELL_SOURCE_DIR) + "/scripts/setup-data.sh", QStringLiteral(TARVELL_DATA_OUT), raiz});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 } // namespace
@@ -108,7 +108,7 @@ TEST_F(Programa, ElProgramaConstruidoArrancaYPideLaClave) {
     // The start-up runs to its end: the password file made from the delivered copy, the reservation
     // types' file created by the first activation; then the program stays up, waiting at the prompt.
     const QString cl4 = raiz + "/c/kev/cl4$.dat", norehor = raiz + "/c/kev/norehor.txt";
-    for (int i = 0; i < 1000 && !(QFile::exists(cl4) && QFile::exists(norehor)); ++i) QThread::msleep(10);
+    esperaHasta([&] { return QFile::exists(cl4) && QFile::exists(norehor); });
     EXPECT_TRUE(QFile::exists(cl4));
     EXPECT_TRUE(QFile::exists(norehor));
     EXPECT_FALSE(tarvell.waitForFinished(2500)) << tarvell.readAllStandardError().toStdString();
@@ -117,6 +117,7 @@ TEST_F(Programa, ElProgramaConstruidoArrancaYPideLaClave) {
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
-    tarvell.kill();
+    tarvell.terminate(); // ends normally, its own folders with it
+    if (!tarvell.waitForFinished(120000)) tarvell.kill();
     tarvell.waitForFinished();
 }

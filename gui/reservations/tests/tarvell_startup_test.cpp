@@ -242,12 +242,20 @@ TEST_F(TarvellPrueba, RegistroBloqueadoEnElArranqueSeEspera) {
     otra.start(QStringLiteral(TARVELL_BIN_DIR) + "/helper_proc",
                {"hold", raiz.dir.path(), "C:\\Kev\\reservas.dat", "86", "1", listo});
     ASSERT_TRUE(otra.waitForStarted());
-    for (int i = 0; i < 500 && !QFile::exists(listo); ++i) QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(listo));
-    // The other station lets go a moment later; the start-up waits for it and goes on.
-    QTimer::singleShot(300, &otra, [&otra] { otra.kill(); });
+    ASSERT_TRUE(esperaHasta([&] { return QFile::exists(listo); }));
+    // The other station lets go while the start-up waits for it; the start-up goes on.
+    int pausas = 0;
+    fijaPausaBloqueo([&] {
+        if (++pausas == 3) {
+            otra.kill();
+            otra.waitForFinished();
+        }
+        QThread::msleep(1);
+    });
     VentanaTarvell &w = abre();
+    fijaPausaBloqueo({});
     otra.waitForFinished();
+    EXPECT_GE(pausas, 3);
     EXPECT_TRUE(mensajes.empty());
     EXPECT_EQ(w.Label6->text(), "2");
 }

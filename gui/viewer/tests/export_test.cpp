@@ -131,7 +131,7 @@ TEST_F(ExportaVisor, ElProgramaRecibeElLibroComoUnicoArgumento) {
     ASSERT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::Exportado);
     EXPECT_EQ(dirExcel, "C:\\Office");
     const QString argumentos = raiz.host("c/office/argumentos");
-    for (int i = 0; i < 500 && !QFile::exists(argumentos); ++i) QThread::msleep(10);
+    esperaHasta([&] { return QFile::exists(argumentos); });
     const QStringList args = QString::fromUtf8(raiz.lee("c/office/argumentos")).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 2);
     EXPECT_EQ(args[0], "1");

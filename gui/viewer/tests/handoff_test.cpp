@@ -16,6 +16,9 @@
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 class Traspaso : public TarvellPrueba {
@@ -23,8 +26,14 @@ protected:
     void SetUp() override {
         TarvellPrueba::SetUp();
         fijaProgramaVisor(QStringLiteral(TARVELL_BIN_DIR) + "/lunde_operador");
+        qputenv("LUNDE_VIVO", QFile::encodeName(raiz.host("vivo")));
     }
     void TearDown() override {
+        // A viewer still writes its own files after its answer: the data folder goes once it has ended.
+        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; })) << "a viewer is still running";
+        ::close(fd);
+        qunsetenv("LUNDE_VIVO");
         fijaProgramaVisor({});
         fijaManejadorModal({});
         qunsetenv("LUNDE_GUION");
@@ -171,11 +180,13 @@ TEST_F(Traspaso, SegundoPedidoDuranteLaEsperaSeRechaza) {
     EscribeTexto({"uno"});
     QString interior = "sin correr";
     bool esperabaDentro = false;
-    // The first viewer answers "nada" after a while; meanwhile a second request is refused at once.
-    qputenv("LUNDE_GUION", "pausa:800;fin");
-    QTimer::singleShot(300, [&] {
+    // The first viewer answers "nada" only after a second request, made while it waits, was refused.
+    const QString rechazado = raiz.host("rechazado");
+    qputenv("LUNDE_GUION", "espera:" + rechazado.toLocal8Bit() + ";fin");
+    QTimer::singleShot(0, [&] {
         esperabaDentro = VisorEsperando();
         interior = EligeRenglon();
+        raiz.escribe("rechazado", "");
     });
     EXPECT_EQ(EligeRenglon(), "nada");
     EXPECT_TRUE(esperabaDentro);

@@ -17,6 +17,7 @@
 #include "viewer/export.h"
 #include "viewer/listing.h"
 #include "viewer/lunde.h"
+#include "support/capturas.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -226,6 +227,7 @@ TEST_F(Herramientas, LaReglaCaeSobreLasColumnasEnAmbasFuentes) {
         std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(soloB));
         EXPECT_EQ(a, b) << ::testing::PrintToString(soloA) << " / " << ::testing::PrintToString(soloB) << " list "
                         << enLista.x() << "+" << enLista.width() << " ruler " << enRegla.x() << "+" << enRegla.width();
+        if (vuelta == 3) guardaCaptura(img, "lunde_regla");
     }
 }
 
@@ -266,6 +268,7 @@ TEST_F(Herramientas, MarcasArrastradasConElRaton) {
     EXPECT_FALSE(w.modoMarcas());
     QTest::mouseClick(w.Text2, Qt::LeftButton, {}, QPoint(80, 3));
     EXPECT_EQ(m->x(), w.Text2->x() + 40);
+    guardaCaptura(&w, "lunde_marcas");
 }
 
 TEST_F(Herramientas, UnaMarcaLlevadaPorLaReglaNuncaQuedaBajoUnBoton) {
@@ -500,7 +503,7 @@ TEST_F(ImprimeVentana, PararConNoTrasLaSegundaDeCinco) {
         // While printing every command but the stop is disabled, and the close box asks to stop.
         bloqueados = !w.Command7->isEnabled() && !w.Command3D2->isEnabled() && !w.Combo1->isEnabled() &&
                      w.Command6->isEnabled() && w.Command6->isVisible();
-        w.grab().save("/tmp/lunde_imprimiendo.png");
+        guardaCaptura(&w, "lunde_imprimiendo");
         w.close();
     };
     w.Command3D1->click();
@@ -737,11 +740,11 @@ TEST_F(ExportaVentana, LibroCortadoEnLasMarcasYProgramaConUnArgumento) {
     arrastra(w, 0, 10);
     arrastra(w, 5, 30);
     arrastra(w, 2, 23);
-    w.grab().save("/tmp/lunde_exporta.png");
+    guardaCaptura(&w, "lunde_exporta");
     w.Command3D6->click();
     EXPECT_EQ(mensajes.size(), 1u);
     QString argumentos;
-    for (int i = 0; i < 200 && !QFile::exists(raiz.host("c/office/argumentos")); ++i) QThread::msleep(10);
+    esperaHasta([&] { return QFile::exists(raiz.host("c/office/argumentos")); });
     const QStringList a = QString::fromUtf8(raiz.lee("c/office/argumentos")).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(a.size(), 2);
     EXPECT_EQ(a[0], "1");

@@ -9,6 +9,7 @@
 #include "viewer/listing.h"
 #include "viewer/lunde.h"
 #include "visor_prueba.h"
+#include "support/capturas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -285,5 +286,5 @@ TEST_F(LundePrueba, BorrarEscribeLasMarcadasUnaVez) {
     w.activa();
     EXPECT_FALSE(w.Command2->isEnabled());
 
-    w.grab().save("/tmp/i12_lunde_borrar.png");
+    guardaCaptura(&w, "i12_lunde_borrar");
 }

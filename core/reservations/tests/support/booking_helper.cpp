@@ -63,8 +63,10 @@ int main(int argc, char **argv) {
     try {
         ajustes();
         fijaPausaBloqueo([] { QThread::usleep(100); });
+        std::printf("listo\n"); // the test lets every station go at once
+        std::fflush(stdout);
         for (int espera = 0; !QFileInfo::exists(QString::fromLocal8Bit(argv[4])); ++espera) {
-            if (espera > 20000) return 4;
+            if (espera > 300000) return 4;
             QThread::msleep(1);
         }
         for (int i = 0; i < veces; ++i) {

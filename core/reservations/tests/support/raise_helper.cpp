@@ -25,8 +25,10 @@ int main(int argc, char **argv) {
         ajustes();
         fijaPausaBloqueo([] {}); // retry at once: the test wants contention
         ArchivoRegistros f(DirClientes() + ArchivoContadores, 4);
+        std::printf("listo\n"); // the test lets every station go at once
+        std::fflush(stdout);
         for (int espera = 0; !QFileInfo::exists(QString::fromLocal8Bit(argv[5])); ++espera) {
-            if (espera > 20000) return 4;
+            if (espera > 300000) return 4;
             QThread::msleep(1);
         }
         for (int i = 0; i < veces; ++i) {

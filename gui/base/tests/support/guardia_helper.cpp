@@ -1,6 +1,7 @@
 // A program under the event guard: guardia_helper <root>. A click handler and a timer handler of its
 // window fail; every red message is printed instead of shown; afterwards a last handler prints
-// "sigue" and the program ends normally.
+// "sigue" and the program ends normally. Each step is posted when the message of the one before has
+// been shown, so the order holds however slow the machine is.
 #include "base/aplicacion.h"
 #include "base/colors.h"
 #include "base/window.h"
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 class Prueba : public Ventana {
@@ -53,22 +56,28 @@ int main(int argc, char **argv) {
     if (argc < 2) return 2;
     Rutas::fijaRaiz(QString::fromLocal8Bit(argv[1]));
     ajustes();
-    fijaManejadorModal([](QDialog *d) {
+    Prueba &v = ventana<Prueba>();
+    // The steps after the first click, one for each red message shown.
+    const std::vector<std::function<void()>> pasos = {
+        [&] { v.Timer1->start(0); },
+        [&] { clic(v.Command1); },
+        [&] {
+            std::printf("sigue %d\n", v.clics);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        },
+    };
+    std::size_t mostrados = 0;
+    fijaManejadorModal([&](QDialog *d) {
         if (auto *m = qobject_cast<MensUsu *>(d))
             std::printf("[%s]\n%s\n", fondo(m->Text1) == MensUsu::colorDe(MensajeError) ? "rojo" : "otro",
                         qPrintable(m->mensaje()));
         std::fflush(stdout);
+        // The next step runs once the failed handler has returned to the event loop.
+        if (mostrados < pasos.size()) QTimer::singleShot(0, qApp, pasos[mostrados++]);
         return 0;
     });
-    Prueba &v = ventana<Prueba>();
     v.show();
     clic(v.Command1);
-    QTimer::singleShot(50, [&] { v.Timer1->start(0); });
-    QTimer::singleShot(150, [&] { clic(v.Command1); });
-    QTimer::singleShot(300, [&] {
-        std::printf("sigue %d\n", v.clics);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
     return QApplication::exec();
 }

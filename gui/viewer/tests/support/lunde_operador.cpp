@@ -1,12 +1,13 @@
 // The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
 // Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
-// button, "fin" presses "Fin", "esc" presses Esc, "pausa:MS" sleeps, "espera:PATH" waits until the file
-// PATH exists (what the test does in between comes first), "edita:ANSWER" tells what the
-// operator does in the edit dialog when it comes ("aprueba", "aprueba:TEXT" with "~" for a line end,
-// "cancela", "cierra" for the close box), "vuelca" writes into the exchange folder the lines on show
-// ("lista"), the windows answered ("ventanas"), what the progress window showed ("buscando") and the mode button, the mode colour,
-// restore and remove enabled and the untouched copy's size ("estado").
-// Message windows are answered at once.
+// button, "fin" presses "Fin", "esc" presses Esc, "espera:FILE" waits until the test has made FILE,
+// "edita:ANSWER" tells what the operator does in the edit dialog when it comes ("aprueba",
+// "aprueba:TEXT" with "~" for a line end, "cancela", "cierra" for the close box), "vuelca" writes into
+// the exchange folder the lines on show ("lista"), the windows answered ("ventanas"), what the progress
+// window showed ("buscando") and the mode button, the mode colour, restore and remove enabled and the
+// untouched copy's size ("estado"), "captura:FILE" saves a picture of the window.
+// Message windows are answered at once. While it runs it holds a shared lock on the file LUNDE_VIVO
+// names, so that a test can wait for its end (it still writes its own files after its answer).
 #include "base/window.h"
 #include "reservations/controls.h"
 #include "viewer/editalunde.h"
@@ -24,6 +25,9 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 namespace {
 QStringList ventanas; // "QMessageBox|icon|title|text", "EditaLunde|title|text with ~ for line ends"
@@ -76,12 +80,16 @@ int contesta(QDialog *d) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (const QByteArray vivo = qgetenv("LUNDE_VIVO"); !vivo.isEmpty()) {
+        const int fd = ::open(vivo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::flock(fd, LOCK_SH); // released by the end of the process, however it ends
+    }
     QApplication app(argc, argv);
     Observador observador;
     app.installEventFilter(&observador);
     fijaManejadorModal(contesta);
     Lunde &w = IniciaLunde();
-    QTimer::singleShot(50, &w, [&w] {
+    QTimer::singleShot(0, &w, [&w] {
         for (const QString &paso : qEnvironmentVariable("LUNDE_GUION").split(';', Qt::SkipEmptyParts)) {
             if (paso.startsWith("marca:")) {
                 const QString texto = paso.mid(6);
@@ -90,12 +98,9 @@ int main(int argc, char **argv) {
                     if (lineas[i].contains(texto))
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
             } else if (paso.startsWith("espera:")) {
-                const QString ruta = paso.mid(7);
-                QElapsedTimer limite;
-                limite.start();
-                while (!QFileInfo::exists(ruta) && limite.elapsed() < 60000) QThread::msleep(5);
-            } else if (paso.startsWith("pausa:")) {
-                QThread::msleep(paso.mid(6).toULong());
+                QElapsedTimer t; // a deadline only against a test that never answers
+                t.start();
+                while (!QFileInfo::exists(paso.mid(7)) && t.elapsed() < 300000) QThread::msleep(5);
             } else if (paso.startsWith("edita:")) {
                 edicion = paso.mid(6);
             } else if (paso == "vuelca") {
