@@ -124,7 +124,7 @@ void escribeRenglon(TextoSalida &o, const Listada &c, const char *ficha, const T
         return;
     }
     char *p = renglonEn(o.abre(t.largo() + cola.size()), a, b, n, ficha, tipo);
-    std::memcpy(p, cola.data(), size_t(cola.size()));
+    if (!cola.isEmpty()) std::memcpy(p, cola.data(), size_t(cola.size()));
     o.cierra(p + cola.size());
 }
 
@@ -250,7 +250,7 @@ void TextoSalida::agrega(const QString &linea) { agrega(QByteArrayView(aCp1252(l
 
 void TextoSalida::agrega(QByteArrayView linea) {
     char *p = abre(linea.size());
-    std::memcpy(p, linea.data(), size_t(linea.size()));
+    if (!linea.isEmpty()) std::memcpy(p, linea.data(), size_t(linea.size()));
     cierra(p + linea.size());
 }
 
