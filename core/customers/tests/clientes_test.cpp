@@ -86,8 +86,12 @@ TEST(NumeroLibre, DesdeElContador) {
         const int n = BuscaNumeroLibre(LeeContadores(), [&](int r) { avisos.push_back(r); });
         EXPECT_EQ(n, c.esperado) << c.cantidad << " " << c.contador;
         for (size_t i = 0; i < c.avisos.size() && i < avisos.size(); ++i) EXPECT_EQ(avisos[i], c.avisos[i]);
-        if (c.esperado == 32700) EXPECT_EQ(avisos.back(), 0);
-        if (c.avisos.empty() && c.esperado != 0) EXPECT_TRUE(avisos.empty());
+        if (c.esperado == 32700) {
+            EXPECT_EQ(avisos.back(), 0);
+        }
+        if (c.avisos.empty() && c.esperado != 0) {
+            EXPECT_TRUE(avisos.empty());
+        }
     }
 }
 

@@ -163,7 +163,9 @@ TEST_F(Importacion, EsperaElBloqueoDeOtraEstacion) {
     int pausas = 0;
     fijaPausaBloqueo([&] {
         // Nothing is written while the other station holds its record.
-        if (pausas++ == 0) EXPECT_EQ(raiz.lee("c/kev/clientes.d2").size(), 10 * 275);
+        if (pausas++ == 0) {
+            EXPECT_EQ(raiz.lee("c/kev/clientes.d2").size(), 10 * 275);
+        }
         otra.desbloquea(7000);
     });
     GrillaImportacion g = corta("ana\r\n", {}, {"2- Nombre"});

@@ -41,7 +41,9 @@ TEST(DiccionarioEntregado, TextosLeidosDeVuelta) {
     };
     for (const Caso &c : casos) {
         EXPECT_EQ(LeeDiccionario(c.numero, 1), QString::fromUtf8(c.es)) << c.numero;
-        if (c.en) EXPECT_EQ(LeeDiccionario(c.numero, 2), QString::fromUtf8(c.en)) << c.numero;
+        if (c.en) {
+            EXPECT_EQ(LeeDiccionario(c.numero, 2), QString::fromUtf8(c.en)) << c.numero;
+        }
         EXPECT_EQ(LeeDiccionario(c.numero, 3), LeeDiccionario(c.numero, 1));
         EXPECT_EQ(LeeDiccionario(c.numero, 4), LeeDiccionario(c.numero, 1));
     }
@@ -66,8 +68,12 @@ TEST(DiccionarioEntregado, FuenteCompletaYFiel) {
         ASSERT_NE(it, textos.end()) << "text " << n << " is missing";
         EXPECT_FALSE(it->second.es.trimmed().isEmpty()) << n;
         EXPECT_FALSE(it->second.en.trimmed().isEmpty()) << n;
-        if (c.value(2) == "exact") EXPECT_EQ(it->second.es, c[1]) << n;
-        if (c.value(2) == "first3") EXPECT_EQ(it->second.es.left(3), c[1]) << n;
+        if (c.value(2) == "exact") {
+            EXPECT_EQ(it->second.es, c[1]) << n;
+        }
+        if (c.value(2) == "first3") {
+            EXPECT_EQ(it->second.es.left(3), c[1]) << n;
+        }
     }
     EXPECT_GT(requeridos, 400);
 }

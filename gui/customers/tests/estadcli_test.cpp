@@ -227,7 +227,9 @@ TEST_F(PruebaEstadCli, EscDuranteLaImpresion) {
         EXPECT_EQ(preguntas, 1);
         const QStringList t = impresa->textos();
         EXPECT_EQ(t.join("").contains(texto(247)), !sigue); // cut at the fitted width like any line
-        if (sigue) EXPECT_EQ(t.size(), 7 + 6);
+        if (sigue) {
+            EXPECT_EQ(t.size(), 7 + 6);
+        }
         EXPECT_EQ(impresa->operaciones.back().tipo, OperacionImpresa::Fin);
         e.hide();
         e.Command3->click();

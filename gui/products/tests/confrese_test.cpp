@@ -204,7 +204,9 @@ TEST_F(ConfiguracionVentana, CambioDeClaveConEscriturasQueFallan) {
             const QList<QByteArray> a = antes.split('\n'), d = claves().split('\n');
             ASSERT_EQ(a.size(), d.size());
             for (int i = 0; i < a.size(); ++i)
-                if (i != 4) EXPECT_EQ(a[i], d[i]) << i;
+                if (i != 4) {
+                    EXPECT_EQ(a[i], d[i]) << i;
+                }
             EXPECT_NE(a[4], d[4]);
             EXPECT_EQ(c.Command5->property("Tag").toString().toLatin1() + "\r", d[4]);
         } else {
