@@ -37,14 +37,22 @@ bool enteroSimple(float v, int tope, int &n) {
     return float(n) == v;
 }
 
-char *dosDigitos(char *p, int n) {
-    p[0] = char('0' + n / 10);
-    p[1] = char('0' + n % 10);
+// n in 0..99 as two digits.
+inline char *dosDigitos(char *p, int n) {
+    static constexpr auto pares = [] {
+        std::array<char, 200> t{};
+        for (int i = 0; i < 100; ++i) {
+            t[size_t(2 * i)] = char('0' + i / 10);
+            t[size_t(2 * i + 1)] = char('0' + i % 10);
+        }
+        return t;
+    }();
+    std::memcpy(p, pares.data() + 2 * n, 2);
     return p + 2;
 }
 
 // yymmdd as dd/mm/yy (TextoFecha of a whole date in 0..999999).
-char *fechaEn(char *p, int n) {
+inline char *fechaEn(char *p, int n) {
     p = dosDigitos(p, n % 100);
     *p++ = '/';
     p = dosDigitos(p, n / 100 % 100);
@@ -211,8 +219,17 @@ public:
 
 private:
     static constexpr int Hueco = 16, Tramo = 1024;
+    // 25 bytes of a field with NUL read as blank, eight at a time.
     static void copia(char *d, const char *campo) {
-        for (int i = 0; i < 25; ++i) d[i] = campo[i] ? campo[i] : ' ';
+        constexpr quint64 bajos = 0x7f7f7f7f7f7f7f7fu;
+        for (int i = 0; i < 24; i += 8) {
+            quint64 w;
+            std::memcpy(&w, campo + i, 8);
+            const quint64 nul = ~(((w & bajos) + bajos) | w | bajos); // the high bit of each NUL byte
+            w |= (nul >> 7) * quint64(' ');
+            std::memcpy(d + i, &w, 8);
+        }
+        d[24] = campo[24] ? campo[24] : ' ';
     }
     static const char *blancos() {
         static const QByteArray b(LargoFicha, ' ');
