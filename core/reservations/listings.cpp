@@ -518,9 +518,8 @@ bool clavesSimples(const std::vector<CasillaListada> &claves) {
 
 // The groups of the deletion listing when every start date is a whole number below 10^6 (minimo and
 // maximo: the least and greatest start date of a listed slot): the listed slots grouped by start date
-// in date order, slot order within a date. One pass counts each group's lines and bytes, so that each
-// line then goes straight to its place while the slots are taken in slot order. Returns the slots
-// listed.
+// in date order, slot order within a date. One pass counts each group's lines and bytes, a second
+// puts the slots in listing order. Returns the slots listed.
 int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, int minimo, int maximo,
                    const TiposRenglon &tipos, const TextosListado &t) {
     if (maximo < minimo) return 0;
@@ -565,16 +564,24 @@ int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, in
     const QByteArray cabeza = "\r\n\r\n" + aCp1252(t.linea() + "\r\n" + t.cabeza() + "\r\n" + t.linea()) + "\r\n";
     const QByteArray antesCuenta = "\r\n" + aCp1252(t.cantidad + " "), despuesCuenta = aCp1252(" " + t.reservas) + "\r\n";
     auto pie = [&](int n) { return antesCuenta + QByteArray::number(n) + despuesCuenta; };
+    // The listed slots in listing order: groups in date order, slot order within a group. The lines
+    // are then written one after another (writing them straight to their places in slot order
+    // scattered the writes over every group at once, which the memory paid for).
+    std::vector<int> desde(cuenta.size());
     qsizetype tamano = 0;
+    int lugares = 0;
     for (int g : grupoDe)
         if (g >= 0) {
-            const qsizetype lineas = lugar[size_t(g)];
-            lugar[size_t(g)] = tamano + cabeza.size();
-            tamano += cabeza.size() + lineas + pie(cuenta[size_t(g)]).size();
+            desde[size_t(g)] = lugares;
+            lugares += cuenta[size_t(g)];
+            tamano += cabeza.size() + lugar[size_t(g)] + pie(cuenta[size_t(g)]).size();
         }
-    const std::vector<qsizetype> inicio = lugar;
+    std::vector<quint32> orden(static_cast<size_t>(total));
+    for (size_t i = 0; i < claves.size(); ++i)
+        if (claves[i].listada) orden[size_t(desde[size_t(grupoDe[size_t(int(claves[i].ini) - minimo)])]++)] = quint32(i);
+
     // A simple line ends in one fixed-size copy of blank, type and CR LF, which may run past the line
-    // into bytes written after it: the next line of its group, or its group's count (written last).
+    // into bytes written after it.
     constexpr int Cola = 32;
     struct Final {
         char bytes[Cola];
@@ -592,48 +599,48 @@ int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, in
     };
     const Final final1 = final(tipos.tipo1), final2 = final(tipos.tipo2);
     o.abre(tamano + Cola);
-    char *base = o.bloque(tamano, 7 * int(cuenta.size()) + total);
+    char *p = o.bloque(tamano, 7 * int(cuenta.size()) + total);
 
-    constexpr size_t Anticipo = 8; // customers asked for ahead of their line
-    for (size_t i = 0; i < claves.size(); ++i) {
-        if (i + Anticipo < claves.size()) fichas.anticipa(claves[i + Anticipo].cliente);
-        const CasillaListada &c = claves[i];
-        if (!c.listada) continue;
-        const size_t g = size_t(grupoDe[size_t(int(c.ini) - minimo)]);
-        char *p = base + lugar[size_t(g)];
-        int b, n;
-        if (enteroSimple(c.fin, 999999, b) && enteroSimple(c.cliente, FichasListado::MayorColumna, n)) {
-            std::memcpy(p, &fecha[g], 8);
-            p[8] = ' ';
-            fechaEn(p + 9, b);
-            p[17] = ' ';
-            std::memcpy(p + 18, fichas.columnaYFicha(n), FichasListado::Largo);
-            p += 18 + FichasListado::Largo;
-            const Final &f = c.tipo == 1 ? final1 : final2;
-            if (f.cabe) {
-                std::memcpy(p, f.bytes, Cola);
+    // Slots and customers asked for ahead of their line (both lie in no useful order).
+    constexpr size_t AnticipoCasilla = 16, AnticipoCliente = 8;
+    size_t j = 0;
+    for (int g : grupoDe) {
+        if (g < 0) continue;
+        std::memcpy(p, cabeza.constData(), size_t(cabeza.size()));
+        p += cabeza.size();
+        for (const size_t hasta = j + size_t(cuenta[size_t(g)]); j < hasta; ++j) {
+            if (j + AnticipoCasilla < orden.size()) __builtin_prefetch(&claves[orden[j + AnticipoCasilla]]);
+            if (j + AnticipoCliente < orden.size()) fichas.anticipa(claves[orden[j + AnticipoCliente]].cliente);
+            const CasillaListada &c = claves[orden[j]];
+            int b, n;
+            if (enteroSimple(c.fin, 999999, b) && enteroSimple(c.cliente, FichasListado::MayorColumna, n)) {
+                std::memcpy(p, &fecha[size_t(g)], 8);
+                p[8] = ' ';
+                fechaEn(p + 9, b);
+                p[17] = ' ';
+                std::memcpy(p + 18, fichas.columnaYFicha(n), FichasListado::Largo);
+                p += 18 + FichasListado::Largo;
+                const Final &f = c.tipo == 1 ? final1 : final2;
+                if (f.cabe) {
+                    std::memcpy(p, f.bytes, Cola);
+                } else {
+                    *p = ' ';
+                    const QByteArray &tipo = tipos.de(c.tipo);
+                    std::memcpy(p + 1, tipo.constData(), size_t(tipo.size()));
+                    std::memcpy(p + 1 + tipo.size(), "\r\n", 2);
+                }
+                p += f.largo;
             } else {
-                *p = ' ';
-                const QByteArray &tipo = tipos.de(c.tipo);
-                std::memcpy(p + 1, tipo.constData(), size_t(tipo.size()));
-                std::memcpy(p + 1 + tipo.size(), "\r\n", 2);
+                const QByteArray r = general(c);
+                std::memcpy(p, r.constData(), size_t(r.size()));
+                std::memcpy(p + r.size(), "\r\n", 2);
+                p += r.size() + 2;
             }
-            p += f.largo;
-        } else {
-            const QByteArray r = general(c);
-            std::memcpy(p, r.constData(), size_t(r.size()));
-            std::memcpy(p + r.size(), "\r\n", 2);
-            p += r.size() + 2;
         }
-        lugar[g] = p - base;
+        const QByteArray cuentaGrupo = pie(cuenta[size_t(g)]);
+        std::memcpy(p, cuentaGrupo.constData(), size_t(cuentaGrupo.size()));
+        p += cuentaGrupo.size();
     }
-    // The heads and counts, over whatever the last line of each group ran into.
-    for (int g : grupoDe)
-        if (g >= 0) {
-            std::memcpy(base + inicio[size_t(g)] - cabeza.size(), cabeza.constData(), size_t(cabeza.size()));
-            const QByteArray p = pie(cuenta[size_t(g)]);
-            std::memcpy(base + lugar[size_t(g)], p.constData(), size_t(p.size()));
-        }
     return total;
 }
 } // namespace
