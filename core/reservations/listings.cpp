@@ -656,7 +656,8 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     ListadoBorrado out;
     ArchivoRegistros libro(ArchivoReservas, LargoRegReserva);
     out.casillas = escaneo::cantidad(libro);
-    // Every slot with a start date, in slot order, with what its line needs and the digest of its record.
+    // Every slot with a start date, in slot order, with what its line needs and, when it is listed, the
+    // digest of its record.
     std::vector<CasillaListada> &claves = out.claves;
     claves.reserve(size_t(std::clamp(libro.cantidadRegistros() - 1, 0, out.casillas)));
     // Whether every start date is a whole number below 10^6 and every slot below 10^6, and the least
@@ -672,7 +673,7 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
         c.cliente = escaneo::campo(r, 8);
         c.tipo = escaneo::entero16(r, 20);
         c.listada = c.fin > 0 && c.cliente > 0;
-        c.huella = HuellaReserva(r);
+        if (c.listada) c.huella = HuellaReserva(r);
         claves.push_back(c);
         int a;
         if (!simples || !enteroSimple(c.ini, 999999, a) || k > 999999) {
