@@ -142,12 +142,14 @@ void escribeRenglon(TextoSalida &o, const Listada &c, const char *ficha, const T
 // line's customer column, so that a line takes both in one copy.
 class FichasListado {
 public:
-    // The customer marks of a listing: by number, 0 for a customer wanted, -1 for one not; numbers
-    // past both the file and the customer column's reach are never wanted.
-    static std::vector<int> marcas() {
+    // The customer marks of a listing whose greatest customer is 'mayor': by number, 0 for a customer
+    // wanted, -1 for one not; numbers past both the file and the customer column's reach are never
+    // wanted.
+    static std::vector<int> marcas(float mayor) {
         ArchivoRegistros f(rutaClientes(), LargoRegistroCliente);
         const qint64 enArchivo = (f.largoArchivo() + LargoRegistroCliente - 1) / LargoRegistroCliente;
-        return std::vector<int>(size_t(std::max<qint64>(MayorColumna, std::min<qint64>(enArchivo, INT_MAX / 2))) + 1, -1);
+        const qint64 tope = std::max<qint64>(MayorColumna, std::min<qint64>(enArchivo, INT_MAX / 2));
+        return std::vector<int>(size_t(std::clamp<qint64>(numero(mayor), 0, tope)) + 1, -1);
     }
     static void marca(std::vector<int> &marcas, float cliente) {
         const int n = numero(cliente);
@@ -240,7 +242,9 @@ private:
 };
 
 template <class C> FichasListado fichasDe(const std::vector<C> &casillas) {
-    std::vector<int> marcas = FichasListado::marcas();
+    float mayor = 0;
+    for (const C &c : casillas) mayor = std::max(mayor, c.cliente);
+    std::vector<int> marcas = FichasListado::marcas(mayor);
     for (const C &c : casillas) FichasListado::marca(marcas, c.cliente);
     return FichasListado(std::move(marcas));
 }
@@ -517,18 +521,18 @@ bool clavesSimples(const std::vector<CasillaListada> &claves) {
 }
 
 // The groups of the deletion listing when every start date is a whole number below 10^6 (minimo and
-// maximo: the least and greatest start date of a listed slot): the listed slots grouped by start date
-// in date order, slot order within a date. One pass counts each group's lines and bytes, a second
-// puts the slots in listing order. Returns the slots listed.
+// maximo: the least and greatest start date of a listed slot; mayorCliente: its greatest customer):
+// the listed slots grouped by start date in date order, slot order within a date. One pass counts
+// each group's lines and bytes, a second puts the slots in listing order. Returns the slots listed.
 int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, int minimo, int maximo,
-                   const TiposRenglon &tipos, const TextosListado &t) {
+                   float mayorCliente, const TiposRenglon &tipos, const TextosListado &t) {
     if (maximo < minimo) return 0;
     // Start date -> group, groups numbered as first met; each group's lines, bytes and date text.
     std::vector<int> grupoDe(size_t(maximo - minimo) + 1, -1);
     std::vector<int> cuenta;
     std::vector<qsizetype> lugar;
     std::vector<quint64> fecha;
-    std::vector<int> marcas = FichasListado::marcas();
+    std::vector<int> marcas = FichasListado::marcas(mayorCliente);
     const qsizetype largo1 = TiposRenglon::largo(tipos.tipo1) + 2, largo2 = TiposRenglon::largo(tipos.tipo2) + 2;
     std::vector<const CasillaListada *> generales; // lines through the general formatting (rare)
     int total = 0;
@@ -661,9 +665,10 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     std::vector<CasillaListada> &claves = out.claves;
     claves.reserve(size_t(std::clamp(libro.cantidadRegistros() - 1, 0, out.casillas)));
     // Whether every start date is a whole number below 10^6 and every slot below 10^6, and the least
-    // and greatest start date of a listed slot then.
+    // and greatest start date and the greatest customer of a listed slot then.
     bool simples = true;
     int minimo = INT_MAX, maximo = -1;
+    float mayorCliente = 0;
     escaneo::recorre(libro, 1, out.casillas, [&](const char *r, int k) {
         CasillaListada c;
         c.ini = escaneo::campo(r, 0);
@@ -681,6 +686,7 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
         } else if (c.listada) {
             minimo = std::min(minimo, a);
             maximo = std::max(maximo, a);
+            mayorCliente = std::max(mayorCliente, c.cliente);
         }
         return true;
     });
@@ -693,7 +699,7 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     for (const QString &l : {t.titulo, t.marque, QString(), t.lineaFecha()}) o.agrega(l);
     int total = 0;
     if (simples) {
-        total = gruposPorFecha(o, claves, minimo, maximo, tipos, t);
+        total = gruposPorFecha(o, claves, minimo, maximo, mayorCliente, tipos, t);
     } else {
         // The keys in text order; each lists the slot read back from it (a number from its 8th
         // character on), and its group is told by its first six characters.
