@@ -37,14 +37,22 @@ bool enteroSimple(float v, int tope, int &n) {
     return float(n) == v;
 }
 
-char *dosDigitos(char *p, int n) {
-    p[0] = char('0' + n / 10);
-    p[1] = char('0' + n % 10);
+// n in 0..99 as two digits.
+inline char *dosDigitos(char *p, int n) {
+    static constexpr auto pares = [] {
+        std::array<char, 200> t{};
+        for (int i = 0; i < 100; ++i) {
+            t[size_t(2 * i)] = char('0' + i / 10);
+            t[size_t(2 * i + 1)] = char('0' + i % 10);
+        }
+        return t;
+    }();
+    std::memcpy(p, pares.data() + 2 * n, 2);
     return p + 2;
 }
 
 // yymmdd as dd/mm/yy (TextoFecha of a whole date in 0..999999).
-char *fechaEn(char *p, int n) {
+inline char *fechaEn(char *p, int n) {
     p = dosDigitos(p, n % 100);
     *p++ = '/';
     p = dosDigitos(p, n / 100 % 100);
@@ -130,47 +138,61 @@ void escribeRenglon(TextoSalida &o, const Listada &c, const char *ficha, const T
 
 // The customer fields of the lines of a listing, read once each: the customers' records are read in
 // runs under one lock over the span they lie in, with NUL read as blank. A customer below 1 or past
-// the end of clientes.d2 has blank fields.
+// the end of clientes.d2 has blank fields. Each customer wanted in 1..99999 also has its number as the
+// line's customer column, so that a line takes both in one copy.
 class FichasListado {
 public:
-    explicit FichasListado(const std::vector<int> &numeros) {
+    // The customer marks of a listing whose greatest customer is 'mayor': by number, 0 for a customer
+    // wanted, -1 for one not; numbers past both the file and the customer column's reach are never
+    // wanted.
+    static std::vector<int> marcas(float mayor) {
         ArchivoRegistros f(rutaClientes(), LargoRegistroCliente);
         const qint64 enArchivo = (f.largoArchivo() + LargoRegistroCliente - 1) / LargoRegistroCliente;
-        // The customers wanted that the file holds, marked by number (the file bounds the marks).
-        int primero = INT_MAX, ultimo = 0;
-        for (int n : numeros)
-            if (n >= 1 && n <= enArchivo) {
-                primero = std::min(primero, n);
-                ultimo = std::max(ultimo, n);
-            }
-        if (ultimo == 0) return;
-        indice_.assign(size_t(ultimo) + 1, -1);
-        for (int n : numeros)
-            if (n >= 1 && n <= ultimo) indice_[size_t(n)] = 0;
+        const qint64 tope = std::max<qint64>(MayorColumna, std::min<qint64>(enArchivo, INT_MAX / 2));
+        return std::vector<int>(size_t(std::clamp<qint64>(numero(mayor), 0, tope)) + 1, -1);
+    }
+    static void marca(std::vector<int> &marcas, float cliente) {
+        const int n = numero(cliente);
+        if (n >= 1 && size_t(n) < marcas.size()) marcas[size_t(n)] = 0;
+    }
+
+    explicit FichasListado(std::vector<int> marcas) : indice_(std::move(marcas)) {
+        ArchivoRegistros f(rutaClientes(), LargoRegistroCliente);
+        const qint64 enArchivo = (f.largoArchivo() + LargoRegistroCliente - 1) / LargoRegistroCliente;
+        // Marks past the file and past the customer column's reach are dropped.
         std::vector<int> orden;
-        for (int n = primero; n <= ultimo; ++n)
-            if (indice_[size_t(n)] == 0) orden.push_back(n);
-        datos_.resize(orden.size() * LargoFicha);
-        RegistroBloqueado b(f, primero, ultimo);
+        for (size_t n = 1; n < indice_.size(); ++n)
+            if (indice_[n] == 0) {
+                if (qint64(n) <= enArchivo || n <= size_t(MayorColumna)) orden.push_back(int(n));
+                else indice_[n] = -1;
+            }
+        datos_.resize(orden.size() * Largo);
+        for (size_t i = 0; i < orden.size(); ++i) {
+            char *d = datos_.data() + i * Largo;
+            if (orden[i] <= MayorColumna) clienteEn(d, orden[i]);
+            else std::memset(d, ' ', Columna);
+            std::memset(d + Columna, ' ', LargoFicha);
+            indice_[size_t(orden[i])] = int(i);
+        }
+        const auto enElArchivo = std::upper_bound(orden.cbegin(), orden.cend(), enArchivo,
+                                                  [](qint64 v, int n) { return v < n; });
+        if (enElArchivo == orden.cbegin()) return;
+        RegistroBloqueado b(f, orden.front(), *(enElArchivo - 1));
         std::vector<char> buf;
-        int cuantos = 0;
-        for (auto i = orden.cbegin(); i != orden.cend();) {
+        for (auto i = orden.cbegin(); i != enElArchivo;) {
             // A run takes the next customer while the gap to it is short enough that reading through
             // it is cheaper than another read.
             auto j = i;
-            while (j + 1 != orden.cend() && *(j + 1) - *j <= Hueco && *(j + 1) - *i < Tramo) ++j;
+            while (j + 1 != enElArchivo && *(j + 1) - *j <= Hueco && *(j + 1) - *i < Tramo) ++j;
             const int cantidad = *j - *i + 1;
             buf.resize(size_t(cantidad) * LargoRegistroCliente);
             f.leeVarios(*i, cantidad, buf.data());
-            for (auto k = i; k <= j; ++k, ++cuantos) {
+            for (auto k = i; k <= j; ++k) {
                 const char *r = buf.data() + size_t(*k - *i) * LargoRegistroCliente;
-                char *d = datos_.data() + size_t(cuantos) * LargoFicha;
+                char *d = datos_.data() + size_t(indice_[size_t(*k)]) * Largo + Columna;
                 copia(d, r);
-                d[25] = ' ';
                 copia(d + 26, r + 25);
-                d[51] = ' ';
                 copia(d + 52, r + 100);
-                indice_[size_t(*k)] = cuantos;
             }
             i = j + 1;
         }
@@ -178,34 +200,53 @@ public:
     const char *de(float cliente) const {
         const int n = numero(cliente);
         if (n < 1 || size_t(n) >= indice_.size() || indice_[size_t(n)] < 0) return blancos();
-        return datos_.data() + size_t(indice_[size_t(n)]) * LargoFicha;
+        return datos_.data() + size_t(indice_[size_t(n)]) * Largo + Columna;
     }
-    static int numero(float cliente) { return entero(double(cliente)); }
-    // Asks for a customer's fields ahead of their use (a long listing takes them in no useful order).
+    // The customer column and fields of a customer n in 1..99999 that was marked (Largo bytes).
+    const char *columnaYFicha(int n) const { return datos_.data() + size_t(indice_[size_t(n)]) * Largo; }
+    // Asks for them ahead of their use (a long listing takes them in no useful order).
     void anticipa(float cliente) const {
-        const char *p = de(cliente);
+        if (!(cliente >= 1 && cliente <= float(MayorColumna))) return;
+        const size_t n = size_t(cliente);
+        if (n >= indice_.size() || indice_[n] < 0) return;
+        const char *p = columnaYFicha(int(n));
         __builtin_prefetch(p);
-        __builtin_prefetch(p + LargoFicha - 1);
+        __builtin_prefetch(p + Largo - 1);
     }
+    static int numero(float cliente) {
+        if (cliente >= 1 && cliente <= 1e9f && float(int(cliente)) == cliente) return int(cliente);
+        return entero(double(cliente));
+    }
+    static constexpr int Columna = 6, Largo = Columna + LargoFicha, MayorColumna = 99999;
 
 private:
     static constexpr int Hueco = 16, Tramo = 1024;
+    // 25 bytes of a field with NUL read as blank, eight at a time.
     static void copia(char *d, const char *campo) {
-        for (int i = 0; i < 25; ++i) d[i] = campo[i] ? campo[i] : ' ';
+        constexpr quint64 bajos = 0x7f7f7f7f7f7f7f7fu;
+        for (int i = 0; i < 24; i += 8) {
+            quint64 w;
+            std::memcpy(&w, campo + i, 8);
+            const quint64 nul = ~(((w & bajos) + bajos) | w | bajos); // the high bit of each NUL byte
+            w |= (nul >> 7) * quint64(' ');
+            std::memcpy(d + i, &w, 8);
+        }
+        d[24] = campo[24] ? campo[24] : ' ';
     }
     static const char *blancos() {
         static const QByteArray b(LargoFicha, ' ');
         return b.constData();
     }
-    std::vector<int> indice_; // customer number -> its fields in datos_, -1 when not read
-    std::vector<char> datos_;
+    std::vector<int> indice_; // customer number -> its entry in datos_, -1 when not wanted
+    std::vector<char> datos_; // per entry: customer column, then fields (blank when not in the file)
 };
 
 template <class C> FichasListado fichasDe(const std::vector<C> &casillas) {
-    std::vector<int> n;
-    n.reserve(casillas.size());
-    for (const C &c : casillas) n.push_back(FichasListado::numero(c.cliente));
-    return FichasListado(n);
+    float mayor = 0;
+    for (const C &c : casillas) mayor = std::max(mayor, c.cliente);
+    std::vector<int> marcas = FichasListado::marcas(mayor);
+    for (const C &c : casillas) FichasListado::marca(marcas, c.cliente);
+    return FichasListado(std::move(marcas));
 }
 
 // Where a start date falls for the period report: whether its six-digit text lies in desde..hasta
@@ -479,80 +520,130 @@ bool clavesSimples(const std::vector<CasillaListada> &claves) {
                        [&n](const CasillaListada &c) { return enteroSimple(c.ini, 999999, n) && c.casilla <= 999999; });
 }
 
-// The groups of the deletion listing when every start date is a whole number below 10^6: the listed
-// slots grouped by start date in date order, slot order within a date. The size of every group is
-// known before a line is written, so each line goes straight to its place while the slots are taken
-// in slot order. Returns the slots listed.
-int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, const FichasListado &fichas,
-                   const TiposRenglon &tipos, const TextosListado &t) {
-    int minimo = INT_MAX, maximo = -1;
-    for (const CasillaListada &c : claves)
-        if (c.listada) {
-            minimo = std::min(minimo, int(c.ini));
-            maximo = std::max(maximo, int(c.ini));
-        }
-    if (maximo < 0) return 0;
-    // Date -> group, groups numbered in date order.
+// The groups of the deletion listing when every start date is a whole number below 10^6 (minimo and
+// maximo: the least and greatest start date of a listed slot; mayorCliente: its greatest customer):
+// the listed slots grouped by start date in date order, slot order within a date. One pass counts
+// each group's lines and bytes, a second puts the slots in listing order. Returns the slots listed.
+int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, int minimo, int maximo,
+                   float mayorCliente, const TiposRenglon &tipos, const TextosListado &t) {
+    if (maximo < minimo) return 0;
+    // Start date -> group, groups numbered as first met; each group's lines, bytes and date text.
     std::vector<int> grupoDe(size_t(maximo - minimo) + 1, -1);
-    for (const CasillaListada &c : claves)
-        if (c.listada) grupoDe[size_t(int(c.ini) - minimo)] = 0;
-    int grupos = 0;
-    for (int &g : grupoDe)
-        if (g == 0) g = grupos++;
-    // Lines and bytes of each group's reservation lines.
-    std::vector<int> cuenta(size_t(grupos), 0);
-    std::vector<qsizetype> lugar(size_t(grupos), 0);
+    std::vector<int> cuenta;
+    std::vector<qsizetype> lugar;
+    std::vector<quint64> fecha;
+    std::vector<int> marcas = FichasListado::marcas(mayorCliente);
+    const qsizetype largo1 = TiposRenglon::largo(tipos.tipo1) + 2, largo2 = TiposRenglon::largo(tipos.tipo2) + 2;
+    std::vector<const CasillaListada *> generales; // lines through the general formatting (rare)
     int total = 0;
     for (const CasillaListada &c : claves) {
         if (!c.listada) continue;
-        const size_t g = size_t(grupoDe[size_t(int(c.ini) - minimo)]);
-        const Listada l{c.casilla, c.ini, c.fin, c.cliente, c.tipo};
-        int a, b, n;
-        lugar[g] += renglonSimple(l, a, b, n) ? TiposRenglon::largo(tipos.de(c.tipo)) + 2
-                                              : renglonGeneral(c.ini, c.fin, c.cliente,
-                                                               QByteArrayView(fichas.de(c.cliente), LargoFicha),
-                                                               tipos.de(c.tipo)).size() + 2;
-        ++cuenta[g];
+        int &g = grupoDe[size_t(int(c.ini) - minimo)];
+        if (g < 0) {
+            g = int(cuenta.size());
+            cuenta.push_back(0);
+            lugar.push_back(0);
+            char d[8];
+            fechaEn(d, int(c.ini));
+            std::memcpy(&fecha.emplace_back(), d, 8);
+        }
+        int b, n;
+        if (enteroSimple(c.fin, 999999, b) && enteroSimple(c.cliente, FichasListado::MayorColumna, n)) {
+            lugar[size_t(g)] += c.tipo == 1 ? largo1 : largo2;
+            if (size_t(n) < marcas.size()) marcas[size_t(n)] = 0;
+        } else {
+            generales.push_back(&c);
+            FichasListado::marca(marcas, c.cliente);
+        }
+        ++cuenta[size_t(g)];
         ++total;
     }
+    const FichasListado fichas(std::move(marcas));
+    auto general = [&](const CasillaListada &c) {
+        return renglonGeneral(c.ini, c.fin, c.cliente, QByteArrayView(fichas.de(c.cliente), LargoFicha), tipos.de(c.tipo));
+    };
+    for (const CasillaListada *c : generales) lugar[size_t(grupoDe[size_t(int(c->ini) - minimo)])] += general(*c).size() + 2;
+
     // Each group: two empty lines, rule, column head, rule, its lines, an empty line and its count.
     const QByteArray cabeza = "\r\n\r\n" + aCp1252(t.linea() + "\r\n" + t.cabeza() + "\r\n" + t.linea()) + "\r\n";
-    auto pie = std::vector<QByteArray>(size_t(grupos));
+    const QByteArray antesCuenta = "\r\n" + aCp1252(t.cantidad + " "), despuesCuenta = aCp1252(" " + t.reservas) + "\r\n";
+    auto pie = [&](int n) { return antesCuenta + QByteArray::number(n) + despuesCuenta; };
+    // The listed slots in listing order: groups in date order, slot order within a group. The lines
+    // are then written one after another (writing them straight to their places in slot order
+    // scattered the writes over every group at once, which the memory paid for).
+    std::vector<int> desde(cuenta.size());
     qsizetype tamano = 0;
-    for (size_t g = 0; g < size_t(grupos); ++g) {
-        pie[g] = "\r\n" + aCp1252(t.cuenta(cuenta[g])) + "\r\n";
-        tamano += cabeza.size() + lugar[g] + pie[g].size();
-    }
-    char *base = o.bloque(tamano, 7 * grupos + total);
-    qsizetype en = 0;
-    for (size_t g = 0; g < size_t(grupos); ++g) {
-        std::memcpy(base + en, cabeza.constData(), size_t(cabeza.size()));
-        const qsizetype lineas = lugar[g];
-        lugar[g] = en + cabeza.size();
-        en = lugar[g] + lineas;
-        std::memcpy(base + en, pie[g].constData(), size_t(pie[g].size()));
-        en += pie[g].size();
-    }
-    constexpr size_t Anticipo = 8; // customers asked for ahead of their line
-    for (size_t i = 0; i < claves.size(); ++i) {
-        if (i + Anticipo < claves.size()) fichas.anticipa(claves[i + Anticipo].cliente);
-        const CasillaListada &c = claves[i];
-        if (!c.listada) continue;
-        qsizetype &p = lugar[size_t(grupoDe[size_t(int(c.ini) - minimo)])];
-        const Listada l{c.casilla, c.ini, c.fin, c.cliente, c.tipo};
-        const char *ficha = fichas.de(c.cliente);
-        int a, b, n;
-        char *fin;
-        if (renglonSimple(l, a, b, n)) {
-            fin = renglonEn(base + p, a, b, n, ficha, tipos.de(c.tipo));
-        } else {
-            const QByteArray r = renglonGeneral(c.ini, c.fin, c.cliente, QByteArrayView(ficha, LargoFicha), tipos.de(c.tipo));
-            std::memcpy(base + p, r.constData(), size_t(r.size()));
-            fin = base + p + r.size();
+    int lugares = 0;
+    for (int g : grupoDe)
+        if (g >= 0) {
+            desde[size_t(g)] = lugares;
+            lugares += cuenta[size_t(g)];
+            tamano += cabeza.size() + lugar[size_t(g)] + pie(cuenta[size_t(g)]).size();
         }
-        fin[0] = '\r';
-        fin[1] = '\n';
-        p = fin + 2 - base;
+    std::vector<quint32> orden(static_cast<size_t>(total));
+    for (size_t i = 0; i < claves.size(); ++i)
+        if (claves[i].listada) orden[size_t(desde[size_t(grupoDe[size_t(int(claves[i].ini) - minimo)])]++)] = quint32(i);
+
+    // A simple line ends in one fixed-size copy of blank, type and CR LF, which may run past the line
+    // into bytes written after it.
+    constexpr int Cola = 32;
+    struct Final {
+        char bytes[Cola];
+        int largo;
+        bool cabe;
+    };
+    auto final = [&](const QByteArray &tipo) {
+        Final f{{}, int(tipo.size()) + 3, tipo.size() + 3 <= Cola};
+        if (f.cabe) {
+            f.bytes[0] = ' ';
+            std::memcpy(f.bytes + 1, tipo.constData(), size_t(tipo.size()));
+            std::memcpy(f.bytes + 1 + tipo.size(), "\r\n", 2);
+        }
+        return f;
+    };
+    const Final final1 = final(tipos.tipo1), final2 = final(tipos.tipo2);
+    o.abre(tamano + Cola);
+    char *p = o.bloque(tamano, 7 * int(cuenta.size()) + total);
+
+    // Slots and customers asked for ahead of their line (both lie in no useful order).
+    constexpr size_t AnticipoCasilla = 16, AnticipoCliente = 8;
+    size_t j = 0;
+    for (int g : grupoDe) {
+        if (g < 0) continue;
+        std::memcpy(p, cabeza.constData(), size_t(cabeza.size()));
+        p += cabeza.size();
+        for (const size_t hasta = j + size_t(cuenta[size_t(g)]); j < hasta; ++j) {
+            if (j + AnticipoCasilla < orden.size()) __builtin_prefetch(&claves[orden[j + AnticipoCasilla]]);
+            if (j + AnticipoCliente < orden.size()) fichas.anticipa(claves[orden[j + AnticipoCliente]].cliente);
+            const CasillaListada &c = claves[orden[j]];
+            int b, n;
+            if (enteroSimple(c.fin, 999999, b) && enteroSimple(c.cliente, FichasListado::MayorColumna, n)) {
+                std::memcpy(p, &fecha[size_t(g)], 8);
+                p[8] = ' ';
+                fechaEn(p + 9, b);
+                p[17] = ' ';
+                std::memcpy(p + 18, fichas.columnaYFicha(n), FichasListado::Largo);
+                p += 18 + FichasListado::Largo;
+                const Final &f = c.tipo == 1 ? final1 : final2;
+                if (f.cabe) {
+                    std::memcpy(p, f.bytes, Cola);
+                } else {
+                    *p = ' ';
+                    const QByteArray &tipo = tipos.de(c.tipo);
+                    std::memcpy(p + 1, tipo.constData(), size_t(tipo.size()));
+                    std::memcpy(p + 1 + tipo.size(), "\r\n", 2);
+                }
+                p += f.largo;
+            } else {
+                const QByteArray r = general(c);
+                std::memcpy(p, r.constData(), size_t(r.size()));
+                std::memcpy(p + r.size(), "\r\n", 2);
+                p += r.size() + 2;
+            }
+        }
+        const QByteArray cuentaGrupo = pie(cuenta[size_t(g)]);
+        std::memcpy(p, cuentaGrupo.constData(), size_t(cuentaGrupo.size()));
+        p += cuentaGrupo.size();
     }
     return total;
 }
@@ -569,9 +660,15 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     ListadoBorrado out;
     ArchivoRegistros libro(ArchivoReservas, LargoRegReserva);
     out.casillas = escaneo::cantidad(libro);
-    // Every slot with a start date, in slot order, with what its line needs and the digest of its record.
+    // Every slot with a start date, in slot order, with what its line needs and, when it is listed, the
+    // digest of its record.
     std::vector<CasillaListada> &claves = out.claves;
     claves.reserve(size_t(std::clamp(libro.cantidadRegistros() - 1, 0, out.casillas)));
+    // Whether every start date is a whole number below 10^6 and every slot below 10^6, and the least
+    // and greatest start date and the greatest customer of a listed slot then.
+    bool simples = true;
+    int minimo = INT_MAX, maximo = -1;
+    float mayorCliente = 0;
     escaneo::recorre(libro, 1, out.casillas, [&](const char *r, int k) {
         CasillaListada c;
         c.ini = escaneo::campo(r, 0);
@@ -581,25 +678,32 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
         c.cliente = escaneo::campo(r, 8);
         c.tipo = escaneo::entero16(r, 20);
         c.listada = c.fin > 0 && c.cliente > 0;
-        c.huella = HuellaReserva(r);
+        if (c.listada) c.huella = HuellaReserva(r);
         claves.push_back(c);
+        int a;
+        if (!simples || !enteroSimple(c.ini, 999999, a) || k > 999999) {
+            simples = false;
+        } else if (c.listada) {
+            minimo = std::min(minimo, a);
+            maximo = std::max(maximo, a);
+            mayorCliente = std::max(mayorCliente, c.cliente);
+        }
         return true;
     });
     out.conFecha = int(claves.size());
     if (claves.empty()) return out;
 
-    const FichasListado fichas = fichasDe(claves);
     const TiposRenglon tipos(t);
     TextoSalida &o = out.texto;
     o.reserva(qsizetype(claves.size()) * (tipos.largo() + 2) + 256 * 1024);
     for (const QString &l : {t.titulo, t.marque, QString(), t.lineaFecha()}) o.agrega(l);
     int total = 0;
-    const bool simples = clavesSimples(claves);
     if (simples) {
-        total = gruposPorFecha(o, claves, fichas, tipos, t);
+        total = gruposPorFecha(o, claves, minimo, maximo, mayorCliente, tipos, t);
     } else {
         // The keys in text order; each lists the slot read back from it (a number from its 8th
         // character on), and its group is told by its first six characters.
+        const FichasListado fichas = fichasDe(claves);
         int g = 0;
         double previa = 0;
         for (quint32 i : ordenDeClaves(claves, false)) {

@@ -106,7 +106,7 @@ struct CasillaListada {
     float ini = 0, fin = 0, cliente = 0;
     qint16 tipo = 0;
     bool listada = false; // start, end and customer above 0: it has a line
-    quint64 huella = 0;   // HuellaReserva of the slot as listed
+    quint64 huella = 0;   // HuellaReserva of the slot as listed (0 when it has no line)
 };
 
 // Deletion listing: every slot with a start date, in start-date order, grouped by start date.

@@ -74,18 +74,23 @@ RegReserva decodificaReserva(const QByteArray &bytes) {
 
 quint64 HuellaReserva(const char *registro) {
     // Each 8-byte word goes through steps that are one-to-one for the rest fixed, so a change within
-    // one word always changes the digest; wider changes leave it equal only by a 2^-64 chance.
-    quint64 h = 0x9e3779b97f4a7c15u;
-    auto mezcla = [&h](quint64 w) {
+    // one word always changes the digest; wider changes leave it equal only by a 2^-64 chance. Four
+    // chains over every fourth word keep the steps of one record from waiting on each other.
+    auto mezcla = [](quint64 h, quint64 w) {
         h = (h ^ w) * 0xff51afd7ed558ccdu;
-        h ^= h >> 31;
+        return h ^ (h >> 31);
     };
-    int i = 0;
-    for (; i + 8 <= LargoRegReserva; i += 8) mezcla(qFromLittleEndian<quint64>(registro + i));
+    static_assert(LargoRegReserva > 80 && LargoRegReserva <= 88);
+    quint64 h[4] = {0x9e3779b97f4a7c15u, 0xc2b2ae3d27d4eb4fu, 0x165667b19e3779f9u, 0x27d4eb2f165667c5u};
+    auto palabra = [registro](int i) { return qFromLittleEndian<quint64>(registro + 8 * i); };
+    for (int i = 0; i < 8; i += 4)
+        for (int j = 0; j < 4; ++j) h[j] = mezcla(h[j], palabra(i + j));
+    h[0] = mezcla(h[0], palabra(8));
+    h[1] = mezcla(h[1], palabra(9));
     quint64 resto = 0;
-    std::memcpy(&resto, registro + i, size_t(LargoRegReserva - i));
-    mezcla(resto);
-    return h;
+    std::memcpy(&resto, registro + 80, size_t(LargoRegReserva - 80));
+    h[2] = mezcla(h[2], resto);
+    return mezcla(mezcla(mezcla(h[0], h[1]), h[2]), h[3]);
 }
 
 bool MismaReserva(const RegReserva &a, const RegReserva &b) { return codificaReserva(a) == codificaReserva(b); }

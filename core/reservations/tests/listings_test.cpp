@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 // Customer records of clientes.d2: Nombre, Direccion and Telefonos; the other fields blank.
@@ -418,4 +419,57 @@ TEST_F(Listados, BorradoConFinOClienteFueraDeLoComun) {
     EXPECT_EQ(lineas, QStringList({general(240401, 1240405, 7), general(240401, 240401, 12), general(240402, 240402.5f, 7),
                                    general(240402, 240403, 100000)}));
     EXPECT_EQ(l.count("Cantidad: 2 reserva(s)"), 2);
+}
+
+TEST_F(Listados, BorradoAlAzarComoLaFormaLlana) {
+    // Random books of whole start dates: the deletion listing is, byte for byte, its lines written one
+    // by one through the general formatting, in date and slot order, under their group heads and counts.
+    // Customers 7 and 12 have records; 3 lies in the file with a blank record, 500 and 99999 past it;
+    // 100000, 7.5 and the odd ends take the general formatting. A type text too long for the short
+    // copy of a line's end is tried too.
+    std::mt19937 azar(20240401);
+    auto elige = [&azar](auto &&valores) { return valores[azar() % std::size(valores)]; };
+    const float inicios[] = {240401, 240401, 240402, 240315, 250101, 1, 999999, 0, -5};
+    const float finales[] = {240403, 240410, 240401, 999999, 0, 240402.5f, 1240405, 7};
+    const float clientes[] = {7, 7, 12, 3, 500, 99999, 100000, 7.5f, 0, 1};
+    const FichaRenglon conocida[2] = {{pad("ANA PEREZ", 25), pad("MITRE 12", 25), pad("4455-1234", 25)},
+                                      {pad("JUAN GOMEZ", 25), pad("SARMIENTO 9", 25), pad("4000-0001", 25)}};
+    const FichaRenglon blanca{pad("", 25), pad("", 25), pad("", 25)};
+    for (int vuelta = 0; vuelta < 12; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        TextosListado textos = t;
+        if (vuelta % 3 == 2) textos.tipo2 = "Habitación doble con desayuno incluido";
+        std::vector<RegReserva> libro(size_t(1 + azar() % 300));
+        for (RegReserva &r : libro) {
+            r = reserva(elige(inicios), elige(finales), elige(clientes));
+            r.Tipo = qint16(azar() % 4);
+        }
+        grabaLibro(int(libro.size()), libro);
+
+        std::vector<int> orden;
+        for (size_t k = 0; k < libro.size(); ++k)
+            if (libro[k].FechaIni > 0 && libro[k].FechaFin > 0 && libro[k].Cliente > 0) orden.push_back(int(k));
+        std::stable_sort(orden.begin(), orden.end(),
+                         [&](int a, int b) { return libro[size_t(a)].FechaIni < libro[size_t(b)].FechaIni; });
+        QStringList esperado = {textos.titulo, textos.marque, "", textos.lineaFecha()};
+        for (size_t i = 0; i < orden.size();) {
+            esperado << "" << "" << raya << cabeza << raya;
+            size_t j = i;
+            for (; j < orden.size() && libro[size_t(orden[j])].FechaIni == libro[size_t(orden[i])].FechaIni; ++j) {
+                const RegReserva &r = libro[size_t(orden[j])];
+                const FichaRenglon &f = r.Cliente == 7 ? conocida[0] : r.Cliente == 12 ? conocida[1] : blanca;
+                esperado << RenglonReserva(r, f, textos);
+            }
+            esperado << "" << textos.cuenta(int(j - i));
+            i = j;
+        }
+        esperado << raya;
+        if (!orden.empty()) esperado << "" << textos.cuenta(int(orden.size())) << "";
+        esperado << raya << "" << "";
+
+        const ListadoBorrado b = ArmaListadoBorrado(textos);
+        if (orden.empty() && b.conFecha == 0) continue;
+        EXPECT_EQ(b.texto.lineas(), esperado);
+        EXPECT_EQ(b.texto.bytes(), aCp1252(esperado.join("\r\n") + "\r\n"));
+    }
 }
