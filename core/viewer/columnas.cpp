@@ -32,15 +32,20 @@ QList<int> iniciosColumna(const QString &lineaMasLarga, int largoMaximo, const Q
         if (m < w) contadas << m;
     std::sort(contadas.begin(), contadas.end());
 
-    // Widths of the first c characters, measured once.
-    QList<double> anchos(largoMaximo + 1, 0.0);
-    for (int c = 1; c <= largoMaximo; ++c) anchos[c] = mide(lineaMasLarga.left(c));
+    // Widths of the first c characters, each measured once and only as far as the markers reach (they
+    // stand on the ruler, so a line of millions of characters costs what its first columns do). Widths
+    // never shrink: once a prefix is wider than a marker, no longer one holds it.
+    QList<double> anchos{0.0};
+    const auto ancho = [&](int c) {
+        while (anchos.size() <= c) anchos << mide(lineaMasLarga.left(anchos.size()));
+        return anchos[c];
+    };
 
     QList<int> inicios{1};
     int s = 1;
     for (double pos : contadas) {
-        for (int c = s; c <= largoMaximo - 1; ++c) {
-            if (anchos[c] <= pos && pos <= anchos[c + 1]) {
+        for (int c = s; c <= largoMaximo - 1 && ancho(c) <= pos; ++c) {
+            if (pos <= ancho(c + 1)) {
                 inicios << c + 1;
                 s = c + 1;
                 break;

@@ -54,3 +54,15 @@ TEST(Marcas, IniciosDeColumnaParaLaExportacion) {
     EXPECT_EQ(cortaColumnas(" 01", inicios), QStringList({" ", "01", "", ""}));
     EXPECT_EQ(cortaColumnas(" x", iniciosColumna("", 0, {}, fija)), QStringList({" "}));
 }
+
+// A very long line costs only the prefixes the markers reach.
+TEST(Marcas, IniciosDeColumnaDeUnaLineaMuyLargaMidenSoloHastaLaUltimaMarca) {
+    const QString larga(2000000, 'x');
+    int medidas = 0;
+    const MideTexto cuenta = [&medidas](const QString &t) {
+        ++medidas;
+        return 10.0 * t.size();
+    };
+    EXPECT_EQ(iniciosColumna(larga, int(larga.size()), {35, 15, 95}, cuenta), QList<int>({1, 2, 4, 10, 2000002}));
+    EXPECT_LE(medidas, 20);
+}
