@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,10 +51,28 @@ void ajustaFuenteAlAncho(QWidget *control, double minimo) {
 }
 
 QFont fuenteQueCabe(QFont f, const QStringList &lineas, int ancho, int alto, double minimo) {
+    // Only the widest lines decide. Of a long list they are picked once, at the starting size, and the
+    // steps measure only those: in a fixed-pitch font the longest line alone, in another the lines
+    // within a tenth of the widest (a smaller size keeps them the widest but for hinting).
+    QStringList anchas;
+    if (lineas.size() <= 8) {
+        anchas = lineas;
+    } else if (QFontInfo(f).fixedPitch()) {
+        anchas << *std::max_element(lineas.begin(), lineas.end(),
+                                    [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    } else {
+        const QFontMetrics m(f);
+        QList<int> anchos;
+        anchos.reserve(lineas.size());
+        for (const QString &l : lineas) anchos << m.horizontalAdvance(l);
+        const int mayor = *std::max_element(anchos.begin(), anchos.end());
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            if (anchos[i] * 10 >= mayor * 9) anchas << lineas[i];
+    }
     auto cabe = [&] {
         const QFontMetrics m(f);
         int w = 0;
-        for (const QString &l : lineas) w = std::max(w, m.horizontalAdvance(l));
+        for (const QString &l : anchas) w = std::max(w, m.horizontalAdvance(l));
         return w <= ancho && (alto < 0 || m.height() * int(lineas.size()) <= alto);
     };
     while (f.pointSizeF() - 0.25 >= minimo && !cabe()) f.setPointSizeF(f.pointSizeF() - 0.25);
