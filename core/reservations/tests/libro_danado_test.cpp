@@ -26,10 +26,16 @@ RegReserva viva(int k) {
     return r;
 }
 
+// A booking with every field set (its key's first byte is not 0, so any cut of it keeps a key).
 RegReserva nueva(float cliente) {
     RegReserva r = reserva(240610, 240612, cliente);
     r.Importe = 50;
     r.Nota = "NUEVA";
+    r.Tipo = 2;
+    r.Producto = 3;
+    r.HabMesa = 14;
+    r.Libre1 = "wxyz";
+    r.Libre2 = "ABCDEFGHIJ";
     return r;
 }
 
@@ -141,14 +147,7 @@ TEST(LibroDanado, UnRegistroCortadoAlFinalLoVenTodosIgual) {
     // The last slot of reservas.dat cut at several lengths, under a sound count, a count that leaves it
     // out and a NaN: the single read, every scan, the listings, the booking and the freeing take it as
     // its bytes followed by zeros; a write of it leaves the file whole.
-    RegReserva ocupada = nueva(7);
-    ocupada.FechaIni = 240611;
-    ocupada.Sena = 5;
-    ocupada.Tipo = 2;
-    ocupada.Producto = 3;
-    ocupada.HabMesa = 14;
-    ocupada.Libre1 = "wxyz";
-    ocupada.Libre2 = "ABCDEFGHIJ";
+    const RegReserva ocupada = nueva(7);
     RegReserva liberada = ocupada; // a freed slot: its key is 0 and the rest stays
     liberada.FechaIni = liberada.FechaFin = liberada.Cliente = 0;
     const TextosListado t = TextosListado::delDiccionario(1, "15-03-24");
@@ -193,7 +192,7 @@ TEST(LibroDanado, UnRegistroCortadoAlFinalLoVenTodosIgual) {
                 EXPECT_EQ(b.conFecha, Vivas + (e.FechaIni > 0 ? 1 : 0));
                 GrillaMes g;
                 g.columna = ColumnasDesde(6, 2024)[0];
-                EXPECT_EQ(ArmaListadoPeriodo("240601", "240630", g, t).total, listada && e.FechaIni == 240611 ? 1 : 0);
+                EXPECT_EQ(ArmaListadoPeriodo("240601", "240630", g, t).total, listada && e.FechaIni == 240610 ? 1 : 0);
                 EXPECT_EQ(raiz.lee("c/kev/reservas.dat"), sano + cortado); // no reader wrote
 
                 // Freeing it, when it was listed, writes the whole slot: its key 0, the rest as read.
