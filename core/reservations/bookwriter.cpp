@@ -1,22 +1,17 @@
 #include "bookwriter.h"
 
+#include "escaneo.h"
 #include "platform/codec.h"
 #include "platform/recordfile.h"
 
-#include <climits>
-#include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int Bloque = 4096; // slots read at a time by a scan
-
-int entero(float v) {
-    if (!(v > 0)) return 0;
-    const double r = std::nearbyint(double(v));
-    return r > double(INT_MAX / 2) ? INT_MAX / 2 : int(r);
-}
 
 // The three fields that say whether a slot is in use, straight from its bytes.
 struct Clave {
@@ -65,7 +60,7 @@ template <class F> int buscaCasilla(ArchivoRegistros &f, int n, char *registro, 
 template <class F> bool liberaSi(int casilla, F &&sigue) {
     if (casilla < 1) return false;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    if (casilla > entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni)) return false;
+    if (casilla > escaneo::cantidad(f)) return false;
     RegistroBloqueado b(f, casilla + 1);
     char registro[LargoRegReserva];
     f.lee(casilla + 1, registro);
@@ -85,7 +80,7 @@ CasillaTomada TomaCasilla(const RegReserva &reserva) {
     RegistroBloqueado cabeza(f, 1);
     char registro[LargoRegReserva];
     f.lee(1, registro);
-    const int n = entero(leeSimple(registro));
+    const int n = escaneo::cantidad(leeSimple(registro), f);
     int casilla = 0;
     if (n > 0) {
         RegistroBloqueado casillas(f, 2, n + 1, false);
@@ -93,14 +88,25 @@ CasillaTomada TomaCasilla(const RegReserva &reserva) {
         if (casilla > 0) f.graba(casilla + 1, bytesReserva(reserva, registro).constData());
     }
     if (casilla == 0) {
-        // Append: the header gets N + 1 and, as ever, the rest of the last record read. A kill after
-        // it leaves a counted slot never written, which reads as free; a failed slot write lowers it.
+        // Append. N as read never falls short of the file, so slot N + 1 lies past its end; its key
+        // is still read under its lock before anything is written, and a slot found in use (a writer
+        // that took no lock) is passed over, so a booking never lands on one.
         casilla = n + 1;
+        std::optional<RegistroBloqueado> nueva;
+        for (;; ++casilla) {
+            nueva.emplace(f, casilla + 1, casilla + 1, false);
+            char propia[LargoRegReserva];
+            f.lee(casilla + 1, propia);
+            if (libre(claveDe(propia))) break;
+            nueva.reset();
+            std::memcpy(registro, propia, LargoRegReserva);
+        }
+        // The header gets the new N and, as ever, the rest of the last record read. A kill after it
+        // leaves a counted slot never written, which reads as free; a failed slot write lowers it.
         Deshacer deshacer;
         deshacer.guarda(f, 1);
         grabaSimple(registro, float(casilla));
         f.graba(1, registro);
-        RegistroBloqueado nueva(f, casilla + 1, casilla + 1, false);
         f.graba(casilla + 1, bytesReserva(reserva, registro).constData());
         deshacer.listo();
         t.agregada = true;
@@ -115,7 +121,7 @@ CasillaTomada TomaCasilla(const RegReserva &reserva) {
 ResultadoGrabacion GrabaCasilla(int casilla, const RegReserva &mostrada, const RegReserva &reserva) {
     if (casilla < 1) return ResultadoGrabacion::SinCasilla;
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    if (casilla > entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni)) return ResultadoGrabacion::SinCasilla;
+    if (casilla > escaneo::cantidad(f)) return ResultadoGrabacion::SinCasilla;
     RegistroBloqueado b(f, casilla + 1);
     char registro[LargoRegReserva];
     f.lee(casilla + 1, registro);
@@ -134,7 +140,7 @@ bool LiberaCasillaListada(int casilla, quint64 huella) {
 
 int LiberaPrimeraQueCoincida(float fechaIni, float fechaFin, float cliente) {
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    const int n = entero(decodificaReserva(leeBloqueado(f, 1)).FechaIni);
+    const int n = escaneo::cantidad(f);
     if (n <= 0) return 0;
     RegistroBloqueado casillas(f, 2, n + 1);
     char registro[LargoRegReserva];

@@ -8,7 +8,8 @@
 // booking, the first free slot is taken, or N + 1 is appended (record 1 then holds N + 1, its other
 // bytes those of the last record read: slot N, or the old header when N was 0). Every field of the
 // booking is written except Libre1 and Libre2, which keep the taken slot's own bytes (after an append,
-// those of slot N).
+// those of slot N). N is read as escaneo::cantidad says, so a damaged count never hides slots from
+// the search, and the slot written is one whose key was read free under its lock.
 struct CasillaTomada {
     int casilla = 0;        // the slot written
     int casillas = 0;       // N after the booking

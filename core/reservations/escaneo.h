@@ -16,8 +16,17 @@ constexpr int RegistrosPorBloque = 8192; // 704 KB
 
 char *buffer(); // RegistrosPorBloque records
 
-// N from record 1 under its lock, as a whole number within reach of the file (0 when not above 0).
-int cantidad(ArchivoRegistros &f);
+// The slots the file holds: its records after the header, a last record cut short counted as one.
+int casillasEnArchivo(const ArchivoRegistros &f);
+
+// The slot count N as every reader and writer of the book takes it: the count in record 1 checked
+// against the file. A count that is not a finite number >= 0, or that (rounded) falls short of the
+// file's slots, is the file's slots: a slot past the count would hold data that no reader sees and
+// that the next append would write over, which no sound file has. A count beyond the file is kept up
+// to one slot past it (an append killed between the count and its slot leaves that one counted and
+// never written); further out it names only never-written slots and counts as that one.
+int cantidad(float cuenta, const ArchivoRegistros &f);
+int cantidad(ArchivoRegistros &f); // from record 1 read under its lock
 
 inline float campo(const char *registro, int desplazamiento) {
     return qFromLittleEndian<float>(registro + desplazamiento);
@@ -27,11 +36,13 @@ inline qint16 entero16(const char *registro, int desplazamiento) {
 }
 
 // Calls visita(record, slot) for slots desde..hasta, in order, until it returns false. Slots past the
-// end of the file are never-written slots (all zero) and are not read: so a count in record 1 far
-// beyond the file costs nothing.
+// end of the file are never-written slots (all zero) and are not read. A last record cut short is read
+// as a single read gives it, its bytes followed by zeros: so what it holds is listed and keyed like any
+// slot, it is never taken for a free slot while its key says otherwise, and the next write of that
+// slot puts a whole record there.
 template <class F>
 void recorre(ArchivoRegistros &f, int desde, int hasta, F &&visita) {
-    const int enArchivo = f.cantidadRegistros() - 1;
+    const int enArchivo = casillasEnArchivo(f);
     if (hasta > enArchivo) hasta = enArchivo;
     if (desde < 1 || hasta < desde) return;
     char *buf = buffer();

@@ -24,12 +24,21 @@ char *escaneo::buffer() {
     return buf.data();
 }
 
-int escaneo::cantidad(ArchivoRegistros &f) {
-    const float v = decodificaReserva(leeBloqueado(f, 1)).FechaIni;
-    if (!(v > 0)) return 0;
-    const double r = std::nearbyint(double(v));
-    return r > double(INT_MAX / 2) ? INT_MAX / 2 : int(r);
+int escaneo::casillasEnArchivo(const ArchivoRegistros &f) {
+    const qint64 registros = (f.largoArchivo() + LargoRegReserva - 1) / LargoRegReserva;
+    return int(std::clamp<qint64>(registros - 1, 0, INT_MAX / 2));
 }
+
+int escaneo::cantidad(float cuenta, const ArchivoRegistros &f) {
+    // The file's length is taken after the count was read: a slot appended meanwhile is then seen.
+    const int enArchivo = casillasEnArchivo(f);
+    if (!(cuenta >= 0) || !std::isfinite(cuenta)) return enArchivo;
+    const double n = std::nearbyint(double(cuenta));
+    if (n <= double(enArchivo)) return enArchivo;
+    return enArchivo + 1;
+}
+
+int escaneo::cantidad(ArchivoRegistros &f) { return cantidad(leeSimple(leeBloqueado(f, 1).constData()), f); }
 
 QByteArray codificaReserva(const RegReserva &r) {
     QByteArray b(LargoRegReserva, '\0');
@@ -171,7 +180,7 @@ std::vector<RegReserva> LeeCasillas() {
     ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
     const int n = escaneo::cantidad(f);
     std::vector<RegReserva> out;
-    out.reserve(size_t(std::max(0, std::min(n, f.cantidadRegistros() - 1))));
+    out.reserve(size_t(std::min(n, escaneo::casillasEnArchivo(f))));
     recorre(f, 1, n, [&out](const char *r, int) {
         out.push_back(decodificaReserva(r));
         return true;

@@ -43,7 +43,8 @@ quint64 HuellaReserva(const char *registro);
 // QuitaBlancos: removes trailing blanks and NUL characters.
 QString QuitaBlancos(const QString &texto);
 
-// The slot count N from record 1 (read under its lock). A missing file is created empty: N = 0.
+// The slot count N from record 1 (read under its lock), checked against the file as escaneo::cantidad
+// says. A missing file is created empty: N = 0.
 int CantidadCasillas();
 
 // LeeReserva data side: slot min(k, N) read under its lock.
@@ -80,5 +81,6 @@ CuentaDia CuentaReservasDia(float diaYymmdd);
 int SiguienteReservaCliente(double cliente, int &posicion);
 
 // The slots 1..N that the file holds, in one scan (one lock over the range); index 0 is slot 1. Slots
-// past the end of the file are never-written (all zero) slots and are left out.
+// past the end of the file are never-written (all zero) slots and are left out; a last record cut
+// short is there, as its bytes followed by zeros.
 std::vector<RegReserva> LeeCasillas();

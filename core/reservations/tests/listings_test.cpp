@@ -293,8 +293,8 @@ TEST_F(Listados, LiberaCasillaNoToqueUnaCasillaCambiada) {
 }
 
 TEST_F(Listados, CuentaDeCasillasMuyGrandeLeeSoloLasDelArchivo) {
-    // Record 1 says far more slots than the file holds: the listings read the three there are; the
-    // slots past the end are never-written slots.
+    // Record 1 says far more slots than the file holds: the listings read the three there are; a
+    // count beyond the file is read as one never-written slot past it, an infinite one as the file's.
     const std::vector<RegReserva> tres = {reserva(240402, 240403, 7), RegReserva(), reserva(240401, 240405, 12)};
     for (float n : {1e9f, std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(n);
@@ -305,7 +305,7 @@ TEST_F(Listados, CuentaDeCasillasMuyGrandeLeeSoloLasDelArchivo) {
         f.graba(1, codificaReserva(cabeza));
 
         const ListadoDia d = ArmaListadoDia(240402, t);
-        EXPECT_GT(d.casillas, 3);
+        EXPECT_EQ(d.casillas, std::isinf(n) ? 3 : 4);
         EXPECT_EQ(d.cantidad, 2);
         const ListadoBorrado b = ArmaListadoBorrado(t);
         EXPECT_EQ(b.conFecha, 2);
@@ -444,6 +444,7 @@ TEST_F(Listados, BorradoAlAzarComoLaFormaLlana) {
             r = reserva(elige(inicios), elige(finales), elige(clientes));
             r.Tipo = qint16(azar() % 4);
         }
+        QFile::remove(raiz.host("c/kev/reservas.dat")); // no slot of the last round is left past N
         grabaLibro(int(libro.size()), libro);
 
         std::vector<int> orden;

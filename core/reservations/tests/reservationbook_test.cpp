@@ -133,10 +133,11 @@ TEST(LibroReservas, CuentaDeReservasVivas) {
     CuentaReservas c = Cant_Reservas();
     EXPECT_EQ(c.casillas, 3);
     EXPECT_EQ(c.vivas, 2);
-    // A start without an end does not count; a header above the slots written counts the slots held.
+    // A start without an end does not count; a header above the slots written counts the slots held
+    // and one never-written slot past them.
     grabaLibro(6, {reserva(240101, 240102, 1), reserva(0, 0, 0), reserva(240105, 240106, 2), reserva(240107, 0, 3)});
     c = Cant_Reservas();
-    EXPECT_EQ(c.casillas, 6);
+    EXPECT_EQ(c.casillas, 5);
     EXPECT_EQ(c.vivas, 2);
     EXPECT_EQ(LeeCasillas().size(), 4u);
 }
