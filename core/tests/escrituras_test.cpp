@@ -528,3 +528,77 @@ TEST(MuerteAlImportar, MenuViejoONuevoNuncaMezclado) {
     EXPECT_EQ(m.cuenta.mezcladas, 0);
     EXPECT_GT(m.cuenta.viejas, 0);
 }
+
+namespace {
+// A pipe between the test and a child: one byte at a time.
+struct Tubo {
+    int fd[2] = {-1, -1};
+    Tubo() { EXPECT_EQ(::pipe(fd), 0); }
+    ~Tubo() {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    void dice(char c) const { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
+    char oye() const {
+        char c = 0;
+        return ::read(fd[0], &c, 1) == 1 ? c : '\0';
+    }
+};
+} // namespace
+
+// A station opened the customer file before an import began and waits for a record's lock while the
+// import rewrites the file; the import is killed. The station's lock comes free while the file is a
+// mix: it puts the old base back first and only then writes its record, which stays.
+TEST(MuerteAlImportar, EstacionQueEsperabaUnRegistroNoEscribeEnLaMezcla) {
+    RaizDatos raiz;
+    baseDeClientes(raiz);
+    DirClientes();
+    const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
+    const QByteArray cuenta = raiz.lee("c/kev/constant.dat");
+    const Tubo aEstacion, deEstacion, deImportacion;
+    RegCliente r;
+    r.campos[RegCliente::Nombre] = "ONCE";
+    const pid_t estacion = fork();
+    if (estacion == 0) {
+        ArchivoRegistros f = abreArchivoClientes();
+        deEstacion.dice('a'); // opened
+        aEstacion.oye();
+        fijaRetrasoAvisoBloqueo(0);
+        fijaAvisoBloqueo([&](const QString &, bool visible) {
+            if (visible) deEstacion.dice('e'); // waiting for the lock
+        });
+        try {
+            RegistroBloqueado b(f, 11);
+            f.graba(11, r.codifica());
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(0);
+    }
+    ASSERT_EQ(deEstacion.oye(), 'a');
+    const pid_t importacion = fork();
+    if (importacion == 0) {
+        fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+            if (n > 1000000) { // inside the rewrite: a part written, then held until killed
+                ::pwrite(fd, p, n / 3, pos);
+                deImportacion.dice('m');
+                for (;;) ::pause();
+            }
+            return ::pwrite(fd, p, n, pos);
+        });
+        importaClientes();
+        _exit(7);
+    }
+    ASSERT_EQ(deImportacion.oye(), 'm');
+    aEstacion.dice('g');
+    ASSERT_EQ(deEstacion.oye(), 'e');
+    ::kill(importacion, SIGKILL);
+    int estado = 0;
+    ::waitpid(importacion, &estado, 0);
+    ::waitpid(estacion, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja + r.codifica());
+    EXPECT_EQ(raiz.lee("c/kev/constant.dat"), cuenta);
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
+}
