@@ -2,10 +2,12 @@
 
 #include "platform/codec.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 #include "products/passwordstore.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -121,6 +123,14 @@ bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
     return true;
 }
 
+// The temporary files (<name>.XXXXXX) that a kill while the marker or a copy was being written left.
+void quitaTemporales(const QString &host) {
+    const QFileInfo fi(host);
+    QDir carpeta = fi.dir();
+    for (const QString &n : carpeta.entryList({fi.fileName() + ".??????"}, QDir::Files | QDir::Hidden))
+        carpeta.remove(n);
+}
+
 void grabaCopia(const ArchivoReescrito &a, const QByteArray &bytes) {
     if (a.acceso == ArchivoRegistros::Acceso::Privado) grabaSecreto(a.ruta + ".bak", bytes);
     else grabaArchivo(a.ruta + ".bak", bytes);
@@ -135,6 +145,8 @@ void Reescribe(const Reescritura &r, float cuenta,
     ArchivoRegistros &primero = archivos.front();
     RegistroBloqueado bloqueo(primero, 1);
     recuperaBloqueado(r, primero); // an earlier rewrite that was killed goes first
+    quitaTemporales(primero.rutaMarca());
+    for (const ArchivoReescrito &a : r.archivos) quitaTemporales(Rutas::aHost(a.ruta + ".bak"));
     ArchivoRegistros cuentas(r.rutaCuenta, 4);
     RegistroBloqueado bloqueoCuenta(cuentas, r.registroCuenta);
 

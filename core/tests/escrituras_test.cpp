@@ -20,6 +20,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -32,13 +33,16 @@
 
 namespace {
 // The data files under the root with their bytes. An empty file counts as absent: opening a missing
-// record file creates it empty, which reads the same. The imports' .bak copies are left out.
+// record file creates it empty, which reads the same. The imports' .bak copies are left out, and so
+// are the temporary files of a copy or of an import's marker cut short by a kill (no data of the base;
+// the next import removes them).
 std::map<QString, QByteArray> archivos(const RaizTemporal &raiz) {
     std::map<QString, QByteArray> m;
     QDirIterator it(raiz.host("c"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
-        if (p.endsWith(".bak")) continue;
+        static const QRegularExpression temporal("\\.(bak|imp)\\.[^.]{6}$");
+        if (p.endsWith(".bak") || temporal.match(p).hasMatch()) continue;
         const QByteArray b = leeRutaHost(p);
         if (!b.isEmpty()) m[p.mid(raiz.dir.path().size() + 1)] = b;
     }
@@ -404,6 +408,7 @@ struct MuerteDeImportacion {
         }
         importa();
         EXPECT_TRUE(archivos(raiz) == nueva) << caso << ": the import after the kill";
+        EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"*.imp*", "*.bak.??????"}), QStringList()) << caso;
         return true;
     }
 
