@@ -1,10 +1,18 @@
 #include "clientes.h"
 
+#include "imports/reescritura.h"
 #include "platform/codec.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/recordfile.h"
 #include "products/directories.h"
 #include "reservations/counters.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 RegCliente RegCliente::decodifica(const char *p) {
     RegCliente r;
@@ -35,7 +43,33 @@ namespace {
 constexpr auto Privado = ArchivoRegistros::Acceso::Privado;
 } // namespace
 
-ArchivoRegistros abreArchivoClientes() { return ArchivoRegistros(rutaClientes(), LargoRegistroCliente, Privado); }
+ArchivoRegistros abreArchivoClientes() {
+    return ArchivoRegistros(rutaClientes(), LargoRegistroCliente, Privado,
+                            [] { RecuperaReescritura(ReescrituraClientes()); });
+}
+
+namespace {
+// Consumption files evc<n>.dat of the data directory, n 1..32700 written as the system names them.
+void borraConsumos() {
+    static const QRegularExpression nombre("^evc([1-9][0-9]{0,4})\\.dat$", QRegularExpression::CaseInsensitiveOption);
+    const QString dir = Rutas::directorioActual();
+    for (const QString &n : Rutas::lista(dir, "evc*.dat")) {
+        const QRegularExpressionMatch m = nombre.match(n);
+        if (!m.hasMatch() || m.captured(1).toInt() > MaximoNumeroCliente) continue;
+        try {
+            QFile::remove(Rutas::aHost(dir + "\\" + n));
+        } catch (const ErrorSistema &) {
+        }
+    }
+}
+} // namespace
+
+Reescritura ReescrituraClientes() {
+    return {{{rutaClientes(), qint64(LargoRegistroCliente) * MaximoNumeroCliente, Privado}},
+            DirClientes() + ArchivoContadores,
+            RegCantClientes,
+            borraConsumos};
+}
 
 RegCliente LeeClienteBloqueado(int n) {
     if (n < 1) return RegCliente::decodifica(QByteArray(LargoRegistroCliente, ' ').constData());
@@ -66,9 +100,14 @@ QString telefonosDe(const QStringList &campos) {
 // and then counted, so a kill between the two leaves nothing counted; the steps go into 'deshacer'.
 void agregaJournal(ArchivoRegistros &j, int n, const QString &telefonos, Deshacer &deshacer) {
     QByteArray cabeza = j.lee(1);
-    float cuenta = leeSimple(cabeza.constData()) + 1;
-    // A damaged header starts the journal again rather than pointing before its first entry.
-    if (!(cuenta >= 1)) cuenta = 1;
+    // The count is the file's when it is a whole number from 0 to the entries the file holds (a kill
+    // between an entry and its count leaves one entry more). Any other count (damaged: NaN, negative,
+    // a fraction, past the file's end) is taken from the file's whole records, so the entry goes after
+    // the last one and nothing is refused or overwritten.
+    const double guardada = double(leeSimple(cabeza.constData()));
+    const double enArchivo = std::max(0, j.cantidadRegistros() - 1);
+    const double previas = guardada >= 0 && guardada <= enArchivo && guardada == std::floor(guardada) ? guardada : enArchivo;
+    const float cuenta = float(previas + 1);
     if (cuenta > 50000000.0f) throw ErrorSistema(ErrDesborde, rutaJournalClientes());
     const int entrada = int(cuenta);
     QByteArray reg(LargoNuevoCliente, ' ');
@@ -88,34 +127,13 @@ QByteArray registroTelefono(const QString &telefonos) {
 }
 } // namespace
 
-void GrabaCliente(int n, const QStringList &campos) {
-    if (n < 1 || n > MaximoNumeroCliente) throw ErrorSistema(ErrNombreArchivo2, rutaClientes());
-    {
-        ArchivoRegistros f = abreArchivoClientes();
-        grabaBloqueado(f, n, armaRegistro(campos).codifica());
-    }
+namespace {
+// The save of customer n, the caller holding the lock of its record: journal entry, phone record,
+// (for a new customer) CantClientes raised to n, and the record last, each file's lock held to the
+// end. A failed write puts every file back as it was; a kill leaves the record as it was until its
+// own write, which is whole.
+void grabaArchivosCliente(ArchivoRegistros &f, int n, const QStringList &campos, bool nuevo) {
     const QString telefonos = telefonosDe(campos);
-    {
-        ArchivoRegistros j(rutaJournalClientes(), LargoNuevoCliente, Privado);
-        RegistroBloqueado b(j, 1);
-        Deshacer deshacer;
-        agregaJournal(j, n, telefonos, deshacer);
-        deshacer.listo();
-    }
-    ArchivoRegistros t(rutaTelefonos(), LargoTelefono, Privado);
-    grabaBloqueado(t, n, registroTelefono(telefonos));
-}
-
-ResultadoAlta GrabaClienteNuevo(int n, const QStringList &campos) {
-    if (n < 1 || n > MaximoNumeroCliente) throw ErrorSistema(ErrNombreArchivo2, rutaClientes());
-    const QString telefonos = telefonosDe(campos);
-    // The record's lock is held from the re-read to the last write. Its number stays free (blank
-    // name) until the record itself is written, last: a kill before it leaves a journal entry, a phone
-    // record and at most a count over a free number, which the next search for a free number takes.
-    // A failure puts every file back as it was.
-    ArchivoRegistros f = abreArchivoClientes();
-    RegistroBloqueado b(f, n);
-    if (!RegCliente::decodifica(f.lee(n).constData()).libre()) return ResultadoAlta::Ocupado;
     ArchivoRegistros j(rutaJournalClientes(), LargoNuevoCliente, Privado);
     RegistroBloqueado bj(j, 1);
     ArchivoRegistros t(rutaTelefonos(), LargoTelefono, Privado);
@@ -124,9 +142,28 @@ ResultadoAlta GrabaClienteNuevo(int n, const QStringList &campos) {
     agregaJournal(j, n, telefonos, deshacer);
     deshacer.guarda(t, n);
     t.graba(n, registroTelefono(telefonos));
-    deshacer.agrega(SubeCantClientesDeshacible(n));
+    if (nuevo) deshacer.agrega(SubeCantClientesDeshacible(n));
     f.graba(n, armaRegistro(campos).codifica());
     deshacer.listo();
+}
+} // namespace
+
+void GrabaCliente(int n, const QStringList &campos) {
+    if (n < 1 || n > MaximoNumeroCliente) throw ErrorSistema(ErrNombreArchivo2, rutaClientes());
+    ArchivoRegistros f = abreArchivoClientes();
+    RegistroBloqueado b(f, n);
+    grabaArchivosCliente(f, n, campos, false);
+}
+
+ResultadoAlta GrabaClienteNuevo(int n, const QStringList &campos) {
+    if (n < 1 || n > MaximoNumeroCliente) throw ErrorSistema(ErrNombreArchivo2, rutaClientes());
+    // The record's lock is held from the re-read to the last write. Its number stays free (blank
+    // name) until the record itself is written, last: a kill before it leaves a journal entry, a phone
+    // record and at most a count over a free number, which the next search for a free number takes.
+    ArchivoRegistros f = abreArchivoClientes();
+    RegistroBloqueado b(f, n);
+    if (!RegCliente::decodifica(f.lee(n).constData()).libre()) return ResultadoAlta::Ocupado;
+    grabaArchivosCliente(f, n, campos, true);
     return ResultadoAlta::Grabado;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 class ArchivoRegistros;
+struct Reescritura;
 
 inline const char *ArchivoClientes = "clientes.d2";
 inline const char *ArchivoJournalClientes = "nuevclie.d2";
@@ -36,8 +37,12 @@ struct RegCliente {
 QString rutaClientes();
 QString rutaJournalClientes();
 QString rutaTelefonos();
-// clientes.d2 opened shared; created, when missing, readable by owner and group only.
+// clientes.d2 opened shared; created, when missing, readable by owner and group only. An import
+// that was killed while it rewrote the file is first put back or finished (imports/reescritura.h).
 ArchivoRegistros abreArchivoClientes();
+// The customer import's rewrite: clientes.d2 and CantClientes; once written, the consumption files
+// evc<n>.dat (n 1..32700) of the data directory are deleted.
+Reescritura ReescrituraClientes();
 
 // Customer n as stored, read under its record lock (waiting while another station holds it).
 // A number below 1 gives blank fields without touching the file.
@@ -45,9 +50,9 @@ RegCliente LeeClienteBloqueado(int n);
 // Customer n read without a lock, as the customer window reads it.
 RegCliente LeeCliente(int n);
 
-// Saving customer n with its eleven texts: the record (Nombre in upper case), one journal entry and
-// the phone record, in this order. The record is written under its lock; a failure of a later step
-// leaves the earlier ones in place.
+// Saving customer n with its eleven texts: one journal entry, the phone record and the record
+// (Nombre in upper case) last, under the record's lock. A failed write puts the three files back as
+// they were.
 void GrabaCliente(int n, const QStringList &campos);
 
 // Saving a new customer under the number the free-number search gave. The record's lock is held from

@@ -1,18 +1,14 @@
 #include "importacion.h"
 
 #include "customers/clientes.h"
+#include "imports/reescritura.h"
 #include "platform/codec.h"
 #include "platform/numbers.h"
-#include "platform/paths.h"
 #include "platform/recordfile.h"
-#include "platform/textfile.h"
 #include "products/directories.h"
-#include "products/passwordstore.h"
 #include "products/product.h"
 #include "reservations/counters.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -59,71 +55,6 @@ QList<std::optional<double>> codigos(const QStringList &renglones, const MapaCol
     return c;
 }
 
-// The write of an import: the file rewritten whole under one lock over it (one record as long as the
-// file), its old bytes copied to <file>.bak first (not readable by others when the file is private);
-// its count, in a RegValor record of constant.dat, raised before the rewrite and set after it, so that
-// whatever a kill leaves, the count covers every record in use; then 'ademas'. A failure of any step
-// puts back what the steps before it wrote.
-struct Reescritura {
-    QString ruta;
-    int largoArchivo;
-    ArchivoRegistros::Acceso acceso;
-    QString rutaCuenta;
-    int registroCuenta;
-    int cuenta;
-};
-
-void reescribe(const Reescritura &r, const std::function<QByteArray(const QByteArray &viejos)> &arma,
-               const std::function<void(Deshacer &)> &ademas = {}) {
-    ArchivoRegistros todo(r.ruta, r.largoArchivo, r.acceso);
-    RegistroBloqueado bloqueo(todo, 1);
-    ArchivoRegistros cuenta(r.rutaCuenta, 4);
-    RegistroBloqueado bloqueoCuenta(cuenta, r.registroCuenta);
-    Deshacer deshacer;
-    const auto grabaCuenta = [&] {
-        deshacer.guarda(cuenta, r.registroCuenta);
-        cuenta.grabaValor(r.registroCuenta, float(r.cuenta));
-    };
-    if (!(double(cuenta.leeValor(r.registroCuenta)) >= r.cuenta)) grabaCuenta();
-
-    const QByteArray viejos = leeArchivo(r.ruta);
-    const QByteArray nuevos = arma(viejos);
-    if (r.acceso == ArchivoRegistros::Acceso::Privado) grabaSecreto(r.ruta + ".bak", viejos);
-    else grabaArchivo(r.ruta + ".bak", viejos);
-    deshacer.guarda(todo, 1);
-    todo.graba(1, nuevos);
-
-    QByteArray exacta(4, '\0');
-    grabaSimple(exacta.data(), float(r.cuenta));
-    if (cuenta.lee(r.registroCuenta) != exacta || cuenta.largoArchivo() < qint64(r.registroCuenta) * 4) grabaCuenta();
-    if (ademas) ademas(deshacer);
-    deshacer.listo();
-}
-
-// A file cleared whole (one record as long as the file), its old bytes kept for the undo.
-void limpia(const QString &ruta, int largo, Deshacer &deshacer) {
-    ArchivoRegistros f(ruta, largo);
-    const ArchivoRegistros::Copia vieja = f.copia(1);
-    f.graba(1, QByteArray(largo, '\0'));
-    deshacer.agrega([ruta, largo, vieja] {
-        ArchivoRegistros f(ruta, largo);
-        f.restaura(vieja);
-    });
-}
-
-// Consumption files evc<n>.dat of the data directory, n 1..32700 written as the system names them.
-void borraConsumos() {
-    static const QRegularExpression nombre("^evc([1-9][0-9]{0,4})\\.dat$", QRegularExpression::CaseInsensitiveOption);
-    const QString dir = Rutas::directorioActual();
-    for (const QString &n : Rutas::lista(dir, "evc*.dat")) {
-        const QRegularExpressionMatch m = nombre.match(n);
-        if (!m.hasMatch() || m.captured(1).toInt() > MaximoNumeroCliente) continue;
-        try {
-            QFile::remove(Rutas::aHost(dir + "\\" + n));
-        } catch (const ErrorSistema &) {
-        }
-    }
-}
 } // namespace
 
 ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const MapaColumnas &mapa) {
@@ -151,10 +82,7 @@ ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const 
         res.cantidad = std::max(res.cantidad, n);
     }
 
-    reescribe({rutaClientes(), LargoRegistroCliente * MaximoNumeroCliente, ArchivoRegistros::Acceso::Privado,
-               DirClientes() + ArchivoContadores, RegCantClientes, res.cantidad},
-              [&](const QByteArray &) { return base; });
-    borraConsumos();
+    Reescribe(ReescrituraClientes(), float(res.cantidad), [&](const QList<QByteArray> &) { return QList{base}; });
     return res;
 }
 
@@ -209,23 +137,16 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
         escrito[n] = true;
     }
 
-    // Records below the highest that the file does not use keep their bytes, as read under the lock.
-    reescribe(
-        {rutaMenu(), LargoRegProducto * UltimoRegistroMenu, ArchivoRegistros::Acceso::Comun,
-         DirMenu() + ArchivoContadores, RegCantProductos, res.cantidad},
-        [&](const QByteArray &viejos) {
-            QByteArray b = menu;
-            for (int n = 1; n <= res.cantidad; ++n)
-                if (!escrito[n]) {
-                    const qsizetype pos = qsizetype(n - 1) * LargoRegProducto;
-                    b.replace(pos, LargoRegProducto,
-                              viejos.mid(pos, LargoRegProducto).leftJustified(LargoRegProducto, '\0'));
-                }
-            return b;
-        },
-        [](Deshacer &deshacer) {
-            limpia(DirMenu() + "fprep.dat", 4 * 19990, deshacer);
-            limpia(DirMesas() + "can_pl.d2", 31 * 999, deshacer);
-        });
+    // Records below the highest that the file does not use keep their bytes, as read under the lock;
+    // fprep.dat and can_pl.d2 are cleared over their first 19990 and 999 records.
+    Reescribe(ReescrituraMenu(), float(res.cantidad), [&](const QList<QByteArray> &viejos) {
+        QByteArray b = menu;
+        for (int n = 1; n <= res.cantidad; ++n)
+            if (!escrito[n]) {
+                const qsizetype pos = qsizetype(n - 1) * LargoRegProducto;
+                b.replace(pos, LargoRegProducto, viejos[0].mid(pos, LargoRegProducto).leftJustified(LargoRegProducto, '\0'));
+            }
+        return QList{b, QByteArray(4 * 19990, '\0'), QByteArray(31 * 999, '\0')};
+    });
     return res;
 }

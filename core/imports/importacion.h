@@ -1,8 +1,8 @@
 #pragma once
 // The write steps of the customer and menu imports. Each takes the cut lines of the grid and its
-// column map, checks every line and builds the new records in memory first; only then it copies the
-// file to a .bak beside it and writes it under a lock over the whole file. A failed write puts the old
-// bytes back and is thrown as an ErrorSistema naming the file.
+// column map, checks every line and builds the new records in memory first; only then it rewrites
+// the files, whole or not at all also across a kill (imports/reescritura.h). A failed write puts the
+// old bytes back and is thrown as an ErrorSistema naming the file.
 #include "imports/grilla.h"
 
 #include <QString>
@@ -35,4 +35,3 @@ ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const 
 // cleared. Records below the highest that the file does not use keep what they held.
 ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const MapaColumnas &mapa);
 
-constexpr int UltimoRegistroMenu = 2000;

@@ -48,8 +48,9 @@ void compruebaRegistro(int registro, const QString &ruta) {
 }
 } // namespace
 
-ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro, Acceso acceso)
-    : largo_(largoRegistro), ruta_(ruta) {
+ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro, Acceso acceso,
+                                   std::function<void()> recupera)
+    : largo_(largoRegistro), ruta_(ruta), recupera_(std::move(recupera)) {
     const QByteArray h = QFile::encodeName(Rutas::aHost(ruta));
     const bool privado = acceso == Acceso::Privado;
     fd_ = ::open(h.constData(), O_RDWR | O_CREAT | O_CLOEXEC, privado ? 0660 : 0666);
@@ -66,6 +67,16 @@ ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro, Acces
         throw ErrorSistema(ErrAccesoRuta, ruta);
     }
     if (privado && (st.st_mode & 07) && st.st_uid == ::geteuid()) ::fchmod(fd_, st.st_mode & 0770);
+    marca_ = h + ".imp";
+    if (recupera_ && marcada()) {
+        try {
+            recupera_();
+        } catch (...) {
+            ::close(fd_);
+            fd_ = -1;
+            throw;
+        }
+    }
 }
 
 ArchivoRegistros::~ArchivoRegistros() {
@@ -191,10 +202,17 @@ void ArchivoRegistros::bloqueaRango(int desde, int hasta) {
     // A read-only open can only take a read lock; it still keeps writers out.
     int modo = ::fcntl(fd_, F_GETFL) & O_ACCMODE;
     if (modo == O_RDONLY) fl.l_type = F_RDLCK;
-    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EACCES) throw ErrorSistema(ErrPermiso, ruta_);
-        lanzaErrno(errno, ruta_);
+    for (;;) {
+        while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EACCES) throw ErrorSistema(ErrPermiso, ruta_);
+            lanzaErrno(errno, ruta_);
+        }
+        // A rewrite holds its lock until its marker is gone: a marker seen under a lock of ours was left
+        // by a rewrite that was killed. It is put back first, without our lock in its way.
+        if (!recupera_ || !marcada()) return;
+        desbloqueaRango(desde, hasta);
+        recupera_();
     }
 }
 
@@ -227,6 +245,18 @@ void ArchivoRegistros::grabaValor(int registro, float valor) {
     grabaSimple(b.data(), valor);
     graba(registro, b);
 }
+
+void ArchivoRegistros::sincroniza() {
+    while (::fdatasync(fd_) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == EROFS) return; // a file that cannot be synced (a pipe, a special file)
+        lanzaErrno(errno, ruta_);
+    }
+}
+
+QString ArchivoRegistros::rutaMarca() const { return QFile::decodeName(marca_); }
+
+bool ArchivoRegistros::marcada() const { return ::access(marca_.constData(), F_OK) == 0; }
 
 void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::move(escritura); }
 void fijaReservaDisco(ReservaDisco r) { reservaInstalada = std::move(r); }

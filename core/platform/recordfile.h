@@ -19,7 +19,9 @@ public:
     // cards) owner and group only (0660), and one of ours left readable by others is closed to them.
     enum class Acceso { Comun, Privado };
     // Opens (creating a missing file empty). Errors: 53/76 path, 70 no access, 75 refused path.
-    ArchivoRegistros(const QString &ruta, int largoRegistro, Acceso acceso = Acceso::Comun);
+    // 'recupera': the file is watched for a rewrite that a kill cut short (see vigila below).
+    ArchivoRegistros(const QString &ruta, int largoRegistro, Acceso acceso = Acceso::Comun,
+                     std::function<void()> recupera = {});
     ~ArchivoRegistros();
     ArchivoRegistros(const ArchivoRegistros &) = delete;
     ArchivoRegistros &operator=(const ArchivoRegistros &) = delete;
@@ -61,12 +63,25 @@ public:
     float leeValor(int registro);
     void grabaValor(int registro, float valor);
 
+    // The written bytes on the disk before what follows (fdatasync).
+    void sincroniza();
+
+    // A file that an import rewrites whole carries, while the rewrite runs, a marker beside it
+    // (rutaMarca: the file's own name on the host + ".imp"). A watched file (opened with 'recupera')
+    // runs 'recupera' when the marker is there at the open and after every lock it takes (the lock
+    // then dropped and taken again), so that nothing is read under a lock or written into a rewrite
+    // that a kill cut short.
+    QString rutaMarca() const;
+    bool marcada() const;
+
 private:
     void deshace(off_t pos, const QByteArray &viejos, off_t largoViejo, off_t fin) noexcept;
 
     int fd_ = -1;
     int largo_;
     QString ruta_;
+    QByteArray marca_; // host path of the marker
+    std::function<void()> recupera_;
 };
 
 // The undo steps of a save that spans several writes or files: each step done adds how to put it back,

@@ -43,7 +43,7 @@ int LeeCantProductosFicha() {
 }
 
 RegProducto LeeProducto(int codigo) {
-    ArchivoRegistros f(rutaMenu(), LargoRegProducto);
+    ArchivoRegistros f = abreArchivoMenu();
     return decodificaProducto(f.lee(codigo));
 }
 
@@ -99,9 +99,10 @@ RegProducto ProductoDeCampos(const CamposFicha &c, const QStringList &rubros, co
 float IvaDeCampos(const CamposFicha &c) { return Simple(LeeNumeroCaja(c[8])); }
 
 int GrabaProducto(int codigo, const RegProducto &p, float iva) {
+    // menu.dat first: its opening may put back a killed import, which takes the count's lock.
+    ArchivoRegistros menu = abreArchivoMenu();
     ArchivoRegistros cuenta(DirMenu() + ArchivoContadores, 4);
     RegistroBloqueado b(cuenta, RegCantProductos);
-    ArchivoRegistros menu(rutaMenu(), LargoRegProducto);
     ArchivoRegistros ivas(DirMenu() + ArchivoIvaProducto, 4);
     Deshacer deshacer;
     // The count and the VAT first, the product last: a kill between them leaves at most a count over
@@ -125,7 +126,7 @@ int GrabaProducto(int codigo, const RegProducto &p, float iva) {
 
 int BuscaCodigoLibre(int cantProductos) {
     const int hasta = std::clamp(cantProductos, 0, MaximoProductos);
-    ArchivoRegistros menu(rutaMenu(), LargoRegProducto);
+    ArchivoRegistros menu = abreArchivoMenu();
     if (hasta >= 1) {
         QByteArray buf(qsizetype(hasta) * LargoRegProducto, '\0');
         {

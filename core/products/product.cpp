@@ -1,6 +1,7 @@
 #include "product.h"
 
 #include "directories.h"
+#include "imports/reescritura.h"
 #include "platform/codec.h"
 #include "platform/numbers.h"
 #include "platform/recordfile.h"
@@ -83,6 +84,20 @@ RegProducto decodificaProducto(const QByteArray &bytes) {
 
 QString rutaMenu() { return DirMenu() + ArchivoMenu; }
 
+ArchivoRegistros abreArchivoMenu() {
+    return ArchivoRegistros(rutaMenu(), LargoRegProducto, ArchivoRegistros::Acceso::Comun,
+                            [] { RecuperaReescritura(ReescrituraMenu()); });
+}
+
+Reescritura ReescrituraMenu() {
+    return {{{rutaMenu(), qint64(LargoRegProducto) * UltimoRegistroMenu},
+             {DirMenu() + "fprep.dat", 4 * 19990},
+             {DirMesas() + "can_pl.d2", 31 * 999}},
+            DirMenu() + ArchivoContadores,
+            RegCantProductos,
+            {}};
+}
+
 QString RenglonProducto(int codigo, const QString &nomTicket, float precio, const QString &mascara) {
     return FormatoAncho(codigo, "0", 4) + " " + nomTicket + " " + FormatoAncho(precio, mascara, 8);
 }
@@ -94,9 +109,9 @@ ListasProductos CargaRubros(const QString &mascaraImporte) {
         l.RubroLista1 = rubroTipo(tlaf, 1);
         l.RubroLista2 = rubroTipo(tlaf, 2);
     }
+    ArchivoRegistros menu = abreArchivoMenu();
     l.CantProductos = LeeCantProductos();
 
-    ArchivoRegistros menu(rutaMenu(), LargoRegProducto);
     // Codes 1 .. CantProductos; records past the end of the file are never-written (all zero) and
     // belong to no category, so they are not read.
     int hasta = l.CantProductos >= 1 ? int(std::min<double>(std::floor(double(l.CantProductos)), 1e9)) : 0;

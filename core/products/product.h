@@ -29,6 +29,15 @@ RegProducto decodificaProducto(const char *p);
 
 // DirMenu + "menu.dat".
 QString rutaMenu();
+// menu.dat opened shared. A menu import that was killed while it rewrote the file is first put back
+// or finished (imports/reescritura.h).
+class ArchivoRegistros;
+ArchivoRegistros abreArchivoMenu();
+// The menu import's rewrite: menu.dat up to record 2000 with fprep.dat (DirMenu) and can_pl.d2
+// (DirMesas) cleared, and CantProductos.
+struct Reescritura;
+Reescritura ReescrituraMenu();
+constexpr int UltimoRegistroMenu = 2000;
 
 // tlaf.dat in DirMenu: RubroTipo1 (record 1), RubroTipo2 (record 2), -1..60.
 inline const char *ArchivoRubrosTipo = "tlaf.dat";

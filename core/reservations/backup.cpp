@@ -42,6 +42,7 @@ QString origenCopia(const QString &nombre) {
 QByteArray leeParaCopia(const QString &nombre) {
     const QString origen = origenCopia(nombre);
     if (!Rutas::existe(origen)) throw ErrorSistema(ErrNoEncontrado, origen);
+    if (origen == rutaMenu()) abreArchivoMenu(); // a killed menu import is put back first
     if (nombre.compare(ArchivoReservas, Qt::CaseInsensitive) != 0) return leeArchivo(origen);
     // The shared book: one lock over every record while it is read, as a scan does.
     ArchivoRegistros f(nombre, LargoRegReserva);

@@ -1,8 +1,11 @@
 #include "counters.h"
 
+#include "customers/clientes.h"
 #include "platform/recordfile.h"
 #include "products/directories.h"
+#include "products/product.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -15,9 +18,17 @@ int redondea(float v) {
 } // namespace
 
 int LeeContadores() {
+    // The customer file is opened before the count's lock is taken: its opening may first put back a
+    // rewrite that a killed import left, which sets this count under its own lock.
+    ArchivoRegistros clientes = abreArchivoClientes();
     ArchivoRegistros f(DirClientes() + ArchivoContadores, 4);
     RegistroBloqueado b(f, RegCantClientes);
-    const int n = redondea(f.leeValor(RegCantClientes));
+    const float guardada = f.leeValor(RegCantClientes);
+    // A count that cannot be the file's (not a finite number, or below 0) would hide every customer:
+    // the file's whole records count instead.
+    if (!std::isfinite(guardada) || redondea(guardada) < 0)
+        return std::min(clientes.cantidadRegistros(), MaximoClientes);
+    const int n = redondea(guardada);
     if (n > MaximoClientes) {
         f.grabaValor(RegCantClientes, float(MaximoClientes));
         return MaximoClientes;
@@ -52,6 +63,7 @@ std::function<void()> SubeCantClientesDeshacible(int numero) {
 }
 
 float LeeCantProductos() {
+    abreArchivoMenu(); // a killed menu import is put back first, with its count
     ArchivoRegistros f(DirMenu() + ArchivoContadores, 4);
     return f.leeValor(RegCantProductos);
 }

@@ -11,6 +11,8 @@ constexpr int RegCantProductos = 3;
 constexpr int MaximoClientes = 32700;
 
 // LeeContadores: record 1 rounded to a whole number; above 32700 it becomes 32700 and is written back.
+// A count that is not a finite number, or below 0, is taken from clientes.d2's whole records (at most
+// 32700).
 int LeeContadores();
 // Raises CantClientes to 'numero' when the stored count is lower, under the lock of record 1.
 // Returns the count now stored (rounded).

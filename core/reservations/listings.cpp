@@ -146,7 +146,7 @@ public:
     // wanted, -1 for one not; numbers past both the file and the customer column's reach are never
     // wanted.
     static std::vector<int> marcas(float mayor) {
-        ArchivoRegistros f(rutaClientes(), LargoRegistroCliente);
+        ArchivoRegistros f = abreArchivoClientes();
         const qint64 enArchivo = (f.largoArchivo() + LargoRegistroCliente - 1) / LargoRegistroCliente;
         const qint64 tope = std::max<qint64>(MayorColumna, std::min<qint64>(enArchivo, INT_MAX / 2));
         return std::vector<int>(size_t(std::clamp<qint64>(numero(mayor), 0, tope)) + 1, -1);
@@ -157,7 +157,7 @@ public:
     }
 
     explicit FichasListado(std::vector<int> marcas) : indice_(std::move(marcas)) {
-        ArchivoRegistros f(rutaClientes(), LargoRegistroCliente);
+        ArchivoRegistros f = abreArchivoClientes();
         const qint64 enArchivo = (f.largoArchivo() + LargoRegistroCliente - 1) / LargoRegistroCliente;
         // Marks past the file and past the customer column's reach are dropped.
         std::vector<int> orden;

@@ -7,6 +7,7 @@
 #include "customers/clientes.h"
 #include "customers/tarjetas.h"
 #include "imports/importacion.h"
+#include "imports/reescritura.h"
 #include "platform/codec.h"
 #include "products/directories.h"
 #include "products/ficha.h"
@@ -18,22 +19,30 @@
 #include "support/estaciones.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <sched.h>
 #include <sys/mount.h>
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <random>
 
 namespace {
 // The data files under the root with their bytes. An empty file counts as absent: opening a missing
-// record file creates it empty, which reads the same. The imports' .bak copies are left out.
+// record file creates it empty, which reads the same. The imports' .bak copies are left out, and so
+// are the temporary files of a copy or of an import's marker cut short by a kill (no data of the base;
+// the next import removes them).
 std::map<QString, QByteArray> archivos(const RaizTemporal &raiz) {
     std::map<QString, QByteArray> m;
     QDirIterator it(raiz.host("c"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
-        if (p.endsWith(".bak")) continue;
+        static const QRegularExpression temporal("\\.(bak|imp)\\.[^.]{6}$");
+        if (p.endsWith(".bak") || temporal.match(p).hasMatch()) continue;
         const QByteArray b = leeRutaHost(p);
         if (!b.isEmpty()) m[p.mid(raiz.dir.path().size() + 1)] = b;
     }
@@ -208,6 +217,8 @@ TEST(CarpetaEnLugarDeArchivo, CadaArchivoDeCadaEscritor) {
         {"booking", libro, [] { TomaCasilla(reserva(240301, 240302, 2)); }, {"reservas.dat"}},
         {"new customer", baseDeClientes, [] { GrabaClienteNuevo(11, Nuevo); },
          {"clientes.d2", "nuevclie.d2", "telefono.d2", "constant.dat"}},
+        {"customer save", baseDeClientes, [] { GrabaCliente(3, {"cliente tres", "Otra 5", "", "", "4777"}); },
+         {"clientes.d2", "nuevclie.d2", "telefono.d2"}},
         {"card", conTarjetas, [] { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); }, {"tarjxcli.dat"}},
         {"product", conProductos, [] { GrabaProducto(3, productoNuevo(), 10.5f); },
          {"menu.dat", "iva-prod.dat", "constant.dat"}},
@@ -337,4 +348,262 @@ TEST(DiscoLleno, TmpfsPequenio) {
     if (WEXITSTATUS(estados[0]) == NoMonta) GTEST_SKIP() << "a tmpfs cannot be mounted here";
     EXPECT_EQ(WEXITSTATUS(estados[0]), int(Bien))
         << "1 no mount, 2 booking, 3 customer, 4 after space returned, 5 read-only";
+}
+
+// An existing customer saved on a full disk: journal entry, journal count, phone record and the
+// record, each failing in turn, leave the three files byte for byte as they were.
+TEST(FallaDeDisco, ClienteExistenteEnSusTresArchivos) {
+    EXPECT_GE(fallaCadaPaso(baseDeClientes, [] { GrabaCliente(3, {"cliente tres", "Otra 5", "", "", "4777"}); }), 4);
+}
+
+namespace {
+struct Recuento {
+    int muertes = 0, viejas = 0, nuevas = 0, mezcladas = 0;
+};
+
+// One import killed in a child process ('mata' installs the kill or kills it from outside and
+// returns the child's wait status), then the next station opens the base ('abre') and the files are
+// compared with the base before and the base after a whole import. A station that puts a base back
+// says so once; the next import then works.
+struct MuerteDeImportacion {
+    Prepara prepara;
+    std::function<void()> importa;
+    std::function<void()> abre;
+    std::map<QString, QByteArray> nueva;
+    Recuento cuenta;
+
+    MuerteDeImportacion(Prepara p, std::function<void()> i, std::function<void()> a)
+        : prepara(std::move(p)), importa(std::move(i)), abre(std::move(a)) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        importa();
+        nueva = archivos(raiz);
+    }
+
+    // False when the import ran to its end before the kill.
+    bool mata(const std::function<int(const std::function<void()> &importa)> &hijo, const std::string &caso) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        const auto vieja = archivos(raiz);
+        const int estado = hijo(importa);
+        if (WIFEXITED(estado) && WEXITSTATUS(estado) == 7) return false;
+        EXPECT_TRUE(WIFSIGNALED(estado) || (WIFEXITED(estado) && WEXITSTATUS(estado) == DiscoQueMuere::Codigo))
+            << caso << ": " << estado;
+        ++cuenta.muertes;
+        int avisos = 0;
+        fijaAvisoReescritura([&](const QString &, bool) { ++avisos; });
+        abre();
+        const auto despues = archivos(raiz);
+        abre();
+        fijaAvisoReescritura({});
+        EXPECT_LE(avisos, 1) << caso;
+        if (despues == vieja) ++cuenta.viejas;
+        else if (despues == nueva) ++cuenta.nuevas;
+        else {
+            ++cuenta.mezcladas;
+            ADD_FAILURE() << caso << ": neither the old base nor the new one: " << diferencias(vieja, despues).toStdString()
+                          << " / " << diferencias(nueva, despues).toStdString();
+        }
+        importa();
+        EXPECT_TRUE(archivos(raiz) == nueva) << caso << ": the import after the kill";
+        EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"*.imp*", "*.bak.??????"}), QStringList()) << caso;
+        return true;
+    }
+
+    // Aimed kills: before, inside and right after each write of the import.
+    void apuntadas() {
+        for (int escritura = 1; escritura < 50; ++escritura) {
+            bool murio = false;
+            for (double parte : {0.0, 0.3, 0.7, 1.0}) {
+                murio |= mata(
+                    [&](const std::function<void()> &i) {
+                        return enEstaciones(1, [&](int) {
+                            DiscoQueMuere disco(escritura, parte);
+                            i();
+                            return 7;
+                        })[0];
+                    },
+                    "write " + std::to_string(escritura) + " at " + std::to_string(parte));
+            }
+            if (!murio) return;
+        }
+        ADD_FAILURE() << "the import never ran to its end";
+    }
+
+    // Kills at random moments of the whole import (the .bak, the marker, the rewrite, the count): the
+    // child says when it starts, and is killed after a random share of an import's own duration.
+    void alAzar(int veces) {
+        QElapsedTimer t;
+        {
+            RaizDatos raiz;
+            prepara(raiz);
+            DirClientes();
+            t.start();
+            importa();
+        }
+        const qint64 duracion = std::max<qint64>(t.nsecsElapsed() / 1000, 1000);
+        std::mt19937 azar(2812);
+        for (int k = 0; k < veces; ++k) {
+            const qint64 espera = std::uniform_int_distribution<qint64>(0, duracion * 6 / 5)(azar);
+            mata(
+                [&](const std::function<void()> &i) {
+                    int tubo[2];
+                    if (::pipe(tubo) != 0) return -1;
+                    const pid_t pid = fork();
+                    if (pid == 0) {
+                        ::close(tubo[0]);
+                        const char listo = 'l';
+                        if (::write(tubo[1], &listo, 1) != 1) _exit(5);
+                        try {
+                            i();
+                        } catch (...) {
+                            _exit(4);
+                        }
+                        _exit(7);
+                    }
+                    ::close(tubo[1]);
+                    char c;
+                    const bool empezo = ::read(tubo[0], &c, 1) == 1;
+                    ::close(tubo[0]);
+                    if (empezo) ::usleep(useconds_t(espera)); // the moment of the kill, not an order of steps
+                    ::kill(pid, SIGKILL);
+                    int estado = 0;
+                    ::waitpid(pid, &estado, 0);
+                    return estado;
+                },
+                "random kill after " + std::to_string(espera) + " us");
+        }
+    }
+
+    void informa(const char *que) const {
+        std::printf("%s: kills %d, old base %d, new base %d, mixed %d\n", que, cuenta.muertes, cuenta.viejas, cuenta.nuevas,
+                    cuenta.mezcladas);
+    }
+};
+} // namespace
+
+// An import killed at any moment, in its rewrite or around it: the next station that opens the base
+// finds the old base or the new one, whole (with its count, and for the customers their consumption
+// files), never a mix; it says so once, and the next import works.
+TEST(MuerteAlImportar, ClientesViejosONuevosNuncaMezclados) {
+    MuerteDeImportacion m(conConsumo, importaClientes, [] { LeeContadores(); });
+    m.apuntadas();
+    m.alAzar(16);
+    m.informa("customer import");
+    EXPECT_EQ(m.cuenta.mezcladas, 0);
+    EXPECT_GT(m.cuenta.viejas, 0);
+}
+
+// Killed after its rewrite and count, while it deletes the old customers' consumption files: the
+// next station finishes the deletion and keeps the new base, and says so once.
+TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
+    RaizDatos raiz;
+    conConsumo(raiz);
+    DirClientes();
+    QByteArray marca;
+    const QString rutaMarca = raiz.host("c/kev/clientes.d2.imp");
+    fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+        marca = leeRutaHost(rutaMarca); // the last write is the count's: the marker says "A" by then
+        return ::pwrite(fd, p, n, pos);
+    });
+    importaClientes();
+    fijaEscrituraDisco({});
+    const auto nueva = archivos(raiz);
+    ASSERT_TRUE(marca.startsWith("A\n"));
+    // What a kill between the marker's "B" and its removal leaves.
+    raiz.escribe("c/kev/clientes.d2.imp", "B" + marca.mid(1));
+    raiz.escribe("c/kev/evc3.dat", "consumo");
+    QList<bool> avisos;
+    fijaAvisoReescritura([&](const QString &, bool deshecha) { avisos << deshecha; });
+    EXPECT_EQ(LeeContadores(), 12);
+    LeeContadores();
+    fijaAvisoReescritura({});
+    EXPECT_EQ(avisos, QList<bool>{false});
+    EXPECT_FALSE(QFile::exists(rutaMarca));
+    EXPECT_TRUE(archivos(raiz) == nueva) << diferencias(nueva, archivos(raiz)).toStdString();
+}
+
+TEST(MuerteAlImportar, MenuViejoONuevoNuncaMezclado) {
+    MuerteDeImportacion m(conMenuImportable, importaMenu, [] { LeeCantProductos(); });
+    m.apuntadas();
+    m.alAzar(20);
+    m.informa("menu import");
+    EXPECT_EQ(m.cuenta.mezcladas, 0);
+    EXPECT_GT(m.cuenta.viejas, 0);
+}
+
+namespace {
+// A pipe between the test and a child: one byte at a time.
+struct Tubo {
+    int fd[2] = {-1, -1};
+    Tubo() { EXPECT_EQ(::pipe(fd), 0); }
+    ~Tubo() {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    void dice(char c) const { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
+    char oye() const {
+        char c = 0;
+        return ::read(fd[0], &c, 1) == 1 ? c : '\0';
+    }
+};
+} // namespace
+
+// A station opened the customer file before an import began and waits for a record's lock while the
+// import rewrites the file; the import is killed. The station's lock comes free while the file is a
+// mix: it puts the old base back first and only then writes its record, which stays.
+TEST(MuerteAlImportar, EstacionQueEsperabaUnRegistroNoEscribeEnLaMezcla) {
+    RaizDatos raiz;
+    baseDeClientes(raiz);
+    DirClientes();
+    const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
+    const QByteArray cuenta = raiz.lee("c/kev/constant.dat");
+    const Tubo aEstacion, deEstacion, deImportacion;
+    RegCliente r;
+    r.campos[RegCliente::Nombre] = "ONCE";
+    const pid_t estacion = fork();
+    if (estacion == 0) {
+        ArchivoRegistros f = abreArchivoClientes();
+        deEstacion.dice('a'); // opened
+        aEstacion.oye();
+        fijaRetrasoAvisoBloqueo(0);
+        fijaAvisoBloqueo([&](const QString &, bool visible) {
+            if (visible) deEstacion.dice('e'); // waiting for the lock
+        });
+        try {
+            RegistroBloqueado b(f, 11);
+            f.graba(11, r.codifica());
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(0);
+    }
+    ASSERT_EQ(deEstacion.oye(), 'a');
+    const pid_t importacion = fork();
+    if (importacion == 0) {
+        fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+            if (n > 1000000) { // inside the rewrite: a part written, then held until killed
+                ::pwrite(fd, p, n / 3, pos);
+                deImportacion.dice('m');
+                for (;;) ::pause();
+            }
+            return ::pwrite(fd, p, n, pos);
+        });
+        importaClientes();
+        _exit(7);
+    }
+    ASSERT_EQ(deImportacion.oye(), 'm');
+    aEstacion.dice('g');
+    ASSERT_EQ(deEstacion.oye(), 'e');
+    ::kill(importacion, SIGKILL);
+    int estado = 0;
+    ::waitpid(importacion, &estado, 0);
+    ::waitpid(estacion, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja + r.codifica());
+    EXPECT_EQ(raiz.lee("c/kev/constant.dat"), cuenta);
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
 }

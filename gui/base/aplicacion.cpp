@@ -82,7 +82,10 @@ void fijaIdiomaQt(int idioma) {
         QCoreApplication::installTranslator(traductor);
 }
 
-Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) { instalaAvisoEspera(); }
+Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) {
+    instalaAvisoEspera();
+    instalaAvisoReescritura();
+}
 
 bool Aplicacion::notify(QObject *receptor, QEvent *evento) {
     return entregaGuardada(receptor, evento, [&] { return QApplication::notify(receptor, evento); });

@@ -1,16 +1,20 @@
 #include "aviso_espera.h"
 
 #include "base/geometry.h"
+#include "imports/reescritura.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/recordfile.h"
+#include "shared/dialogs.h"
 #include "shared/dictionary.h"
 #include "shared/settings.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 
 namespace {
 constexpr int TextoAviso = 3045;
+constexpr int TextoImportacionDeshecha = 3260, TextoImportacionTerminada = 3261;
 QPointer<AvisoEspera> aviso;
 // The files of the waits that show the notice now: a wait may run inside another one's window events,
 // and when it ends the notice names the outer one's file again.
@@ -93,6 +98,17 @@ void instalaAvisoEspera() {
         }
         if (!aviso) aviso = new AvisoEspera;
         aviso->muestra(esperas.back());
+    });
+}
+
+void instalaAvisoReescritura() {
+    fijaAvisoReescritura([](const QString &ruta, bool deshecha) {
+        // Told after the access that found it has ended, never in the middle of it.
+        QTimer::singleShot(0, QCoreApplication::instance(), [ruta, deshecha] {
+            const int idioma = ajustesCargados() ? ajustes().idiomaNumero() : 1;
+            const QString t = LeeDiccionario(deshecha ? TextoImportacionDeshecha : TextoImportacionTerminada, idioma);
+            MuestraMensaje(QString(t).replace("%1", sistema(ruta)), MensajeAdvertencia);
+        });
     });
 }
 

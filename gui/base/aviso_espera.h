@@ -24,4 +24,7 @@ QString textoAvisoEspera(const QString &ruta, int idioma);
 
 // The notice of the lock waits of this program: installs it in the waits of core (one per program).
 void instalaAvisoEspera();
-AvisoEspera *avisoEsperaInstalado(); // the notice, once a wait has shown it
+AvisoEspera *avisoEsperaInstalado();
+// Tells the operator once, in a yellow message after the access that found it, that this station put
+// back the files of an import that was killed (text 3260) or finished it (text 3261).
+void instalaAvisoReescritura(); // the notice, once a wait has shown it

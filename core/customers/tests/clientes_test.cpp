@@ -1,10 +1,13 @@
 // The customer files: saving, the journal and phones, new numbers, and two stations taking numbers.
+#include "customers/busquedas.h"
 #include "customers/tests/clientes_prueba.h"
 #include "platform/recordfile.h"
 #include "reservations/counters.h"
 #include "support/estaciones.h"
 
 #include <QSet>
+
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -47,13 +50,46 @@ TEST(ArchivosClientes, GrabarEscribeRegistroJournalYTelefonoByteAByte) {
     EXPECT_EQ(LeeClienteBloqueado(40).campos[RegCliente::Observ], QString(25, ' '));
 }
 
-TEST(ArchivosClientes, JournalDanadoNoApuntaAntesDeSuPrimeraEntrada) {
-    RaizTemporal raiz;
-    raiz.escribe("c/kev/nuevclie.d2", flotante(-7) + QByteArray(25, ' '));
-    GrabaCliente(2, {"BETA", "", "", "", "2222"});
-    const QByteArray j = raiz.lee("c/kev/nuevclie.d2");
-    EXPECT_EQ(valor(j, 1), 1.0f);
-    EXPECT_EQ(j.mid(29, 4), flotante(2));
+// Damaged counts never refuse or hide a customer. A journal count that cannot be the file's (not a
+// whole number from 0 to the entries it holds) is taken from the file's whole records: the save is
+// appended after the last entry. A customer count that is not a finite number, or below 0, is the
+// number of whole records of clientes.d2, so every customer is found.
+TEST(ArchivosClientes, ContadoresDanadosSeTomanDelArchivo) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float cuenta;
+        int entradas; // entries the journal file holds after its header
+        float esperada; // the header after one more save
+    } journal[] = {{nan, 3, 4},  {inf, 3, 4},  {-inf, 3, 4}, {-7, 3, 4},   {1e9f, 3, 4},
+                   {2.5f, 3, 4}, {4, 3, 4},    {nan, 0, 1},  {1e9f, 0, 1}, {2, 3, 3}};
+    for (const auto &c : journal) {
+        RaizTemporal raiz;
+        QByteArray j = flotante(c.cuenta) + QByteArray(25, ' ');
+        for (int e = 1; e <= c.entradas; ++e) j += flotante(float(e)) + relleno("viejo", 25);
+        raiz.escribe("c/kev/nuevclie.d2", j);
+        ASSERT_EQ(GrabaClienteNuevo(2, {"BETA", "", "", "", "2222"}), ResultadoAlta::Grabado) << c.cuenta;
+        GrabaCliente(2, {"BETA", "", "", "", "3333"});
+        const QByteArray despues = raiz.lee("c/kev/nuevclie.d2");
+        EXPECT_EQ(valor(despues, 1), c.esperada + 1) << c.cuenta;
+        // The entries that count stay; the two saves follow the last of them.
+        const int k = int(c.esperada); // entry k is record k + 1
+        EXPECT_EQ(despues.mid(29, (k - 1) * 29), j.mid(29, (k - 1) * 29)) << c.cuenta;
+        EXPECT_EQ(despues.mid(k * 29, 29), flotante(2) + relleno("2222", 25)) << c.cuenta;
+        EXPECT_EQ(despues.mid((k + 1) * 29, 29), flotante(2) + relleno("3333", 25)) << c.cuenta;
+    }
+    for (float cuenta : {nan, inf, -inf, -3.0f}) {
+        RaizTemporal raiz;
+        escribeClientes(raiz, 12, cuenta);
+        EXPECT_EQ(LeeContadores(), 12) << cuenta;
+        EXPECT_EQ(BuscaTelefono("900011", LeeContadores()), 11) << cuenta;
+        QStringList renglones;
+        EXPECT_EQ(SeleccionaClientes("CALLE 1", LeeContadores(), renglones), 4) << cuenta; // 1, 10, 11, 12
+        // The next new customer goes after the last one and is counted.
+        const int n = BuscaNumeroLibre(LeeContadores());
+        EXPECT_EQ(n, 13) << cuenta;
+        ASSERT_EQ(GrabaClienteNuevo(n, {"NUEVO", "", "", "", "7777"}), ResultadoAlta::Grabado);
+        EXPECT_EQ(LeeContadores(), 13) << cuenta;
+    }
 }
 
 TEST(ArchivosClientes, NumeroFueraDeRangoSeRechazaSinEscribir) {

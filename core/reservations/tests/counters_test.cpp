@@ -12,7 +12,7 @@ TEST(Contadores, LeeContadoresRedondeaYTopa) {
         bool reescrito;
     };
     const Caso casos[] = {{0, 0, false},         {32700, 32700, false}, {40000, 32700, true},
-                          {17.6f, 18, false},     {-5, -5, false},       {2.5f, 2, false}};
+                          {17.6f, 18, false},     {2.5f, 2, false}};
     for (const Caso &c : casos) {
         RaizDatos raiz;
         const QByteArray antes = valores({c.guardado, 0, 44});

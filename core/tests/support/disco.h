@@ -3,7 +3,8 @@
 //   DiscoQueFalla(n): step n of what follows fails, a step being a reservation of space or a write.
 //     A reservation that fails has already lengthened the file by part of what it asked for; a write
 //     that fails takes half of its bytes, and the write of the rest finds the disk full.
-//   DiscoQueMuere(n): the process ends (_exit with Codigo) right after its n-th write has landed whole.
+//   DiscoQueMuere(n): the process ends (_exit with Codigo) right after its n-th write has landed whole;
+//     DiscoQueMuere(n, parte): after only that share (0 to 1) of the n-th write's bytes has landed.
 #include "platform/recordfile.h"
 
 #include <cerrno>
@@ -53,11 +54,14 @@ private:
 class DiscoQueMuere {
 public:
     static constexpr int Codigo = 9;
-    explicit DiscoQueMuere(int escrituras) : escrituras_(escrituras) {
-        fijaEscrituraDisco([this](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
-            const ssize_t r = ::pwrite(fd, p, n, pos);
-            if (r == ssize_t(n) && ++hechas_ == escrituras_) _exit(Codigo);
-            return r;
+    explicit DiscoQueMuere(int escrituras, double parte = 1.0) : escrituras_(escrituras) {
+        fijaEscrituraDisco([this, parte](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+            if (++hechas_ == escrituras_) {
+                const size_t cuantos = size_t(double(n) * parte);
+                if (cuantos > 0 && ::pwrite(fd, p, cuantos, pos) != ssize_t(cuantos)) _exit(Codigo + 1);
+                _exit(Codigo);
+            }
+            return ::pwrite(fd, p, n, pos);
         });
     }
     ~DiscoQueMuere() { fijaEscrituraDisco({}); }
