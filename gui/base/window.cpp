@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include "pintado.h"
+
 #include "shared/dictionary.h"
 #include "shared/settings.h"
 
@@ -94,6 +96,8 @@ int Ventana::muestraModal() {
 QString Ventana::texto(int n) const { return LeeDiccionario(n, Idioma); }
 
 bool Ventana::event(QEvent *e) {
+    // Sent before the window maps: its title bar gets the boxes that its flags name.
+    if (e->type() == QEvent::Show && isWindow()) ponCajasNativas(this);
     if (e->type() == QEvent::WindowActivate) activa();
     else if (e->type() == QEvent::WindowDeactivate) desactiva();
     return QDialog::event(e);

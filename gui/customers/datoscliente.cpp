@@ -46,6 +46,7 @@ VentanaDatosCliente::VentanaDatosCliente() {
     setFont(fuenteSistema("MS Sans Serif", 8.25, true));
     setBackgroundRole(QPalette::Button);
     ponTwips(this, 0, 0, 6930, 5550);
+    setFixedSize(size()); // a fixed border
     const char *etiquetas[12] = {"Nombre",      "Dirección",  "Localidad", "Provincia",   "Teléfonos",     "CUIT",
                                  "Cumpleaños", "Sector",     "Resp. IVA", "Fecha Alta", "Observaciones", "Cliente"};
     for (int i = 0; i < 12; ++i) {

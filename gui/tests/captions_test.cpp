@@ -20,6 +20,7 @@
 #include "tools/calculator.h"
 #include "tools/graficar.h"
 #include "viewer/listing.h"
+#include "viewer/buscando.h"
 #include "viewer/lunde.h"
 #include "reservations/tests/tarvell_fixture.h"
 #include "shared/author_box.h"
@@ -396,7 +397,8 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
     {
         QFile f(intercambio.filePath("texto"));
         f.open(QIODevice::WriteOnly);
-        f.write("Hotel y Restaurante La Posada\r\n 15/03/24  18/03/24  ACOSTA 25    Hotel        |2\r\n");
+        f.write("Hotel y Restaurante La Posada\r\n 15/03/24  18/03/24  ACOSTA 25    Hotel        |2\r\n" +
+                QByteArray(" ").append(QByteArray::number(1234567890).repeated(13)) + "\r\n");
     }
     const std::vector<Fabrica> ventanas = {
         {"Tarvell",
@@ -472,7 +474,9 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
                  p.anota(g, "-leyendas");
                  g->Command6_Click();
              };
-             MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}, {"Marzo", std::nullopt}}, QString("Consumo"));
+             // Labels that repeat and an empty one: each under its own value.
+             MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}, {"", 80}, {"Enero", 95}, {"Marzo", std::nullopt}},
+                            QString("Consumo"));
          }},
         {"CaleChiq", [idioma](Captions &) { EligeDia("15/03/24", LeeDiccionario(2963, idioma)); }},
         // The viewer in its three modes: plain, choose a line, delete the marked lines.
@@ -486,6 +490,19 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
                  w.resize(p.GetParam().pantalla);
                  p.anotaMostrada(&w, QString::number(modo));
              }
+             // Scrolled sideways to the end of its widest line: the ruler moves with the lines.
+             Lunde &w = ventana<Lunde>();
+             w.List1->horizontalScrollBar()->setValue(w.List1->horizontalScrollBar()->maximum());
+             QApplication::processEvents();
+             p.anota(&w, "-corrida");
+         }},
+        {"Buscando",
+         [](Captions &p) {
+             Buscando &b = ventana<Buscando>();
+             p.anotaMostrada(&b);
+             b.ponBarra(b.anchoTotal() / 2);
+             p.anota(&b, "-mitad");
+             b.hide();
          }},
         // The heading as the customer window sets it, with fields of the most characters a record
         // holds, and a summary of many consumptions of a large total.

@@ -7,9 +7,9 @@
 #include "tools/grafico.h"
 
 #include <QAreaSeries>
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsDropShadowEffect>
@@ -28,6 +28,23 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+QCategoryAxis *EjeFilas(const QList<FilaGrafico> &filas) {
+    auto *x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    x->setStartValue(-0.5);
+    // Axis labels are rich text: the label escaped, then the row number in a comment.
+    for (int i = 0; i < filas.size(); ++i)
+        x->append(filas[i].etiqueta.toHtmlEscaped() + "<!--" + QString::number(i) + "-->", i + 0.5);
+    x->setRange(-0.5, std::max<qsizetype>(filas.size(), 1) - 0.5);
+    return x;
+}
+
+QString EtiquetaDeEje(const QString &categoria) {
+    QString t = categoria.left(categoria.lastIndexOf("<!--"));
+    t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+    return t;
+}
 
 GraficoMS::GraficoMS(QWidget *padre) : QWidget(padre) {
     setObjectName("MSChart1");
@@ -54,20 +71,18 @@ void GraficoMS::redibuja() {
     const bool tresD = tipo <= 7 && tipo % 2 == 0; // the even codes below 8 are the three-dimensional ones
     g->setDropShadowEnabled(tresD);
 
-    QStringList etiquetas;
-    for (const FilaGrafico &f : datos) etiquetas << f.etiqueta;
-    auto ejesCategorias = [&](QAbstractSeries *s) {
-        auto *x = new QBarCategoryAxis;
-        x->append(etiquetas.isEmpty() ? QStringList{QString()} : etiquetas);
+    const auto ejesFilas = [&](QAbstractSeries *s) {
+        QCategoryAxis *x = EjeFilas(datos);
         auto *y = new QValueAxis;
         g->addAxis(x, Qt::AlignBottom);
         g->addAxis(y, Qt::AlignLeft);
         s->attachAxis(x);
         s->attachAxis(y);
-        double min = 0, max = 0;
+        QList<double> valores;
         for (const FilaGrafico &f : datos)
-            if (f.valor) min = qMin(min, *f.valor), max = qMax(max, *f.valor);
-        y->setRange(min, max > min ? max : min + 1);
+            if (f.valor) valores << *f.valor;
+        const RangoValores r = RangoDeValores(valores);
+        y->setRange(r.minimo, r.maximo);
         y->applyNiceNumbers();
     };
     const QPen trazo(QColor(0, 0, 192), tresD ? 4 : 2);
@@ -79,7 +94,7 @@ void GraficoMS::redibuja() {
         auto *s = new QBarSeries;
         s->append(conjunto);
         g->addSeries(s);
-        ejesCategorias(s);
+        ejesFilas(s);
     } else if (tipo >= 2 && tipo <= 7) {
         auto *linea = new QLineSeries;
         linea->setPen(trazo);
@@ -96,17 +111,17 @@ void GraficoMS::redibuja() {
             area->setPen(trazo);
             area->setBrush(QColor(96, 128, 255));
             g->addSeries(area);
-            ejesCategorias(area);
+            ejesFilas(area);
         } else {
             g->addSeries(linea);
-            ejesCategorias(linea);
+            ejesFilas(linea);
         }
     } else if (tipo == 16) {
         auto *puntos = new QScatterSeries;
         for (int i = 0; i < datos.size(); ++i)
-            if (datos[i].valor) puntos->append(i + 1, *datos[i].valor);
+            if (datos[i].valor) puntos->append(i, *datos[i].valor);
         g->addSeries(puntos);
-        g->createDefaultAxes();
+        ejesFilas(puntos);
     } else {
         auto *torta = new QPieSeries;
         for (const FilaGrafico &f : datos)

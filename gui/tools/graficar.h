@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLabel;
@@ -40,6 +41,13 @@ private:
     QChart *grafico_ = nullptr;
     QLabel *pie_;
 };
+
+// The axis under the rows of a chart: one range per row, centred on the row's index (where its point
+// or bar stands), showing the row's own label, also when it is empty or repeats another. The axis takes
+// each label once, so each carries its row number in a part that does not show.
+QCategoryAxis *EjeFilas(const QList<FilaGrafico> &filas);
+// The label a row of EjeFilas shows, from what the axis holds.
+QString EtiquetaDeEje(const QString &categoria);
 
 // The panel's frame: grey, with a dark blue border drawn inside.
 class Graficar : public VentanaDialogo {

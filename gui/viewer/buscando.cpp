@@ -2,6 +2,7 @@
 
 #include "base/colors.h"
 #include "base/geometry.h"
+#include "base/pintado.h"
 #include "platform/clock.h"
 
 #include <QCoreApplication>
@@ -85,10 +86,11 @@ void Buscando::ponBarra(int ancho) {
 }
 
 ProgresoCarga::ProgresoCarga() : ventana_(ventana<Buscando>()) {
-    ventana_.ponBarra(0);
-    ventana_.show();
-    // Shown without taking the focus, so its activation step runs here.
+    // Shown without taking the focus, so its activation step runs here, before it maps: centred, the
+    // bar at 0, black from its first frame, and drawn before the file is read.
     ventana_.activa();
+    ponFondoNativo(&ventana_, Qt::black);
+    muestraDibujada(&ventana_);
     barra_.empieza(ahoraMs());
 }
 
@@ -100,7 +102,7 @@ std::function<void(double)> ProgresoCarga::avance() {
         if (ancho < 0) return;
         ventana_.ponBarra(ancho);
         ventana_.Picture1->repaint();
-        // The window system gets to map and draw the window: a load this long is worth seeing.
+        // The window system gets to draw the bar as it grows.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
 }

@@ -26,7 +26,7 @@ protected:
 };
 
 // MuestraProgreso for one load: Buscando shown (not modal) with the bar at 0 while the guard lives,
-// hidden when it ends. avance() moves the bar with the share read, redrawn at most every 100 ms.
+// hidden when it ends. avance() moves the bar with the share read, redrawn at most every 20 ms.
 class ProgresoCarga {
 public:
     ProgresoCarga();
@@ -37,5 +37,5 @@ public:
 
 private:
     Buscando &ventana_;
-    BarraProgreso barra_;
+    BarraProgreso barra_{20}; // redrawn at most every 20 ms: the bar moves as the bytes are read
 };

@@ -7,6 +7,7 @@ class Form2 : public Ventana {
     Q_OBJECT
 public:
     Form2();
-    // Shown maximised in the given colour, without taking the focus.
-    void cubre(const QColor &color);
+    // Shown maximised over the screen of 'sobre', in the given colour, without taking the focus: at
+    // that size and in that colour from the moment it maps.
+    void cubre(const QColor &color, const QWidget *sobre);
 };

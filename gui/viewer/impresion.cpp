@@ -113,7 +113,10 @@ bool dialogo() {
 // Clears an earlier stop and asks the print dialog; false, with the print marked void, when it is cancelled.
 bool empieza(const OpcionesImpresionVisor &opciones, ResultadoImpresionVisor &r) {
     if (opciones.estado) opciones.estado->cancela = false;
-    if (dialogo()) return true;
+    if (dialogo()) {
+        if (opciones.alEmpezar) opciones.alEmpezar();
+        return true;
+    }
     r.anulada = true;
     return false;
 }

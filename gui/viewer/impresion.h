@@ -23,6 +23,9 @@ struct OpcionesImpresionVisor {
     QString encabezado;  // the company name, upper case
     QString encabezado2; // the second company line
     EstadoImpresion *estado = nullptr;
+    // Runs once the print dialog was accepted, before anything is printed: the window hides its list
+    // and shows its stop button then, so that the list is on show while the dialog is open.
+    std::function<void()> alEmpezar;
     // Lets the window run between two lines (the default processes pending events).
     std::function<void()> dejaCorrer;
     // The stop question: true stops the print. The default asks Yes / No, No by default.

@@ -93,6 +93,9 @@ void Lunde::creaControles() {
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ponTwips(List1, 240, 1680, 19995, 6105);
     ponColorFondo(List1, 0xFFFFFF);
+    // Moves of the mouse over the list reach the window without a button held: they hide the hover label.
+    List1->setMouseTracking(true);
+    List1->viewport()->setMouseTracking(true);
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
     connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { List1_Click(); });
@@ -459,12 +462,13 @@ void Lunde::resizeEvent(QResizeEvent *e) {
 void Lunde::Form_Resize() {
     if (isMinimized()) return;
     Form2 &fondo = ventana<Form2>();
-    fondo.cubre(colorBarraInactiva());
+    fondo.cubre(colorBarraInactiva(), this);
     ponFondo(this, palette().color(QPalette::Button));
     W = width() * TwipsPorPixel;
     H = height() * TwipsPorPixel;
     const QRectF l = twips(List1);
     ponTwips(Text2, 0, TopeRegla(), l.width(), 0.04 * H);
+    reglaBase_ = Text2->geometry();
     List1->hide();
     ponTwips(List1, 0, TopeRegla() + 0.04 * H, 0.99 * W, AltoLista());
     List1->show();
@@ -512,8 +516,8 @@ void Lunde::HScroll1_Change() {
     r.setBold(f.bold());
     Text2->setFont(r);
     if (H > 0) {
-        const QRectF t = twips(Text2);
-        ponTwips(Text2, t.left(), TopeRegla(), t.width(), 0.04 * H);
+        ponTwips(Text2, reglaBase_.x() * TwipsPorPixel, TopeRegla(), reglaBase_.width() * TwipsPorPixel, 0.04 * H);
+        reglaBase_ = Text2->geometry();
     }
     Text2->setText(ReglaPara(LargoMaximo));
     alineaRegla();
@@ -635,7 +639,8 @@ bool Lunde::teclaPrevia(QKeyEvent *k) {
 }
 
 bool Lunde::eventFilter(QObject *o, QEvent *e) {
-    if ((o == List1 || o == List1->viewport()) && e->type() == QEvent::MouseMove) Label3->hide();
+    if ((o == List1 || o == List1->viewport()) && (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter))
+        Label3->hide();
     if (o == List1 && e->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) {

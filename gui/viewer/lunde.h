@@ -108,7 +108,10 @@ public:
     // A marker's left edge, in pixels from the start of the list's text.
     double posicionMarca(int i) const;
     double anchoTexto(const QString &t) const; // in the list's font, pixels
-    void alineaRegla();      // the ruler's first character over the lines' first character
+    // The ruler's first character over the lines' first character as shown, also when the list is
+    // scrolled sideways: the ruler box then starts left of its place (the window hides what lies
+    // outside it) and is as wide as its text needs.
+    void alineaRegla();
 
     // Sort, restore, remove, copy (the view over the untouched copy).
     void Ordena();
@@ -121,6 +124,7 @@ public:
     void Command3D1_Click(); // print the selected lines
     void Command3D3_Click(); // print every line, centred
     void Command6_Click();   // stop the print
+    void empiezaImpresion(); // after the print dialog: commands blocked, the stop button shown, the list hidden
     void Command3D2_Click(); // save the listing
     QString DirExcel;
     void Command3D6_Click(); // export
@@ -141,9 +145,9 @@ private:
     void creaControles();
     void muestraVista(); // the view's lines into the list, in one pass
     void bloqueaComandos(bool bloquea); // while a print runs: every command but the stop
-    void empiezaImpresion();            // commands blocked, the stop button shown, the list hidden
     void vuelveDeImpresion();           // all back, the first line current, the window idle
     QList<QWidget *> bloqueados_;
+    QRect reglaBase_; // the ruler box's place as laid out, before alineaRegla moves it
     void leeTexto();
     void leeHistorial();
     QString resultado_;

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -144,10 +145,17 @@ double Lunde::anchoTexto(const QString &t) const {
 }
 
 void Lunde::alineaRegla() {
+    QRect base = reglaBase_;
+    if (base.isEmpty()) base = Text2->geometry(); // before the first layout
     // A frameless line edit draws its text two pixels inside its margins.
-    const int margen = int(origenTexto()) - Text2->x() - 2;
+    const int inicio = int(origenTexto()) - base.x() - 2;
+    const int margen = std::max(0, inicio);
+    const int x = base.x() + std::min(0, inicio);
+    const int necesario = margen + 4 + QFontMetrics(Text2->font()).horizontalAdvance(Text2->text()) + 2;
+    const QRect r(x, base.y(), std::max(base.right() + 1 - x, necesario), base.height());
+    if (Text2->geometry() != r) Text2->setGeometry(r);
     const QMargins m = Text2->textMargins();
-    if (m.left() != std::max(0, margen)) Text2->setTextMargins(std::max(0, margen), m.top(), m.right(), m.bottom());
+    if (m.left() != margen) Text2->setTextMargins(margen, m.top(), m.right(), m.bottom());
     Text2->setCursorPosition(0);
 }
 
@@ -296,6 +304,7 @@ OpcionesImpresionVisor opcionesImpresion(Lunde &w) {
     o.encabezado = w.EncabezadoEmpresa;
     o.encabezado2 = w.EncabezadoLinea2;
     o.estado = &w.Impresion;
+    o.alEmpezar = [&w] { w.empiezaImpresion(); };
     // The stop question reads its text with the busy flag down.
     o.texto = [&w](int n) {
         w.Ocupado = 0;
@@ -328,7 +337,6 @@ void Lunde::Command3D1_Click() {
         return;
     }
     const Lineas lineas = Modelo->renglones();
-    empiezaImpresion();
     ResultadoImpresionVisor r;
     try {
         r = ImprimeMarcados(lineas, filas, opcionesImpresion(*this));
@@ -346,7 +354,6 @@ void Lunde::Command3D1_Click() {
 
 void Lunde::Command3D3_Click() {
     const Lineas lineas = Modelo->renglones();
-    empiezaImpresion();
     ResultadoImpresionVisor r;
     bool impreso = false;
     try {

@@ -114,6 +114,27 @@ TEST_F(ArchivosHerramientas, TipoDeGrafico) {
     EXPECT_EQ(TiposGrafico[10], 14);
 }
 
+// The value axis keeps room beyond the greatest value, and beyond the least when it is negative; a
+// chart of zeros, or of nothing, still has a range.
+TEST(RangoDeValores, LugarMasAllaDeLosExtremos) {
+    struct Caso {
+        QList<double> valores;
+        double minimo, maximo;
+    } casos[] = {
+        {{5, 5, 5}, 0, 5.5},
+        {{10, 25, 5}, 0, 27.5},
+        {{-3, -3}, -3.3, 0},
+        {{-10, 30}, -14, 34},
+        {{0, 0}, 0, 1},
+        {{}, 0, 1},
+    };
+    for (const Caso &c : casos) {
+        const RangoValores r = RangoDeValores(c.valores);
+        EXPECT_DOUBLE_EQ(r.minimo, c.minimo) << c.valores.size();
+        EXPECT_DOUBLE_EQ(r.maximo, c.maximo) << c.valores.size();
+    }
+}
+
 TEST(CalendarioChico, DiaDeSemanaComoElCalendario) {
     EXPECT_EQ(DiaSemanaFecha(1, 3, 2024), 6);
     EXPECT_EQ(DiaSemanaFecha(1, 1, 2000), 7);

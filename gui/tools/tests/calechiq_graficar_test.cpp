@@ -5,14 +5,19 @@
 #include "shared/settings.h"
 #include "tools/calechiq.h"
 #include "tools/graficar.h"
+#include "tools/grafico.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
+#include <QScatterSeries>
+#include <QValueAxis>
 #include <QChart>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QAreaSeries>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -191,9 +196,11 @@ TEST_F(PruebaGrafico, FilasDeUnaColumnaYTiposDeGrafico) {
         auto *linea = qobject_cast<QLineSeries *>(c->series()[0]);
         ASSERT_TRUE(linea);
         EXPECT_EQ(linea->points(), QList<QPointF>({{0, 10}, {1, 25.5}, {2, 7}}));
-        auto *x = qobject_cast<QBarCategoryAxis *>(c->axes(Qt::Horizontal).value(0));
+        auto *x = qobject_cast<QCategoryAxis *>(c->axes(Qt::Horizontal).value(0));
         ASSERT_TRUE(x);
-        EXPECT_EQ(x->categories(), QStringList({"Ene", "Feb", "Mar", ""}));
+        QStringList etiquetas;
+        for (const QString &k : x->categoriesLabels()) etiquetas << EtiquetaDeEje(k);
+        EXPECT_EQ(etiquetas, QStringList({"Ene", "Feb", "Mar", ""}));
         EXPECT_EQ(c->title(), "Consumos");
         EXPECT_FALSE(c->legend()->isVisible());
 
@@ -228,6 +235,105 @@ TEST_F(PruebaGrafico, FilasDeUnaColumnaYTiposDeGrafico) {
     });
     MuestraGrafico(filas);
     EXPECT_EQ(tipoGuardado(), 3);
+}
+
+// Every row keeps its own label under its own value, in every chart type: an empty label, labels that
+// repeat, 31 rows. The axis holds one range per row, centred on the row's index, where the row's point
+// or bar stands; the pie keeps one slice per positive row, in order, each with its label.
+TEST_F(PruebaGrafico, CadaFilaConSuEtiquetaBajoSuValor) {
+    QList<FilaGrafico> treintaYUna;
+    for (int i = 0; i < 31; ++i) treintaYUna.push_back({i % 3 == 0 ? QString() : QString::number(i % 4), 100 - i});
+    struct Caso {
+        const char *nombre;
+        QList<FilaGrafico> filas;
+    } casos[] = {
+        {"celda vacía", {{"999", 999}, {QString(), 10}, {"10", 10}, {"20", 20}}},
+        {"etiquetas iguales", {{"agua", 5}, {"vino", 5}, {"agua", 3}, {"a<b & c", 7}, {"vino", 1}}},
+        {"vacía sin valor", {{"Ene", 10}, {"", std::nullopt}, {"Ene", 2}}},
+        {"31 filas", treintaYUna},
+    };
+    GraficoMS g(nullptr);
+    for (const Caso &k : casos) {
+        g.datos = k.filas;
+        for (int tipo : TiposGrafico) {
+            if (tipo < 0) continue;
+            SCOPED_TRACE(std::string(k.nombre) + ", tipo " + std::to_string(tipo));
+            g.tipo = tipo;
+            g.redibuja();
+            QChart *c = g.grafico();
+            ASSERT_EQ(c->series().size(), 1);
+            if (auto *torta = qobject_cast<QPieSeries *>(c->series()[0])) {
+                QStringList esperadas, vistas;
+                for (const FilaGrafico &f : k.filas)
+                    if (f.valor && *f.valor > 0) esperadas << f.etiqueta;
+                for (const QPieSlice *s : torta->slices()) vistas << s->label();
+                EXPECT_EQ(vistas, esperadas);
+                continue;
+            }
+            auto *x = qobject_cast<QCategoryAxis *>(c->axes(Qt::Horizontal).value(0));
+            ASSERT_TRUE(x);
+            const QStringList claves = x->categoriesLabels();
+            ASSERT_EQ(claves.size(), k.filas.size());
+            EXPECT_DOUBLE_EQ(x->min(), -0.5);
+            EXPECT_DOUBLE_EQ(x->max(), k.filas.size() - 0.5);
+            for (int i = 0; i < k.filas.size(); ++i) {
+                EXPECT_EQ(EtiquetaDeEje(claves[i]), k.filas[i].etiqueta) << i;
+                EXPECT_DOUBLE_EQ(x->startValue(claves[i]), i - 0.5) << i;
+                EXPECT_DOUBLE_EQ(x->endValue(claves[i]), i + 0.5) << i;
+            }
+            // Where each value stands: row i at i.
+            QList<QPointF> puntos;
+            if (auto *b = qobject_cast<QBarSeries *>(c->series()[0])) {
+                ASSERT_EQ(b->barSets()[0]->count(), k.filas.size());
+                for (int i = 0; i < k.filas.size(); ++i)
+                    EXPECT_EQ(b->barSets()[0]->at(i), k.filas[i].valor.value_or(0)) << i;
+                continue;
+            }
+            if (auto *a = qobject_cast<QAreaSeries *>(c->series()[0])) puntos = a->upperSeries()->points();
+            else puntos = qobject_cast<QXYSeries *>(c->series()[0])->points();
+            // A step spans its row's range: its two ends stand half a row either side of the index.
+            const int paso = tipo == 6 || tipo == 7 ? 2 : 1;
+            ASSERT_EQ(puntos.size() % paso, 0);
+            for (qsizetype j = 0; j < puntos.size(); j += paso) {
+                const double medio = (puntos[j].x() + puntos[j + paso - 1].x()) / 2;
+                const int i = int(std::lround(medio));
+                ASSERT_TRUE(i >= 0 && i < k.filas.size()) << medio;
+                EXPECT_DOUBLE_EQ(medio, i);
+                EXPECT_EQ(puntos[j].y(), k.filas[i].valor.value_or(-1)) << i;
+            }
+        }
+    }
+}
+
+// Room above the greatest value (and below the least, when it is negative): a line of equal values is
+// not drawn on the plot's border.
+TEST_F(PruebaGrafico, LugarSobreElMayorValor) {
+    struct Caso {
+        QList<FilaGrafico> filas;
+        double menor, mayor;
+    } casos[] = {
+        {{{"a", 5}, {"b", 5}, {"c", 5}}, 5, 5},
+        {{{"a", 0.3}, {"b", 0.3}}, 0.3, 0.3},
+        {{{"a", -3}, {"b", -3}}, -3, -3},
+        {{{"a", 10}, {"b", 25.5}, {"c", -7}}, -7, 25.5},
+        {{{"a", 100}, {"b", 100}}, 100, 100},
+    };
+    GraficoMS g(nullptr);
+    for (const Caso &k : casos) {
+        g.datos = k.filas;
+        for (int tipo : {0, 1, 2, 3, 4, 5, 6, 7, 16}) {
+            g.tipo = tipo;
+            g.redibuja();
+            auto *y = qobject_cast<QValueAxis *>(g.grafico()->axes(Qt::Vertical).value(0));
+            ASSERT_TRUE(y) << tipo;
+            EXPECT_GT(y->max(), k.mayor) << tipo << " " << k.mayor;
+            EXPECT_GE(y->max(), 0) << tipo;
+            EXPECT_LE(y->min(), std::min(0.0, k.menor)) << tipo;
+            if (k.menor < 0) {
+                EXPECT_LT(y->min(), k.menor) << tipo;
+            }
+        }
+    }
 }
 
 TEST_F(PruebaGrafico, PanelDeLeyendasEImpresion) {

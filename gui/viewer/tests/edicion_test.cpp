@@ -2,10 +2,13 @@
 // the window, headless, and with the viewer program and a scripted operator.
 #include "base/colors.h"
 #include "base/geometry.h"
+#include "base/pintado.h"
+#include "customers/datoscliente.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "reservations/controls.h"
 #include "shared/dictionary.h"
+#include "tools/graficar.h"
 #include "viewer/buscando.h"
 #include "viewer/editalunde.h"
 #include "viewer/form2.h"
@@ -17,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 QString dicho(int n) { return LeeDiccionario(n, 1); }
@@ -157,15 +161,18 @@ TEST_F(Edicion, BuscandoDuranteLaCarga) {
     QByteArray b;
     for (int i = 0; i < 20480; ++i) b += "renglon " + QByteArray::number(i % 10) + "........\r\n";
     texto(b);
-    // Each reading of the clock lies 60 ms after the one before.
+    // Each reading of the clock lies 12 ms after the one before.
     qint64 ms = 0;
-    Reloj::fija([&ms] { return QDateTime::fromMSecsSinceEpoch(1700000000000 + (ms += 60)); });
+    Reloj::fija([&ms] { return QDateTime::fromMSecsSinceEpoch(1700000000000 + (ms += 12)); });
     struct Visto : QObject {
         QStringList pasos;
+        QPoint centro;
         bool eventFilter(QObject *o, QEvent *e) override {
             if (o->objectName() == "Buscando" && e->type() == QEvent::Show) {
                 auto *v = static_cast<Buscando *>(o);
                 pasos << "muestra " + QString::number(v->Picture1->width()) + (v->isModal() ? " modal" : "");
+                // Centred before it maps (the design screen of 800 x 600 pixels here).
+                centro = v->geometry().center();
             } else if (o->objectName() == "Buscando" && e->type() == QEvent::Hide) {
                 pasos << "oculta";
             } else if (o->objectName() == "Picture1" && e->type() == QEvent::Resize &&
@@ -186,8 +193,10 @@ TEST_F(Edicion, BuscandoDuranteLaCarga) {
     ASSERT_GE(visto.pasos.size(), 3);
     EXPECT_EQ(visto.pasos.first(), "muestra 0");
     EXPECT_EQ(visto.pasos.last(), "oculta");
-    // Seven reports of the load (one per 64 KB and the whole), each reading of the clock 60 ms after the
-    // one before: the bar is redrawn at most every 100 ms, growing, never past its whole width.
+    EXPECT_NEAR(visto.centro.x(), 400, 2);
+    EXPECT_NEAR(visto.centro.y(), 300, 2);
+    // Six reports of the load (one per 64 KB read and the whole), each reading of the clock 12 ms after
+    // the one before: the bar is redrawn at most every 20 ms, growing, never past its whole width.
     const int total = v.Picture2->width();
     int ultimo = 0, dibujos = 0;
     for (const QString &p : visto.pasos.mid(1, visto.pasos.size() - 2)) {
@@ -199,7 +208,7 @@ TEST_F(Edicion, BuscandoDuranteLaCarga) {
         ++dibujos;
     }
     EXPECT_GE(dibujos, 2);
-    EXPECT_LT(dibujos, 7);
+    EXPECT_LT(dibujos, 6);
 }
 
 TEST_F(Edicion, BuscandoSeMuestraCentradoYNegro) {
@@ -227,11 +236,17 @@ TEST_F(Edicion, Form2SoloDuranteLaDistribucion) {
     Lunde &w = abre({});
     struct Visto : QObject {
         QStringList pasos;
+        QRect geometria;
+        QColor color;
         bool eventFilter(QObject *o, QEvent *e) override {
             if (o->objectName() != "Form2") return false;
             auto *f = static_cast<QWidget *>(o);
-            if (e->type() == QEvent::Show)
+            if (e->type() == QEvent::Show) {
                 pasos << QString("muestra%1").arg(f->windowState() & Qt::WindowMaximized ? " maximizada" : "");
+                // Over the screen and in its colour before it maps.
+                geometria = f->geometry();
+                color = fondo(f);
+            }
             if (e->type() == QEvent::Hide) pasos << "oculta";
             return false;
         }
@@ -245,6 +260,27 @@ TEST_F(Edicion, Form2SoloDuranteLaDistribucion) {
     EXPECT_EQ(visto.pasos.last(), "oculta");
     EXPECT_TRUE(ventana<Form2>().isHidden());
     EXPECT_EQ(fondo(&ventana<Form2>()), fondo(w.Label5));
+    EXPECT_EQ(visto.geometria, w.screen()->availableGeometry());
+    EXPECT_EQ(visto.color, fondo(w.Label5));
+}
+
+// The windows whose title bar carries no minimise, maximise or close box: the window manager is told
+// that they can only be moved (their size is fixed). The chart viewer keeps its maximise and close boxes.
+TEST_F(Edicion, CajasDeLaBarraDeTitulo) {
+    Buscando &b = ventana<Buscando>();
+    VentanaDatosCliente d;
+    for (QWidget *v : std::initializer_list<QWidget *>{&b, &d}) {
+        SCOPED_TRACE(v->objectName().toStdString());
+        EXPECT_FALSE(v->windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+        const auto p = PistasMotif(v);
+        ASSERT_TRUE(p);
+        EXPECT_EQ((*p)[0], 3u); // functions and decorations given
+        EXPECT_EQ((*p)[1], 4u); // move only
+        EXPECT_EQ((*p)[2], 2u | 8u); // border and title
+    }
+    Graficar g;
+    EXPECT_FALSE(PistasMotif(&g));
+    EXPECT_FALSE(g.windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
 // --- With the viewer program ---

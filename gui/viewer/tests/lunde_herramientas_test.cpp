@@ -198,6 +198,48 @@ std::set<int> columnasOscuras(const QImage &img, const QRect &r) {
     return c;
 }
 
+// The ruler's glyphs against those of list line 'fila' (which repeats the ruler) in the window's
+// picture, over the part of the line on show: every dark column of one is a dark column of the other.
+void reglaSobreLinea(Lunde &w, int fila, const QString &captura = {}, int tolerancia = 0) {
+    QApplication::processEvents();
+    const QImage img = w.grab().toImage();
+    const QRect item = w.List1->visualRect(w.Modelo->index(fila));
+    const QRect vista(w.List1->viewport()->mapTo(&w, QPoint(0, 0)), w.List1->viewport()->size());
+    // Up to the end of the line's text (the ruler runs one character further), within the list.
+    const int fin = std::min(int(w.origenTexto() + w.anchoTexto(w.Modelo->texto(fila))), vista.right());
+    QRect enLista(w.List1->viewport()->mapTo(&w, item.topLeft()), item.size());
+    enLista.setLeft(std::max(enLista.left(), vista.left()));
+    enLista.setRight(fin);
+    QRect enRegla = w.Text2->geometry();
+    enRegla.setLeft(enLista.left());
+    enRegla.setRight(fin);
+    const std::set<int> a = columnasOscuras(img, enLista.adjusted(2, 1, -2, -1));
+    const std::set<int> b = columnasOscuras(img, enRegla.adjusted(2, 1, -2, -1));
+    ASSERT_GT(a.size(), 50u);
+    std::vector<int> soloA, soloB;
+    if (tolerancia == 0) {
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(soloA));
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(soloB));
+    } else {
+        // A scrolled line is drawn from the first character on show, at a whole pixel: its glyphs may
+        // stand a pixel off those of the ruler; a character off would be several pixels. The glyphs cut
+        // by the list's edges are left out.
+        const int letra = int(std::ceil(w.Delegado->anchoCaracter(w.List1->font())));
+        const int desde = enLista.left() + letra + tolerancia, hasta = fin - letra - tolerancia;
+        const auto sinPar = [&](const std::set<int> &x, const std::set<int> &y, std::vector<int> &fuera) {
+            for (int c : x)
+                if (c > desde && c < hasta && y.lower_bound(c - tolerancia) == y.upper_bound(c + tolerancia))
+                    fuera.push_back(c);
+        };
+        sinPar(a, b, soloA);
+        sinPar(b, a, soloB);
+    }
+    EXPECT_TRUE(soloA.empty() && soloB.empty())
+        << ::testing::PrintToString(soloA) << " / " << ::testing::PrintToString(soloB) << " list " << enLista.x()
+        << "+" << enLista.width() << " ruler " << enRegla.x() << "+" << enRegla.width();
+    if (!captura.isEmpty()) guardaCaptura(img, captura);
+}
+
 TEST_F(Herramientas, LaReglaCaeSobreLasColumnasEnAmbasFuentes) {
     // The second line repeats the ruler, so each ruler glyph must lie over the same glyph of the line.
     const QString regla = Columnas::TextoRegla.mid(1, 60);
@@ -210,24 +252,58 @@ TEST_F(Herramientas, LaReglaCaeSobreLasColumnasEnAmbasFuentes) {
             w.resize(w.width() + 10, w.height());
         }
         if (vuelta == 2) w.Command10->click(); // bold
-        QApplication::processEvents();
-        const QImage img = w.grab().toImage();
-        const QRect item = w.List1->visualRect(w.Modelo->index(1));
-        // Up to the end of the line's text (the ruler runs one character further).
-        const int fin = int(w.origenTexto() + w.anchoTexto(lineas(w)[1]));
-        QRect enLista(w.List1->viewport()->mapTo(&w, item.topLeft()), item.size());
-        enLista.setRight(fin);
-        QRect enRegla = w.Text2->geometry();
-        enRegla.setRight(fin);
-        const std::set<int> a = columnasOscuras(img, enLista.adjusted(2, 1, -2, -1));
-        const std::set<int> b = columnasOscuras(img, enRegla.adjusted(2, 1, -2, -1));
-        ASSERT_GT(a.size(), 50u);
-        std::vector<int> soloA, soloB;
-        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(soloA));
-        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(soloB));
-        EXPECT_EQ(a, b) << ::testing::PrintToString(soloA) << " / " << ::testing::PrintToString(soloB) << " list "
-                        << enLista.x() << "+" << enLista.width() << " ruler " << enRegla.x() << "+" << enRegla.width();
-        if (vuelta == 3) guardaCaptura(img, "lunde_regla");
+        reglaSobreLinea(w, 1, vuelta == 3 ? "lunde_regla" : "");
+    }
+}
+
+// A line wider than the list, the list scrolled sideways at two font sizes (by its scroll bar, by a
+// search, by the keys): the ruler moves with the lines, so its character p stays over character p of
+// every line as shown, and a ruler selection made by the mouse after the scroll names the columns under it.
+TEST_F(Herramientas, LaReglaSigueALaListaCorridaDeLado) {
+    QStringList l = {"cabecera", Columnas::TextoRegla.mid(1)}; // 130 characters
+    // Numbers at the shown characters 109-111, 112-114 (the sort key below) and 115-117.
+    const char *numeros[3][3] = {{"905", "300", "100"}, {"807", "100", "300"}, {"702", "200", "200"}};
+    for (auto &n : numeros) l << QString(107, '-') + n[0] + n[1] + n[2] + QString(14, '-');
+    texto(l);
+    Lunde &w = abre();
+    ASSERT_EQ(w.Text2->text(), Columnas::TextoRegla.left(130));
+    for (int tamano : {10, 16}) {
+        SCOPED_TRACE(tamano);
+        w.HScroll1->setValue(tamano);
+        QApplication::processEvents(); // the list lays its lines out anew: the scroll bar's range
+        QScrollBar *h = w.List1->horizontalScrollBar();
+        ASSERT_GT(h->maximum(), 0);
+        for (int valor : {h->maximum() / 3, h->maximum()}) {
+            SCOPED_TRACE(valor);
+            h->setValue(valor); // the scroll bar, as the operator drags it
+            reglaSobreLinea(w, 1, tamano == 16 && valor == h->maximum() ? "lunde_regla_corrida" : "", 1);
+        }
+        h->setValue(0);
+        for (int i = 0; i < 30; ++i) h->triggerAction(QAbstractSlider::SliderSingleStepAdd); // its arrows, its keys
+        EXPECT_GT(h->value(), 0);
+        reglaSobreLinea(w, 1, {}, 1);
+        h->setValue(h->maximum() / 2);
+        buscaConEnter(w, "300"); // a search finds a line and the list brings it into view
+        reglaSobreLinea(w, 1, {}, 1);
+
+        // After the scroll, a mouse selection over the list's characters 112 to 114 selects them.
+        h->setValue(h->maximum());
+        const double ancho = w.Delegado->anchoCaracter(w.List1->font());
+        const auto borde = [&](int p) { return int(std::lround(w.origenTexto() + (p - 1) * ancho)) - w.Text2->x(); };
+        const int y = w.Text2->height() / 2;
+        QTest::mousePress(w.Text2, Qt::LeftButton, {}, QPoint(borde(112) + 1, y));
+        QTest::mouseMove(w.Text2, QPoint(borde(115) + 1, y));
+        QTest::mouseRelease(w.Text2, Qt::LeftButton, {}, QPoint(borde(115) + 1, y));
+        EXPECT_EQ(w.Text2->selectionStart(), 111);
+        EXPECT_EQ(w.Text2->selectedText(), Columnas::TextoRegla.mid(111, 3)); // "..1"
+        EXPECT_EQ(w.Modelo->tramo(2, 111, 3), "300");
+        w.Command7->click(); // sorted by those columns; the heading is too short for a key
+        const QStringList vista = lineas(w);
+        QStringList claves;
+        for (const QString &v : vista) claves << v.mid(111, 3);
+        EXPECT_EQ(claves, (QStringList{"..1", "100", "200", "300"}));
+        w.Command8->click();
+        w.Text2->deselect();
     }
 }
 
@@ -481,6 +557,32 @@ TEST_F(ImprimeVentana, TresDeDiezMarcadas) {
     EXPECT_TRUE(w.List1->isVisible());
     EXPECT_FALSE(w.Command6->isVisible());
     EXPECT_TRUE(w.ListadoImpreso.isEmpty());
+}
+
+// Both prints show the list while the print dialog is open; it is hidden, with the stop button on
+// show, only once the dialog was accepted and the lines print. A cancelled dialog leaves it on show.
+TEST_F(ImprimeVentana, LaListaSeVeConElDialogo) {
+    texto({"a", "b", "c"});
+    Lunde &w = abre();
+    QStringList visto;
+    bool acepta = true;
+    fijaDialogoImprimir([&](int &) {
+        visto << QString("dialogo lista %1 parar %2").arg(w.List1->isVisible()).arg(w.Command6->isVisible());
+        return acepta;
+    });
+    alDibujar = [&](const QString &t) {
+        if (t == "  a") visto << QString("imprime lista %1 parar %2").arg(w.List1->isVisible()).arg(w.Command6->isVisible());
+    };
+    for (bool a : {true, false}) {
+        acepta = a;
+        marca(w, {0, 1});
+        w.Command3D1->click();
+        w.Command3D3->click();
+        EXPECT_TRUE(w.List1->isVisible());
+        EXPECT_FALSE(w.Command6->isVisible());
+    }
+    EXPECT_EQ(visto, (QStringList{"dialogo lista 1 parar 0", "imprime lista 0 parar 1", "dialogo lista 1 parar 0",
+                                  "imprime lista 0 parar 1", "dialogo lista 1 parar 0", "dialogo lista 1 parar 0"}));
 }
 
 TEST_F(ImprimeVentana, PararConNoTrasLaSegundaDeCinco) {

@@ -225,6 +225,21 @@ TEST_F(LundePrueba, ArranqueMaximizadoReglaSobreSusColumnas) {
     }
 }
 
+// The hover label of a button hides as soon as the mouse moves over the list.
+TEST_F(LundePrueba, EtiquetaFlotanteSeOcultaSobreLaLista) {
+    texto("uno\r\ndos\r\n");
+    Lunde &w = abre();
+    QTest::mouseMove(w.Command15, QPoint(5, 5));
+    ASSERT_TRUE(w.Label3->isVisible());
+    EXPECT_EQ(w.Label3->text(), " " + LeeDiccionario(1308, 1) + " ");
+    QTest::mouseMove(w.List1->viewport(), QPoint(40, 8));
+    EXPECT_FALSE(w.Label3->isVisible());
+    QTest::mouseMove(w.Command1, QPoint(5, 5));
+    EXPECT_TRUE(w.Label3->isVisible());
+    QTest::mouseMove(w.List1->viewport(), QPoint(60, 30));
+    EXPECT_FALSE(w.Label3->isVisible());
+}
+
 TEST_F(LundePrueba, EscTerminaSinRespuesta) {
     texto("a\r\n");
     Lunde &w = abre("ver");
