@@ -111,18 +111,23 @@ void ListaPeriodo(VentanaTarvell &w) {
     }
 }
 
+ListadoBorrado PreparaBorrado(VentanaTarvell &w) {
+    ListadoBorrado b = ArmaListadoBorrado(TextosDeVentana(w));
+    if (b.casillas > 0) {
+        muestraCuenta(w, b.conFecha);
+        w.List2->clear();
+        w.List2->addItems(b.textoClaves());
+    }
+    if (!b.claves.empty()) EscribeTextoBytes(b.texto.bytes());
+    return b;
+}
+
 void BorraReservas(VentanaTarvell &w) {
     ajustes().TemaAyuda = "15";
     if (VisorEsperando()) return; // one request at a time
     try {
-        const ListadoBorrado b = ArmaListadoBorrado(TextosDeVentana(w));
-        if (b.casillas > 0) {
-            muestraCuenta(w, b.conFecha);
-            w.List2->clear();
-            w.List2->addItems(b.textoClaves());
-        }
+        const ListadoBorrado b = PreparaBorrado(w);
         if (!b.claves.empty()) {
-            EscribeTextoBytes(b.texto.bytes());
             const QStringList marcadas = EligeBorrados();
             const ResultadoBorrado r = LiberaBorrados(ClavesDeBorrado(marcadas), b);
             if (r.sinBorrar > 0)
