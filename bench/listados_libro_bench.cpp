@@ -83,8 +83,9 @@ static void ListadoDeBorrado(benchmark::State &st) {
 BENCHMARK(ListadoDeBorrado)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 namespace {
-// The seconds that the start-up probe reports for a mode ("borrado" or "piso"), run on a root.
-double sonda(const QString &modo, const QString &raiz, const QString &intercambio) {
+// The wall-clock and processor seconds that the start-up probe reports for a mode ("borrado" or
+// "piso"), run on a root.
+std::pair<double, double> sonda(const QString &modo, const QString &raiz, const QString &intercambio) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -94,31 +95,45 @@ double sonda(const QString &modo, const QString &raiz, const QString &intercambi
     p.start(QStringLiteral(TARVELL_BIN_DIR) + "/arranque_sonda", {modo});
     if (!p.waitForFinished(300000) || p.exitCode() != 0) throw std::runtime_error("the probe failed");
     const QByteArray salida = p.readAllStandardOutput();
-    const qsizetype i = salida.indexOf("segundos:");
-    if (i < 0) throw std::runtime_error("the probe said nothing");
-    return salida.mid(i + 9).split('\n').value(0).trimmed().toDouble();
+    auto valor = [&salida](const char *nombre) {
+        const qsizetype i = salida.indexOf(nombre);
+        if (i < 0) throw std::runtime_error("the probe said nothing");
+        return salida.mid(i + qsizetype(std::strlen(nombre))).split('\n').value(0).trimmed().toDouble();
+    };
+    return {valor("segundos:"), valor("cpu:")};
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 } // namespace
 
 // The deletion button up to the start of the viewer (listing, keys, texto), the first click in a
 // fresh program, against the floor timed in the same way: one read of reservas.dat and clientes.d2
-// into new memory. Both in turns; each figure the median of its runs.
+// into new memory. Both in turns; each figure the median of its runs, by the wall clock ("x_piso") and
+// by processor time ("x_piso_cpu").
 static void BotonBorrarPrimerClic(benchmark::State &st) {
     Libro &l = libro(int(st.range(0)));
     QTemporaryDir intercambio;
     const QString raiz = l.dir.path();
     for (auto _ : st) sonda("borrado", raiz, intercambio.path());
-    std::vector<double> boton, piso;
-    for (int i = 0; i < 9; ++i) {
-        piso.push_back(sonda("piso", raiz, intercambio.path()));
-        boton.push_back(sonda("borrado", raiz, intercambio.path()));
+    std::vector<double> boton, piso, botonCpu, pisoCpu;
+    for (int i = 0; i < 15; ++i) {
+        const auto [p, pc] = sonda("piso", raiz, intercambio.path());
+        const auto [b, bc] = sonda("borrado", raiz, intercambio.path());
+        piso.push_back(p);
+        pisoCpu.push_back(pc);
+        boton.push_back(b);
+        botonCpu.push_back(bc);
     }
-    std::sort(boton.begin(), boton.end());
-    std::sort(piso.begin(), piso.end());
-    const double b = boton[boton.size() / 2], p = piso[piso.size() / 2];
+    const double b = mediana(boton), p = mediana(piso), bc = mediana(botonCpu), pc = mediana(pisoCpu);
     st.counters["x_piso"] = b / p;
     st.counters["boton_ms"] = b * 1000;
     st.counters["piso_ms"] = p * 1000;
+    st.counters["x_piso_cpu"] = bc / pc;
+    st.counters["boton_cpu_ms"] = bc * 1000;
+    st.counters["piso_cpu_ms"] = pc * 1000;
 }
 BENCHMARK(BotonBorrarPrimerClic)->Arg(30000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,8 @@
 // benchmark's floor is vacia_sonda, which links Qt Widgets only.
 // "borrado" starts the reservation program on $TARVELL_ROOT and then times the deletion button's work
 // up to the start of the viewer, the first click of a fresh process; "piso" times instead one read of
-// reservas.dat and clientes.d2 into new memory. Either prints "segundos: s" and ends.
+// reservas.dat and clientes.d2 into new memory. Either prints "segundos: s" (wall clock) and "cpu: s"
+// (the process's processor time, steadier on a busy machine) and ends.
 #include "base/fuentes_adelantadas.h"
 #include "base/window.h"
 #include "fin_sonda.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <ctime>
 #include <memory>
 #include <unistd.h>
 
@@ -50,12 +52,18 @@ int cronometraBorrado(bool piso) {
     QCoreApplication::processEvents();
     VentanaTarvell &w = ventana<VentanaTarvell>();
     const QString kev = qEnvironmentVariable("TARVELL_ROOT") + "/c/kev";
+    auto cpu = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double c0 = cpu();
     const auto a = std::chrono::steady_clock::now();
     qint64 testigo = 0;
     if (piso) testigo = leeEnMemoriaNueva(kev + "/reservas.dat") + leeEnMemoriaNueva(kev + "/clientes.d2");
     else testigo = PreparaBorrado(w).conFecha;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-    std::printf("segundos: %.9f\ntestigo: %lld\n", s, static_cast<long long>(testigo));
+    std::printf("segundos: %.9f\ncpu: %.9f\ntestigo: %lld\n", s, cpu() - c0, static_cast<long long>(testigo));
     std::fflush(stdout);
     return 0;
 }
