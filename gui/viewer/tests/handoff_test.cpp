@@ -179,7 +179,9 @@ TEST_F(Traspaso, BorraLaGemelaMarcadaYNoLaOtra) {
             EXPECT_EQ(QuitaBlancos(ahora[size_t(k - 1)].Nota), k == c.cambiada ? "CAMBIADA" : "NOTA") << k;
         }
         ASSERT_EQ(mensajes.size(), c.avisos);
-        if (c.avisos > 0) EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradas, 1).arg(1));
+        if (c.avisos > 0) {
+            EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradas, 1).arg(1));
+        }
         // The next round's viewer starts once this one has ended.
         const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
