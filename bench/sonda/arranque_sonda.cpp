@@ -11,6 +11,7 @@
 #include "base/fuentes_adelantadas.h"
 #include "base/window.h"
 #include "fin_sonda.h"
+#include "../ratio.h"
 #include "reservations/listados.h"
 #include "reservations/listings.h"
 #include "reservations/program.h"
@@ -24,26 +25,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <ctime>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 // A whole file read into memory taken for it.
 qint64 leeEnMemoriaNueva(const QString &ruta) {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const off_t largo = ::lseek(fd, 0, SEEK_END);
-    std::unique_ptr<char[]> b(new char[size_t(largo)]);
-    qint64 hecho = 0;
-    while (hecho < largo) {
-        const ssize_t n = ::pread(fd, b.get() + hecho, size_t(largo - hecho), hecho);
-        if (n <= 0) break;
-        hecho += n;
-    }
-    ::close(fd);
-    return hecho + b[size_t(largo / 2)];
+    std::unique_ptr<char[]> b;
+    const long hecho = banco::leeArchivo(ruta, [&b](size_t largo) {
+        b.reset(new char[largo + 1]);
+        return b.get();
+    });
+    return hecho + b[size_t(hecho / 2)];
 }
 
 // The deletion button's first click (or the floor) after the program has started: its seconds.
