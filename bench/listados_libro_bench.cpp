@@ -1,6 +1,7 @@
 // The reservation listings and the search for a free slot over a large book, each against one plain
 // read of reservas.dat ("x_piso"); the day and deletion listings also report the memory they take at
-// their peak over the size of the file ("memoria_x_archivo").
+// their peak over the size of the file ("memoria_x_archivo"). The deletion button is also timed at its
+// first click in a fresh program, against one read of reservas.dat and clientes.d2 into new memory.
 #include "libro.h"
 
 #include "reservations/bookwriter.h"
@@ -9,11 +10,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <malloc.h>
 #include <string>
 
@@ -76,6 +81,61 @@ static void ListadoDeBorrado(benchmark::State &st) {
     conMemoria(st, l, [] { return ArmaListadoBorrado(textos()).conFecha; });
 }
 BENCHMARK(ListadoDeBorrado)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+namespace {
+// The wall-clock and processor seconds that the start-up probe reports for a mode ("borrado" or
+// "piso"), run on a root.
+std::pair<double, double> sonda(const QString &modo, const QString &raiz, const QString &intercambio) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TARVELL_ROOT", raiz);
+    env.insert("XDG_RUNTIME_DIR", intercambio); // the exchange folders it leaves go with the benchmark
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TARVELL_BIN_DIR) + "/arranque_sonda", {modo});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) throw std::runtime_error("the probe failed");
+    const QByteArray salida = p.readAllStandardOutput();
+    auto valor = [&salida](const char *nombre) {
+        const qsizetype i = salida.indexOf(nombre);
+        if (i < 0) throw std::runtime_error("the probe said nothing");
+        return salida.mid(i + qsizetype(std::strlen(nombre))).split('\n').value(0).trimmed().toDouble();
+    };
+    return {valor("segundos:"), valor("cpu:")};
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+// The deletion button up to the start of the viewer (listing, keys, texto), the first click in a
+// fresh program, against the floor timed in the same way: one read of reservas.dat and clientes.d2
+// into new memory. Both in turns; each figure the median of its runs, by the wall clock ("x_piso") and
+// by processor time ("x_piso_cpu").
+static void BotonBorrarPrimerClic(benchmark::State &st) {
+    Libro &l = libro(int(st.range(0)));
+    QTemporaryDir intercambio;
+    const QString raiz = l.dir.path();
+    for (auto _ : st) sonda("borrado", raiz, intercambio.path());
+    std::vector<double> boton, piso, botonCpu, pisoCpu;
+    for (int i = 0; i < 15; ++i) {
+        const auto [p, pc] = sonda("piso", raiz, intercambio.path());
+        const auto [b, bc] = sonda("borrado", raiz, intercambio.path());
+        piso.push_back(p);
+        pisoCpu.push_back(pc);
+        boton.push_back(b);
+        botonCpu.push_back(bc);
+    }
+    const double b = mediana(boton), p = mediana(piso), bc = mediana(botonCpu), pc = mediana(pisoCpu);
+    st.counters["x_piso"] = b / p;
+    st.counters["boton_ms"] = b * 1000;
+    st.counters["piso_ms"] = p * 1000;
+    st.counters["x_piso_cpu"] = bc / pc;
+    st.counters["boton_cpu_ms"] = bc * 1000;
+    st.counters["piso_cpu_ms"] = pc * 1000;
+}
+BENCHMARK(BotonBorrarPrimerClic)->Arg(30000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 // A book of n slots all in use but the last, so that the search for a free slot reads them all.

@@ -26,22 +26,30 @@ double mediana(F &&f, int veces = 31) {
     return t[t.size() / 2];
 }
 
-// One plain read of a whole file into a reused buffer: open, read, close.
-inline long leePlano(const QString &ruta) {
-    static std::vector<char> buf;
+// A whole file read into memory that 'memoria(largo)' gives: open, read, close. The bytes read.
+template <class M> long leeArchivo(const QString &ruta, M &&memoria) {
     const QByteArray h = QFile::encodeName(ruta);
     const int fd = ::open(h.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     const off_t largo = ::lseek(fd, 0, SEEK_END);
-    if (buf.size() < size_t(largo)) buf.resize(size_t(largo));
+    char *buf = memoria(size_t(largo));
     long hecho = 0;
     while (hecho < largo) {
-        const ssize_t n = ::pread(fd, buf.data() + hecho, size_t(largo - hecho), hecho);
+        const ssize_t n = ::pread(fd, buf + hecho, size_t(largo - hecho), hecho);
         if (n <= 0) break;
         hecho += n;
     }
     ::close(fd);
     return hecho;
+}
+
+// One plain read of a whole file into a reused buffer.
+inline long leePlano(const QString &ruta) {
+    static std::vector<char> buf;
+    return leeArchivo(ruta, [](size_t largo) {
+        if (buf.size() < largo) buf.resize(largo);
+        return buf.data();
+    });
 }
 
 } // namespace banco

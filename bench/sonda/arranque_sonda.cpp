@@ -4,19 +4,69 @@
 // exchange folder (its texto) and ends once its window has been shown, laid out and painted whole; with
 // SONDA_MEMORIA=1 it prints its peak resident size first. This program links what tarvell links; the
 // benchmark's floor is vacia_sonda, which links Qt Widgets only.
+// "borrado" starts the reservation program on $TARVELL_ROOT and then times the deletion button's work
+// up to the start of the viewer, the first click of a fresh process; "piso" times instead one read of
+// reservas.dat and clientes.d2 into new memory. Either prints "segundos: s" (wall clock) and "cpu: s"
+// (the process's processor time, steadier on a busy machine) and ends.
 #include "base/fuentes_adelantadas.h"
+#include "base/window.h"
 #include "fin_sonda.h"
+#include "../ratio.h"
+#include "reservations/listados.h"
+#include "reservations/listings.h"
 #include "reservations/program.h"
+#include "reservations/tarvell.h"
 #include "viewer/lunde.h"
 
 
 #include <QApplication>
+#include <QFile>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace {
+// A whole file read into memory taken for it.
+qint64 leeEnMemoriaNueva(const QString &ruta) {
+    std::unique_ptr<char[]> b;
+    const long hecho = banco::leeArchivo(ruta, [&b](size_t largo) {
+        b.reset(new char[largo + 1]);
+        return b.get();
+    });
+    return hecho + b[size_t(hecho / 2)];
+}
+
+// The deletion button's first click (or the floor) after the program has started: its seconds.
+int cronometraBorrado(bool piso) {
+    IniciaTarvell();
+    QCoreApplication::processEvents();
+    VentanaTarvell &w = ventana<VentanaTarvell>();
+    const QString kev = qEnvironmentVariable("TARVELL_ROOT") + "/c/kev";
+    auto cpu = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double c0 = cpu();
+    const auto a = std::chrono::steady_clock::now();
+    qint64 testigo = 0;
+    if (piso) testigo = leeEnMemoriaNueva(kev + "/reservas.dat") + leeEnMemoriaNueva(kev + "/clientes.d2");
+    else testigo = PreparaBorrado(w).conFecha;
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    std::printf("segundos: %.9f\ncpu: %.9f\ntestigo: %lld\n", s, cpu() - c0, static_cast<long long>(testigo));
+    std::fflush(stdout);
+    return 0;
+}
+} // namespace
 
 int main(int argc, char **argv) {
     const bool tarvell = argc > 1 && std::strcmp(argv[1], "tarvell") == 0;
     const bool lunde = argc > 2 && std::strcmp(argv[1], "lunde") == 0;
+    const bool borrado = argc > 1 && std::strcmp(argv[1], "borrado") == 0;
+    const bool piso = argc > 1 && std::strcmp(argv[1], "piso") == 0;
     FuentesAdelantadas fuentes; // as main does
     QApplication app(argc, argv);
     fuentes.espera();
@@ -28,6 +78,7 @@ int main(int argc, char **argv) {
         sonda::informaMemoria();
         ::_exit(0);
     }
+    if (borrado || piso) ::_exit(cronometraBorrado(piso));
     sonda::FinAlMostrarse fin(tarvell ? "Tarvell" : "Vacia");
     app.installEventFilter(&fin);
     if (tarvell) {

@@ -11,11 +11,12 @@
 #include "products/directories.h"
 #include "shared/dictionary.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <tuple>
 
 namespace {
 
@@ -486,47 +487,37 @@ ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, co
 }
 
 namespace {
+// A listed slot of the deletion listing (start, end and customer above 0), as read.
+struct CasillaListada {
+    int casilla;
+    float ini, fin, cliente;
+    qint16 tipo;
+    quint64 huella; // HuellaReserva of the slot as listed
+};
+
 QString claveTexto(const CasillaListada &c) { return seisDigitos(c.ini) + " " + Formato(c.casilla, "000000"); }
 
-// Indexes of 'claves' in the order of their keys "yymmdd ssssss" as texts. When every start date is a
-// whole number below 10^6 and every slot below 10^6, the texts order as date and slot do: two stable
-// counting passes of 10 bits over the date, on date and index packed in one number, keep slot order.
-std::vector<quint32> ordenDeClaves(const std::vector<CasillaListada> &claves, bool simples) {
-    const size_t n = claves.size();
-    std::vector<quint32> orden(n);
-    if (!simples) {
-        std::vector<std::pair<QString, quint32>> texto;
-        for (size_t i = 0; i < n; ++i) texto.emplace_back(claveTexto(claves[i]), quint32(i));
-        std::sort(texto.begin(), texto.end());
-        for (size_t i = 0; i < n; ++i) orden[i] = texto[i].second;
-        return orden;
-    }
-    std::vector<quint64> a(n), b(n);
-    for (size_t i = 0; i < n; ++i) a[i] = quint64(quint32(claves[i].ini)) << 32 | i;
-    for (int desplazamiento : {32, 42}) {
-        std::array<size_t, 1025> cuenta{};
-        for (quint64 v : a) ++cuenta[((v >> desplazamiento) & 1023u) + 1];
-        for (size_t d = 1; d < cuenta.size(); ++d) cuenta[d] += cuenta[d - 1];
-        for (quint64 v : a) b[cuenta[(v >> desplazamiento) & 1023u]++] = v;
-        std::swap(a, b);
-    }
-    for (size_t i = 0; i < n; ++i) orden[i] = quint32(a[i]);
+// Indexes of 'claves' in the order of their keys "yymmdd ssssss" as texts (start dates that are not
+// whole numbers below 10^6, or slots past 999999, where that order is not date and slot order).
+std::vector<quint32> ordenDeClaves(const std::vector<CasillaListada> &claves) {
+    std::vector<std::pair<QString, quint32>> texto;
+    texto.reserve(claves.size());
+    for (size_t i = 0; i < claves.size(); ++i) texto.emplace_back(claveTexto(claves[i]), quint32(i));
+    std::sort(texto.begin(), texto.end());
+    std::vector<quint32> orden(claves.size());
+    for (size_t i = 0; i < claves.size(); ++i) orden[i] = texto[i].second;
     return orden;
-}
-
-bool clavesSimples(const std::vector<CasillaListada> &claves) {
-    int n;
-    return std::all_of(claves.begin(), claves.end(),
-                       [&n](const CasillaListada &c) { return enteroSimple(c.ini, 999999, n) && c.casilla <= 999999; });
 }
 
 // The groups of the deletion listing when every start date is a whole number below 10^6 (minimo and
 // maximo: the least and greatest start date of a listed slot; mayorCliente: its greatest customer):
 // the listed slots grouped by start date in date order, slot order within a date. One pass counts
-// each group's lines and bytes, a second puts the slots in listing order. Returns the slots listed.
-int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, int minimo, int maximo,
-                   float mayorCliente, const TiposRenglon &tipos, const TextosListado &t) {
-    if (maximo < minimo) return 0;
+// each group's lines and bytes, a second puts the slots in listing order. Each line's place and slot
+// go to 'renglones'.
+void gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, int minimo, int maximo,
+                    float mayorCliente, const TiposRenglon &tipos, const TextosListado &t,
+                    std::vector<RenglonBorrado> &renglones) {
+    if (maximo < minimo) return;
     // Start date -> group, groups numbered as first met; each group's lines, bytes and date text.
     std::vector<int> grupoDe(size_t(maximo - minimo) + 1, -1);
     std::vector<int> cuenta;
@@ -537,7 +528,6 @@ int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, in
     std::vector<const CasillaListada *> generales; // lines through the general formatting (rare)
     int total = 0;
     for (const CasillaListada &c : claves) {
-        if (!c.listada) continue;
         int &g = grupoDe[size_t(int(c.ini) - minimo)];
         if (g < 0) {
             g = int(cuenta.size());
@@ -582,7 +572,7 @@ int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, in
         }
     std::vector<quint32> orden(static_cast<size_t>(total));
     for (size_t i = 0; i < claves.size(); ++i)
-        if (claves[i].listada) orden[size_t(desde[size_t(grupoDe[size_t(int(claves[i].ini) - minimo)])]++)] = quint32(i);
+        orden[size_t(desde[size_t(grupoDe[size_t(int(claves[i].ini) - minimo)])]++)] = quint32(i);
 
     // A simple line ends in one fixed-size copy of blank, type and CR LF, which may run past the line
     // into bytes written after it.
@@ -604,6 +594,9 @@ int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, in
     const Final final1 = final(tipos.tipo1), final2 = final(tipos.tipo2);
     o.abre(tamano + Cola);
     char *p = o.bloque(tamano, 7 * int(cuenta.size()) + total);
+    char *const bloque = p;
+    const qsizetype origen = o.largo() - tamano;
+    renglones.reserve(size_t(total)); // filled in listing order, each entry written once
 
     // Slots and customers asked for ahead of their line (both lie in no useful order).
     constexpr size_t AnticipoCasilla = 16, AnticipoCliente = 8;
@@ -616,6 +609,7 @@ int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, in
             if (j + AnticipoCasilla < orden.size()) __builtin_prefetch(&claves[orden[j + AnticipoCasilla]]);
             if (j + AnticipoCliente < orden.size()) fichas.anticipa(claves[orden[j + AnticipoCliente]].cliente);
             const CasillaListada &c = claves[orden[j]];
+            char *const linea = p;
             int b, n;
             if (enteroSimple(c.fin, 999999, b) && enteroSimple(c.cliente, FichasListado::MayorColumna, n)) {
                 std::memcpy(p, &fecha[size_t(g)], 8);
@@ -640,92 +634,80 @@ int gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, in
                 std::memcpy(p + r.size(), "\r\n", 2);
                 p += r.size() + 2;
             }
+            renglones.push_back({origen + (linea - bloque), int(p - linea - 2), c.casilla, c.huella});
         }
         const QByteArray cuentaGrupo = pie(cuenta[size_t(g)]);
         std::memcpy(p, cuentaGrupo.constData(), size_t(cuentaGrupo.size()));
         p += cuentaGrupo.size();
     }
-    return total;
 }
 } // namespace
-
-QStringList ListadoBorrado::textoClaves() const {
-    QStringList out;
-    out.reserve(qsizetype(claves.size()));
-    for (quint32 i : ordenDeClaves(claves, clavesSimples(claves))) out << claveTexto(claves[i]);
-    return out;
-}
 
 ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     ListadoBorrado out;
     ArchivoRegistros libro(ArchivoReservas, LargoRegReserva);
     out.casillas = escaneo::cantidad(libro);
-    // Every slot with a start date, in slot order, with what its line needs and, when it is listed, the
-    // digest of its record.
-    std::vector<CasillaListada> &claves = out.claves;
+    // The listed slots in slot order, with what their lines need and the digest of their records.
+    std::vector<CasillaListada> claves;
     claves.reserve(size_t(std::clamp(libro.cantidadRegistros() - 1, 0, out.casillas)));
-    // Whether every start date is a whole number below 10^6 and every slot below 10^6, and the least
-    // and greatest start date and the greatest customer of a listed slot then.
+    // Whether every listed start date is a whole number below 10^6 and every listed slot below 10^6,
+    // and the least and greatest start date and the greatest customer of a listed slot then.
     bool simples = true;
     int minimo = INT_MAX, maximo = -1;
     float mayorCliente = 0;
     escaneo::recorre(libro, 1, out.casillas, [&](const char *r, int k) {
-        CasillaListada c;
-        c.ini = escaneo::campo(r, 0);
-        if (!(c.ini > 0)) return true;
-        c.casilla = k;
-        c.fin = escaneo::campo(r, 4);
-        c.cliente = escaneo::campo(r, 8);
-        c.tipo = escaneo::entero16(r, 20);
-        c.listada = c.fin > 0 && c.cliente > 0;
-        if (c.listada) c.huella = HuellaReserva(r);
-        claves.push_back(c);
+        const float ini = escaneo::campo(r, 0);
+        if (!(ini > 0)) return true;
+        ++out.conFecha;
+        const float fin = escaneo::campo(r, 4), cliente = escaneo::campo(r, 8);
+        if (!(fin > 0 && cliente > 0)) return true; // keyed and counted, with no line
+        claves.push_back({k, ini, fin, cliente, escaneo::entero16(r, 20), HuellaReserva(r)});
         int a;
-        if (!simples || !enteroSimple(c.ini, 999999, a) || k > 999999) {
+        if (!simples || !enteroSimple(ini, 999999, a) || k > 999999) {
             simples = false;
-        } else if (c.listada) {
+        } else {
             minimo = std::min(minimo, a);
             maximo = std::max(maximo, a);
-            mayorCliente = std::max(mayorCliente, c.cliente);
+            mayorCliente = std::max(mayorCliente, cliente);
         }
         return true;
     });
-    out.conFecha = int(claves.size());
-    if (claves.empty()) return out;
+    if (out.conFecha == 0) return out;
 
     const TiposRenglon tipos(t);
     TextoSalida &o = out.texto;
     o.reserva(qsizetype(claves.size()) * (tipos.largo() + 2) + 256 * 1024);
     for (const QString &l : {t.titulo, t.marque, QString(), t.lineaFecha()}) o.agrega(l);
-    int total = 0;
     if (simples) {
-        total = gruposPorFecha(o, claves, minimo, maximo, mayorCliente, tipos, t);
+        gruposPorFecha(o, claves, minimo, maximo, mayorCliente, tipos, t, out.renglones);
     } else {
         // The keys in text order; each lists the slot read back from it (a number from its 8th
         // character on), and its group is told by its first six characters.
         const FichasListado fichas = fichasDe(claves);
         int g = 0;
         double previa = 0;
-        for (quint32 i : ordenDeClaves(claves, false)) {
+        for (quint32 i : ordenDeClaves(claves)) {
             const QString clave = claveTexto(claves[i]);
             const int k = entero(Val(clave.mid(7)));
             const auto c = std::lower_bound(claves.begin(), claves.end(), k,
                                             [](const CasillaListada &x, int v) { return x.casilla < v; });
-            if (c == claves.end() || c->casilla != k || !c->listada) continue;
+            if (c == claves.end() || c->casilla != k) continue;
             if (Val(clave.left(6)) != previa) {
                 if (g >= 1)
                     for (const QString &l : {QString(), t.cuenta(g)}) o.agrega(l);
                 g = 0;
                 for (const QString &l : {QString(), QString(), t.linea(), t.cabeza(), t.linea()}) o.agrega(l);
             }
+            const qsizetype inicio = o.largo();
             escribeRenglon(o, {c->casilla, c->ini, c->fin, c->cliente, c->tipo}, fichas.de(c->cliente), tipos);
+            out.renglones.push_back({inicio, int(o.largo() - inicio - 2), c->casilla, c->huella});
             previa = double(c->ini);
             ++g;
-            ++total;
         }
         if (g >= 1)
             for (const QString &l : {QString(), t.cuenta(g)}) o.agrega(l);
     }
+    const int total = int(out.renglones.size());
     o.agrega(t.linea());
     if (total >= 1)
         for (const QString &l : {QString(), t.cuenta(total), QString()}) o.agrega(l);
@@ -733,59 +715,37 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     return out;
 }
 
-std::vector<ClaveReserva> ClavesDeBorrado(const QStringList &lineas) {
-    std::vector<ClaveReserva> out;
-    for (const QString &l : lineas) {
-        if (!(Val(l) > 0)) continue;
-        ClaveReserva c;
-        c.cliente = float(Val(l.mid(19, 5)));
-        c.ini = FechaDeTexto(l.mid(1, 8));
-        c.fin = FechaDeTexto(l.mid(10, 8));
-        out.push_back(c);
-    }
-    return out;
-}
-
-ResultadoBorrado LiberaBorrados(const std::vector<ClaveReserva> &claves, const ListadoBorrado &listado) {
-    ResultadoBorrado r;
-    // The listed slots by key (start, end, customer: all above 0, so equal values have equal bytes),
-    // in slot order within a key.
-    struct Candidata {
-        quint32 ini, fin, cliente;
-        int casilla;
-        quint64 huella;
-        bool operator<(const Candidata &o) const {
-            return std::tie(ini, fin, cliente, casilla) < std::tie(o.ini, o.fin, o.cliente, o.casilla);
-        }
+ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &listado) {
+    // The returned lines by their bytes (the blank in front taken off); equal lines in borra order.
+    struct Pedido {
+        std::vector<qsizetype> lineas;
+        size_t dadas = 0;
     };
-    auto bits = [](float v) {
-        quint32 b;
-        std::memcpy(&b, &v, 4);
-        return b;
-    };
-    std::vector<Candidata> candidatas;
-    for (const CasillaListada &c : listado.claves)
-        if (c.listada) candidatas.push_back({bits(c.ini), bits(c.fin), bits(c.cliente), c.casilla, c.huella});
-    std::sort(candidatas.begin(), candidatas.end());
-    std::vector<bool> usada(candidatas.size(), false);
-
-    for (const ClaveReserva &c : claves) {
-        const Candidata buscada{bits(c.ini), bits(c.fin), bits(c.cliente), 0, 0};
-        bool liberada = false;
-        if (c.ini > 0 && c.fin > 0 && c.cliente > 0) {
-            for (auto i = std::lower_bound(candidatas.begin(), candidatas.end(), buscada);
-                 !liberada && i != candidatas.end() && i->ini == buscada.ini && i->fin == buscada.fin &&
-                 i->cliente == buscada.cliente;
-                 ++i) {
-                const size_t j = size_t(i - candidatas.begin());
-                if (usada[j]) continue;
-                // Freed, or found changed since it was listed: either way it is not looked at again.
-                usada[j] = true;
-                liberada = LiberaCasillaListada(i->casilla, i->huella);
-                if (liberada) r.liberadas.push_back(i->casilla);
-            }
+    QHash<QByteArray, Pedido> pedidos;
+    qsizetype faltan = 0;
+    for (qsizetype i = 0; i < borra.size(); ++i)
+        if (borra[i].startsWith(' ')) {
+            pedidos[aCp1252(borra[i].mid(1))].lineas.push_back(i);
+            ++faltan;
         }
-        if (!liberada) ++r.sinBorrar;
+    // Each listed line, in listing order, answers the next returned line equal to it.
+    std::vector<const RenglonBorrado *> renglonDe(size_t(borra.size()), nullptr);
+    const QByteArray &texto = listado.texto.bytes();
+    for (auto r = listado.renglones.cbegin(); faltan > 0 && r != listado.renglones.cend(); ++r) {
+        const auto p = pedidos.find(QByteArray::fromRawData(texto.constData() + r->inicio, r->largo));
+        if (p == pedidos.end() || p->dadas == p->lineas.size()) continue;
+        renglonDe[size_t(p->lineas[p->dadas++])] = &*r;
+        --faltan;
     }
-    return r;
+
+    ResultadoBorrado hecho;
+    for (qsizetype i = 0; i < borra.size(); ++i) {
+        if (const RenglonBorrado *r = renglonDe[size_t(i)]) {
+            if (LiberaCasillaListada(r->casilla, r->huella)) hecho.liberadas.push_back(r->casilla);
+            else ++hecho.sinBorrar;
+        } else if (Val(borra[i]) > 0) {
+            ++hecho.sinBorrar; // a reservation's line that no listed line is
+        }
+    }
+    return hecho;
 }

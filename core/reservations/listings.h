@@ -53,6 +53,7 @@ public:
     char *bloque(qsizetype tamano, int lineas);
 
     int size() const { return cantidad_; }
+    qsizetype largo() const { return usado_; } // bytes written so far
     bool isEmpty() const { return cantidad_ == 0; }
     const QByteArray &bytes() const;
     QStringList lineas() const; // decoded, one per CR LF
@@ -100,40 +101,36 @@ ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, co
 // Line 5 of the period report: the month title centred over the grid.
 QString TituloCentrado(const QString &titulo);
 
-// A slot with a start date as the deletion listing read it.
-struct CasillaListada {
+// A reservation line of the deletion listing: where it lies in texto and the slot it was written from.
+struct RenglonBorrado {
+    qsizetype inicio = 0; // its first byte in texto
+    int largo = 0;        // its bytes, CR LF apart
     int casilla = 0;
-    float ini = 0, fin = 0, cliente = 0;
-    qint16 tipo = 0;
-    bool listada = false; // start, end and customer above 0: it has a line
-    quint64 huella = 0;   // HuellaReserva of the slot as listed (0 when it has no line)
+    quint64 huella = 0;   // HuellaReserva of the slot as listed
 };
 
-// Deletion listing: every slot with a start date, in start-date order, grouped by start date.
+// Deletion listing: every slot with a start date, in start-date order, grouped by start date. What
+// the operator marks is found by its line: each line's slot is held beside the listing.
 struct ListadoBorrado {
     int casillas = 0;     // N as read at the start
     int conFecha = 0;     // slots with a start date (the count Label6 shows during the wait)
-    std::vector<CasillaListada> claves; // the slots with a start date, in slot order
-    TextoSalida texto;   // empty when no slot has a start date
-    // List2: "yymmdd ssssss" for each slot with a start date, in ascending text order.
-    QStringList textoClaves() const;
+    std::vector<RenglonBorrado> renglones; // the reservation lines, in listing order
+    TextoSalida texto;    // empty when no slot has a start date
+    QByteArrayView renglon(const RenglonBorrado &r) const {
+        return QByteArrayView(texto.bytes()).sliced(r.inicio, r.largo);
+    }
 };
 ListadoBorrado ArmaListadoBorrado(const TextosListado &t);
 
-// The key of a returned reservation line: start, end and customer.
-struct ClaveReserva {
-    float ini = 0, fin = 0, cliente = 0;
-};
-// The lines of borra that are reservation lines (start read as a number above 0), as keys.
-std::vector<ClaveReserva> ClavesDeBorrado(const QStringList &lineas);
-
-// For each key in turn, frees the first listed slot that holds it and still holds what was listed (a
-// slot freed or found changed for one key is not taken again for the next). A key that frees nothing
-// (its slot was changed or freed meanwhile, or it names no listed slot) is a line left as it was.
+// The lines that came back in borra (each a listed line with one blank in front), each taken to its
+// own listed line: the same bytes, equal lines taken in listing order. A line's slot is freed only
+// while it still holds what was listed. A marked line that frees nothing (its slot changed or freed
+// meanwhile, or a line with a reservation's start that matches no listed line) is left as it was;
+// head lines, rules, counts and empty lines are no reservation and are passed over.
 struct ResultadoBorrado {
-    std::vector<int> liberadas; // the slots freed, in the order freed
-    int sinBorrar = 0;          // keys that freed nothing
+    std::vector<int> liberadas; // the slots freed, in the order of borra
+    int sinBorrar = 0;          // marked lines that freed nothing
 };
 // The notice after a deletion that left marked lines as they were; %1 is their number.
 constexpr int TextoNoBorradas = 3061;
-ResultadoBorrado LiberaBorrados(const std::vector<ClaveReserva> &claves, const ListadoBorrado &listado);
+ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &listado);

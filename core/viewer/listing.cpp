@@ -6,9 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 
 const QString TextoRegla = QStringLiteral(
     " 1...5...10...15...20...25...30...35...40...45...50...55...60...65...70...75...80...85...90...95..100..105."
@@ -85,16 +86,16 @@ void GrabaRespuesta(const QString &ruta, const QStringList &lineas) {
 }
 
 void GrabaRespuestaBytes(const QString &ruta, const QByteArray &b) {
-    QSaveFile f(ruta);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // A new file beside the old one, written in one go and renamed over it: a reader finds the old file
+    // or the new one, whole. No sync to the disk: an exchange file lies in its program's private folder
+    // and never outlives the program (the sync of a long listing cost a sixth of its whole making).
+    QTemporaryFile f(ruta + QStringLiteral(".XXXXXX"));
+    if (!f.open())
         throw ErrorSistema(QFileInfo(QFileInfo(ruta).path()).isDir() ? ErrAccesoRuta : ErrRutaNoEncontrada, ruta);
-    }
-    if (f.write(b) != b.size() || !f.flush()) {
-        f.cancelWriting();
-        throw ErrorSistema(ErrDiscoLleno, ruta);
-    }
-    if (!f.commit()) throw ErrorSistema(ErrES, ruta);
+    if (f.write(b) != b.size() || !f.flush()) throw ErrorSistema(ErrDiscoLleno, ruta);
+    if (::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(ruta).constData()) != 0)
+        throw ErrorSistema(ErrES, ruta);
+    f.setAutoRemove(false); // it has become the answer
 }
 
 void CreaRespuesta(const QString &ruta) {

@@ -7,7 +7,6 @@
 #include "tarvell.h"
 #include "viewer/handoff.h"
 
-#include <QListWidget>
 
 namespace {
 bool elegida(const VentanaTarvell &w, int celda) {
@@ -111,20 +110,21 @@ void ListaPeriodo(VentanaTarvell &w) {
     }
 }
 
+ListadoBorrado PreparaBorrado(VentanaTarvell &w) {
+    // The keys of the listed slots stay beside the listing, as numbers; List2 holds none.
+    ListadoBorrado b = ArmaListadoBorrado(TextosDeVentana(w));
+    if (b.casillas > 0) muestraCuenta(w, b.conFecha);
+    if (b.conFecha > 0) EscribeTextoBytes(b.texto.bytes());
+    return b;
+}
+
 void BorraReservas(VentanaTarvell &w) {
     ajustes().TemaAyuda = "15";
     if (VisorEsperando()) return; // one request at a time
     try {
-        const ListadoBorrado b = ArmaListadoBorrado(TextosDeVentana(w));
-        if (b.casillas > 0) {
-            muestraCuenta(w, b.conFecha);
-            w.List2->clear();
-            w.List2->addItems(b.textoClaves());
-        }
-        if (!b.claves.empty()) {
-            EscribeTextoBytes(b.texto.bytes());
-            const QStringList marcadas = EligeBorrados();
-            const ResultadoBorrado r = LiberaBorrados(ClavesDeBorrado(marcadas), b);
+        const ListadoBorrado b = PreparaBorrado(w);
+        if (b.conFecha > 0) {
+            const ResultadoBorrado r = LiberaBorrados(EligeBorrados(), b);
             if (r.sinBorrar > 0)
                 VentanaTarvell::muestraMensaje(w.texto(TextoNoBorradas).arg(r.sinBorrar), MensajeAdvertencia);
         }

@@ -3,6 +3,7 @@
 // report (Command12) and the deletion (Command16).
 class VentanaTarvell;
 struct TextosListado;
+struct ListadoBorrado;
 
 // ListaDia: every reservation covering the selected day; the line the operator chooses is loaded.
 void ListaDia(VentanaTarvell &w);
@@ -10,6 +11,8 @@ void ListaDia(VentanaTarvell &w);
 void ListaPeriodo(VentanaTarvell &w);
 // BorraReservas: every reservation in start-date order; the lines marked in the viewer are freed.
 void BorraReservas(VentanaTarvell &w);
+// The deletion's steps before the viewer starts: the listing written to texto and the count shown.
+ListadoBorrado PreparaBorrado(VentanaTarvell &w);
 
 // The listing texts as the main window holds them (its Leyenda entries, day names and start date).
 TextosListado TextosDeVentana(const VentanaTarvell &w);

@@ -337,6 +337,7 @@ void VentanaTarvell::creaControles() {
     connect(Command12, &QPushButton::clicked, this, [this] { ListaPeriodo(*this); });
     connect(Command16, &QPushButton::clicked, this, [this] { BorraReservas(*this); });
 
+    // Hidden and empty: the deletion holds its keys as numbers beside its listing (ListadoBorrado).
     de(List2, "List2");
     List2->setSortingEnabled(true);
     List2->hide();

@@ -6,6 +6,7 @@
 #include "reservations/listings.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <cmath>
 #include <limits>
@@ -45,6 +46,16 @@ protected:
         return desde + " " + hasta + " " + QString::number(cliente).rightJustified(5) + " " +
                pad(ana ? "ANA PEREZ" : "JUAN GOMEZ", 25) + " " + pad(ana ? "MITRE 12" : "SARMIENTO 9", 25) + " " +
                pad(ana ? "4455-1234" : "4000-0001", 25) + " " + tipo;
+    }
+    // The slots of the deletion listing's lines in listing order; each line checked against texto.
+    static std::vector<int> casillas(const ListadoBorrado &b) {
+        std::vector<int> out;
+        const QStringList lineas = b.texto.lineas();
+        for (const RenglonBorrado &r : b.renglones) {
+            out.push_back(r.casilla);
+            EXPECT_TRUE(lineas.contains(deCp1252(b.renglon(r).toByteArray()))) << r.casilla;
+        }
+        return out;
     }
     const QString raya = QString(120, '-');
     const QString cabeza = "Desde    Hasta    Nro.  Nombre                    Dirección                 Teléfonos"
@@ -214,7 +225,7 @@ TEST_F(Listados, BorradoEnOrdenDeFechaYCasilla) {
     const ListadoBorrado b = ArmaListadoBorrado(t);
     EXPECT_EQ(b.casillas, 9);
     EXPECT_EQ(b.conFecha, 4);
-    EXPECT_EQ(b.textoClaves(), QStringList({"240301 000007", "240330 000005", "240401 000002", "240401 000009"}));
+    EXPECT_EQ(casillas(b), (std::vector<int>{5, 2, 9})); // slot 7 has no line
     const QStringList esperado = {"LISTADO DE RESERVAS",
                                   "Marque las reservas que desea borrar y pulse el botón de borrado.",
                                   "",
@@ -268,7 +279,7 @@ TEST_F(Listados, LiberaLasLineasMarcadasConDuplicados) {
     };
     for (const Caso &c : casos) {
         grabaLibro(11, libro);
-        const ResultadoBorrado r = LiberaBorrados(ClavesDeBorrado(c.borra), ArmaListadoBorrado(t));
+        const ResultadoBorrado r = LiberaBorrados(c.borra, ArmaListadoBorrado(t));
         EXPECT_EQ(r.liberadas, c.liberadas);
         EXPECT_EQ(r.sinBorrar, c.sinBorrar);
         const std::vector<RegReserva> ahora = LeeCasillas();
@@ -309,7 +320,7 @@ TEST_F(Listados, CuentaDeCasillasMuyGrandeLeeSoloLasDelArchivo) {
         EXPECT_EQ(d.cantidad, 2);
         const ListadoBorrado b = ArmaListadoBorrado(t);
         EXPECT_EQ(b.conFecha, 2);
-        EXPECT_EQ(b.textoClaves(), QStringList({"240401 000003", "240402 000001"}));
+        EXPECT_EQ(casillas(b), (std::vector<int>{3, 1}));
         GrillaMes g;
         g.columna = ColumnasDesde(4, 2024)[0];
         EXPECT_EQ(ArmaListadoPeriodo("240401", "240430", g, t).total, 2);
@@ -380,16 +391,69 @@ TEST_F(Listados, BorradoDejaLaCasillaCambiadaDespuesDelListado) {
         r[d] = char(r[d] ^ 0x01);
         f.graba(3, r);
 
-        const ResultadoBorrado hecho = LiberaBorrados(ClavesDeBorrado({marcada}), listado);
+        const ResultadoBorrado hecho = LiberaBorrados({marcada}, listado);
         EXPECT_TRUE(hecho.liberadas.empty());
         EXPECT_EQ(hecho.sinBorrar, 1);
         EXPECT_EQ(f.lee(3), r);
     }
     // Unchanged, it is freed.
     grabaLibro(2, {reserva(240402, 240402, 12), base});
-    const ResultadoBorrado hecho = LiberaBorrados(ClavesDeBorrado({marcada}), ArmaListadoBorrado(t));
+    const ResultadoBorrado hecho = LiberaBorrados({marcada}, ArmaListadoBorrado(t));
     EXPECT_EQ(hecho.liberadas, std::vector<int>{2});
     EXPECT_EQ(hecho.sinBorrar, 0);
+}
+
+TEST_F(Listados, BorradoLiberaLaGemelaMarcadaYNuncaLaOtra) {
+    // A table and a room of customer 7 for the same dates (slots 3 and 5): two lines that differ only
+    // by the type's name. Each is marked alone, or both; meanwhile another station (another process)
+    // changes the amount of one of them, which the lines do not show.
+    const QString restaurante = " " + linea("01/04/24", "03/04/24", 7, "Restaurante");
+    const QString hotel = " " + linea("01/04/24", "03/04/24", 7, "Hotel");
+    std::vector<RegReserva> libro(5);
+    libro[0] = reserva(240402, 240402, 12);
+    libro[2] = conNota(reserva(240401, 240403, 7), "MESA", 1);
+    libro[4] = conNota(reserva(240401, 240403, 7), "CUARTO", 2);
+    struct Caso {
+        const char *que;
+        QStringList borra;
+        int cambiada; // slot changed by the other station after the listing, 0 for none
+        std::vector<int> liberadas;
+        int sinBorrar;
+    } casos[] = {
+        {"hotel", {hotel}, 0, {5}, 0},
+        {"restaurante", {restaurante}, 0, {3}, 0},
+        {"las dos", {hotel, restaurante}, 0, {5, 3}, 0},
+        {"hotel cambiado", {hotel}, 5, {}, 1},
+        {"restaurante cambiado", {restaurante}, 3, {}, 1},
+        {"hotel, cambiada la otra", {hotel}, 3, {5}, 0},
+        {"restaurante, cambiada la otra", {restaurante}, 5, {3}, 0},
+        {"las dos, una cambiada", {restaurante, hotel}, 3, {5}, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        grabaLibro(5, libro);
+        const ListadoBorrado listado = ArmaListadoBorrado(t);
+        ASSERT_EQ(casillas(listado), (std::vector<int>{3, 5, 1}));
+        if (c.cambiada > 0) {
+            QProcess otra;
+            otra.start(QStringLiteral(TARVELL_BIN_DIR) + "/booking_helper",
+                       {raiz.dir.path(), "cambia", QString::number(c.cambiada), "3"});
+            ASSERT_TRUE(otra.waitForFinished(60000));
+            ASSERT_EQ(otra.exitCode(), 0) << otra.readAllStandardError().toStdString();
+        }
+        const std::vector<RegReserva> antes = LeeCasillas();
+
+        const ResultadoBorrado r = LiberaBorrados(c.borra, listado);
+        EXPECT_EQ(r.liberadas, c.liberadas);
+        EXPECT_EQ(r.sinBorrar, c.sinBorrar);
+        const std::vector<RegReserva> ahora = LeeCasillas();
+        for (int k = 1; k <= 5; ++k) {
+            const bool liberada = std::find(c.liberadas.begin(), c.liberadas.end(), k) != c.liberadas.end();
+            RegReserva esperada = antes[size_t(k - 1)];
+            if (liberada) esperada.FechaIni = esperada.FechaFin = esperada.Cliente = 0;
+            EXPECT_TRUE(MismaReserva(ahora[size_t(k - 1)], esperada)) << k;
+        }
+    }
 }
 
 TEST_F(Listados, BorradoNoTomaUnaCasillaQueNoSeListo) {
@@ -398,7 +462,7 @@ TEST_F(Listados, BorradoNoTomaUnaCasillaQueNoSeListo) {
     const ListadoBorrado listado = ArmaListadoBorrado(t);
     ASSERT_TRUE(LiberaCasilla(1, 240401, 240403, 7));
     grabaLibro(2, {RegReserva(), reserva(240401, 240403, 7)});
-    const ResultadoBorrado hecho = LiberaBorrados(ClavesDeBorrado({" " + linea("01/04/24", "03/04/24", 7)}), listado);
+    const ResultadoBorrado hecho = LiberaBorrados({" " + linea("01/04/24", "03/04/24", 7)}, listado);
     EXPECT_TRUE(hecho.liberadas.empty());
     EXPECT_EQ(hecho.sinBorrar, 1);
     EXPECT_FALSE(LeeCasillas()[1].libre());

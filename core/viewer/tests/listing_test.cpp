@@ -1,6 +1,8 @@
 #include "support/fixture.h"
 #include "viewer/listing.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,14 @@ TEST(Respuestas, EscritasEnterasYLeidas) {
     EXPECT_EQ(LargoRespuesta(ver), 22);
     EXPECT_EQ(LeeRespuesta(ver), QStringList({" 01/04/24 x| 7", "nada"}));
     EXPECT_EQ(numeroDeError([&] { GrabaRespuesta(d.filePath("no/ver"), {"x"}); }), 76);
+    // A reader that opened the old answer reads it whole after a new one has been written, and the
+    // folder holds the answer only.
+    QFile viejo(ver);
+    ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+    GrabaRespuestaBytes(ver, QByteArray(1 << 20, 'x'));
+    EXPECT_EQ(viejo.readAll(), QByteArray(" 01/04/24 x| 7\r\nnada\r\n"));
+    EXPECT_EQ(LargoRespuesta(ver), 1 << 20);
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"ver"}));
 }
 
 TEST(ArreglaAcentos, PalabrasConocidas) {

@@ -98,7 +98,7 @@ TEST_F(Traspaso, BorraLasDosLineasMarcadasConDuplicados) {
     EXPECT_TRUE(ahora[10].libre());
     EXPECT_FALSE(ahora[5].libre());
     EXPECT_EQ(w.Label6->text(), "1");
-    EXPECT_EQ(w.List2->count(), 3);
+    EXPECT_EQ(w.List2->count(), 0); // the keys stay beside the listing
     const QByteArray borra = lee(ArchivoIntercambio("borra"));
     EXPECT_EQ(borra.count("ANA"), 2);
     EXPECT_TRUE(mensajes.empty()); // everything marked was freed: no notice
@@ -111,12 +111,12 @@ TEST_F(Traspaso, BorradoAvisaCuantasMarcadasQuedaronComoEstaban) {
     const RegReserva ana = reserva(240401, 240403, 7);
     grabaLibro(2, {ana, reserva(240405, 240406, 9)});
     // The viewer marks both lines and deletes once another station has changed Ana's note, which it
-    // does as soon as the listing has been read (List2 holds its keys).
+    // does as soon as the main window waits for the viewer.
     const QString sigue = raiz.host("sigue");
     qputenv("LUNDE_GUION", ("espera:" + sigue + ";marca:ANA;marca:LUIS;boton;fin").toUtf8());
     QTimer otraEstacion;
     QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
-        if (w.List2->count() == 0) return;
+        if (!VisorEsperando()) return;
         otraEstacion.stop();
         RegReserva cambiada = ana;
         cambiada.Nota = "CAMBIADA";
@@ -135,6 +135,59 @@ TEST_F(Traspaso, BorradoAvisaCuantasMarcadasQuedaronComoEstaban) {
     EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradas, 1).arg(1));
     EXPECT_TRUE(mensajes[0].texto.startsWith("1 "));
     EXPECT_EQ(w.Label6->text(), "1");
+}
+
+TEST_F(Traspaso, BorraLaGemelaMarcadaYNoLaOtra) {
+    // Ana's table and room for the same dates: two lines that differ only by the type. The viewer marks
+    // one of them; while it is open another station changes the note of one twin.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    const RegReserva mesa = reserva(240401, 240403, 7);
+    RegReserva cuarto = mesa;
+    cuarto.Tipo = 2;
+    struct Caso {
+        const char *marca;
+        int cambiada;         // slot the other station changes (1 the table, 2 the room)
+        int liberada;         // slot freed, 0 for none
+        size_t avisos;
+    } casos[] = {{"Hotel", 1, 2, 0}, {"Restaurante", 1, 0, 1}, {"Hotel", 0, 2, 0}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.marca) + " " + std::to_string(c.cambiada));
+        mensajes.clear();
+        grabaLibro(2, {mesa, cuarto});
+        const QString sigue = raiz.host("sigue");
+        QFile::remove(sigue);
+        qputenv("LUNDE_GUION", ("espera:" + sigue + ";marca:" + c.marca + ";boton;fin").toUtf8());
+        QTimer otraEstacion;
+        QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
+            if (!VisorEsperando()) return;
+            otraEstacion.stop();
+            if (c.cambiada > 0) {
+                const RegReserva antes = LeeCasillas()[size_t(c.cambiada - 1)];
+                RegReserva cambiada = antes;
+                cambiada.Nota = "CAMBIADA";
+                EXPECT_EQ(GrabaCasilla(c.cambiada, antes, cambiada), ResultadoGrabacion::Grabada);
+            }
+            raiz.escribe("sigue", "");
+        });
+        otraEstacion.start(1);
+        BorraReservas(w);
+
+        const std::vector<RegReserva> ahora = LeeCasillas();
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(ahora[size_t(k - 1)].libre(), k == c.liberada) << k;
+            EXPECT_EQ(QuitaBlancos(ahora[size_t(k - 1)].Nota), k == c.cambiada ? "CAMBIADA" : "NOTA") << k;
+        }
+        ASSERT_EQ(mensajes.size(), c.avisos);
+        if (c.avisos > 0) {
+            EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradas, 1).arg(1));
+        }
+        // The next round's viewer starts once this one has ended.
+        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
 }
 
 TEST_F(Traspaso, ListadoSeMuestraConElVisorReal) {
