@@ -138,18 +138,3 @@ bool LiberaCasillaListada(int casilla, quint64 huella) {
     return liberaSi(casilla, [huella](const char *r) { return HuellaReserva(r) == huella; });
 }
 
-int LiberaPrimeraQueCoincida(float fechaIni, float fechaFin, float cliente) {
-    ArchivoRegistros f(ArchivoReservas, LargoRegReserva);
-    const int n = escaneo::cantidad(f);
-    if (n <= 0) return 0;
-    RegistroBloqueado casillas(f, 2, n + 1);
-    char registro[LargoRegReserva];
-    const int k = buscaCasilla(f, n, registro, [&](const Clave &c) {
-        return !libre(c) && igual(c, fechaIni, fechaFin, cliente);
-    });
-    if (k > 0) {
-        std::memset(registro, 0, 12);
-        f.graba(k + 1, registro);
-    }
-    return k;
-}

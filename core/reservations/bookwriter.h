@@ -33,5 +33,3 @@ bool LiberaCasilla(int casilla, float fechaIni, float fechaFin, float cliente);
 // Freeing a slot that a listing showed: under its lock, only while its record is still the one listed
 // (HuellaReserva of its bytes). False when it changed (or lies outside the slots).
 bool LiberaCasillaListada(int casilla, quint64 huella);
-// Frees the first slot whose start, end and customer match; returns it, 0 when none does.
-int LiberaPrimeraQueCoincida(float fechaIni, float fechaFin, float cliente);

@@ -139,10 +139,6 @@ TEST(LiberaCasilla, BorraSoloFechasYClienteYNoCambiaN) {
     EXPECT_EQ(libre.Libre2, "0123456789");
     EXPECT_EQ(CantidadCasillas(), 2);
     EXPECT_EQ(TomaCasilla(nueva(7)).casilla, 2); // the lowest free slot, not the end
-
-    EXPECT_EQ(LiberaPrimeraQueCoincida(240305, 240306, 2), 1);
-    EXPECT_EQ(LiberaPrimeraQueCoincida(240305, 240306, 2), 0);
-    EXPECT_EQ(LiberaPrimeraQueCoincida(0, 0, 0), 0); // a free slot is nothing to free
 }
 
 namespace {
