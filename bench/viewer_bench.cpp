@@ -201,7 +201,7 @@ void BuscaSinHallazgo(benchmark::State &st) {
     auto busca = [&] {
         Busqueda::Buscador b;
         b.tomaTexto(nada);
-        if (b.buscaSiguiente(v.renglones()).hallada >= 0) throw std::runtime_error("found");
+        if (b.buscaSiguiente(v).hallada >= 0) throw std::runtime_error("found");
     };
     for (auto _ : st) busca();
     std::array<unsigned char, 256> tabla{};

@@ -1,14 +1,21 @@
 #include "busqueda.h"
 
 #include "orden.h"
+#include "platform/codec.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace Busqueda {
 
-QString mayusculas(const QString &texto) { return texto.toUpper(); }
+void Buscador::tomaTexto(const QString &t) {
+    textoBuscado_ = Mayusculas(t);
+    patron_ = aCp1252(textoBuscado_);
+    patronPosible_ = deCp1252(patron_) == textoBuscado_;
+}
 
 void Buscador::listaCambiada() {
     posicion_ = 0;
@@ -16,7 +23,7 @@ void Buscador::listaCambiada() {
     ultimoBuscado_.clear();
 }
 
-Pasada Buscador::buscaSiguiente(const Lineas &lineas) {
+Pasada Buscador::buscaSiguiente(const Orden::VistaListado &lineas) {
     Pasada p;
     p.cuenta = cuenta_;
     if (textoBuscado_.isEmpty()) return p;
@@ -38,16 +45,30 @@ Pasada Buscador::buscaSiguiente(const Lineas &lineas) {
     if (ultimoHallazgo_ >= 0 && ultimoHallazgo_ < lineas.size()) p.desmarcaUltimo = ultimoHallazgo_;
 
     const int desde = posicion_;
-    if (desde == 0 && !lineas.isEmpty()) { // a pass from the first line restarts the count
+    if (desde == 0 && lineas.size() > 0) { // a pass from the first line restarts the count
         hallazgos_ = 0;
         cuenta_ = QStringLiteral(" 0");
     }
     int hallada = -1, ultima = -1;
-    for (int i = desde; i < lineas.size(); ++i) {
-        ultima = i;
-        if (mayusculas(lineas[i]).contains(textoBuscado_)) {
-            hallada = i;
-            break;
+    if (!patronPosible_) {
+        if (desde < lineas.size()) ultima = int(lineas.size()) - 1;
+    } else {
+        const std::array<unsigned char, 256> &may = mayusculasAnsi();
+        const qsizetype blanco = lineas.blanco();
+        for (int i = desde; i < lineas.size(); ++i) {
+            ultima = i;
+            const QByteArrayView b = lineas.bytes(i);
+            const size_t largo = size_t(blanco + b.size());
+            if (largo < size_t(patron_.size())) continue;
+            if (renglon_.size() < largo) renglon_.resize(largo);
+            char *d = renglon_.data();
+            if (blanco) *d++ = ' ';
+            const auto *o = reinterpret_cast<const unsigned char *>(b.data());
+            for (qsizetype k = 0; k < b.size(); ++k) d[k] = char(may[o[k]]);
+            if (::memmem(renglon_.data(), largo, patron_.constData(), size_t(patron_.size()))) {
+                hallada = i;
+                break;
+            }
         }
     }
     ultimoBuscado_ = textoBuscado_;
@@ -81,9 +102,9 @@ void Historial::inserta(const QString &texto) {
 }
 
 bool Historial::agrega(const QString &texto) {
-    const QString t = mayusculas(texto);
+    const QString t = Mayusculas(texto);
     for (const QString &e : entradas_)
-        if (mayusculas(e) == t) return false;
+        if (Mayusculas(e) == t) return false;
     inserta(texto);
     cambiado_ = true;
     return true;

@@ -31,6 +31,7 @@ public:
     QString texto(qsizetype i) const;
     // Characters of texto(i).
     qsizetype largo(qsizetype i) const { return bytes(i).size() + blanco_; }
+    qsizetype blanco() const { return blanco_; } // 1 when a blank stands before each line as shown
     // Characters from..from+n of that text (cut at its end).
     QString tramo(qsizetype i, qsizetype desde, qsizetype n) const;
     // Every line as texto() gives it.
