@@ -14,7 +14,7 @@ namespace Busqueda {
 void Buscador::tomaTexto(const QString &t) {
     textoBuscado_ = Mayusculas(t);
     patron_ = aCp1252(textoBuscado_);
-    patronPosible_ = deCp1252(patron_) == textoBuscado_;
+    patronPosible_ = deCp1252(patron_) == textoBuscado_ && !patron_.contains('\n'); // no line holds an LF
 }
 
 void Buscador::listaCambiada() {
@@ -53,21 +53,34 @@ Pasada Buscador::buscaSiguiente(const Orden::VistaListado &lineas) {
     if (!patronPosible_) {
         if (desde < lineas.size()) ultima = int(lineas.size()) - 1;
     } else {
+        // Lines in batches of about 64 KB: each as shown (the blank, then its bytes through the table)
+        // and an LF, which no line holds, so a match never spans two lines; one memmem a batch.
+        constexpr size_t Tanda = size_t(1) << 16;
         const std::array<unsigned char, 256> &may = mayusculasAnsi();
         const qsizetype blanco = lineas.blanco();
-        for (int i = desde; i < lineas.size(); ++i) {
-            ultima = i;
-            const QByteArrayView b = lineas.bytes(i);
-            const size_t largo = size_t(blanco + b.size());
-            if (largo < size_t(patron_.size())) continue;
-            if (renglon_.size() < largo) renglon_.resize(largo);
-            char *d = renglon_.data();
-            if (blanco) *d++ = ' ';
-            const auto *o = reinterpret_cast<const unsigned char *>(b.data());
-            for (qsizetype k = 0; k < b.size(); ++k) d[k] = char(may[o[k]]);
-            if (::memmem(renglon_.data(), largo, patron_.constData(), size_t(patron_.size()))) {
-                hallada = i;
-                break;
+        const int n = int(lineas.size());
+        for (int i = desde; i < n && hallada < 0;) {
+            const int primera = i;
+            size_t usado = 0;
+            finesTanda_.clear();
+            while (i < n && usado < Tanda) {
+                const QByteArrayView b = lineas.bytes(i);
+                const size_t largo = size_t(blanco + b.size()) + 1;
+                if (tanda_.size() < usado + largo) tanda_.resize(std::max(2 * tanda_.size(), usado + largo));
+                char *d = tanda_.data() + usado;
+                if (blanco) *d++ = ' ';
+                const auto *o = reinterpret_cast<const unsigned char *>(b.data());
+                for (qsizetype k = 0; k < b.size(); ++k) d[k] = char(may[o[k]]);
+                d[b.size()] = '\n';
+                usado += largo;
+                finesTanda_.push_back(usado);
+                ++i;
+            }
+            ultima = i - 1;
+            if (const void *h = ::memmem(tanda_.data(), usado, patron_.constData(), size_t(patron_.size()))) {
+                const size_t en = size_t(static_cast<const char *>(h) - tanda_.data());
+                hallada = ultima = primera + int(std::upper_bound(finesTanda_.begin(), finesTanda_.end(), en) -
+                                                 finesTanda_.begin());
             }
         }
     }

@@ -38,7 +38,7 @@ public:
     void listaCambiada();
 
     // BuscaSiguiente over the lines on show. Their bytes go through the one upper-case table
-    // (mayusculasAnsi) into a reused buffer, so no line is decoded.
+    // (mayusculasAnsi) into a reused buffer, a batch of lines at a time, so no line is decoded.
     Pasada buscaSiguiente(const Orden::VistaListado &lineas);
 
     const QString &textoBuscado() const { return textoBuscado_; }
@@ -49,7 +49,8 @@ private:
     QString textoBuscado_, ultimoBuscado_;
     QByteArray patron_;        // textoBuscado_ in Windows-1252
     bool patronPosible_ = true; // false: the text holds a character that no listing line can hold
-    std::vector<char> renglon_; // a line as shown, in upper case
+    std::vector<char> tanda_;        // lines as shown, in upper case, each followed by an LF
+    std::vector<size_t> finesTanda_; // where each line of the batch ends in tanda_
     int posicion_ = 0;
     int ultimoHallazgo_ = 0;
     bool busquedaSeguida_ = false;

@@ -113,6 +113,24 @@ TEST(Busqueda, LetrasDeWindows1252EnElListadoCargado) {
     }
 }
 
+// A listing of many batches: each hit names its own line, in the first batch, in later ones and on the last line, and a
+// text never spans two lines (the end of one and the start of the next).
+TEST(Busqueda, HallazgosEnCualquierTanda) {
+    QByteArray b;
+    for (int i = 0; i < 6000; ++i) b += QByteArray::number(100000 + i) + " fila " + QByteArray(30, 'z') + "\r\n";
+    const Orden::VistaListado v(TextoListado::deBytes(b));
+    for (int fila : {0, 1, 1723, 1724, 3000, 5999}) {
+        Buscador buscador;
+        buscador.tomaTexto(QString::number(100000 + fila) + " FILA");
+        EXPECT_EQ(buscador.buscaSiguiente(v).hallada, fila);
+    }
+    Buscador b2;
+    b2.tomaTexto("zzz 100001"); // the end of line 0 and the start of line 1
+    EXPECT_EQ(b2.buscaSiguiente(v).hallada, -1);
+    b2.tomaTexto(" 100001 fila"); // the blank in front of each line as shown
+    EXPECT_EQ(b2.buscaSiguiente(v).hallada, 1);
+}
+
 TEST(Busqueda, SinTextoOListaVaciaNoHaceNada) {
     Buscador b;
     const Orden::VistaListado lineas(TextoListado::talCual({" a"}));
