@@ -140,7 +140,9 @@ VistaListado::VistaListado(TextoListado listado)
 QStringList VistaListado::lineas() const { return renglones().todas(); }
 
 Lineas VistaListado::renglones() const {
-    return Lineas(size(), [this](qsizetype i) { return texto(i); });
+    return Lineas(
+        size(), [this](qsizetype i) { return texto(i); }, [this](qsizetype i) { return largo(i); },
+        [this](qsizetype i, qsizetype desde, qsizetype n) { return tramo(i, desde, n); });
 }
 
 void VistaListado::restaura() {
