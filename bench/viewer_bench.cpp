@@ -1,11 +1,15 @@
 // The viewer at 32,700 and 327,000 lines and with one 10 MB line, each figure beside its floor: the load
 // of texto against one plain read of the file, the sort by one column against the library's sort of
 // the same keys, the first window of the program against an empty window (and its peak memory against
-// the file's size), and select-all with the copy of every line against one join of the lines.
+// the file's size), select-all with the copy of every line against one join of the lines, the search
+// for a text found nowhere against one pass that upper-cases every byte and searches, and "Imprimir
+// todo" on a listing of one long line (1 MB, 10 MB) against the load of that listing.
 // The first window runs the viewer in the start-up probe (bench/sonda), offscreen, on a data root with
 // the delivered data and texto in its exchange folder: shown, laid out and painted whole.
 #include "datos_llenos.h"
 #include "ratio.h"
+#include "platform/codec.h"
+#include "viewer/busqueda.h"
 #include "viewer/listing.h"
 #include "viewer/orden.h"
 
@@ -18,7 +22,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -32,6 +38,7 @@ const QString Sonda = Sondas + "/arranque_sonda";
 const QString Vacia = Sondas + "/vacia_sonda";
 constexpr int Corta = 32700, Larga = 327000;
 constexpr int LineaDe10MB = 0; // the argument that stands for the listing of one 10 MB line
+constexpr int LineaDe1MB = -2; // and of one 1 MB line
 
 // A listing line as the reservation program writes them: dates, a number, a name with accents
 // (Windows-1252), an address, a phone, and the slot after "|"; about 110 bytes.
@@ -56,8 +63,8 @@ struct Texto {
         for (const char *n : {"dicterus.dat"}) QFile::copy(QStringLiteral(TARVELL_DATA_OUT) + "/" + n, carpeta + "/" + n);
         ruta = carpeta + "/texto";
         QByteArray b;
-        if (lineas == LineaDe10MB) {
-            b = QByteArray(10 * 1024 * 1024, 'x');
+        if (lineas == LineaDe10MB || lineas == LineaDe1MB) {
+            b = QByteArray((lineas == LineaDe1MB ? 1 : 10) * 1024 * 1024, 'x');
             for (qsizetype i = 0; i < b.size(); i += 10) b[i] = char('0' + (i / 10) % 10);
             b += "\r\n";
         } else if (lineas > 0) {
@@ -183,6 +190,62 @@ void PrimeraVentana(benchmark::State &st) {
     st.counters["x_archivo_neto"] = (pico - base) / mb;
 }
 BENCHMARK(PrimeraVentana)->Arg(Corta)->Arg(Larga)->Arg(LineaDe10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A text that no line holds, searched from the first line to the last; floor: the file's bytes upper-cased
+// through a table of the 256 bytes into a reused buffer and searched in one go.
+void BuscaSinHallazgo(benchmark::State &st) {
+    const Texto &t = texto(int(st.range(0)));
+    const auto l = carga(t.ruta);
+    const Orden::VistaListado v = vista(l);
+    const QString nada = QStringLiteral("qqzz nada");
+    auto busca = [&] {
+        Busqueda::Buscador b;
+        b.tomaTexto(nada);
+        if (b.buscaSiguiente(v).hallada >= 0) throw std::runtime_error("found");
+    };
+    for (auto _ : st) busca();
+    std::array<unsigned char, 256> tabla{};
+    for (int c = 0; c < 256; ++c) tabla[size_t(c)] = static_cast<unsigned char>(codigoAnsi(Mayusculas(caracterAnsi(c))[0]));
+    const QByteArray patron = aCp1252(Mayusculas(nada));
+    QFile f(t.ruta);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("texto");
+    const QByteArray bytes = f.readAll();
+    std::vector<char> buf(size_t(bytes.size()));
+    auto piso = [&] {
+        const auto *o = reinterpret_cast<const unsigned char *>(bytes.constData());
+        for (qsizetype i = 0; i < bytes.size(); ++i) buf[size_t(i)] = char(tabla[o[i]]);
+        if (::memmem(buf.data(), buf.size(), patron.constData(), size_t(patron.size()))) throw std::runtime_error("found");
+    };
+    const double b = banco::mediana(busca, 11);
+    const double p = banco::mediana(piso, 11);
+    st.counters["x_pasada"] = b / p;
+    st.counters["busca_ms"] = b * 1000;
+    st.counters["pasada_ms"] = p * 1000;
+}
+BENCHMARK(BuscaSinHallazgo)->Arg(Corta)->Arg(Larga)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// "Imprimir todo" on one long line in a fresh viewer (the start-up probe, a PDF printer, the dialog
+// answered at once), the first click; floor: the load of that listing in the same process. Memory: the
+// peak during the print above the viewer's resident size before it, against the file.
+void ImprimeLineaLarga(benchmark::State &st) {
+    const Texto &t = texto(int(st.range(0)));
+    double carga = 0, imprime = 0, extra = 0, ventana = 0;
+    for (auto _ : st) {
+        const QList<QByteArray> c = lanza(Sonda, {"imprime", t.carpeta}).split('\n').value(0).split(' ');
+        if (c.size() < 10) throw std::runtime_error("the probe did not print");
+        carga = c[1].toDouble(), imprime = c[3].toDouble(), ventana = c[9].toDouble();
+        extra = (c[7].toDouble() - c[5].toDouble()) / 1024;
+    }
+    const double mb = double(t.bytes) / (1024 * 1024);
+    st.counters["x_carga"] = imprime / carga;
+    st.counters["imprime_ms"] = imprime;
+    st.counters["carga_ms"] = carga;
+    st.counters["x_ventana"] = imprime / ventana; // against the viewer's load of that listing, window painted
+    st.counters["ventana_ms"] = ventana;
+    st.counters["extra_MB"] = extra;
+    st.counters["x_archivo"] = extra / mb;
+}
+BENCHMARK(ImprimeLineaLarga)->Arg(LineaDe1MB)->Arg(LineaDe10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void SeleccionaTodoYCopia(benchmark::State &st) {
     const auto l = carga(texto(Corta).ruta);

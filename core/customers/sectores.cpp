@@ -61,12 +61,12 @@ ConfiguracionSectores CargaSectores() {
         c.modoSector = (v >= 1 && v <= 2) ? int(v) : 0;
     }
     const QStringList &empresa = datosEmpresa().LineasEmpresa;
-    c.sectorPorEmpresa = !empresa.isEmpty() && sinBlancosFinales(empresa.first()).toUpper().contains("MORV");
+    c.sectorPorEmpresa = !empresa.isEmpty() && Mayusculas(sinBlancosFinales(empresa.first())).contains("MORV");
     return c;
 }
 
 QString AsignaSector(const QString &direccion, const QStringList &lista) {
-    const QString a = direccion.toUpper();
+    const QString a = Mayusculas(direccion);
     if (a.size() <= 4) return SinSector;
     const int digito = posicionDigito(a, 3);
     if (digito < 0) return SinSector;
@@ -74,7 +74,7 @@ QString AsignaSector(const QString &direccion, const QStringList &lista) {
     const QByteArray ab = aCp1252(a);
     int candidatos = 0;
     for (const QString &entrada : lista) {
-        const QString c = entrada.toUpper();
+        const QString c = Mayusculas(entrada);
         if (!c.contains(calle)) continue;
         if (++candidatos > 10) break;
         const int guion = int(c.indexOf('-', 3));

@@ -1,5 +1,6 @@
 #include "helpfile.h"
 
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
@@ -74,7 +75,7 @@ QStringList pagina(const QStringList &lineas, const QString &tema, int ancho) {
         };
         for (int cuenta = 1; i < lineas.size(); ++i, ++cuenta) {
             if (lineas[i].contains(Marca)) break; // the next topic; it may start another block
-            const QString renglon = cuenta == 1 ? lineas[i].toUpper() : lineas[i];
+            const QString renglon = cuenta == 1 ? Mayusculas(lineas[i]) : lineas[i];
             if (renglon.isEmpty()) {
                 vuelca();
                 out << QString();
@@ -107,7 +108,7 @@ QList<int> entradasDelTitulo(const QStringList &indice, const QString &primeraLi
     QList<int> out;
     if (primeraLinea.trimmed().isEmpty()) return out;
     for (int i = 0; i < indice.size(); ++i)
-        if (indice[i].toUpper().contains(primeraLinea)) out << i;
+        if (Mayusculas(indice[i]).contains(primeraLinea)) out << i;
     return out;
 }
 

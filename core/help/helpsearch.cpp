@@ -1,12 +1,14 @@
 #include "helpsearch.h"
 
+#include "platform/codec.h"
+
 namespace Ayuda {
 
 int busca(const QStringList &lineas, const QString &texto, int &inicio) {
-    const QString buscado = texto.toUpper();
+    const QString buscado = Mayusculas(texto);
     const auto pasada = [&](int desde) {
         for (int i = qMax(desde, 0); i < lineas.size(); ++i)
-            if (lineas[i].toUpper().contains(buscado)) return i;
+            if (Mayusculas(lineas[i]).contains(buscado)) return i;
         return -1;
     };
     int hallado = pasada(inicio);

@@ -75,12 +75,30 @@ qint16 leeEntero16(const char *p) { return qFromLittleEndian<qint16>(p); }
 
 void grabaEntero16(char *p, qint16 v) { qToLittleEndian<qint16>(v, p); }
 
+namespace {
+// The one-character upper case of c, when it is a Windows-1252 character; c itself otherwise.
+QChar mayuscula(QChar c) {
+    if (c.isSurrogate() || c == QChar(0xFF)) return c;
+    const QChar m = c.toUpper(); // the one-character mapping; a growing one (ß) gives c itself
+    return (m != c && (m == QLatin1Char('?') || codigoAnsi(m) != '?')) ? m : c;
+}
+} // namespace
+
+const std::array<unsigned char, 256> &mayusculasAnsi() {
+    static const std::array<unsigned char, 256> t = [] {
+        std::array<unsigned char, 256> r{};
+        for (int b = 0; b < 256; ++b) r[size_t(b)] = static_cast<unsigned char>(codigoAnsi(mayuscula(caracterAnsi(b))));
+        return r;
+    }();
+    return t;
+}
+
 QString Mayusculas(const QString &texto) {
+    const std::array<unsigned char, 256> &t = mayusculasAnsi();
     QString out = texto;
     for (QChar &c : out) {
-        if (c.isSurrogate() || c == QChar(0xFF)) continue;
-        const QChar m = c.toUpper(); // the one-character mapping; a growing one (ß) gives c itself
-        if (m != c && (m == QLatin1Char('?') || codigoAnsi(m) != '?')) c = m;
+        const int b = byteDe(c.unicode());
+        c = b >= 0 ? caracterAnsi(t[size_t(b)]) : mayuscula(c);
     }
     return out;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 QByteArray aCp1252(const QString &texto);
 QString deCp1252(const QByteArray &bytes);
 QString deCp1252(const char *bytes, int n);
@@ -19,6 +21,9 @@ int codigoAnsi(QChar c);
 // is not a single Windows-1252 character (ß would become "SS", µ Greek Mu) it stays as it is. ÿ stays
 // too: its upper case Ÿ would move a Latin-1 letter into the code page's extra letters.
 QString Mayusculas(const QString &texto);
+// The same upper case as a table of the 256 Windows-1252 bytes: the byte of the upper case of each
+// byte's character. Searches and sorts of stored bytes go through it.
+const std::array<unsigned char, 256> &mayusculasAnsi();
 
 // Little-endian numbers inside records: 4-byte IEEE floats and 16-bit two's complement integers.
 float leeSimple(const char *p);

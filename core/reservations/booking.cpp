@@ -1,6 +1,7 @@
 #include "booking.h"
 
 #include "calendar.h"
+#include "platform/codec.h"
 #include "platform/numbers.h"
 #include "shared/dictionary.h"
 
@@ -78,7 +79,7 @@ RegReserva ArmaReserva(const CamposReserva &c) {
 
 QString PreguntaNueva(const CamposReserva &c, const TextosReserva &t) {
     const QStringList l = {
-        LeeDiccionario(2971, t.idioma).toUpper(),
+        Mayusculas(LeeDiccionario(2971, t.idioma)),
         QString(),
         t.capInicio + " " + c.texto[0],
         t.capFin + " " + c.texto[1],
@@ -128,7 +129,7 @@ QString centrado(const QString &M, const QString &titulo) {
 QStringList Comprobante(const CamposReserva &c, const TextosReserva &t) {
     const Partes p = partes(c, t);
     const auto T = [&](int n) { return LeeDiccionario(n, t.idioma); };
-    const QString titulo = T(2977).toUpper() + " " + t.nombreTipo[c.tipo == 1 ? 0 : 1].toUpper();
+    const QString titulo = Mayusculas(T(2977)) + " " + Mayusculas(t.nombreTipo[c.tipo == 1 ? 0 : 1]);
     QStringList l = {
         QString(),
         QString(),

@@ -336,7 +336,7 @@ QStringList TextoSalida::lineas() const {
 TextosListado TextosListado::delDiccionario(int idioma, const QString &fechaHoy) {
     auto d = [idioma](int n) { return LeeDiccionario(n, idioma); };
     TextosListado t;
-    t.titulo = d(2988).toUpper();
+    t.titulo = Mayusculas(d(2988));
     t.fechaListado = d(865);
     t.fechaHoy = fechaHoy;
     t.columnas = d(3011);
@@ -396,7 +396,7 @@ ListadoDia ArmaListadoDia(float dia, const TextosListado &t) {
 QString TituloCentrado(const QString &titulo) {
     // Half to the even neighbour; a title longer than the grid gets no centring space.
     const int p = std::max(0, int(std::nearbyint((29.0 - double(titulo.size())) / 2.0)));
-    return QString(30 + p, ' ') + titulo.toUpper();
+    return QString(30 + p, ' ') + Mayusculas(titulo);
 }
 
 ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, const GrillaMes &g,

@@ -1,5 +1,6 @@
 #include "folders.h"
 
+#include "platform/codec.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ QStringList unidades() {
         const QString n = fi.fileName();
         // Drive folders are lower-case single letters, as the path mapping makes them.
         if (n.size() != 1 || n[0] < 'a' || n[0] > 'z') continue;
-        if (fi.isDir() || fi.isSymLink()) out << n.toUpper() + ":";
+        if (fi.isDir() || fi.isSymLink()) out << Mayusculas(n) + ":";
     }
     out.sort();
     return out;

@@ -1,5 +1,6 @@
 #include "calculadora.h"
 
+#include "platform/codec.h"
 #include "platform/numbers.h"
 
 #include <cfloat>
@@ -25,7 +26,7 @@ QString FormaGeneral(double x) {
     if (x == 0) return QStringLiteral("0");
     const QString g = QString::number(x, 'g', 15);
     const qsizetype e = g.indexOf(QLatin1String("e-"));
-    if (e < 0) return g.toUpper();
+    if (e < 0) return Mayusculas(g);
     // A small magnitude is written out in decimals, with the same significant digits: as many
     // decimals as the exponent plus the mantissa's own.
     const qsizetype punto = g.indexOf('.');

@@ -1,14 +1,21 @@
 #include "busqueda.h"
 
 #include "orden.h"
+#include "platform/codec.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace Busqueda {
 
-QString mayusculas(const QString &texto) { return texto.toUpper(); }
+void Buscador::tomaTexto(const QString &t) {
+    textoBuscado_ = Mayusculas(t);
+    patron_ = aCp1252(textoBuscado_);
+    patronPosible_ = deCp1252(patron_) == textoBuscado_ && !patron_.contains('\n'); // no line holds an LF
+}
 
 void Buscador::listaCambiada() {
     posicion_ = 0;
@@ -16,7 +23,7 @@ void Buscador::listaCambiada() {
     ultimoBuscado_.clear();
 }
 
-Pasada Buscador::buscaSiguiente(const Lineas &lineas) {
+Pasada Buscador::buscaSiguiente(const Orden::VistaListado &lineas) {
     Pasada p;
     p.cuenta = cuenta_;
     if (textoBuscado_.isEmpty()) return p;
@@ -38,16 +45,43 @@ Pasada Buscador::buscaSiguiente(const Lineas &lineas) {
     if (ultimoHallazgo_ >= 0 && ultimoHallazgo_ < lineas.size()) p.desmarcaUltimo = ultimoHallazgo_;
 
     const int desde = posicion_;
-    if (desde == 0 && !lineas.isEmpty()) { // a pass from the first line restarts the count
+    if (desde == 0 && lineas.size() > 0) { // a pass from the first line restarts the count
         hallazgos_ = 0;
         cuenta_ = QStringLiteral(" 0");
     }
     int hallada = -1, ultima = -1;
-    for (int i = desde; i < lineas.size(); ++i) {
-        ultima = i;
-        if (mayusculas(lineas[i]).contains(textoBuscado_)) {
-            hallada = i;
-            break;
+    if (!patronPosible_) {
+        if (desde < lineas.size()) ultima = int(lineas.size()) - 1;
+    } else {
+        // Lines in batches of about 64 KB: each as shown (the blank, then its bytes through the table)
+        // and an LF, which no line holds, so a match never spans two lines; one memmem a batch.
+        constexpr size_t Tanda = size_t(1) << 16;
+        const std::array<unsigned char, 256> &may = mayusculasAnsi();
+        const qsizetype blanco = lineas.blanco();
+        const int n = int(lineas.size());
+        for (int i = desde; i < n && hallada < 0;) {
+            const int primera = i;
+            size_t usado = 0;
+            finesTanda_.clear();
+            while (i < n && usado < Tanda) {
+                const QByteArrayView b = lineas.bytes(i);
+                const size_t largo = size_t(blanco + b.size()) + 1;
+                if (tanda_.size() < usado + largo) tanda_.resize(std::max(2 * tanda_.size(), usado + largo));
+                char *d = tanda_.data() + usado;
+                if (blanco) *d++ = ' ';
+                const auto *o = reinterpret_cast<const unsigned char *>(b.data());
+                for (qsizetype k = 0; k < b.size(); ++k) d[k] = char(may[o[k]]);
+                d[b.size()] = '\n';
+                usado += largo;
+                finesTanda_.push_back(usado);
+                ++i;
+            }
+            ultima = i - 1;
+            if (const void *h = ::memmem(tanda_.data(), usado, patron_.constData(), size_t(patron_.size()))) {
+                const size_t en = size_t(static_cast<const char *>(h) - tanda_.data());
+                hallada = ultima = primera + int(std::upper_bound(finesTanda_.begin(), finesTanda_.end(), en) -
+                                                 finesTanda_.begin());
+            }
         }
     }
     ultimoBuscado_ = textoBuscado_;
@@ -81,9 +115,9 @@ void Historial::inserta(const QString &texto) {
 }
 
 bool Historial::agrega(const QString &texto) {
-    const QString t = mayusculas(texto);
+    const QString t = Mayusculas(texto);
     for (const QString &e : entradas_)
-        if (mayusculas(e) == t) return false;
+        if (Mayusculas(e) == t) return false;
     inserta(texto);
     cambiado_ = true;
     return true;

@@ -5,12 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "texto_listado.h"
+#include <vector>
+
+#include "orden.h"
 
 namespace Busqueda {
-
-// The search text as it is compared: upper case by the user's language (ñ matches Ñ).
-QString mayusculas(const QString &texto);
 
 // What a pass did to the list: the window applies it to its selection and cursor.
 struct Pasada {
@@ -26,16 +25,21 @@ struct Pasada {
 class Buscador {
 public:
     // The box got the focus: the search text is emptied.
-    void alEnfocarCaja() { textoBuscado_.clear(); }
-    // Enter in the box with text T (after the history took it): T becomes the search text.
-    void tomaTexto(const QString &t) { textoBuscado_ = mayusculas(t); }
+    void alEnfocarCaja() {
+        textoBuscado_.clear();
+        patron_.clear();
+    }
+    // Enter in the box with text T (after the history took it): T becomes the search text, in upper
+    // case (ñ matches Ñ).
+    void tomaTexto(const QString &t);
     // The F3 button and key: from now on a pass goes on after the last line found.
     void sigue() { busquedaSeguida_ = true; }
     // The list was sorted, reduced or restored: the next pass starts again from the first line.
     void listaCambiada();
 
-    // BuscaSiguiente over the lines on show.
-    Pasada buscaSiguiente(const Lineas &lineas);
+    // BuscaSiguiente over the lines on show. Their bytes go through the one upper-case table
+    // (mayusculasAnsi) into a reused buffer, a batch of lines at a time, so no line is decoded.
+    Pasada buscaSiguiente(const Orden::VistaListado &lineas);
 
     const QString &textoBuscado() const { return textoBuscado_; }
     int posicion() const { return posicion_; }
@@ -43,6 +47,10 @@ public:
 
 private:
     QString textoBuscado_, ultimoBuscado_;
+    QByteArray patron_;        // textoBuscado_ in Windows-1252
+    bool patronPosible_ = true; // false: the text holds a character that no listing line can hold
+    std::vector<char> tanda_;        // lines as shown, in upper case, each followed by an LF
+    std::vector<size_t> finesTanda_; // where each line of the batch ends in tanda_
     int posicion_ = 0;
     int ultimoHallazgo_ = 0;
     bool busquedaSeguida_ = false;

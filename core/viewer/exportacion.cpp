@@ -1,6 +1,7 @@
 #include "exportacion.h"
 
 #include "columnas.h"
+#include "platform/codec.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
@@ -67,7 +68,7 @@ QString mensajeSinPrograma(const Textos &texto) { return texto(1330) + "\r\n\r\n
 QString indicacionDirectorio(const Textos &texto) { return texto(1297) + "\r\n" + texto(1298); }
 QString mensajeSinDirectorio(const Textos &texto) { return texto(1299); }
 QString preguntaCambio(const QString &dirExcel, const Textos &texto) {
-    return texto(1333) + "\r\n\r\n" + dirExcel.toUpper() + "\r\n\r\n" + texto(1334);
+    return texto(1333) + "\r\n\r\n" + Mayusculas(dirExcel) + "\r\n\r\n" + texto(1334);
 }
 
 } // namespace Exportacion

@@ -20,9 +20,9 @@ bool nombreValido(const QString &nombre) {
 
 QString rutaGuardado(const QString &carpeta, const QString &nombre) {
     if (!nombreValido(nombre)) throw ErrorSistema(ErrNombreArchivo, nombre);
-    QString dir = carpeta.toUpper();
+    QString dir = Mayusculas(carpeta);
     if (!dir.endsWith('\\')) dir += '\\';
-    const QString ruta = dir + nombre.toUpper() + ".ASC";
+    const QString ruta = dir + Mayusculas(nombre) + ".ASC";
     // The file must lie in the chosen folder itself.
     if (Rutas::carpetaDe(ruta).compare(Rutas::absoluta(dir), Qt::CaseInsensitive) != 0)
         throw ErrorSistema(ErrNombreArchivo, ruta);
@@ -30,9 +30,9 @@ QString rutaGuardado(const QString &carpeta, const QString &nombre) {
 }
 
 bool existe(const QStringList &archivos, const QString &ruta) {
-    const QString nombre = Rutas::nombreDe(ruta).toUpper();
+    const QString nombre = Mayusculas(Rutas::nombreDe(ruta));
     return std::any_of(archivos.begin(), archivos.end(),
-                       [&](const QString &a) { return a.toUpper().contains(nombre); });
+                       [&](const QString &a) { return Mayusculas(a).contains(nombre); });
 }
 
 QByteArray bytesListado(const Lineas &lineas) {
@@ -61,7 +61,7 @@ QString mensajeError(int numero, const QString &ruta, const QString &directorioA
     case 57: return texto(62) + s + ruta;
     case 61: return texto(64) + s + ruta;
     case 64: return texto(65) + s + ruta;
-    case 70: return texto(66) + s + texto(67) + " " + directorioActual.toUpper() + s + ruta;
+    case 70: return texto(66) + s + texto(67) + " " + Mayusculas(directorioActual) + s + ruta;
     case 71: return texto(68) + s + ruta;
     case 75: return texto(69) + s + ruta;
     default: return texto(70) + "  " + QString::number(numero) + s + ruta;

@@ -127,7 +127,7 @@ QString ArreglaAcentos(const QString &nombre) {
     // The search group starts with the letter before the one that stands for the "Ñ".
     static const Fila tabla[] = {{"ESPANIA", "ANI", 3}, {"ESPANA", "ANA", 2}, {"MUNOZ", "UNO", 2},
                                  {"PENA", "ENA", 2},    {"PEQUENO", "ENO", 2}, {"MONTANA", "ANA", 2}};
-    QString s = nombre.toUpper();
+    QString s = Mayusculas(nombre);
     for (const Fila &f : tabla) {
         if (!s.contains(QLatin1String(f.palabra))) continue;
         const QString grupo = QLatin1String(f.grupo);

@@ -51,12 +51,14 @@ int comparaTexto(QStringView a, QStringView b) {
 
 namespace {
 // The weights of the 256 Windows-1252 characters as ranks of one byte each: equal weights share a rank,
-// so comparing ranks byte by byte orders as comparaTexto does.
+// so comparing ranks byte by byte orders as comparaTexto does. Each byte is weighed in the upper case
+// that the search also uses, so sort and search fold letters alike.
 struct Rangos {
     std::array<uint8_t, 256> r{};
     Rangos() {
+        const std::array<unsigned char, 256> &may = mayusculasAnsi();
         std::array<uint32_t, 256> w{};
-        for (int c = 0; c < 256; ++c) w[size_t(c)] = peso(caracterAnsi(c).unicode());
+        for (int c = 0; c < 256; ++c) w[size_t(c)] = peso(caracterAnsi(may[size_t(c)]).unicode());
         std::array<uint32_t, 256> distintos = w;
         std::sort(distintos.begin(), distintos.end());
         const auto fin = std::unique(distintos.begin(), distintos.end());
@@ -138,7 +140,9 @@ VistaListado::VistaListado(TextoListado listado)
 QStringList VistaListado::lineas() const { return renglones().todas(); }
 
 Lineas VistaListado::renglones() const {
-    return Lineas(size(), [this](qsizetype i) { return texto(i); });
+    return Lineas(
+        size(), [this](qsizetype i) { return texto(i); }, [this](qsizetype i) { return largo(i); },
+        [this](qsizetype i, qsizetype desde, qsizetype n) { return tramo(i, desde, n); });
 }
 
 void VistaListado::restaura() {

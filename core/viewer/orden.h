@@ -39,6 +39,8 @@ public:
     QString texto(qsizetype i) const { return fuente_->texto(fila(i)); } // line i on show
     QString tramo(qsizetype i, qsizetype desde, qsizetype n) const { return fuente_->tramo(fila(i), desde, n); }
     qsizetype largo(qsizetype i) const { return fuente_->largo(fila(i)); } // of texto(i)
+    QByteArrayView bytes(qsizetype i) const { return fuente_->bytes(fila(i)); } // line i without the blank
+    qsizetype blanco() const { return fuente_->blanco(); } // 1: each line is shown after a blank
     QStringList lineas() const;                        // every line on show, decoded
     Lineas renglones() const;                          // the same, decoded one at a time (while the view stays)
     // A sorted or reduced view is on show: restore and remove are offered.

@@ -6,17 +6,58 @@
 
 namespace PlanImpresion {
 
-LineaAncha lineaMasAncha(const Lineas &lineas, const std::function<double(const QString &)> &mide) {
+QString inicioVisible(const Lineas &lineas, qsizetype i, double alcance,
+                      const std::function<double(const QString &)> &mide) {
+    constexpr qsizetype Pieza = 512;
+    const qsizetype largo = lineas.largo(i);
+    if (largo <= Pieza || !std::isfinite(alcance)) return lineas[i];
+    for (qsizetype n = Pieza;; n = std::min(largo, n * 4)) {
+        QString s = lineas.tramo(i, 0, n);
+        if (n >= largo || mide(s) > alcance) return s;
+    }
+}
+
+namespace {
+// Where 'aguja' first stands in line i from 'desde', read in pieces; -1 when nowhere.
+qsizetype buscaEnLinea(const Lineas &lineas, qsizetype i, QStringView aguja, qsizetype desde) {
+    constexpr qsizetype Pieza = 1 << 16;
+    const qsizetype largo = lineas.largo(i);
+    for (qsizetype a = desde; a < largo; a += Pieza) {
+        const QString t = lineas.tramo(i, a, Pieza + aguja.size() - 1);
+        if (const qsizetype k = t.indexOf(aguja); k >= 0) return a + k;
+    }
+    return -1;
+}
+} // namespace
+
+QString renglonVisible(const Lineas &lineas, qsizetype i, double alcance,
+                       const std::function<double(const QString &)> &mide) {
+    static const QString marca = QStringLiteral(" ||");
+    QString s = inicioVisible(lineas, i, alcance, mide);
+    if (s.size() == lineas.largo(i) || s.contains(marca)) return s;
+    const qsizetype k = buscaEnLinea(lineas, i, marca, std::max<qsizetype>(0, s.size() - 2));
+    if (k < 0) return s;
+    if (k < s.size()) return lineas.tramo(i, 0, k + marca.size()); // the mark starts inside: take it whole
+    return s + marca; // the band's title runs past the page: its start, then the mark
+}
+
+LineaAncha lineaMasAncha(const Lineas &lineas, const std::function<double(const QString &)> &mide, double alcance) {
     LineaAncha r;
     for (int i = 0; i < lineas.size(); ++i) {
-        const double w = mide(lineas[i]);
+        QString t = inicioVisible(lineas, i, alcance, mide);
+        const double w = mide(t);
         if (r.indice < 0 || w > r.ancho) {
             r.indice = i;
             r.ancho = w;
+            r.texto = std::move(t);
         }
     }
     return r;
 }
+
+double alcanceCentrado(double anchoPagina, double tamano) { return 2 * anchoPagina * std::max(1.0, tamano); }
+
+double alcanceRenglon(double anchoPagina) { return 3 * anchoPagina; }
 
 Centrado centra(double anchoPagina, double tamano, const std::function<double(double)> &anchoConTamano) {
     Centrado c{tamano, (anchoPagina - anchoConTamano(tamano)) / 2};

@@ -31,6 +31,7 @@ public:
     QString texto(qsizetype i) const;
     // Characters of texto(i).
     qsizetype largo(qsizetype i) const { return bytes(i).size() + blanco_; }
+    qsizetype blanco() const { return blanco_; } // 1 when a blank stands before each line as shown
     // Characters from..from+n of that text (cut at its end).
     QString tramo(qsizetype i, qsizetype desde, qsizetype n) const;
     // Every line as texto() gives it.
@@ -64,13 +65,24 @@ public:
     Lineas() = default;
     Lineas(QStringList lista); // NOLINT: a plain list stands for itself
     Lineas(std::initializer_list<QString> l) : Lineas(QStringList(l)) {}
-    Lineas(qsizetype n, std::function<QString(qsizetype)> texto) : n_(n), texto_(std::move(texto)) {}
+    // 'largo' and 'tramo' give a line's length and a piece of it without the whole line (both
+    // optional: by default they take the whole text).
+    Lineas(qsizetype n, std::function<QString(qsizetype)> texto, std::function<qsizetype(qsizetype)> largo = {},
+           std::function<QString(qsizetype, qsizetype, qsizetype)> tramo = {})
+        : n_(n), texto_(std::move(texto)), largo_(std::move(largo)), tramo_(std::move(tramo)) {}
     qsizetype size() const { return n_; }
     bool isEmpty() const { return n_ == 0; }
     QString operator[](qsizetype i) const { return texto_(i); }
     QStringList todas() const;
+    // Characters of line i, and its characters desde..desde+n (cut at its end).
+    qsizetype largo(qsizetype i) const { return largo_ ? largo_(i) : texto_(i).size(); }
+    QString tramo(qsizetype i, qsizetype desde, qsizetype n) const {
+        return tramo_ ? tramo_(i, desde, n) : texto_(i).mid(desde, n);
+    }
 
 private:
     qsizetype n_ = 0;
     std::function<QString(qsizetype)> texto_;
+    std::function<qsizetype(qsizetype)> largo_;
+    std::function<QString(qsizetype, qsizetype, qsizetype)> tramo_;
 };

@@ -7,6 +7,7 @@
 #include "customers/clientes.h"
 #include "customers/turno.h"
 #include "platform/clock.h"
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/recordfile.h"
@@ -145,7 +146,7 @@ void VentanaDatosCliente::carga() {
     try {
         sectores = CargaSectores();
     } catch (const ErrorSistema &e) {
-        RegistraError(e.numero(), e.descripcion(), texto(256) + " " + windowTitle().toUpper(), Idioma);
+        RegistraError(e.numero(), e.descripcion(), texto(256) + " " + Mayusculas(windowTitle()), Idioma);
     }
     Combo1->addItems(sectores.lista);
 }

@@ -115,7 +115,7 @@ void EstadCli::carga() {
         DispositivoImpresora = LeeDispositivoImpresora(ajustes().DirDatos);
         MedidasFormulario = LeeMedidasFormulario();
     } catch (const ErrorSistema &err) {
-        LugarError = texto(256) + " " + windowTitle().toUpper();
+        LugarError = texto(256) + " " + Mayusculas(windowTitle());
         RegistraErrorConsumos(err.numero(), err.descripcion());
     }
     escalaVentana(this, e);

@@ -1,6 +1,7 @@
 #include "opcclien.h"
 
 #include "base/geometry.h"
+#include "platform/codec.h"
 #include "platform/numbers.h"
 #include "shared/ajusta_fuente.h"
 #include "shared/settings.h"
@@ -97,7 +98,7 @@ bool OpcClien::aceptaFila(int fila, const QString &t) {
 void OpcClien::carga() {
     centraVentana(this);
     setWindowTitle(texto(2367));
-    Label1->setText(texto(2367).toUpper());
+    Label1->setText(Mayusculas(texto(2367)));
     for (int i = 0; i < 7; ++i) {
         Label2[i]->setText(texto(2368 + i));
         Command1[i]->setText(texto(2375 + i));

@@ -4,6 +4,7 @@
 #include "base/geometry.h"
 #include "customers/busquedas.h"
 #include "customers/turno.h"
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 
@@ -138,7 +139,7 @@ void SelecCli::busca() {
         CajaMensaje(texto(1443));
         return;
     }
-    const QString respuesta = CajaEntrada(texto(1444)).toUpper();
+    const QString respuesta = Mayusculas(CajaEntrada(texto(1444)));
     if (respuesta.isEmpty()) return;
     int cuenta = 0;
     List1->setUpdatesEnabled(false);

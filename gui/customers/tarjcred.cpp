@@ -3,6 +3,7 @@
 #include "avisos.h"
 #include "base/geometry.h"
 #include "customers/tarjetas.h"
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "shared/dialogs.h"
@@ -140,7 +141,7 @@ void TarjCred::activa() {
         cargaFallida_ = true;
         cargando_ = false;
         Modificado = false;
-        LugarError = texto(1425) + " " + windowTitle().toUpper();
+        LugarError = texto(1425) + " " + Mayusculas(windowTitle());
         RegistraError(err.numero(), err.descripcion(), LugarError, Idioma);
         return;
     }
@@ -165,7 +166,7 @@ void TarjCred::Aprueba() {
         GrabaTarjeta(int(n), Text1[0]->text(),
                      numeroTecleado_ ? std::optional<QString>(Text1[1]->text()) : std::nullopt, Text1[2]->text());
     } catch (const ErrorSistema &err) {
-        LugarError = texto(289) + " " + windowTitle().toUpper();
+        LugarError = texto(289) + " " + Mayusculas(windowTitle());
         RegistraError(err.numero(), err.descripcion(), LugarError, Idioma);
         return;
     }

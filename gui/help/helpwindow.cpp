@@ -4,6 +4,7 @@
 #include "base/geometry.h"
 #include "help/helpfile.h"
 #include "help/helpsearch.h"
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -310,7 +311,7 @@ bool AyuForm::Abre() {
         lineas = Ayuda::leeArchivo(ext);
     } catch (const ErrorSistema &e) {
         if (e.numero() == ErrNoEncontrado) {
-            MuestraMensaje(texto(198) + ext.toUpper() + texto(199) + " " + Rutas::directorioActual() + texto(200) +
+            MuestraMensaje(texto(198) + Mayusculas(ext) + texto(199) + " " + Rutas::directorioActual() + texto(200) +
                                "\r\n\r\n" + texto(201),
                            MensajeAdvertencia);
             cierraPorFalta();

@@ -3,6 +3,7 @@
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "comunes.h"
+#include "platform/codec.h"
 #include "platform/numbers.h"
 #include "shared/ajusta_fuente.h"
 #include "shared/servicios.h"
@@ -111,7 +112,7 @@ VentanaFichProd::VentanaFichProd() {
 void VentanaFichProd::carga() {
     // 1. Captions.
     setWindowTitle(texto(2295));
-    Label2->setText(texto(2295).toUpper());
+    Label2->setText(Mayusculas(texto(2295)));
     for (int i = 0; i < 10; ++i) {
         Label1[i]->setText(texto(2130 + i));
         ajustaFuenteAlAncho(Label1[i]);

@@ -4,6 +4,7 @@
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "comunes.h"
+#include "platform/codec.h"
 #include "platform/numbers.h"
 #include "platform/recordfile.h"
 #include "platform/textfile.h"
@@ -276,7 +277,7 @@ bool VentanaForm17::eventFilter(QObject *o, QEvent *e) {
             auto *key = static_cast<QKeyEvent *>(e);
             const QString t = key->text();
             if (t.size() == 1 && t[0] >= 'a' && t[0] <= 'z' && !(key->modifiers() & Qt::ControlModifier)) {
-                Text1[k]->insert(t.toUpper());
+                Text1[k]->insert(Mayusculas(t));
                 return true;
             }
         }

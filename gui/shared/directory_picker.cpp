@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "dialogs.h"
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "shared/folders.h"
@@ -69,7 +70,7 @@ void Agenda2::carga() {
 }
 
 QString Agenda2::carpetaDe(const QString &unidad) const {
-    const QString u = unidad.left(2).toUpper();
+    const QString u = Mayusculas(unidad.left(2));
     if (carpetaPorUnidad_.contains(u)) return carpetaPorUnidad_.value(u);
     return Rutas::absoluta(u); // the program's current directory of that drive, read only
 }
@@ -77,7 +78,7 @@ QString Agenda2::carpetaDe(const QString &unidad) const {
 void Agenda2::ponCarpeta(const QString &ruta) {
     try {
         const QString abs = Rutas::absoluta(ruta);
-        carpetaPorUnidad_[abs.left(2).toUpper()] = abs;
+        carpetaPorUnidad_[Mayusculas(abs.left(2))] = abs;
         Drive1->ponDrive(abs.left(2));
     } catch (const ErrorSistema &) {
         // A path that is refused opens nothing: the list stays where it was.

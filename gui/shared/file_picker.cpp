@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "dialogs.h"
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "shared/folders.h"
@@ -105,12 +106,12 @@ void SelArchivo::activa() {
     }
     File1->ponPath(Dir1->Path());
     if (!tag(Text1).isEmpty()) File1->ponPattern(tag(Text1));
-    Drive1->ponDrive(Dir1->Path().left(2).toUpper());
+    Drive1->ponDrive(Mayusculas(Dir1->Path().left(2)));
     if (File1->count() == 0) return;
     const QString elegido = tag(Picture1);
     if (!elegido.isEmpty()) {
         for (int i = 0; i < File1->count(); ++i)
-            if (File1->item(i)->text().toUpper() == elegido) {
+            if (Mayusculas(File1->item(i)->text()) == elegido) {
                 File1->setCurrentRow(i);
                 clickArchivo(File1->item(i)->text());
                 break;
@@ -134,14 +135,14 @@ void SelArchivo::cambioUnidad(const QString &unidad) {
 }
 
 void SelArchivo::cambioDirectorio() {
-    carpetaPorUnidad_[Dir1->Path().left(2).toUpper()] = Dir1->Path();
+    carpetaPorUnidad_[Mayusculas(Dir1->Path().left(2))] = Dir1->Path();
     File1->ponPath(Dir1->Path());
     if (!tag(Text1).isEmpty()) File1->ponPattern(tag(Text1));
 }
 
 void SelArchivo::clickArchivo(const QString &nombre) {
-    if (File1->Pattern().contains("asc")) Text1->setText(nombre.section('.', 0, 0).toUpper());
-    else Text1->setText(nombre.toUpper());
+    if (File1->Pattern().contains("asc")) Text1->setText(Mayusculas(nombre.section('.', 0, 0)));
+    else Text1->setText(Mayusculas(nombre));
     if (Picture1->isVisibleTo(this)) {
         QPixmap p;
         try {
@@ -158,7 +159,7 @@ void SelArchivo::aprueba() {
     if (valido && Tag != "Directorio") {
         valido = false;
         for (const QString &n : File1->archivos())
-            if (n.toUpper() == nombre) {
+            if (Mayusculas(n) == nombre) {
                 valido = true;
                 break;
             }

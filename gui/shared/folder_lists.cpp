@@ -1,5 +1,6 @@
 #include "folder_lists.h"
 
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "shared/folders.h"
@@ -14,10 +15,10 @@ ListaUnidades::ListaUnidades(QWidget *padre) : QComboBox(padre) {
     connect(this, &QComboBox::activated, this, [this](int) { emit cambio(Drive()); });
 }
 
-QString ListaUnidades::Drive() const { return currentText().left(2).toUpper(); }
+QString ListaUnidades::Drive() const { return Mayusculas(currentText().left(2)); }
 
 void ListaUnidades::ponDrive(const QString &unidad) {
-    const QString u = unidad.left(2).toUpper();
+    const QString u = Mayusculas(unidad.left(2));
     int i = findText(u);
     if (i < 0) {
         addItem(u);

@@ -3,6 +3,7 @@
 #include "base/geometry.h"
 #include "base/window.h"
 #include "dialogs.h"
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/recordfile.h"
@@ -244,7 +245,7 @@ void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
 
 void FuenteImpresora() {
     Impresora &p = impresora();
-    const QString disp = LeeWinIni("Windows", "device").toUpper();
+    const QString disp = Mayusculas(LeeWinIni("Windows", "device"));
     const QStringList fuentes = p.Fonts();
     if (disp.contains("EPSON9")) {
         p.FontName = "Draft 10cpi";

@@ -105,7 +105,7 @@ void Editor::carga() {
     const Escala e = Escala::actual();
     titulo_ = ajustes().TituloRozediz;
     escalaVentana(this, e);
-    setWindowTitle(texto(2028).toUpper());
+    setWindowTitle(Mayusculas(texto(2028)));
     const QPalette sis = QApplication::palette();
     ponFondo(this, sis.color(QPalette::Window));
     ponColorLetra(Text1, sis.color(QPalette::WindowText));
@@ -224,7 +224,7 @@ void Editor::Command3_Click() {
 void Editor::reject() { Command3_Click(); }
 
 void Editor::Command1_Click() {
-    const QString encabezado = Label1->text().toUpper();
+    const QString encabezado = Mayusculas(Label1->text());
     const int ancho = encabezado.contains("PROVEED.TXT") ? 27 : encabezado.contains("CLIENTES.TXT") ? 20 : 0;
     TextosResumen t;
     if (ancho == 20) {

@@ -52,11 +52,14 @@ public:
         }
     }
 
-    // One list line: a blank before it, a new page when it no longer fits. false on a failure.
-    bool renglon(const QString &linea, double tamano, double margen) {
+    // One list line: a blank before it, a new page when it no longer fits. false on a failure. Only what
+    // the page can show of a long line is taken and printed.
+    bool renglon(const Lineas &lineas, int f, double tamano, double margen) {
         Impresora &p = impresora();
         try {
-            QString r = QStringLiteral(" ") + linea;
+            QString r = QStringLiteral(" ") +
+                        PlanImpresion::renglonVisible(lineas, f, PlanImpresion::alcanceRenglon(p.ScaleWidth()),
+                                                      [&p](const QString &t) { return p.TextWidth(t); });
             const double alto = PlanImpresion::altoRenglon(r, p.TextHeight(r), p.ScaleHeight());
             if (!PlanImpresion::cabe(p.CurrentY, alto, p.ScaleHeight())) p.NewPage();
             p.CurrentX = margen;
@@ -128,7 +131,7 @@ void imprimeRenglones(Trabajo &t, ResultadoImpresionVisor &r, const Lineas &line
     if (t.encabezado(tamano)) {
         for (int f : filas) {
             t.dejaCorrer();
-            if (!t.renglon(lineas[f], tamano, margen)) break;
+            if (!t.renglon(lineas, f, tamano, margen)) break;
             r.impresas << f;
             if (t.parar()) {
                 r.detenida = true;
@@ -174,9 +177,11 @@ ResultadoImpresionVisor ImprimeTodo(const Lineas &lineas, const OpcionesImpresio
     } catch (const ErrorSistema &) {
     }
     Impresora &p = impresora();
+    // Each line measured only as far as it can matter: a line cut there is too wide at any size.
     const PlanImpresion::LineaAncha ancha =
-        PlanImpresion::lineaMasAncha(lineas, [&p](const QString &l) { return p.TextWidth(l); });
-    const QString masAncha = ancha.indice >= 0 ? lineas[ancha.indice] : QString();
+        PlanImpresion::lineaMasAncha(lineas, [&p](const QString &l) { return p.TextWidth(l); },
+                                     PlanImpresion::alcanceCentrado(p.ScaleWidth(), opciones.tamano));
+    const QString &masAncha = ancha.texto;
     const PlanImpresion::Centrado c = PlanImpresion::centra(p.ScaleWidth(), opciones.tamano, [&](double tam) {
         t.fijaFuente(tam);
         return p.TextWidth(masAncha);

@@ -89,7 +89,7 @@ void Lunde::Command14_Click() {
 }
 
 void Lunde::BuscaSiguiente() {
-    const Busqueda::Pasada p = Buscador.buscaSiguiente(Modelo->renglones());
+    const Busqueda::Pasada p = Buscador.buscaSiguiente(Modelo->vista());
     if (!p.ejecutada) return;
     Ocupado = 1;
     List1->hide();

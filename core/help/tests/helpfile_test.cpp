@@ -1,6 +1,7 @@
 // Help-file parsing: index, pages, wrapping, topics, the viewer's help request, search and history.
 #include "help/helpfile.h"
 #include "help/helpsearch.h"
+#include "platform/codec.h"
 #include "support/fixture.h"
 
 #include <gtest/gtest.h>
@@ -269,15 +270,15 @@ TEST(AyudaArchivosEntregados, CadaTemaMuestraTodoSuTexto) {
         }
         ASSERT_EQ(bloques.size(), ind.cantidad());
         for (int n = 1; n <= ind.cantidad(); ++n) {
-            QStringList palabras = bloques[n - 1].join(' ').toUpper().split(blancos, Qt::SkipEmptyParts);
+            QStringList palabras = Mayusculas(bloques[n - 1].join(' ')).split(blancos, Qt::SkipEmptyParts);
             palabras.removeAll("*");
             EXPECT_FALSE(ind.titulos[n - 1].trimmed().isEmpty());
             for (int ancho : {AnchoFijo, AnchoProporcional}) {
                 const QStringList p = pagina(l, QString::number(n), ancho);
                 ASSERT_FALSE(p.isEmpty()) << ext.toStdString() << " " << n;
-                EXPECT_EQ(p[0], " " + ind.titulos[n - 1].toUpper()) << ext.toStdString() << " " << n;
+                EXPECT_EQ(p[0], " " + Mayusculas(ind.titulos[n - 1])) << ext.toStdString() << " " << n;
                 for (const QString &renglon : p) EXPECT_LE(renglon.size(), ancho + 1);
-                QStringList vistas = p.join(' ').toUpper().split(blancos, Qt::SkipEmptyParts);
+                QStringList vistas = Mayusculas(p.join(' ')).split(blancos, Qt::SkipEmptyParts);
                 vistas.removeAll("*");
                 EXPECT_EQ(vistas, palabras) << ext.toStdString() << " topic " << n;
             }

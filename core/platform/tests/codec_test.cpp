@@ -48,4 +48,7 @@ TEST(Codec, MayusculasDentroDeWindows1252) {
         EXPECT_EQ(Mayusculas(c.entrada).size(), c.entrada.size());
         EXPECT_EQ(deCp1252(aCp1252(Mayusculas(c.entrada))), Mayusculas(c.entrada)) << c.entrada.toStdString();
     }
+    // The byte table that searches and sorts use is the same upper case, byte for byte.
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(static_cast<unsigned char>(aCp1252(Mayusculas(caracterAnsi(b)))[0]), mayusculasAnsi()[size_t(b)]) << b;
 }

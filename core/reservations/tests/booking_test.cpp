@@ -155,7 +155,7 @@ TEST(Reserva, FormaGuardada) {
 TEST(Reserva, PreguntasDeAmbosModos) {
     RaizDatos raiz;
     const TextosReserva t = textos();
-    const QString esperada = QStringList{T(2971).toUpper(),
+    const QString esperada = QStringList{Mayusculas(T(2971)),
                                          "",
                                          T(2963) + " 20/03/24",
                                          T(2964) + " 22/03/24",
@@ -244,7 +244,7 @@ TEST(Documentos, LineasQueDependenDeLosDatos) {
     // A title of 60 characters stands right after the margin.
     t.nombreTipo[1] = QString(60 - T(2977).size() - 1, 'h');
     v = Comprobante(c, t);
-    EXPECT_EQ(v[2], "     " + T(2977).toUpper() + " " + QString(60 - T(2977).size() - 1, 'H'));
+    EXPECT_EQ(v[2], "     " + Mayusculas(T(2977)) + " " + QString(60 - T(2977).size() - 1, 'H'));
 }
 
 namespace {

@@ -142,6 +142,9 @@ TEST(TituloCentrado, MitadAlParVecino) {
         EXPECT_EQ(l.size() - largo, blancos) << largo;
         EXPECT_EQ(l.right(largo), QString(largo, 'A'));
     }
+    // Upper case keeps the title's length, so its centring stands: ß, µ and ÿ stay, accents rise.
+    const QString t = QString::fromUtf8("Reservas maßgeblich µ ÿ ñandú");
+    EXPECT_EQ(TituloCentrado(t), QString(30, ' ') + QString::fromUtf8("RESERVAS MAßGEBLICH µ ÿ ÑANDÚ"));
 }
 
 TEST_F(Listados, PeriodoGolden) {

@@ -10,10 +10,10 @@ using namespace Busqueda;
 namespace {
 // A list as the window keeps it: lines, selected state and cursor, changed as a pass says.
 struct Lista {
-    QStringList lineas;
+    Orden::VistaListado lineas; // shown as they are (each test line brings its own leading blank)
     std::vector<bool> marcada;
     int cursor = 0;
-    explicit Lista(QStringList l) : lineas(std::move(l)), marcada(size_t(lineas.size()), false) {}
+    explicit Lista(const QStringList &l) : lineas(TextoListado::talCual(l)), marcada(size_t(l.size()), false) {}
     Pasada aplica(const Pasada &p) {
         if (!p.ejecutada) return p;
         if (p.desmarcaUltimo >= 0) marcada[size_t(p.desmarcaUltimo)] = false;
@@ -88,16 +88,59 @@ TEST(Busqueda, MayusculasDelIdiomaYBlancoInicial) {
     EXPECT_EQ(b.buscaSiguiente(l.lineas).hallada, 1);
 }
 
+// A listing as loaded (each line shown after a blank), searched through the upper-case table: every
+// letter meets its capital, and ß, µ and ÿ, which have no capital of one Windows-1252 character, meet
+// only themselves (never "SS").
+TEST(Busqueda, LetrasDeWindows1252EnElListadoCargado) {
+    const Orden::VistaListado v(TextoListado::deBytes(QByteArray("Gomez\r\nStra\xDF" "e 12\r\nSTRASSE 9\r\n5 \xB5g\r\n"
+                                                                  "\xFF" "e\r\n\x9AKODA \x8C" "UVRE\r\n\xC1NGEL MU\xD1OZ\n")));
+    const struct {
+        const char *texto; // UTF-8
+        int hallada;
+    } casos[] = {
+        {"straße", 1},   {"STRAßE", 1}, {"strasse", 2}, {"µG", 3},   {"5 µ", 3},      {"ÿE", 4},
+        {"Ÿ", -1},       {"škoda œ", 5}, {"ángel muñoz", 6}, {" gom", 0}, {"  gom", -1}, {"z\r", -1},
+        {"ОМ", -1}, // Cyrillic look-alikes: no listing line can hold them
+    };
+    for (const auto &c : casos) {
+        Buscador b;
+        b.tomaTexto(QString::fromUtf8(c.texto));
+        const Pasada p = b.buscaSiguiente(v);
+        EXPECT_EQ(p.hallada, c.hallada) << c.texto;
+        if (c.hallada < 0) {
+            EXPECT_EQ(p.cursor, 6) << c.texto; // the pass ran to the last line
+        }
+    }
+}
+
+// A listing of many batches: each hit names its own line, in the first batch, in later ones and on the last line, and a
+// text never spans two lines (the end of one and the start of the next).
+TEST(Busqueda, HallazgosEnCualquierTanda) {
+    QByteArray b;
+    for (int i = 0; i < 6000; ++i) b += QByteArray::number(100000 + i) + " fila " + QByteArray(30, 'z') + "\r\n";
+    const Orden::VistaListado v(TextoListado::deBytes(b));
+    for (int fila : {0, 1, 1723, 1724, 3000, 5999}) {
+        Buscador buscador;
+        buscador.tomaTexto(QString::number(100000 + fila) + " FILA");
+        EXPECT_EQ(buscador.buscaSiguiente(v).hallada, fila);
+    }
+    Buscador b2;
+    b2.tomaTexto("zzz 100001"); // the end of line 0 and the start of line 1
+    EXPECT_EQ(b2.buscaSiguiente(v).hallada, -1);
+    b2.tomaTexto(" 100001 fila"); // the blank in front of each line as shown
+    EXPECT_EQ(b2.buscaSiguiente(v).hallada, 1);
+}
+
 TEST(Busqueda, SinTextoOListaVaciaNoHaceNada) {
     Buscador b;
-    QStringList lineas{" a"};
+    const Orden::VistaListado lineas(TextoListado::talCual({" a"}));
     EXPECT_FALSE(b.buscaSiguiente(lineas).ejecutada);
     b.tomaTexto("a");
     b.alEnfocarCaja(); // the box got the focus: F3 then has no text
     b.sigue();
     EXPECT_FALSE(b.buscaSiguiente(lineas).ejecutada);
     b.tomaTexto("x");
-    const Pasada r = b.buscaSiguiente({});
+    const Pasada r = b.buscaSiguiente(Orden::VistaListado());
     EXPECT_TRUE(r.ejecutada);
     EXPECT_EQ(r.hallada, -1);
     EXPECT_EQ(r.cursor, -1);

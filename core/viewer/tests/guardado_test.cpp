@@ -28,6 +28,31 @@ TEST(Guardado, RutaEnLaCarpetaElegida) {
         EXPECT_EQ(numeroDeError([&] { rutaGuardado("C:\\Tmp", malo); }), 52) << malo;
 }
 
+// Names and folders beyond plain letters keep their length in upper case (ß is not "SS"), so the
+// file lands in the folder that exists on disk under its own name and the replace question finds it.
+TEST(Guardado, NombreYCarpetaConLetrasQueNoCrecen) {
+    RaizTemporal raiz;
+    QDir(raiz.host("c")).mkpath(QString::fromUtf8("straße µ ÿé"));
+    raiz.escribe(QString::fromUtf8("c/straße µ ÿé/maße.asc"), "viejo");
+    struct Caso {
+        const char *nombre, *ruta, *enDisco;
+    } casos[] = {
+        {"maße", "C:\\STRAßE µ ÿÉ\\MAßE.ASC", "maße.asc"}, // the file that is there: replaced
+        {"µÿñá", "C:\\STRAßE µ ÿÉ\\µÿÑÁ.ASC", "µÿñá.asc"}, // a new one, created in small letters
+    };
+    for (const Caso &c : casos) {
+        const QString ruta = rutaGuardado(QString::fromUtf8("C:\\Straße µ ÿé"), QString::fromUtf8(c.nombre));
+        EXPECT_EQ(ruta, QString::fromUtf8(c.ruta));
+        grabaListado(ruta, QStringList{" a"});
+        EXPECT_EQ(raiz.lee(QString::fromUtf8("c/straße µ ÿé/") + QString::fromUtf8(c.enDisco)), QByteArray(" a\r\n\r\n"))
+            << c.nombre;
+    }
+    const QStringList enCarpeta = QDir(raiz.host(QString::fromUtf8("c/straße µ ÿé"))).entryList(QDir::Files);
+    EXPECT_EQ(enCarpeta.size(), 2);
+    EXPECT_TRUE(existe(enCarpeta, rutaGuardado("C:\\TMP", QString::fromUtf8("MAßE"))));
+    EXPECT_FALSE(existe({"MASSE.ASC"}, rutaGuardado("C:\\TMP", QString::fromUtf8("maße"))));
+}
+
 // The replace question is asked when a name of the folder's list holds the file name anywhere.
 TEST(Guardado, ExisteCuandoUnNombreLoContiene) {
     struct Caso {

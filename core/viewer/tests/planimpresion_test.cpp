@@ -1,5 +1,7 @@
 #include "viewer/planimpresion.h"
 
+#include "viewer/orden.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,40 @@ TEST(PlanImpresion, LaLineaMasAnchaEsLaPrimera) {
     EXPECT_DOUBLE_EQ(a.ancho, 50);
     EXPECT_EQ(lineaMasAncha(QStringList{}, mide).indice, -1);
     EXPECT_DOUBLE_EQ(lineaMasAncha(QStringList{}, mide).ancho, 0);
+}
+
+// A long line is read only as far as it reaches past the reach; a band mark further on still makes it a
+// band. One unit of width a character; the listing held as bytes and a plain list alike.
+TEST(PlanImpresion, DeUnaLineaLargaSoloLoQueAlcanza) {
+    int medidos = 0;
+    const auto mide = [&medidos](const QString &t) {
+        medidos += int(t.size());
+        return double(t.size());
+    };
+    const QString x(100000, 'x');
+    const struct {
+        QString linea, esperado;
+    } casos[] = {
+        {"corta", "corta"},
+        {x.left(600), x.left(600)},                        // no wider than the reach: whole
+        {x, x.left(2048)},                                 // 512, then 2048 reaches past 1000
+        {x.left(1500) + " || banda" + x, x.left(1500) + " || banda" + x.left(539)}, // the mark inside
+        {x.left(2046) + " || banda", x.left(2046) + " ||"}, // the mark across the cut: taken whole
+        {x.left(5000) + " || banda", x.left(2048) + " ||"}, // beyond: the start, then the mark
+    };
+    for (const auto &c : casos) {
+        const Orden::VistaListado v(TextoListado::talCual({c.linea}));
+        for (const Lineas &l : {Lineas(QStringList{c.linea}), v.renglones()}) {
+            medidos = 0;
+            EXPECT_EQ(renglonVisible(l, 0, 1000, mide), c.esperado) << c.linea.size();
+            EXPECT_LE(medidos, 2600) << c.linea.size();
+        }
+    }
+    // The widest is measured as far as its reach, and gives the text measured.
+    const LineaAncha a = lineaMasAncha(QStringList{"ab", x, "abcd"}, mide, 1000);
+    EXPECT_EQ(a.indice, 1);
+    EXPECT_EQ(a.texto, x.left(2048));
+    EXPECT_DOUBLE_EQ(a.ancho, 2048);
 }
 
 TEST(PlanImpresion, CentradoAchicaHastaUnPunto) {

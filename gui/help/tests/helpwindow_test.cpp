@@ -253,7 +253,7 @@ TEST_F(AyuFormPrueba, AbreElTemaPedido) {
         EXPECT_EQ(a.List1->item(8)->text(), QString(80, '-'));
         EXPECT_EQ(a.List1->currentRow(), c.tema + 2) << que;
         EXPECT_EQ(a.List2->item(0)->text(), " ");
-        EXPECT_EQ(a.List2->item(1)->text(), " " + titulo(a, c.tema).toUpper()) << que;
+        EXPECT_EQ(a.List2->item(1)->text(), " " + Mayusculas(titulo(a, c.tema))) << que;
         EXPECT_EQ(elegidas(a.List1), QList<int>({c.tema + 2})) << que;
         EXPECT_EQ(a.List2->currentRow(), 1);
         EXPECT_EQ(elegidas(a.List2), QList<int>({1}));
@@ -719,7 +719,7 @@ TEST_F(AyuFormPrueba, LosArchivosEntregadosAbrenEnCadaTemaQueFijaElSistema) {
             const std::string que = c.ext.toStdString() + " " + std::to_string(n);
             ASSERT_TRUE(a.isVisible()) << que;
             EXPECT_EQ(a.TemaActual, QString::number(n)) << que;
-            EXPECT_EQ(a.List2->item(1)->text(), " " + titulo(a, n).toUpper()) << que;
+            EXPECT_EQ(a.List2->item(1)->text(), " " + Mayusculas(titulo(a, n))) << que;
             EXPECT_EQ(elegidas(a.List1), QList<int>({n + 2})) << que;
             EXPECT_GT(a.List2->count(), 4) << que;
             tecla(a.List2, Qt::Key_Escape);

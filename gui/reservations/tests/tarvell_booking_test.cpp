@@ -85,7 +85,7 @@ TEST_F(Reservar, RecorridoDeUnaReservaNueva) {
     EXPECT_EQ(preguntas[0].maximo, "3");
     EXPECT_EQ(preguntas[0].defecto, "NO");
     EXPECT_FALSE(preguntas[0].opciones.alerta);
-    EXPECT_TRUE(preguntas[0].pregunta.startsWith(T(2971).toUpper() + "\r\n\r\n"));
+    EXPECT_TRUE(preguntas[0].pregunta.startsWith(Mayusculas(T(2971)) + "\r\n\r\n"));
     EXPECT_EQ(libro().size(), 0); // declined: nothing written
     EXPECT_TRUE(mensajes.empty());
 
@@ -132,7 +132,7 @@ TEST_F(Reservar, ReusaLaCasillaLibreMasBajaYElVisorQueNoArrancaNoPierdeNada) {
     QStringList texto = QString::fromLatin1(leeRutaHost(ArchivoIntercambio("texto"))).split("\r\n");
     if (!texto.isEmpty() && texto.last().isEmpty()) texto.removeLast();
     ASSERT_EQ(texto.size(), 34);
-    EXPECT_TRUE(texto[2].endsWith(T(2977).toUpper() + " " + w->Option1[1]->text().toUpper()));
+    EXPECT_TRUE(texto[2].endsWith(Mayusculas(T(2977)) + " " + Mayusculas(w->Option1[1]->text())));
 }
 
 TEST_F(Reservar, ControlesAntesDeGuardar) {

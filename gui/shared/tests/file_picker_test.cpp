@@ -1,4 +1,5 @@
 #include "dialog_support.h"
+#include "platform/codec.h"
 #include "platform/paths.h"
 #include "shared/file_picker.h"
 
@@ -141,7 +142,7 @@ TEST_F(SelArchivoVentana, FueraDelModoDirectorioSoloSeApruebaUnArchivoListado) {
             EXPECT_EQ(mensajes[0].texto, texto(284));
             EXPECT_EQ(mensajes[0].color, AzulOscuro);
             EXPECT_TRUE(s->isVisible()); // the picker stays open with the name unchanged
-            EXPECT_EQ(s->Text1->text(), c.tecleo.toUpper());
+            EXPECT_EQ(s->Text1->text(), Mayusculas(c.tecleo));
             QTest::mouseClick(s->Command4, Qt::LeftButton);
         });
         EXPECT_EQ(EligeArchivo(pedido(c.patron, false, 12)).veredicto, "Anula");
@@ -173,7 +174,7 @@ TEST_F(SelArchivoVentana, EnModoDirectorioSeApruebaCualquierNombreQueNoSalgaDeLa
         const ResultadoArchivo r = EligeArchivo(pedido("*.asc", true, 20));
         EXPECT_EQ(r.veredicto, c.aprobado ? "Aprueba" : "Anula");
         if (c.aprobado) {
-            EXPECT_EQ(r.nombre, c.tecleo.toUpper());
+            EXPECT_EQ(r.nombre, Mayusculas(c.tecleo));
         }
     }
     // An approval replaces the mode: the next use that does not set it again needs a listed file.

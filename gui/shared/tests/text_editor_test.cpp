@@ -1,4 +1,5 @@
 #include "dialog_support.h"
+#include "platform/codec.h"
 #include "platform/errors.h"
 #include "shared/dialogs.h"
 #include "shared/printing.h"
@@ -35,7 +36,7 @@ protected:
             if (auto *caja = qobject_cast<QMessageBox *>(d)) {
                 ++preguntasGraba;
                 EXPECT_EQ(caja->text(), texto(281));
-                EXPECT_EQ(caja->windowTitle(), texto(2028).toUpper());
+                EXPECT_EQ(caja->windowTitle(), Mayusculas(texto(2028)));
                 EXPECT_EQ(caja->icon(), QMessageBox::Warning);
                 return respuestaGraba;
             }
@@ -67,7 +68,7 @@ TEST_F(EditorVentana, AprobarSinCambiosNoGrabaNiPregunta) {
         Editor *e = comoEditor(w);
         EXPECT_EQ(e->texto1(), "Entradas\r\nPlatos\r\n");
         EXPECT_EQ(e->Label1->text(), encabezado);
-        EXPECT_EQ(e->windowTitle(), texto(2028).toUpper());
+        EXPECT_EQ(e->windowTitle(), Mayusculas(texto(2028)));
         EXPECT_EQ(e->Command4->text(), texto(1928));
         EXPECT_EQ(e->Command3->text(), texto(1929));
         EXPECT_FALSE(e->cambiado()); // filling the box is no change
