@@ -117,8 +117,9 @@ TEST(LibroDanado, UnaCuentaDanadaNoCuestaNingunaReserva) {
             cambiada.Importe = 333;
             EXPECT_EQ(GrabaCasilla(3, mostrada, cambiada), ResultadoGrabacion::Grabada);
             const ListadoBorrado b = ArmaListadoBorrado(t);
-            const auto quinta = std::find_if(b.claves.begin(), b.claves.end(), [](const CasillaListada &x) { return x.casilla == 5; });
-            ASSERT_NE(quinta, b.claves.end());
+            const auto quinta = std::find_if(b.renglones.begin(), b.renglones.end(),
+                                             [](const RenglonBorrado &x) { return x.casilla == 5; });
+            ASSERT_NE(quinta, b.renglones.end());
             EXPECT_TRUE(LiberaCasillaListada(5, quinta->huella));
             EXPECT_TRUE(LeeReserva(5).reserva.libre());
             EXPECT_EQ(Cant_Reservas().vivas, vivas + 1);
@@ -197,8 +198,10 @@ TEST(LibroDanado, UnRegistroCortadoAlFinalLoVenTodosIgual) {
 
                 // Freeing it, when it was listed, writes the whole slot: its key 0, the rest as read.
                 if (listada) {
-                    ASSERT_EQ(b.claves.back().casilla, k);
-                    EXPECT_TRUE(LiberaCasillaListada(k, b.claves.back().huella));
+                    const auto suya = std::find_if(b.renglones.begin(), b.renglones.end(),
+                                                   [k](const RenglonBorrado &x) { return x.casilla == k; });
+                    ASSERT_NE(suya, b.renglones.end());
+                    EXPECT_TRUE(LiberaCasillaListada(k, suya->huella));
                     const QByteArray tras = raiz.lee("c/kev/reservas.dat");
                     EXPECT_EQ(tras, sano + QByteArray(12, '\0') + completo.mid(12));
                     raiz.escribe("c/kev/reservas.dat", sano + cortado);
