@@ -135,14 +135,13 @@ void ajustaAnchoAlTitulo(QWidget *ventana) {
         else r.translate(extra * TwipsPorPixel / 2, 0);
         ponTwips(c, r);
     }
+    // The window keeps its place (a saved one included): it grows to the right.
     const bool fija = ventana->minimumWidth() == ventana->maximumWidth();
     QRectF r = twips(ventana);
     r.setWidth(quiere * TwipsPorPixel);
-    r.moveLeft(std::max(0.0, r.left() - extra * TwipsPorPixel / 2));
     ventana->setProperty(PropTwips, r);
     if (fija) ventana->setFixedWidth(quiere);
     else ventana->resize(quiere, ventana->height());
-    ventana->move(std::max(0, ventana->x() - extra / 2), ventana->y());
 }
 
 QString familiaFuente(const QString &n) {

@@ -40,8 +40,8 @@ void centraVentana(QWidget *ventana);
 // (bold, as most title bars draw it), plus room for the window's icon and the boxes its flags give it.
 int anchoParaTitulo(const QWidget *ventana);
 // Widens a window that is narrower than that, up to the screen's width: a message box through its own
-// layout; any other window keeps its content centred (controls that span the whole window widen with
-// it) and stays centred where it was. Every window of both programs passes here as it shows.
+// layout; any other window keeps its place and its content centred (controls that span the whole window
+// widen with it). Every window of both programs passes here as it shows.
 void ajustaAnchoAlTitulo(QWidget *ventana);
 
 // Fonts named by the system mapped to installed ones; list texts that line up by column use a

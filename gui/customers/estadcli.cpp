@@ -44,8 +44,11 @@ public:
         const QWidget *w = o.widget;
         QStyle *s = w ? w->style() : QApplication::style();
         if (o.text == QLatin1String("-")) {
+            // As many dashes as the text's place in the line holds, inside the margins the style keeps.
             const int margen = 2 * (s->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
-            o.text = QString(std::max(1, (o.rect.width() - margen) / std::max(1, o.fontMetrics.horizontalAdvance('-'))), '-');
+            const int ancho = s->subElementRect(QStyle::SE_ItemViewItemText, &o, w).width() - margen;
+            o.text = QString(std::max(1, ancho / std::max(1, o.fontMetrics.horizontalAdvance('-'))), '-');
+            o.textElideMode = Qt::ElideNone;
         }
         s->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
     }

@@ -201,6 +201,7 @@ void Calculator::carga() {
     Command3D2->setAccessibleName(textoPropio("Imprimir la cinta", "Print the tape"));
     Command3D3->setAccessibleName(textoPropio("Borrar la cinta", "Clear the tape"));
     Command3D16->setAccessibleName(textoPropio("Copiar la línea de la cinta", "Copy the tape line"));
+    List1->setAccessibleName(textoPropio("Cinta", "Tape"));
 
     const QSizeF pantalla = Pantalla::twips();
     const QRectF r = twips(this);
