@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$top/build
 bash "$top/scripts/deps.sh"
 [ -f "$dir/CMakeCache.txt" ] ||
-  echo "First build of the programs: about 4 minutes on 2 cores, 3 on 8 ($(nproc) here)."
+  echo "First build of the programs: about 4 minutes on 2 cores, 2.8 on 8 ($(nproc) here)."
 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target tarvell lunde delivered_data
 root=${TARVELL_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/tarvell}
