@@ -102,3 +102,11 @@ QStringList Lineas::todas() const {
     for (qsizetype i = 0; i < n_; ++i) r << texto_(i);
     return r;
 }
+
+QString tituloListado(const Lineas &lineas) {
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const QString l = lineas[i].simplified();
+        if (!l.isEmpty()) return l;
+    }
+    return {};
+}

@@ -64,22 +64,65 @@ void informa(int numero, const QString &descripcion, QObject *receptor, QEvent *
 }
 } // namespace
 
+namespace {
+// The texts of the print dialog (Qt 6.4) that Qt's Spanish translation lacks.
+struct TextoQt {
+    const char *contexto, *fuente, *espanol;
+};
+const TextoQt TextosQtPropios[] = {
+    {"QPrintSettingsOutput", "Pages", "Páginas"},
+    {"QPrintSettingsOutput", "Specify pages or ranges separated by commas. Ranges are specified by two numbers "
+                             "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "Indique páginas o intervalos separados por comas. Un intervalo son dos números separados por un guion. "
+     "Por ejemplo, 3,5-7,9 imprime las páginas 3, 5, 6, 7 y 9."},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Impresión a doble cara"},
+    {"QPrintSettingsOutput", "Off", "Desactivada"},
+    {"QPrintSettingsOutput", "Long side binding", "Encuadernación por el lado largo"},
+    {"QPrintSettingsOutput", "Short side binding", "Encuadernación por el lado corto"},
+    {"QPrintPropertiesWidget", "Advanced", "Avanzadas"},
+    {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+     "Algunas opciones están en conflicto. Corríjalas."},
+    {"QAbstractFileIconProvider", "Drive", "Unidad"},
+    {"QAbstractFileIconProvider", "Folder", "Carpeta"},
+};
+
+// Installed after Qt's own, so asked first: it answers only the texts above.
+class TraductorPropio : public QTranslator {
+public:
+    QString translate(const char *contexto, const char *fuente, const char *desambiguacion, int) const override {
+        return traduccionPropiaQt(contexto, fuente, desambiguacion);
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+QString traduccionPropiaQt(const char *contexto, const char *fuente, const char *) {
+    if (!contexto || !fuente) return {};
+    for (const TextoQt &t : TextosQtPropios)
+        if (qstrcmp(t.contexto, contexto) == 0 && qstrcmp(t.fuente, fuente) == 0) return QString::fromUtf8(t.espanol);
+    return {};
+}
+
 void fijaIdiomaQt(int idioma) {
     static QTranslator *traductor = nullptr;
+    static QTranslator *propio = nullptr;
     static int instalado = 0;
     const int quiere = idioma == 2 ? 2 : 1;
     if (!QCoreApplication::instance() || instalado == quiere) return;
-    if (traductor) {
-        QCoreApplication::removeTranslator(traductor);
-        delete traductor;
-        traductor = nullptr;
+    for (QTranslator **t : {&propio, &traductor}) {
+        if (!*t) continue;
+        QCoreApplication::removeTranslator(*t);
+        delete *t;
+        *t = nullptr;
     }
     instalado = quiere;
     if (quiere == 2) return;
     traductor = new QTranslator;
-    // Without the translations package the dialogs stay in English; nothing else depends on them.
+    // Without the translations package the dialogs stay in English but for the texts of our own.
     if (traductor->load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(traductor);
+    propio = new TraductorPropio;
+    QCoreApplication::installTranslator(propio);
 }
 
 Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) {

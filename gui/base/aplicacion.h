@@ -29,5 +29,8 @@ QString mensajeErrorGeneral(int numero, const QString &descripcion, const QStrin
 
 // Qt's own dialogs (the print dialog, the page set-up, the buttons of standard boxes) in the program's
 // language: Qt's Spanish translations for languages 1, 3 and 4, its own English for 2. Runs again
-// whenever the settings are read anew.
+// whenever the settings are read anew. The few texts of the print dialog that Qt's translation lacks
+// come from a translator of our own, installed after Qt's.
 void fijaIdiomaQt(int idioma);
+// Those texts in Spanish; empty for any other context and source.
+QString traduccionPropiaQt(const char *contexto, const char *fuente, const char *desambiguacion = nullptr);

@@ -1,10 +1,18 @@
 #include "geometry.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 QSizeF pantallaFija;
@@ -70,6 +78,70 @@ void centraVentana(QWidget *ventana) {
     QRectF n((s.width() - r.width()) / 2, (s.height() - r.height()) / 2, r.width(), r.height());
     ventana->setProperty(PropTwips, n);
     ventana->move(aPixeles(n.left()), aPixeles(n.top()));
+}
+
+int anchoParaTitulo(const QWidget *ventana) {
+    const QString titulo = ventana->windowTitle().remove(QStringLiteral("[*]"));
+    if (titulo.isEmpty()) return 0;
+    QFont f = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    // A title-bar box is about as wide as the bar is high.
+    const int caja = std::max(fm.height() + 8, ventana->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const Qt::WindowFlags fl = ventana->windowFlags();
+    int cajas = 0;
+    if (fl & Qt::CustomizeWindowHint) {
+        for (Qt::WindowType b : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                 Qt::WindowContextHelpButtonHint})
+            if (fl & b) ++cajas;
+    } else {
+        cajas = (fl & Qt::WindowType_Mask) == Qt::Dialog ? 2 : 3; // dialogs: close and maybe help
+    }
+    // The icon, the boxes and the bar's margins at both ends.
+    return fm.horizontalAdvance(titulo) + caja * (cajas + 2);
+}
+
+void ajustaAnchoAlTitulo(QWidget *ventana) {
+    if (!ventana->isWindow() || (ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const Qt::WindowFlags tipo = ventana->windowFlags() & Qt::WindowType_Mask;
+    if (tipo != Qt::Window && tipo != Qt::Dialog) return;
+    if (ventana->windowFlags() & Qt::FramelessWindowHint) return;
+    const int pantalla = aPixeles(Pantalla::twips().width());
+    const int quiere = std::min(anchoParaTitulo(ventana), pantalla);
+    if (auto *caja = qobject_cast<QMessageBox *>(ventana)) {
+        // The box fixes its own size from its layout as it shows: a spacer as wide as the title holds it.
+        auto *g = qobject_cast<QGridLayout *>(caja->layout());
+        if (!g) return;
+        auto *espacio = static_cast<QSpacerItem *>(caja->property("tarvellEspacioTitulo").value<void *>());
+        if (!espacio) {
+            espacio = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            g->addItem(espacio, g->rowCount(), 0, 1, g->columnCount());
+            caja->setProperty("tarvellEspacioTitulo", QVariant::fromValue<void *>(espacio));
+        }
+        const QMargins m = g->contentsMargins();
+        espacio->changeSize(std::max(0, quiere - m.left() - m.right()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        g->invalidate();
+        return;
+    }
+    const int antes = ventana->width();
+    if (quiere <= antes) return;
+    const int extra = quiere - antes;
+    // A window laid out by a layout lets the layout place its controls.
+    for (QObject *o : ventana->layout() ? QObjectList() : ventana->children()) {
+        auto *c = qobject_cast<QWidget *>(o);
+        if (!c || c->isWindow()) continue;
+        QRectF r = twips(c);
+        if (c->x() <= 0 && c->width() >= antes) r.setWidth(r.width() + extra * TwipsPorPixel);
+        else r.translate(extra * TwipsPorPixel / 2, 0);
+        ponTwips(c, r);
+    }
+    // The window keeps its place (a saved one included): it grows to the right.
+    const bool fija = ventana->minimumWidth() == ventana->maximumWidth();
+    QRectF r = twips(ventana);
+    r.setWidth(quiere * TwipsPorPixel);
+    ventana->setProperty(PropTwips, r);
+    if (fija) ventana->setFixedWidth(quiere);
+    else ventana->resize(quiere, ventana->height());
 }
 
 QString familiaFuente(const QString &n) {

@@ -36,6 +36,14 @@ void escalaControl(QWidget *w, const Escala &e);
 void escalaVentana(QWidget *ventana, const Escala &e);
 void centraVentana(QWidget *ventana);
 
+// The width a window needs for its whole title in the title bar: the title in the desktop's title font
+// (bold, as most title bars draw it), plus room for the window's icon and the boxes its flags give it.
+int anchoParaTitulo(const QWidget *ventana);
+// Widens a window that is narrower than that, up to the screen's width: a message box through its own
+// layout; any other window keeps its place and its content centred (controls that span the whole window
+// widen with it). Every window of both programs passes here as it shows.
+void ajustaAnchoAlTitulo(QWidget *ventana);
+
 // Fonts named by the system mapped to installed ones; list texts that line up by column use a
 // fixed-pitch font.
 QString familiaFuente(const QString &nombreSistema);

@@ -1,7 +1,7 @@
 #include "window.h"
 
+#include "geometry.h"
 #include "pintado.h"
-
 #include "shared/dictionary.h"
 #include "shared/settings.h"
 
@@ -18,7 +18,8 @@ std::map<std::type_index, Ventana *> &registro() {
     return r;
 }
 
-// Key preview for every window: keys reach the window before the focused control.
+// Key preview for every window: keys reach the window before the focused control. It also widens a
+// window that shows, or whose title changes, to its title.
 class FiltroTeclas : public QObject {
     const QEvent *ultimo = nullptr;
     QPointer<QWidget> ultimoReceptor;
@@ -26,6 +27,11 @@ class FiltroTeclas : public QObject {
 
 public:
     bool eventFilter(QObject *o, QEvent *e) override {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange) && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->isWindow() && (e->type() == QEvent::Show || w->isVisible())) ajustaAnchoAlTitulo(w);
+            return false;
+        }
         if (e->type() == QEvent::KeyRelease) {
             ultimo = nullptr; // the next press is a new key, even at the same address
             return false;
@@ -51,10 +57,10 @@ public:
     }
 };
 
-// Once per application: the key preview of every window, and the pictures. Buttons and lists show the
-// style's own pictures on every station: looking each one up in the desktop's icon theme first (the
-// theme files read and searched at the first picture) cost the start-up more than building the rest of
-// the main window's controls.
+// Once per application: the key preview of every window, every window as wide as its title, and the
+// pictures. Buttons and lists show the style's own pictures on every station: looking each one up in
+// the desktop's icon theme first (the theme files read and searched at the first picture) cost the
+// start-up more than building the rest of the main window's controls.
 void preparaAplicacion() {
     static FiltroTeclas *filtro = nullptr;
     if (filtro || !qApp) return;

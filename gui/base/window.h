@@ -39,6 +39,9 @@ public:
     QString Tag;
     // Dictionary text n in the window's language.
     QString texto(int n) const;
+    // A text of the program's own that the dictionary does not hold (an accessible name, a key's
+    // caption): English for language 2, Spanish for the others.
+    QString textoPropio(const QString &espanol, const QString &ingles) const { return Idioma == 2 ? ingles : espanol; }
 
 protected:
     bool event(QEvent *e) override;

@@ -91,6 +91,7 @@ namespace {
 // The print dialog, then the list hidden while it prints in the list's font; false when cancelled.
 bool empiezaImpresion(QListWidget *lista) {
     int copias = 1;
+    nombraTrabajo(lista);
     if (!dialogoImprimir(copias)) return false;
     lista->hide();
     Impresora &p = impresora();

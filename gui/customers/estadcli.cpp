@@ -21,12 +21,45 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 
 namespace {
 const char *CRLF = "\r\n";
+
+// A separator line (only "-") shows as a rule as wide as its list, however wide the file wrote it, so that
+// it is neither cut nor the cause of a sideways bar; the line's text stays as read.
+class DelegadoRaya : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // A list line spans the list's width (or its widest line): the rule is sized when it is painted.
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &i) const override {
+        QStyleOptionViewItem o = opcion;
+        initStyleOption(&o, i);
+        const QWidget *w = o.widget;
+        QStyle *s = w ? w->style() : QApplication::style();
+        if (o.text == QLatin1String("-")) {
+            // As many dashes as the text's place in the line holds, inside the margins the style keeps.
+            const int margen = 2 * (s->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
+            const int ancho = s->subElementRect(QStyle::SE_ItemViewItemText, &o, w).width() - margen;
+            o.text = QString(std::max(1, ancho / std::max(1, o.fontMetrics.horizontalAdvance('-'))), '-');
+            o.textElideMode = Qt::ElideNone;
+        }
+        s->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    }
+
+protected:
+    // Measured as one dash, a rule never widens the list's content.
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (o->text.size() >= 2 && o->text.count('-') == o->text.size()) o->text = QStringLiteral("-");
+    }
+};
 
 QListWidget *lista(QWidget *padre, const char *nombre, bool ordenada) {
     auto *l = new QListWidget(padre);
@@ -34,6 +67,7 @@ QListWidget *lista(QWidget *padre, const char *nombre, bool ordenada) {
     l->setSelectionMode(QAbstractItemView::ExtendedSelection);
     l->setFont(fuenteSistema("Courier New", 10.5));
     l->setSortingEnabled(ordenada);
+    l->setItemDelegate(new DelegadoRaya(l));
     return l;
 }
 
@@ -328,6 +362,7 @@ void EstadCli::imprime() {
     PosicionFuente = 0;
     if (!DispositivoImpresora.isEmpty()) GrabaWinIni("Windows", "device", DispositivoImpresora);
     Impresora &p = impresora();
+    nombraTrabajo(windowTitle() + " - " + Label1->text().section('\n', 0, 0));
     auto fuente = [&p](int pos) {
         const QStringList f = p.Fonts();
         if (OrdenFuentes[pos] < f.size()) p.FontName = f[OrdenFuentes[pos]];

@@ -487,7 +487,9 @@ void AyuForm::BuscaSiguiente() {
 void AyuForm::Imprime() {
     int copias = 1;
     bool sigue = false;
+    QListWidget *lista = ListaActiva == Pagina ? List2 : List1;
     try {
+        nombraTrabajo(lista);
         sigue = dialogoImprimir(copias);
     } catch (const ErrorSistema &e) {
         MuestraMensaje(texto(184) + "\r\n\r\n" + QString::number(e.numero()) + " - " + e.descripcion() + "\r\n" +
@@ -497,7 +499,6 @@ void AyuForm::Imprime() {
     }
     if (!sigue) return;
     // From here on a failing step is skipped and the printing goes on.
-    QListWidget *lista = ListaActiva == Pagina ? List2 : List1;
     for (int i = 0; i < lista->count(); ++i) {
         lista->setCurrentRow(i, QItemSelectionModel::NoUpdate);
         dejaCorrerVentanas();

@@ -215,3 +215,10 @@ bool VentanaGrilla::eventFilter(QObject *o, QEvent *e) {
     }
     return VentanaDialogo::eventFilter(o, e);
 }
+
+void VentanaGrilla::nombraControles() {
+    Command3D4->setAccessibleName(texto(2081)); // the picture button deletes the marked lines
+    List1->setAccessibleName(textoPropio("Renglones del archivo", "Lines of the file"));
+    for (int i = 0; i < CantSeparadores; ++i)
+        Command12[i]->setAccessibleName(textoPropio("Separador de columnas %1", "Column separator %1").arg(i + 1));
+}

@@ -47,6 +47,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void reject() override { hide(); }
     void pintaVista();
+    // Accessible names of the controls without a caption: the picture button and the separators.
+    void nombraControles();
     void aCasa();
 
     GrillaImportacion grilla_;

@@ -88,7 +88,7 @@ void VentanaImpClien::carga() {
     }
     Command3D3->setText(texto(2098));
     Command3D5->setText(texto(2099));
-    Command3D4->setAccessibleName(texto(2081)); // the picture button deletes the marked lines
+    nombraControles();
     Command3D1->setText(texto(1928));
     Command3D2->setText(texto(1929));
 }
@@ -137,7 +137,7 @@ void VentanaImpMenu::carga() {
     }
     Command3D3->setText(texto(2098));
     Command3D5->setText(texto(2099));
-    Command3D4->setAccessibleName(texto(2081)); // the picture button deletes the marked lines
+    nombraControles();
     Command3D1->setText(texto(1928));
     Command3D2->setText(texto(1929));
 }

@@ -7,8 +7,11 @@
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/recordfile.h"
+#include "viewer/texto_listado.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QListWidget>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -80,7 +83,10 @@ private:
     double aTwips(double dev) const { return dev * 1440.0 / res(); }
     double aDev(double tw) const { return tw * res() / 1440.0; }
     QPainter &pintor() {
-        if (!painter_.isActive() && !painter_.begin(&printer_)) throw ErrorSistema(482, DeviceName()); // printer error
+        if (!painter_.isActive()) {
+            printer_.setDocName(DocName);
+            if (!painter_.begin(&printer_)) throw ErrorSistema(482, DeviceName()); // printer error
+        }
         if (paginaPendiente_) {
             paginaPendiente_ = false;
             printer_.newPage();
@@ -144,7 +150,14 @@ QStringList ImpresoraRegistro::textos() const {
     return t;
 }
 
+void ImpresoraRegistro::empiezaTrabajo() {
+    if (enTrabajo_) return;
+    enTrabajo_ = true;
+    trabajos << DocName;
+}
+
 void ImpresoraRegistro::dibujaTexto(double x, double y, const QString &t) {
+    empiezaTrabajo();
     OperacionImpresa o{OperacionImpresa::Texto};
     o.x = x, o.y = y, o.texto = t, o.fuente = FontName, o.tamano = FontSize, o.negrita = FontBold,
     o.cursiva = FontItalic, o.color = ForeColor;
@@ -152,13 +165,20 @@ void ImpresoraRegistro::dibujaTexto(double x, double y, const QString &t) {
 }
 
 void ImpresoraRegistro::dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) {
+    empiezaTrabajo();
     OperacionImpresa o{caja ? OperacionImpresa::Caja : OperacionImpresa::Linea};
     o.x = x1, o.y = y1, o.x2 = x2, o.y2 = y2, o.color = color, o.llena = llena;
     operaciones.push_back(o);
 }
 
-void ImpresoraRegistro::paginaNueva() { operaciones.push_back({OperacionImpresa::Pagina}); }
-void ImpresoraRegistro::terminaDocumento() { operaciones.push_back({OperacionImpresa::Fin}); }
+void ImpresoraRegistro::paginaNueva() {
+    empiezaTrabajo();
+    operaciones.push_back({OperacionImpresa::Pagina});
+}
+void ImpresoraRegistro::terminaDocumento() {
+    enTrabajo_ = false;
+    operaciones.push_back({OperacionImpresa::Fin});
+}
 
 Impresora &impresora() {
     if (!actual) actual = fabricaImpresora ? fabricaImpresora() : std::make_unique<ImpresoraQt>();
@@ -177,10 +197,22 @@ void terminaImpresion() {
     if (!fabricaImpresora) actual.reset();
 }
 
+void nombraTrabajo(const QString &titulo) {
+    QString t = titulo.simplified().left(200);
+    if (t.isEmpty()) t = QGuiApplication::applicationDisplayName();
+    impresora().DocName = t;
+}
+
+void nombraTrabajo(const QListWidget *lista) {
+    nombraTrabajo(tituloListado(Lineas(lista->count(), [lista](qsizetype i) { return lista->item(i)->text(); })));
+}
+
 bool dialogoImprimir(int &copias) {
     if (dialogoInstalado) return dialogoInstalado(copias);
     auto *qt = dynamic_cast<ImpresoraQt *>(&impresora());
     if (!qt) return true;
+    // The dialog proposes the file of a PDF printer after the job's name.
+    qt->printer().setDocName(qt->DocName);
     QPrintDialog d(&qt->printer());
     if (ejecutaModal(&d) != QDialog::Accepted) return false;
     copias = qt->printer().copyCount();

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QListWidget;
 #include <memory>
 
 
@@ -21,6 +23,9 @@ public:
     bool FontItalic = false;
     int ForeColor = 0;
     double CurrentX = 0, CurrentY = 0;
+    // The job's name in the print system (its queue, the file a PDF printer proposes): the document's
+    // title, set before the print dialog and the job's first output (nombraTrabajo).
+    QString DocName;
 
     virtual QString DeviceName() const = 0;
     virtual double ScaleWidth() const = 0;  // printable width, twips
@@ -67,6 +72,7 @@ public:
     QStringList Fonts() const override { return fuentes_; }
     std::vector<OperacionImpresa> operaciones;
     QStringList textos() const; // every printed text in order
+    QStringList trabajos;       // the DocName of each job, taken at its first output
 
 protected:
     void dibujaTexto(double x, double y, const QString &texto) override;
@@ -75,6 +81,8 @@ protected:
     void terminaDocumento() override;
 
 private:
+    void empiezaTrabajo();
+    bool enTrabajo_ = false;
     QString nombre_;
     double ancho_, alto_;
     QStringList fuentes_;
@@ -88,6 +96,11 @@ void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica);
 std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf);
 // Ends the current job (EndDoc) and forgets the printer, so the next job starts a new document.
 void terminaImpresion();
+// Names the next job after its document (blanks runs made one, at most 200 characters); an empty title
+// names it after the program.
+void nombraTrabajo(const QString &titulo);
+// Names it after the listing a list shows (its first line with more than blanks).
+void nombraTrabajo(const QListWidget *lista);
 
 // The print dialog where the system shows one: copies and cancel. false when cancelled.
 bool dialogoImprimir(int &copias);

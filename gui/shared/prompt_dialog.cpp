@@ -224,6 +224,10 @@ void VentanaPregunta::carga() {
         escalaFuente(b, e.fy);
     }
     Command2[27]->setText(texto(2040));
+    // The keys of the pad that carry a word: the names of those keys on a keyboard of the language.
+    Command1[16]->setText(textoPropio("Borrar", "Back"));
+    Command1[11]->setText(textoPropio("&Intro", "&Enter"));
+    Command3D1->setText(Command1[11]->text());
     for (QWidget *w : {(QWidget *)Command3D1, (QWidget *)Command3D2, (QWidget *)Panel3D3, (QWidget *)Panel3D4})
         escalaControl(w, e);
     escalaFuente(Command3D1, e.fy);

@@ -263,6 +263,7 @@ void Editor::Command3D1_Click() {
 void Editor::Command3D2_Click() {
     try {
         int copias = 1;
+        nombraTrabajo(Label1->text().isEmpty() ? windowTitle() : Label1->text());
         if (!dialogoImprimir(copias)) return;
         Impresora &p = impresora();
         const QFont f = Text1->font();

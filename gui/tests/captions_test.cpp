@@ -1,7 +1,7 @@
 // Every caption readable: each built window opened offscreen on an 800 x 600 screen (the design screen)
 // and on a 1280 x 1024 one, in each delivered language, and each visible label's, button's and frame's
-// text measured with its own font against its control. Hover labels show captions without the
-// access-key "&". Windows are a table of factories: a new window is one line. With TARVELL_CAPTURAS
+// text measured with its own font against its control; every control a person can use named for screen
+// readers, and every window as wide as its title. Hover labels show captions without the access-key "&". Windows are a table of factories: a new window is one line. With TARVELL_CAPTURAS
 // naming a folder, the picture of each state checked is saved there to be looked at.
 #include "customers/busqcoin.h"
 #include "customers/datoscliente.h"
@@ -33,6 +33,12 @@
 #include "support/capturas.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
@@ -63,6 +69,31 @@ struct Excepcion {
 const std::vector<Excepcion> Excepciones = {};
 
 std::set<QString> excepcionesVistas;
+
+// Controls still unnamed for screen readers, by "window/control": text boxes and lists that a label
+// beside them names only on the screen. Each is pending; one named since fails the test, so that its
+// line goes.
+const QStringList SinNombre = {
+    "Agenda2/Dir1", "AyuForm/Combo1", "AyuForm/List1", "AyuForm/List2", "BusqCoin/List1", "Calculadora/Text1",
+    "Calculadora/Text2", "CompInfo/Text1_0", "CompInfo/Text1_1", "CompInfo/Text1_2", "CompInfo/Text1_3",
+    "CompInfo/Text1_4", "CompInfo/Text1_5", "CompInfo/Text1_6", "CompInfo/Text1_7", "DatosCliente/HScroll1",
+    "DatosCliente/Text1_0", "DatosCliente/Text1_1", "DatosCliente/Text1_10", "DatosCliente/Text1_11",
+    "DatosCliente/Text1_2", "DatosCliente/Text1_3", "DatosCliente/Text1_4", "DatosCliente/Text1_5",
+    "DatosCliente/Text1_6", "DatosCliente/Text1_7", "DatosCliente/Text1_8", "DatosCliente/Text1_9", "Editor/Text1",
+    "EstadCli/List1", "EstadCli/Text1", "FichProd/HScroll1", "FichProd/Text1_0", "FichProd/Text1_1",
+    "FichProd/Text1_2", "FichProd/Text1_3", "FichProd/Text1_4", "FichProd/Text1_5", "FichProd/Text1_6",
+    "FichProd/Text1_7", "FichProd/Text1_8", "FichProd/Text3", "Form17/Text1_0", "Form17/Text1_10",
+    "Form17/Text1_11", "Form17/Text1_9", "Graficar/Text1", "Graficar/Text2", "Graficar/Text3", "MensUsu/Text1",
+    "OpcClien/Text1_0", "OpcClien/Text1_1", "OpcClien/Text1_2", "OpcClien/Text1_3", "OpcClien/Text1_5",
+    "OpcClien/Text1_6", "SelArchivo/Dir1", "SelArchivo/File1", "SelArchivo/Text1", "SeleRubr/List1_0",
+    "SeleRubr/List1_1", "SelecCli/List1", "TarjCred/Text1_0", "TarjCred/Text1_1", "TarjCred/Text1_2",
+    "TarjCred/Text1_3", "Tarvell/HScroll1", "Tarvell/List1_1", "Tarvell/Text1_0", "Tarvell/Text1_1",
+    "Tarvell/Text1_2", "Tarvell/Text1_3", "Tarvell/Text1_4", "Tarvell/Text1_5", "Tarvell/Text1_6",
+    "Tarvell/Text2_0", "Tarvell/Text2_1", "Tarvell/Text2_10", "Tarvell/Text2_11", "Tarvell/Text2_2",
+    "Tarvell/Text2_3", "Tarvell/Text2_4", "Tarvell/Text2_5", "Tarvell/Text2_6", "Tarvell/Text2_7",
+    "Tarvell/Text2_8", "Tarvell/Text2_9",
+};
+std::set<QString> sinNombreVistos;
 
 bool exceptuado(int idioma, const QString &clave) {
     for (const Excepcion &e : Excepciones) {
@@ -182,6 +213,24 @@ void fueraDeSuMarco(QWidget *ventana, const Falta &falta) {
     }
 }
 
+// A control a person can use (a button, a box, a list, a bar), not a part of another one (the text box of
+// a combo box, the scroll bars of a list).
+bool esControl(QWidget *c) {
+    QWidget *padre = c->parentWidget();
+    if (padre && (qobject_cast<QComboBox *>(padre) || qobject_cast<QAbstractSpinBox *>(padre) ||
+                  padre->objectName().startsWith("qt_scrollarea")))
+        return false;
+    return qobject_cast<QAbstractButton *>(c) || qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c) ||
+           qobject_cast<QAbstractItemView *>(c) || qobject_cast<QAbstractSlider *>(c) ||
+           qobject_cast<QAbstractSpinBox *>(c) || qobject_cast<QTextEdit *>(c) || qobject_cast<QPlainTextEdit *>(c);
+}
+
+// The name a screen reader reads for a control: its caption, or its accessible name.
+QString nombreAccesible(QWidget *c) {
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(c);
+    return i ? i->text(QAccessible::Name).trimmed() : QString();
+}
+
 // What does not fit, one line per control, "window/control: why".
 QStringList revisa(QWidget *ventana, int idioma) {
     QStringList faltas;
@@ -190,8 +239,19 @@ QStringList revisa(QWidget *ventana, int idioma) {
         const QString clave = nombreVentana + "/" + c->objectName();
         if (!exceptuado(idioma, clave)) faltas << clave + ": " + por;
     };
+    // The whole title shows in the title bar.
+    if (ventana->isWindow() && !(ventana->windowState() & Qt::WindowMaximized) &&
+        ventana->width() < anchoParaTitulo(ventana))
+        falta(ventana, QString("the title [%1] needs %2 px, the window is %3")
+                           .arg(ventana->windowTitle())
+                           .arg(anchoParaTitulo(ventana))
+                           .arg(ventana->width()));
     for (QWidget *c : ventana->findChildren<QWidget *>()) {
         if (!c->isVisibleTo(ventana) || c->width() <= 0) continue;
+        if (esControl(c) && nombreAccesible(c).isEmpty()) {
+            if (const QString k = nombreVentana + "/" + c->objectName(); SinNombre.contains(k)) sinNombreVistos.insert(k);
+            else falta(c, "a control without an accessible name");
+        }
         const QFontMetrics fm(c->font());
         if (auto *l = qobject_cast<QLabel *>(c)) {
             QString t = l->text();
@@ -214,9 +274,6 @@ QStringList revisa(QWidget *ventana, int idioma) {
                              .arg(c->font().pointSizeF()));
         } else if (auto *b = qobject_cast<QAbstractButton *>(c)) {
             const QString t = comoSeMuestra(b->text(), true);
-            // A picture button is named for screen readers by the text of its hover label.
-            if (t.trimmed().isEmpty() && !b->icon().isNull() && b->accessibleName().trimmed().isEmpty())
-                falta(c, "a picture button without an accessible name");
             if (t.trimmed().isEmpty()) continue;
             QStyleOptionButton o;
             o.initFrom(b);
@@ -317,6 +374,7 @@ protected:
         TarvellPrueba::SetUp();
         Pantalla::fija(QSizeF(GetParam().pantalla) * TwipsPorPixel);
         excepcionesVistas.clear();
+        sinNombreVistos.clear();
         if (GetParam().idioma != 1) {
             grabaValores("idamostr.dat", {float(GetParam().idioma)});
             reiniciaAjustes();
@@ -328,7 +386,7 @@ protected:
             muestra(d);
             if (auto *v = qobject_cast<Ventana *>(d)) v->activa();
             QApplication::processEvents();
-            anota(d);
+            anota(d, std::exchange(estadoSiguiente, {}));
             if (luego) std::exchange(luego, {})(d);
             d->hide();
             return 0;
@@ -341,6 +399,7 @@ protected:
 public:
     using TarvellPrueba::abreSinClave;
     std::function<void(QDialog *)> luego; // a further state of the next modal window, checked too
+    QString estadoSiguiente;               // the name of the next modal window's state, for its picture
     // Checks a state of a window ('estado' tells the pictures of its states apart).
     void anota(QWidget *w, const QString &estado = {}) {
         guardaCaptura(w, QString("%1-%2x%3-%4%5")
@@ -360,6 +419,7 @@ public:
         } else {
             w->show();
             if (w->size() != antes) w->resize(antes);
+            ajustaAnchoAlTitulo(w); // as the program does when the window shows
         }
         w->show();
     }
@@ -435,6 +495,12 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
              EligeArchivo(p);
          }},
         {"Agenda2", [](Captions &) { EligeDirectorio("Elija el directorio de la copia de seguridad:"); }},
+        // The spreadsheet folder question of the viewer's export.
+        {"Agenda2-planilla",
+         [idioma](Captions &p) {
+             p.estadoSiguiente = "-planilla";
+             EligeDirectorio(LeeDiccionario(1297, idioma) + "\r\n" + LeeDiccionario(1298, idioma));
+         }},
         {"Editor", [](Captions &) { EditaArchivo("rub_men2.dat", "rub_men2.dat"); }},
         {"Autor", [](Captions &) { MuestraAutor({"Tarvell"}); }},
         // The customer options as the main window's customer button shows them, then the customer window
@@ -510,9 +576,10 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
          [&raiz = raiz](Captions &) {
              QByteArray b;
              for (int i = 1; i <= 120; ++i)
-                 b += QString("Fecha: %1/02/26\r\n    2 SUITE PRESIDENCIAL        %2\r\nCaja 1 Total:  98765.43\r\n")
+                 b += QString("Fecha: %1/02/26\r\n    2 SUITE PRESIDENCIAL        %2\r\nCaja 1 Total:  98765.43\r\n%3\r\n")
                           .arg(i % 28 + 1, 2, 10, QChar('0'))
                           .arg(i)
+                          .arg(QString(39, '-'))
                           .toLatin1();
              raiz.escribe("c/kev/evc7.dat", b);
              MuestraConsumos(" 7 - FERNANDEZ DE LA PENA MARIA  Tel: 4555-1234 / 15-5555-6789", "7");
@@ -529,10 +596,13 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
         SCOPED_TRACE(f.nombre);
         f.abre(*this);
     }
-    for (const Fabrica &f : ventanas) EXPECT_TRUE(vistas.count(f.nombre)) << f.nombre << " was not checked";
+    for (const Fabrica &f : ventanas)
+        EXPECT_TRUE(vistas.count(QString(f.nombre).section('-', 0, 0))) << f.nombre << " was not checked";
     for (const auto &[ventana, faltas] : vistas)
         for (const QString &f : faltas) ADD_FAILURE() << f.toStdString();
     qunsetenv(VariableIntercambio);
+    for (const QString &k : SinNombre)
+        EXPECT_TRUE(sinNombreVistos.count(k)) << k.toStdString() << " is named now: remove it from SinNombre";
     for (const Excepcion &e : Excepciones) {
         if (e.idioma != 0 && e.idioma != idioma) continue;
         EXPECT_TRUE(excepcionesVistas.count(e.clave))

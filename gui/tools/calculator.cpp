@@ -198,10 +198,10 @@ void Calculator::carga() {
     motor.EncabezadoCinta = texto(352);
     setWindowTitle(ajustes().TituloRozediz + " " + texto(2063));
     // The picture buttons have no hover label: screen readers name them by what they do.
-    const bool ingles = Idioma == 2;
-    Command3D2->setAccessibleName(ingles ? "Print the tape" : "Imprimir la cinta");
-    Command3D3->setAccessibleName(ingles ? "Clear the tape" : "Borrar la cinta");
-    Command3D16->setAccessibleName(ingles ? "Copy the tape line" : "Copiar la línea de la cinta");
+    Command3D2->setAccessibleName(textoPropio("Imprimir la cinta", "Print the tape"));
+    Command3D3->setAccessibleName(textoPropio("Borrar la cinta", "Clear the tape"));
+    Command3D16->setAccessibleName(textoPropio("Copiar la línea de la cinta", "Copy the tape line"));
+    List1->setAccessibleName(textoPropio("Cinta", "Tape"));
 
     const QSizeF pantalla = Pantalla::twips();
     const QRectF r = twips(this);
@@ -293,6 +293,13 @@ void Calculator::muestra() {
     Label1->setText(motor.Indicador);
     Command1->setText(motor.CaptionMemoria);
     Command2->setText(motor.CaptionReingreso);
+    // With no value for a caption, the two keys are named by what they do.
+    Command1->setAccessibleName(motor.CaptionMemoria.trimmed().isEmpty()
+                                    ? textoPropio("Recuperar la memoria", "Memory recall")
+                                    : QString());
+    Command2->setAccessibleName(motor.CaptionReingreso.trimmed().isEmpty()
+                                    ? textoPropio("Reingresar el valor", "Re-enter the value")
+                                    : QString());
     ajustaCaptionValor(Command1);
     ajustaCaptionValor(Command2);
     const int antes = List1->count();
@@ -371,6 +378,7 @@ void Calculator::Command3D2_Click() {
         return;
     }
     int copias = 1;
+    nombraTrabajo(windowTitle());
     if (!dialogoImprimir(copias)) return;
     List1->hide();
     try {

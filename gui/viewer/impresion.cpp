@@ -113,9 +113,11 @@ bool dialogo() {
     }
 }
 
-// Clears an earlier stop and asks the print dialog; false, with the print marked void, when it is cancelled.
-bool empieza(const OpcionesImpresionVisor &opciones, ResultadoImpresionVisor &r) {
+// Clears an earlier stop, names the job after the listing and asks the print dialog; false, with the
+// print marked void, when it is cancelled.
+bool empieza(const Lineas &lineas, const OpcionesImpresionVisor &opciones, ResultadoImpresionVisor &r) {
     if (opciones.estado) opciones.estado->cancela = false;
+    nombraTrabajo(tituloListado(lineas));
     if (dialogo()) {
         if (opciones.alEmpezar) opciones.alEmpezar();
         return true;
@@ -158,7 +160,7 @@ ResultadoImpresionVisor ImprimeMarcados(const Lineas &lineas, const QList<int> &
         r.sinMarcadas = true;
         return r;
     }
-    if (!empieza(opciones, r)) return r;
+    if (!empieza(lineas, opciones, r)) return r;
     Trabajo t(opciones);
     t.fijaFuente(opciones.tamano);
     imprimeRenglones(t, r, lineas, filas, opciones.tamano, 0);
@@ -168,7 +170,7 @@ ResultadoImpresionVisor ImprimeMarcados(const Lineas &lineas, const QList<int> &
 ResultadoImpresionVisor ImprimeTodo(const Lineas &lineas, const OpcionesImpresionVisor &opciones) {
     ResultadoImpresionVisor r;
     r.tamano = opciones.tamano;
-    if (!empieza(opciones, r)) return r;
+    if (!empieza(lineas, opciones, r)) return r;
     Trabajo t(opciones);
     t.fijaFuente(opciones.tamano);
     try {

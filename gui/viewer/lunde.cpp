@@ -289,8 +289,15 @@ void Lunde::carga() {
     // what they open.
     for (Boton *b : {Command4, Command3D1, Command3D2, Command3D3, Command3D5, Command3D6, Command3D8, Command3D16})
         b->setAccessibleName(TextoEtiqueta(b).trimmed());
-    Image7->setAccessibleName(Idioma == 2 ? "Column marker instructions" : "Instrucciones de los marcadores");
+    Image7->setAccessibleName(textoPropio("Instrucciones de los marcadores", "Column marker instructions"));
     Picture5->setAccessibleName(LeeDiccionarioVisor(2063));
+    // The controls without a caption or hover label: names of our own.
+    for (int i = 0; i < 10; ++i)
+        Command12[i]->setAccessibleName(textoPropio("Marcador de columna %1", "Column marker %1").arg(i + 1));
+    Combo1->setAccessibleName(LeeDiccionarioVisor(522)); // what the search button beside it does
+    Text2->setAccessibleName(textoPropio("Regla de columnas", "Column ruler"));
+    HScroll1->setAccessibleName(textoPropio("Tamaño de la letra", "Font size"));
+    List1->setAccessibleName(textoPropio("Listado", "Listing"));
 
     MarcadoTotal = 0;
     Label6->setText("0");

@@ -1,6 +1,7 @@
 #include "platform/numbers.h"
 #include "shared/delivered.h"
 #include "shared/dictionary.h"
+#include "viewer/exportacion.h"
 #include "support/fixture.h"
 
 #include <QFile>
@@ -98,6 +99,12 @@ TEST(DiccionarioEntregado, RestriccionesDeUso) {
     }
     EXPECT_EQ(t.at(677).es, "EFECTIVO");
     for (const QString &s : idiomas(2043)) EXPECT_GT(s.size(), 2);
+    // The spreadsheet folder question and the warning name the programs the export looks for.
+    for (int n : {1298, 1330})
+        for (const QString &s : idiomas(n)) {
+            for (const QString &p : Exportacion::ProgramasHoja) EXPECT_TRUE(s.contains(p)) << n << " " << s.toStdString();
+            EXPECT_FALSE(s.contains("EXCEL", Qt::CaseInsensitive)) << n;
+        }
 }
 
 TEST(DiccionarioEntregado, ElConstructorRechazaTextosInvalidos) {

@@ -159,3 +159,18 @@ TEST(ArreglaAcentos, PalabrasConocidas) {
     };
     for (const auto &[nombre, encabezado] : casos) EXPECT_EQ(ArreglaAcentos(nombre), encabezado) << nombre.toStdString();
 }
+
+// The name a print job carries: the first line with more than blanks, its blanks made single.
+TEST(TituloListado, PrimeraLineaConTexto) {
+    const struct {
+        QStringList lineas;
+        QString titulo;
+    } casos[] = {
+        {{" LISTADO DE RESERVAS   DEL   15/03/26", " 15/03/26  ACOSTA"}, "LISTADO DE RESERVAS DEL 15/03/26"},
+        // The voucher: two empty lines, then its centred title.
+        {{"", "   ", "                 COMPROBANTE DE RESERVA HOTEL", " ----"}, "COMPROBANTE DE RESERVA HOTEL"},
+        {{"", " ", "\t"}, ""},
+        {{}, ""},
+    };
+    for (const auto &c : casos) EXPECT_EQ(tituloListado(c.lineas), c.titulo) << c.lineas.join('|').toStdString();
+}

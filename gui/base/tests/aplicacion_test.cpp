@@ -6,12 +6,20 @@
 #include "shared/tests/dialog_support.h"
 #include "support/capturas.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QThread>
+#include <QTimer>
+#include <QTranslator>
 
 namespace {
 QString binario(const char *nombre) { return QStringLiteral(TARVELL_BIN_DIR) + "/" + nombre; }
@@ -146,4 +154,79 @@ TEST_F(Guardia, TextoDelAvisoSinDiccionarioDisponible) {
     EXPECT_TRUE(textoAvisoEspera("reservas.dat", 1).startsWith(QString::fromUtf8("Esperando que otra estación")));
     otro.desbloquea(3046);
     EXPECT_EQ(textoAvisoEspera("reservas.dat", 2), LeeDiccionario(3045, 2) + "\nC:\\Kev\\reservas.dat");
+}
+
+namespace {
+// Sees every text that Qt's dialogs ask to translate (installed last, it is asked first) and answers none.
+class Sonda : public QTranslator {
+public:
+    struct Pedido {
+        QByteArray contexto, fuente, desambiguacion;
+    };
+    mutable QList<Pedido> pedidos;
+    QString translate(const char *c, const char *f, const char *d, int) const override {
+        if (f && *f) pedidos.append({c, f, d});
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// Opens the print dialog, its printer's properties (when the printer has them) and the page set-up.
+void abreDialogosDeImpresion(const std::function<void(QWidget *)> &mira) {
+    QPrinter impresora;
+    QPrintDialog imprimir(&impresora);
+    imprimir.show();
+    QApplication::processEvents();
+    mira(&imprimir);
+    if (auto *b = imprimir.findChild<QAbstractButton *>("properties"); b && b->isEnabled()) {
+        // The properties run modally: looked at, then closed, from inside their own loop.
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget(); w && w != &imprimir) {
+                mira(w);
+                if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+            }
+        });
+        b->click();
+    }
+    imprimir.hide();
+    QPageSetupDialog pagina(&impresora);
+    pagina.show();
+    QApplication::processEvents();
+    mira(&pagina);
+}
+} // namespace
+
+// The print dialog of the Spanish program asks for no text that neither Qt's Spanish translation nor our
+// own has; the English program keeps Qt's texts.
+TEST(IdiomaQt, ElDialogoDeImpresionEnteroEnCastellano) {
+    QTranslator qt;
+    ASSERT_TRUE(qt.load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        << "Qt's translations (qt6-translations-l10n) are missing";
+    fijaIdiomaQt(1);
+    Sonda sonda;
+    QCoreApplication::installTranslator(&sonda);
+    QStringList pestanas;
+    abreDialogosDeImpresion([&](QWidget *w) {
+        for (auto *t : w->findChildren<QTabWidget *>())
+            for (int i = 0; i < t->count(); ++i) pestanas << t->tabText(i);
+    });
+    QCoreApplication::removeTranslator(&sonda);
+    EXPECT_FALSE(sonda.pedidos.isEmpty());
+    for (const Sonda::Pedido &p : sonda.pedidos)
+        EXPECT_FALSE(qt.translate(p.contexto, p.fuente, p.desambiguacion).isEmpty() &&
+                     traduccionPropiaQt(p.contexto, p.fuente, p.desambiguacion).isEmpty())
+            << p.contexto.constData() << " [" << p.fuente.constData() << "]";
+    // The two that Qt 6.4 lacks, as the dialogs show them.
+    EXPECT_EQ(QCoreApplication::translate("QPrintSettingsOutput", "Pages"), "Páginas");
+    EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"), "Avanzadas");
+    EXPECT_TRUE(pestanas.contains("Copias")) << pestanas.join(", ").toStdString();
+    QPrinter impresora;
+    QPrintDialog imprimir(&impresora);
+    auto *paginas = imprimir.findChild<QAbstractButton *>("pagesRadioButton");
+    ASSERT_TRUE(paginas);
+    EXPECT_EQ(paginas->text(), "Páginas");
+
+    fijaIdiomaQt(2);
+    EXPECT_EQ(QCoreApplication::translate("QPrintSettingsOutput", "Pages"), "Pages");
+    EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"), "Advanced");
 }

@@ -2,9 +2,12 @@
 #include "base/window.h"
 #include "support/fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -180,4 +183,51 @@ TEST(EsperaSegundos, DejaCorrerLasVentanas) {
     EXPECT_TRUE(corrio);
     EsperaSegundos(0);
     EsperaSegundos(-3);
+}
+
+// Every window shows its whole title: a message box lays itself out wider; a window of placed controls
+// widens around its content, which stays centred, and keeps its place; a title that fits changes nothing.
+TEST(TituloEntero, CadaVentanaTanAnchaComoSuTitulo) {
+    Pantalla::fija(QSizeF(12000, 9000));
+    VentanaPrueba base; // the first window sets up the program's windows
+    {
+        QMessageBox caja(QMessageBox::Question, "Rozedizs Pelmar", "?", QMessageBox::Yes | QMessageBox::No);
+        caja.show();
+        QApplication::processEvents();
+        EXPECT_GE(caja.width(), anchoParaTitulo(&caja));
+        caja.hide();
+    }
+    const struct {
+        QString titulo;
+        bool ensancha;
+    } casos[] = {{"Grabar y Recibir Archivos de Informacion", true}, {"Abrir", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo.toStdString());
+        Ventana v;
+        v.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        v.setWindowTitle(c.titulo);
+        ponTamanoTwips(&v, 3000, 3000);
+        centraVentana(&v);
+        v.setFixedSize(v.size());
+        auto *marco = new QLabel(&v);
+        ponTwips(marco, 0, 0, 3000, 3000);
+        auto *boton = new QPushButton("&Aceptar", &v);
+        ponTwips(boton, 600, 2400, 1800, 400);
+        v.show();
+        QApplication::processEvents();
+        const int izquierda = v.x();
+        EXPECT_GE(v.width(), anchoParaTitulo(&v));
+        EXPECT_EQ(v.width() > 200, c.ensancha);
+        EXPECT_EQ(v.minimumWidth(), v.maximumWidth()); // a fixed window stays fixed
+        EXPECT_NEAR(boton->geometry().center().x(), v.width() / 2, 1);
+        EXPECT_EQ(marco->width(), v.width());
+        EXPECT_EQ(v.x(), izquierda); // it keeps its place
+        // A longer title while it shows widens it again.
+        v.setWindowTitle(c.titulo + " (2)");
+        QApplication::processEvents();
+        EXPECT_GE(v.width(), anchoParaTitulo(&v));
+        EXPECT_NEAR(boton->geometry().center().x(), v.width() / 2, 1);
+        v.hide();
+    }
+    Pantalla::fija({});
 }

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 namespace {
@@ -92,6 +94,41 @@ TEST_F(PruebaEstadCli, ListaEncabezadoYReactivacion) {
     MuestraConsumos(" 12 - PEREZ  Tel: 555", "12");
 }
 
+// The separator lines are rules as wide as the list on either screen: no sideways bar, nothing cut, and
+// the lines keep their text for the articles view, the copy and the print.
+TEST_F(PruebaEstadCli, LasRayasSonTanAnchasComoLaLista) {
+    QStringList l;
+    for (int i = 1; i <= 30; ++i) l << "Fecha: 01/02/26" << articulo(2, "AGUA", 3) << "Caja 1 Total:  10.50" << QString(39, '-');
+    consumos(l);
+    for (const QSize pantalla : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(pantalla.width());
+        Ventanas::descartaTodas();
+        Pantalla::fija(QSizeF(pantalla) * TwipsPorPixel);
+        enEstad([&](EstadCli &e) {
+            QApplication::processEvents();
+            EXPECT_EQ(e.List1->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(e.List1->item(3)->text(), QString(39, '-'));
+            // The rule as painted runs from the line's left to within a dash of its right.
+            QImage imagen(e.List1->viewport()->size(), QImage::Format_RGB32);
+            e.List1->viewport()->render(&imagen);
+            QRect r;
+            for (int k = 3; k < e.List1->count() && r.isNull(); k += 4)
+                if (const QRect v = e.List1->visualItemRect(e.List1->item(k));
+                    e.List1->viewport()->rect().contains(v) && !e.List1->item(k)->isSelected())
+                    r = v;
+            ASSERT_FALSE(r.isNull()) << "no rule in sight";
+            int derecha = -1;
+            for (int x = 0; x < imagen.width(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    if (qGray(imagen.pixel(x, y)) < 128) derecha = x;
+            const int guion = QFontMetrics(e.List1->font()).horizontalAdvance('-');
+            EXPECT_GT(derecha, e.List1->viewport()->width() - 2 * guion - 8);
+            EXPECT_LT(derecha, e.List1->viewport()->width());
+        });
+        MuestraConsumos(" 12 - PEREZ  Tel: 555", "12");
+    }
+}
+
 TEST_F(PruebaEstadCli, SinConsumos) {
     enEstad([this](EstadCli &e) {
         EXPECT_EQ(lineas(e.List1), QStringList{texto(253)});
@@ -161,6 +198,7 @@ TEST_F(PruebaEstadCli, ImpresionConFuentesYCorte) {
         esperado.removeAll("");
         EXPECT_EQ(impresos, esperado);
         EXPECT_EQ(impresa->operaciones.back().tipo, OperacionImpresa::Fin);
+        EXPECT_EQ(impresa->trabajos, QStringList{e.windowTitle() + " - x"}); // the job's name: window and customer
         EXPECT_EQ(e.Text1->text(), "");
         EXPECT_FALSE(e.List1->isHidden());
         EXPECT_FALSE(e.Imprimiendo);

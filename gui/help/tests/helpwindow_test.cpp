@@ -595,6 +595,7 @@ TEST_F(AyuFormPrueba, ImprimeLaPaginaOElIndice) {
     pagina[0] = "  ||";                // the page's blank top line, with the marker
     ASSERT_EQ(trabajos().size(), 1);
     EXPECT_EQ(trabajos()[0], pagina);
+    EXPECT_EQ(reg->trabajos, QStringList{pagina[1].simplified()}); // named after the page's title
     EXPECT_EQ(reg->operaciones.front().fuente, "Arial"); // the printer's current font
     EXPECT_EQ(a.List2->currentRow(), a.List2->count() - 1); // the progress went down the list
 

@@ -335,3 +335,26 @@ TEST_F(PreguntaVentana, ContestadaSinMostrarseDejaSusOpciones) {
     EXPECT_FALSE(v.tecleoOculto());
     EXPECT_NE(fondo(v.Text1), VentanaPregunta::colorAlerta());
 }
+
+// The pad's keys that carry a word speak the program's language (3 and 4 are Spanish).
+TEST_F(PreguntaVentana, LasTeclasConPalabraEnElIdiomaDelPrograma) {
+    const struct {
+        float idioma;
+        const char *atras, *intro;
+    } casos[] = {{1, "Borrar", "&Intro"}, {2, "Back", "&Enter"}, {4, "Borrar", "&Intro"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.idioma);
+        Ventanas::descartaTodas();
+        reiniciaAjustes();
+        raiz.escribe("c/kev/idamostr.dat", QByteArray(reinterpret_cast<const char *>(&c.idioma), 4));
+        alMostrarse([&](QWidget *w) {
+            VentanaPregunta *v = comoPregunta(w);
+            EXPECT_EQ(v->Command1[16]->text(), c.atras);
+            EXPECT_EQ(v->Command1[11]->text(), c.intro);
+            EXPECT_EQ(v->Command3D1->text(), c.intro);
+            QTest::keyClick(v->Text2, Qt::Key_Escape);
+        });
+        Pregunta("?", "1", "S");
+    }
+    reiniciaAjustes();
+}

@@ -236,6 +236,7 @@ TEST_F(PruebaCalculadora, ImprimeLaCintaEnLaImpresoraQueRegistra) {
     EXPECT_EQ(registro->textos(), QStringList({raya, "   " + texto(352), "      5.000000 /", "      0.000000 =", "   Error",
                                                "   ============", "      5.000000 ", "   ", raya}));
     EXPECT_EQ(registro->operaciones.back().tipo, OperacionImpresa::Fin);
+    EXPECT_EQ(registro->trabajos, QStringList{c.windowTitle()}); // the job's name in the print queue
     EXPECT_TRUE(c.List1->isVisible());
     fijaImpresora({});
     fijaDialogoImprimir({});

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 class ImpresionVisor : public PruebaDialogos {
@@ -288,6 +289,33 @@ TEST_F(ImpresionVisor, NadaSeDibujaEnUnaImpresoraQueNoArranco) {
     EXPECT_FALSE(estado.imprimiendo);
 }
 
+// Each job reaches the print system named after the listing, already when the print dialog asks.
+TEST_F(ImpresionVisor, ElTrabajoLlevaElTituloDelListado) {
+    QString enElDialogo;
+    fijaDialogoImprimir([&](int &) {
+        enElDialogo = impresora().DocName;
+        return true;
+    });
+    const struct {
+        QStringList lineas;
+        bool todo;
+        QString nombre;
+    } casos[] = {
+        {{" LISTADO DE RESERVAS  DEL 15/03/26", " 15/03/26  ACOSTA"}, false, "LISTADO DE RESERVAS DEL 15/03/26"},
+        {{" LISTADO DE RESERVAS  DEL 15/03/26", " 15/03/26  ACOSTA"}, true, "LISTADO DE RESERVAS DEL 15/03/26"},
+        // The voucher starts with two empty lines.
+        {{" ", " ", "              COMPROBANTE DE RESERVA HOTEL", " ---"}, true, "COMPROBANTE DE RESERVA HOTEL"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre.toStdString());
+        instala(11000);
+        if (c.todo) ImprimeTodo(c.lineas, opciones());
+        else ImprimeMarcados(c.lineas, {1}, opciones());
+        EXPECT_EQ(enElDialogo, c.nombre);
+        EXPECT_EQ(p->trabajos, QStringList{c.nombre});
+    }
+}
+
 TEST_F(ImpresionVisor, APdf) {
     const QString pdf = raiz.host("listado.pdf");
     fijaImpresora([&] { return impresoraPdf(pdf); });
@@ -300,4 +328,9 @@ TEST_F(ImpresionVisor, APdf) {
     EXPECT_TRUE(texto.contains("HOTEL PEÑA - Calle 1")) << texto.toStdString();
     for (const char *s : {"Linea 3", "Linea 6", "Linea 10"}) EXPECT_TRUE(texto.contains(s)) << s;
     for (const char *s : {"Linea 1\n", "Linea 2", "Linea 4", "Linea 9"}) EXPECT_FALSE(texto.contains(s)) << s;
+    // The job's name is the document's title.
+    QProcess i;
+    i.start("pdfinfo", {pdf});
+    ASSERT_TRUE(i.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(i.readAllStandardOutput()).contains(QRegularExpression("Title: +Linea 1\n")));
 }
