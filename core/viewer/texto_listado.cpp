@@ -104,8 +104,9 @@ QStringList Lineas::todas() const {
 }
 
 QString tituloListado(const Lineas &lineas) {
+    constexpr qsizetype Alcance = 256; // a job name; a long line is never decoded whole for it
     for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const QString l = lineas[i].simplified();
+        const QString l = lineas.tramo(i, 0, Alcance).simplified();
         if (!l.isEmpty()) return l;
     }
     return {};

@@ -56,8 +56,8 @@ private:
     qsizetype blanco_ = 1; // the blank in front of every line as shown: 1 or 0
 };
 
-// A listing's title, the name of its print job: its first line that holds more than blanks, with its
-// runs of blanks made one (the voucher's starts after two empty lines); empty when there is none.
+// A listing's title, the name of its print job: its first line that holds more than blanks (read as far
+// as its first 256 characters), with its runs of blanks made one (the voucher's starts after two empty lines); empty when there is none.
 class Lineas;
 QString tituloListado(const Lineas &lineas);
 
