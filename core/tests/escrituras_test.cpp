@@ -2,7 +2,8 @@
 // any step (a reservation of space or a write) of a booking, a new customer, a card, a product or an
 // import leaves every data file as it was, and the same save then works; so does a folder in place of
 // any of their files. A kill after any write of a new customer leaves it whole or absent, and the
-// operator's next try stores it once.
+// operator's next try stores it once; a kill of any other writer leaves its files old, new, or a prefix
+// of its writes that no reader takes for a whole record.
 #include "customers/busquedas.h"
 #include "customers/clientes.h"
 #include "customers/tarjetas.h"
@@ -606,4 +607,97 @@ TEST(MuerteAlImportar, EstacionQueEsperabaUnRegistroNoEscribeEnLaMezcla) {
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja + r.codifica());
     EXPECT_EQ(raiz.lee("c/kev/constant.dat"), cuenta);
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
+}
+
+// Each single-record writer and each save over several files, killed right after each of its writes in
+// turn and right before it: the files read as before the save, as after it, or (for a save over
+// several files) as a prefix of its writes that a reader does not take for a whole record. Measured
+// figures are printed.
+TEST(MuerteAlGrabar, CadaEscritorDejaLoViejoOLoNuevo) {
+    const RegReserva vieja = reserva(240101, 240102, 1);
+    RegReserva cambiada = vieja;
+    cambiada.Importe = 77;
+    const auto libro = [&](RaizDatos &) { grabaLibro(1, {vieja}); };
+    const auto huella = [](RaizDatos &raiz) {
+        return HuellaReserva(raiz.lee("c/kev/reservas.dat").constData() + LargoRegReserva);
+    };
+    struct Caso {
+        const char *escritor;
+        Prepara prepara;
+        std::function<void(RaizDatos &)> guarda;
+        // For a save of several writes: what a reader finds in files that are neither old nor new.
+        std::function<void(const std::map<QString, QByteArray> &vieja, const std::map<QString, QByteArray> &despues)>
+            intermedio;
+    };
+    const Caso casos[] = {
+        {"modify", libro, [&](RaizDatos &) { GrabaCasilla(1, vieja, cambiada); }, {}},
+        {"delete", libro, [&](RaizDatos &r) { LiberaCasillaListada(1, huella(r)); }, {}},
+        {"card, new", conTarjetas, [](RaizDatos &) { GrabaTarjeta(7, "EVA", QString("4000000000000002"), "03/31"); },
+         // The space reserved, the record not yet written: a record of zeros, nobody's card.
+         [](const auto &vieja, const auto &despues) {
+             const QByteArray &antes = vieja.at("c/kev/tarjxcli.dat"), &ahora = despues.at("c/kev/tarjxcli.dat");
+             EXPECT_TRUE(ahora.startsWith(antes) && ahora.mid(antes.size()).count('\0') == ahora.size() - antes.size());
+         }},
+        {"card, changed", conTarjetas, [](RaizDatos &) { GrabaTarjeta(5, "LUIS M", std::nullopt, "02/30"); }, {}},
+        {"product", conProductos, [](RaizDatos &) { GrabaProducto(3, productoNuevo(), 10.5f); },
+         // Count, VAT, then record: a code counted before its record is written reads as a free code.
+         [](const auto &, const auto &) {
+             const int cant = LeeCantProductosFicha();
+             EXPECT_TRUE(cant == 2 || cant == 3) << cant;
+             if (cant == 3) EXPECT_TRUE(LeeProducto(3).NomTicket.trimmed().isEmpty());
+         }},
+        {"customer save", baseDeClientes,
+         [](RaizDatos &) { GrabaCliente(3, {"cliente tres", "Otra 5", "", "", "4777"}); },
+         // Journal, phone, then record: the record stays the old one, whole.
+         [](const auto &, const auto &) {
+             EXPECT_EQ(LeeCliente(3).campos[RegCliente::Nombre].trimmed(), "CLIENTE 3");
+         }},
+    };
+    for (const Caso &c : casos) {
+        std::map<QString, QByteArray> nueva;
+        {
+            RaizDatos raiz;
+            c.prepara(raiz);
+            DirClientes();
+            c.guarda(raiz);
+            nueva = archivos(raiz);
+        }
+        Recuento cuenta;
+        int intermedias = 0;
+        for (int escritura = 1; escritura < 20; ++escritura) {
+            bool murio = false;
+            for (double parte : {0.0, 1.0}) {
+                RaizDatos raiz;
+                c.prepara(raiz);
+                DirClientes();
+                const auto vieja = archivos(raiz);
+                const int estado = enEstaciones(1, [&](int) {
+                    DiscoQueMuere disco(escritura, parte);
+                    c.guarda(raiz);
+                    return 7;
+                })[0];
+                ASSERT_TRUE(WIFEXITED(estado)) << c.escritor;
+                if (WEXITSTATUS(estado) == 7) continue;
+                ASSERT_EQ(WEXITSTATUS(estado), DiscoQueMuere::Codigo) << c.escritor;
+                murio = true;
+                ++cuenta.muertes;
+                const auto despues = archivos(raiz);
+                if (despues == vieja) ++cuenta.viejas;
+                else if (despues == nueva) ++cuenta.nuevas;
+                else if (c.intermedio) {
+                    ++intermedias;
+                    c.intermedio(vieja, despues);
+                } else {
+                    ++cuenta.mezcladas;
+                    ADD_FAILURE() << c.escritor << ", write " << escritura << " at " << parte << ": "
+                                  << diferencias(vieja, despues).toStdString();
+                }
+            }
+            if (!murio) break;
+        }
+        EXPECT_GT(cuenta.muertes, 0) << c.escritor;
+        EXPECT_EQ(cuenta.mezcladas, 0) << c.escritor;
+        std::printf("%s: kills %d, old %d, new %d, a prefix of the save %d, mixed %d\n", c.escritor, cuenta.muertes,
+                    cuenta.viejas, cuenta.nuevas, intermedias, cuenta.mezcladas);
+    }
 }
