@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include "geometry.h"
+#include "nombres_accesibles.h"
 #include "pintado.h"
 #include "shared/dictionary.h"
 #include "shared/settings.h"
@@ -19,7 +20,7 @@ std::map<std::type_index, Ventana *> &registro() {
 }
 
 // Key preview for every window: keys reach the window before the focused control. It also widens a
-// window that shows, or whose title changes, to its title.
+// window that shows, or whose title changes, to its title, and names its controls by their labels.
 class FiltroTeclas : public QObject {
     const QEvent *ultimo = nullptr;
     QPointer<QWidget> ultimoReceptor;
@@ -30,6 +31,7 @@ public:
         if ((e->type() == QEvent::Show || e->type() == QEvent::WindowTitleChange) && o->isWidgetType()) {
             auto *w = static_cast<QWidget *>(o);
             if (w->isWindow() && (e->type() == QEvent::Show || w->isVisible())) ajustaAnchoAlTitulo(w);
+            if (w->isWindow() && e->type() == QEvent::Show) nombraPorEtiquetas(w);
             return false;
         }
         if (e->type() == QEvent::KeyRelease) {
@@ -57,10 +59,10 @@ public:
     }
 };
 
-// Once per application: the key preview of every window, every window as wide as its title, and the
-// pictures. Buttons and lists show the style's own pictures on every station: looking each one up in
-// the desktop's icon theme first (the theme files read and searched at the first picture) cost the
-// start-up more than building the rest of the main window's controls.
+// Once per application: the key preview of every window, every window as wide as its title and its
+// controls named, and the pictures. Buttons and lists show the style's own pictures on every station:
+// looking each one up in the desktop's icon theme first (the theme files read and searched at the first
+// picture) cost the start-up more than building the rest of the main window's controls.
 void preparaAplicacion() {
     static FiltroTeclas *filtro = nullptr;
     if (filtro || !qApp) return;

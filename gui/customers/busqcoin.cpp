@@ -46,6 +46,7 @@ void BusqCoin::carga() {
     const Escala e = Escala::actual();
     escalaVentana(this, e);
     setWindowTitle(texto(2125));
+    List1->setAccessibleName(texto(2125)); // the window is its list of matches
     const QRectF v = twips(this);
     ponTwips(List1, v.width() * 0.05, v.height() * 0.02, v.width() * 0.9, v.height() * 0.84);
     for (QPushButton *b : {Command1, Command2, Command3, Command4}) escalaControl(b, e);

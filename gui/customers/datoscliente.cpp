@@ -127,6 +127,7 @@ VentanaDatosCliente::VentanaDatosCliente() {
 
 void VentanaDatosCliente::carga() {
     setWindowTitle(texto(2420));
+    HScroll1->setAccessibleName(textoPropio("Recorrer los clientes", "Browse the customers"));
     for (int i = 0; i <= 4; ++i) Label1[i]->setText(texto(2421 + i));
     Label1[5]->setText(texto(2459));
     for (int i = 6; i <= 11; ++i) Label1[i]->setText(texto(2426 + i - 6));

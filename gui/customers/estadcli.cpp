@@ -145,6 +145,9 @@ EstadCli::EstadCli() {
 
 void EstadCli::carga() {
     const Escala e = Escala::actual();
+    List1->setAccessibleName(textoPropio("Consumos del cliente", "Customer's consumptions"));
+    List2->setAccessibleName(textoPropio("Artículos consumidos", "Consumed articles"));
+    Text1->setAccessibleName(textoPropio("Nota para imprimir", "Note to print"));
     try {
         DispositivoImpresora = LeeDispositivoImpresora(ajustes().DirDatos);
         MedidasFormulario = LeeMedidasFormulario();

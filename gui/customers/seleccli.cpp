@@ -44,6 +44,7 @@ SelecCli::SelecCli() {
 
 void SelecCli::carga() {
     setWindowTitle(texto(2443));
+    List1->setAccessibleName(textoPropio("Clientes", "Customers"));
     Command1->setText(texto(1928));
     Command3->setText(texto(2212));
     Command2->setText(texto(1929));

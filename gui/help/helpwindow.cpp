@@ -177,7 +177,14 @@ AyuForm::AyuForm() {
     connect(Timer1, &QTimer::timeout, this, &AyuForm::Timer1_Timer);
 }
 
-void AyuForm::carga() { IniciaSesion(); }
+void AyuForm::carga() {
+    IniciaSesion();
+    // The session has just read the language: this window loads before any other.
+    const bool ingles = ajustes().idiomaNumero() == 2;
+    List1->setAccessibleName(ingles ? "Topics" : "Temas");
+    List2->setAccessibleName(ingles ? "Help page" : "Página de ayuda");
+    Combo1->setAccessibleName(ingles ? "Search" : "Buscar");
+}
 
 void AyuForm::IniciaSesion() {
     const QString fallo = iniciaSesion();

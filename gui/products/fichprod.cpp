@@ -112,6 +112,7 @@ VentanaFichProd::VentanaFichProd() {
 void VentanaFichProd::carga() {
     // 1. Captions.
     setWindowTitle(texto(2295));
+    HScroll1->setAccessibleName(textoPropio("Recorrer los productos", "Browse the products"));
     Label2->setText(Mayusculas(texto(2295)));
     for (int i = 0; i < 10; ++i) {
         Label1[i]->setText(texto(2130 + i));

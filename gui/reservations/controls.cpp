@@ -154,17 +154,3 @@ void escalaControles(QWidget *raiz, float fx, float fy) {
         w->setFont(f);
     }
 }
-
-QString sinTeclaAcceso(const QString &caption) {
-    QString r;
-    r.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') {
-            r += caption[i];
-        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
-            r += '&';
-            ++i;
-        }
-    }
-    return r;
-}

@@ -3,6 +3,7 @@
 // frames, back and fore colours held as the system's 24-bit values, and the window's layout table
 // (design place, size and font in twips and points, each with its scaling rule).
 #include "base/colors.h"
+#include "base/nombres_accesibles.h"
 #include "shared/boton_renglones.h"
 
 #include <QFrame>
@@ -102,5 +103,3 @@ void escalaControles(QWidget *raiz, float factorX, float factorY);
 // A registered control's design place and size in twips (empty for any other).
 QRectF disenoDe(const QWidget *w);
 
-// A caption without its access-key marks: "&Nueva Reserva" reads "Nueva Reserva", "&&" reads "&".
-QString sinTeclaAcceso(const QString &caption);

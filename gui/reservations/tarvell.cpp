@@ -284,6 +284,11 @@ void VentanaTarvell::escalaYCaptions() {
     // Screen readers name the picture buttons by their hover labels.
     for (auto [b, n] : AyudasBotones)
         if (b->text().isEmpty()) b->setAccessibleName(sinTeclaAcceso(texto(n)));
+    // Controls that no label names on the screen.
+    for (int i = 0; i < 2; ++i)
+        List1[i]->setAccessibleName(textoPropio("Productos del tipo %1", "Products of type %1").arg(i + 1));
+    Text1[5]->setAccessibleName(textoPropio("Nota de la reserva", "Booking note"));
+    HScroll1->setAccessibleName(textoPropio("Recorrer las reservas", "Browse the bookings"));
 }
 
 void VentanaTarvell::tablasCalendario() {

@@ -49,6 +49,7 @@ void Agenda2::carga() {
     const Escala e = Escala::actual();
     escalaVentana(this, e);
     setWindowTitle(texto(1927));
+    Dir1->setAccessibleName(textoPropio("Carpetas", "Folders"));
     for (QWidget *w : {(QWidget *)Label1, (QWidget *)Dir1}) {
         escalaControl(w, e);
         escalaFuente(w, e.fy);

@@ -74,6 +74,9 @@ int SelArchivo::largoMaximo() const { return limite_->maximo; }
 void SelArchivo::carga() {
     centraVentana(this);
     setWindowTitle(texto(2073));
+    Drive1->setAccessibleName(textoPropio("Unidad", "Drive"));
+    Dir1->setAccessibleName(textoPropio("Carpetas", "Folders"));
+    File1->setAccessibleName(textoPropio("Archivos", "Files"));
     Label1->setText(texto(2074));
     Command2->setText(texto(1928));
     Command4->setText(texto(1929));

@@ -102,6 +102,7 @@ MensUsu::MensUsu() {
 
 void MensUsu::carga() {
     const Escala e = Escala::actual();
+    Text1->setAccessibleName(textoPropio("Mensaje", "Message"));
     QFont f = Text1->font();
     f.setPointSizeF(float(10 * e.fx));
     Text1->setFont(f);

@@ -214,6 +214,8 @@ VentanaPregunta::VentanaPregunta() {
 void VentanaPregunta::carga() {
     const Escala e = Escala::actual();
     setWindowTitle(ajustes().TituloRozediz + " - " + texto(2483) + " - " + texto(505));
+    Text1->setAccessibleName(textoPropio("Pregunta", "Question"));
+    Text2->setAccessibleName(textoPropio("Respuesta", "Answer"));
     escalaVentana(this, e);
     for (QPushButton *b : Command2) {
         escalaControl(b, e);

@@ -70,31 +70,6 @@ const std::vector<Excepcion> Excepciones = {};
 
 std::set<QString> excepcionesVistas;
 
-// Controls still unnamed for screen readers, by "window/control": text boxes and lists that a label
-// beside them names only on the screen. Each is pending; one named since fails the test, so that its
-// line goes.
-const QStringList SinNombre = {
-    "Agenda2/Dir1", "AyuForm/Combo1", "AyuForm/List1", "AyuForm/List2", "BusqCoin/List1", "Calculadora/Text1",
-    "Calculadora/Text2", "CompInfo/Text1_0", "CompInfo/Text1_1", "CompInfo/Text1_2", "CompInfo/Text1_3",
-    "CompInfo/Text1_4", "CompInfo/Text1_5", "CompInfo/Text1_6", "CompInfo/Text1_7", "DatosCliente/HScroll1",
-    "DatosCliente/Text1_0", "DatosCliente/Text1_1", "DatosCliente/Text1_10", "DatosCliente/Text1_11",
-    "DatosCliente/Text1_2", "DatosCliente/Text1_3", "DatosCliente/Text1_4", "DatosCliente/Text1_5",
-    "DatosCliente/Text1_6", "DatosCliente/Text1_7", "DatosCliente/Text1_8", "DatosCliente/Text1_9", "Editor/Text1",
-    "EstadCli/List1", "EstadCli/Text1", "FichProd/HScroll1", "FichProd/Text1_0", "FichProd/Text1_1",
-    "FichProd/Text1_2", "FichProd/Text1_3", "FichProd/Text1_4", "FichProd/Text1_5", "FichProd/Text1_6",
-    "FichProd/Text1_7", "FichProd/Text1_8", "FichProd/Text3", "Form17/Text1_0", "Form17/Text1_10",
-    "Form17/Text1_11", "Form17/Text1_9", "Graficar/Text1", "Graficar/Text2", "Graficar/Text3", "MensUsu/Text1",
-    "OpcClien/Text1_0", "OpcClien/Text1_1", "OpcClien/Text1_2", "OpcClien/Text1_3", "OpcClien/Text1_5",
-    "OpcClien/Text1_6", "SelArchivo/Dir1", "SelArchivo/File1", "SelArchivo/Text1", "SeleRubr/List1_0",
-    "SeleRubr/List1_1", "SelecCli/List1", "TarjCred/Text1_0", "TarjCred/Text1_1", "TarjCred/Text1_2",
-    "TarjCred/Text1_3", "Tarvell/HScroll1", "Tarvell/List1_1", "Tarvell/Text1_0", "Tarvell/Text1_1",
-    "Tarvell/Text1_2", "Tarvell/Text1_3", "Tarvell/Text1_4", "Tarvell/Text1_5", "Tarvell/Text1_6",
-    "Tarvell/Text2_0", "Tarvell/Text2_1", "Tarvell/Text2_10", "Tarvell/Text2_11", "Tarvell/Text2_2",
-    "Tarvell/Text2_3", "Tarvell/Text2_4", "Tarvell/Text2_5", "Tarvell/Text2_6", "Tarvell/Text2_7",
-    "Tarvell/Text2_8", "Tarvell/Text2_9",
-};
-std::set<QString> sinNombreVistos;
-
 bool exceptuado(int idioma, const QString &clave) {
     for (const Excepcion &e : Excepciones) {
         if (e.idioma != 0 && e.idioma != idioma) continue;
@@ -248,10 +223,7 @@ QStringList revisa(QWidget *ventana, int idioma) {
                            .arg(ventana->width()));
     for (QWidget *c : ventana->findChildren<QWidget *>()) {
         if (!c->isVisibleTo(ventana) || c->width() <= 0) continue;
-        if (esControl(c) && nombreAccesible(c).isEmpty()) {
-            if (const QString k = nombreVentana + "/" + c->objectName(); SinNombre.contains(k)) sinNombreVistos.insert(k);
-            else falta(c, "a control without an accessible name");
-        }
+        if (esControl(c) && nombreAccesible(c).isEmpty()) falta(c, "a control without an accessible name");
         const QFontMetrics fm(c->font());
         if (auto *l = qobject_cast<QLabel *>(c)) {
             QString t = l->text();
@@ -374,7 +346,6 @@ protected:
         TarvellPrueba::SetUp();
         Pantalla::fija(QSizeF(GetParam().pantalla) * TwipsPorPixel);
         excepcionesVistas.clear();
-        sinNombreVistos.clear();
         if (GetParam().idioma != 1) {
             grabaValores("idamostr.dat", {float(GetParam().idioma)});
             reiniciaAjustes();
@@ -601,8 +572,6 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
     for (const auto &[ventana, faltas] : vistas)
         for (const QString &f : faltas) ADD_FAILURE() << f.toStdString();
     qunsetenv(VariableIntercambio);
-    for (const QString &k : SinNombre)
-        EXPECT_TRUE(sinNombreVistos.count(k)) << k.toStdString() << " is named now: remove it from SinNombre";
     for (const Excepcion &e : Excepciones) {
         if (e.idioma != 0 && e.idioma != idioma) continue;
         EXPECT_TRUE(excepcionesVistas.count(e.clave))

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -230,4 +231,43 @@ TEST(TituloEntero, CadaVentanaTanAnchaComoSuTitulo) {
         v.hide();
     }
     Pantalla::fija({});
+}
+
+// A window names its nameless boxes as it shows, by the label that stands for each on the screen: not
+// by a framed value label, nor by a label that already names the box on its own right.
+TEST(Ventana, NombraCadaCajaPorSuRotulo) {
+    Ventana v;
+    v.resize(400, 300);
+    auto rotulo = [&](const QString &t, QRect r, bool marco = false) {
+        auto *l = new QLabel(t, &v);
+        l->setGeometry(r);
+        if (marco) l->setFrameShape(QFrame::Box);
+        return l;
+    };
+    auto caja = [&](QRect r) {
+        auto *c = new QLineEdit(&v);
+        c->setGeometry(r);
+        return c;
+    };
+    rotulo("&Nombre:", {10, 12, 60, 20});
+    QLineEdit *nombre = caja({80, 10, 100, 24});
+    rotulo("Teléfonos:", {10, 42, 60, 20});
+    QLineEdit *telefono = caja({80, 40, 100, 24});
+    // Below the phone's label: that label names the phone, not the list under it.
+    auto *lista = new QListWidget(&v);
+    lista->setGeometry(10, 66, 170, 60);
+    rotulo("Observaciones", {200, 10, 120, 20});
+    QLineEdit *nota = caja({200, 32, 120, 24});
+    rotulo("CLIENTE 7 - ACOSTA", {200, 140, 190, 20}, true);
+    QLineEdit *bajoTitulo = caja({200, 162, 190, 24});
+    QLineEdit *conAyuda = caja({10, 200, 100, 24});
+    conAyuda->setToolTip("Importe de la seña");
+    QLineEdit *propia = caja({10, 240, 100, 24});
+    propia->setAccessibleName("Nota");
+    v.show();
+    const std::pair<QWidget *, QString> casos[] = {
+        {nombre, "Nombre"}, {telefono, "Teléfonos"},       {lista, ""},    {nota, "Observaciones"},
+        {bajoTitulo, ""},   {conAyuda, "Importe de la seña"}, {propia, "Nota"},
+    };
+    for (const auto &[c, esperado] : casos) EXPECT_EQ(c->accessibleName(), esperado) << esperado.toStdString();
 }
