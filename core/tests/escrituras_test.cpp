@@ -482,6 +482,15 @@ struct MuerteDeImportacion {
         std::printf("%s: kills %d, old base %d, new base %d, mixed %d\n", que, cuenta.muertes, cuenta.viejas, cuenta.nuevas,
                     cuenta.mezcladas);
     }
+
+    // The aimed kills, then 'azar' random ones; never a mix, and some kills leave the old base.
+    void todas(int azar, const char *que) {
+        apuntadas();
+        alAzar(azar);
+        informa(que);
+        EXPECT_EQ(cuenta.mezcladas, 0);
+        EXPECT_GT(cuenta.viejas, 0);
+    }
 };
 } // namespace
 
@@ -489,12 +498,7 @@ struct MuerteDeImportacion {
 // finds the old base or the new one, whole (with its count, and for the customers their consumption
 // files), never a mix; it says so once, and the next import works.
 TEST(MuerteAlImportar, ClientesViejosONuevosNuncaMezclados) {
-    MuerteDeImportacion m(conConsumo, importaClientes, [] { LeeContadores(); });
-    m.apuntadas();
-    m.alAzar(16);
-    m.informa("customer import");
-    EXPECT_EQ(m.cuenta.mezcladas, 0);
-    EXPECT_GT(m.cuenta.viejas, 0);
+    MuerteDeImportacion(conConsumo, importaClientes, [] { LeeContadores(); }).todas(16, "customer import");
 }
 
 // Killed after its rewrite and count, while it deletes the old customers' consumption files: the
@@ -527,12 +531,7 @@ TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
 }
 
 TEST(MuerteAlImportar, MenuViejoONuevoNuncaMezclado) {
-    MuerteDeImportacion m(conMenuImportable, importaMenu, [] { LeeCantProductos(); });
-    m.apuntadas();
-    m.alAzar(20);
-    m.informa("menu import");
-    EXPECT_EQ(m.cuenta.mezcladas, 0);
-    EXPECT_GT(m.cuenta.viejas, 0);
+    MuerteDeImportacion(conMenuImportable, importaMenu, [] { LeeCantProductos(); }).todas(20, "menu import");
 }
 
 namespace {
