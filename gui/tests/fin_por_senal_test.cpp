@@ -1,5 +1,6 @@
 // Both programs end normally on the signals of a logout, kill and Ctrl+C: the exchange folder goes
 // with Tarvell, the viewer runs its unload step, and a later start removes what a killed program left.
+#include "support/rutas_prueba.h"
 #include "support/estaciones.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ struct Entorno {
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcess p;
-        p.start("bash", {QStringLiteral(TARVELL_SOURCE_DIR) + "/scripts/setup-data.sh", QStringLiteral(TARVELL_DATA_OUT), raiz});
+        p.start("bash", {QString::fromUtf8(TARVELL_SOURCE_DIR) + "/scripts/setup-data.sh", QString::fromUtf8(TARVELL_DATA_OUT), raiz});
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0);
     }
@@ -73,7 +74,7 @@ TEST_P(FinPorSenal, TarvellTerminaYSuCarpetaDeIntercambioSeVa) {
 
     QProcess tarvell;
     tarvell.setProcessEnvironment(e.env());
-    tarvell.start(QStringLiteral(TARVELL_BIN_DIR) + "/tarvell", {});
+    tarvell.start(QString::fromUtf8(TARVELL_BIN_DIR) + "/tarvell", {});
     ASSERT_TRUE(tarvell.waitForStarted(60000));
     const QString propia = "tarvell-" + QString::number(tarvell.processId()) + "-*";
     // At its start it removes what a killed program left and makes its own folder; then it waits at the
@@ -107,7 +108,7 @@ TEST_P(FinPorSenal, LundeCorreSuDescargaYBorraLasCarpetasQueQuedaron) {
     env.insert("TARVELL_INTERCAMBIO", intercambio);
     lunde.setProcessEnvironment(env);
     lunde.setWorkingDirectory(kev);
-    lunde.start(QStringLiteral(TARVELL_BIN_DIR) + "/lunde", {});
+    lunde.start(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde", {});
     ASSERT_TRUE(lunde.waitForStarted(60000));
     ASSERT_TRUE(espera([&] { return !QFileInfo::exists(muerta); })) << lunde.readAllStandardError().toStdString();
 

@@ -1,3 +1,4 @@
+#include "support/rutas_prueba.h"
 #include "platform/errors.h"
 #include "platform/recordfile.h"
 #include "support/disco.h"
@@ -11,7 +12,7 @@
 #include <unistd.h>
 
 namespace {
-QString ayudante() { return QStringLiteral(TARVELL_BIN_DIR) + "/helper_proc"; }
+QString ayudante() { return QString::fromUtf8(TARVELL_BIN_DIR) + "/helper_proc"; }
 
 // Starts a second station that holds a record's lock, and waits until it holds it.
 std::unique_ptr<QProcess> retiene(const RaizTemporal &raiz, const QString &ruta, int largo, int registro) {

@@ -1,3 +1,4 @@
+#include "support/rutas_prueba.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "products/passwordstore.h"
@@ -52,7 +53,7 @@ QList<QByteArray> lineas(const QByteArray &b) { return b.split('\n'); }
 } // namespace
 
 TEST(ClavesEntregadas, LaClaveInicialEsTARVE) {
-    QFile f(QStringLiteral(TARVELL_DATA_OUT) + "/cl3$.dat");
+    QFile f(QString::fromUtf8(TARVELL_DATA_OUT) + "/cl3$.dat");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray b = f.readAll();
     EXPECT_TRUE(b.endsWith("\r\n"));

@@ -1,4 +1,5 @@
 // The booking transaction: date checks, amount, questions, documents and the approval in both modes.
+#include "support/rutas_prueba.h"
 #include "datos_prueba.h"
 #include "platform/codec.h"
 #include "platform/numbers.h"
@@ -46,7 +47,7 @@ CamposReserva campos() {
 }
 
 QByteArray golden(const QString &nombre) {
-    QFile f(QStringLiteral(TARVELL_SOURCE_DIR) + "/core/reservations/tests/golden/" + nombre);
+    QFile f(QString::fromUtf8(TARVELL_SOURCE_DIR) + "/core/reservations/tests/golden/" + nombre);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }

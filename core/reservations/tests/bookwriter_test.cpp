@@ -1,4 +1,5 @@
 // Taking, writing back and freeing reservation slots, alone and with several stations at once.
+#include "support/rutas_prueba.h"
 #include "datos_prueba.h"
 #include "platform/codec.h"
 #include "reservations/bookwriter.h"
@@ -147,7 +148,7 @@ void reservanALaVez(RaizDatos &raiz, int estaciones, int veces) {
     std::vector<std::unique_ptr<QProcess>> ps;
     for (int i = 0; i < estaciones; ++i) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(TARVELL_BIN_DIR) + "/booking_helper",
+        p->start(QString::fromUtf8(TARVELL_BIN_DIR) + "/booking_helper",
                  {raiz.dir.path(), QString::number(i + 1), QString::number(veces), raiz.host("go")});
         ASSERT_TRUE(p->waitForStarted());
         ps.push_back(std::move(p));
@@ -211,7 +212,7 @@ TEST(GrabaCasilla, UnCambioDeOtraEstacionEnCualquierCampoNoSePisa) {
         const RegReserva mostrada = LeeReserva(1).reserva;
 
         QProcess b;
-        b.start(QStringLiteral(TARVELL_BIN_DIR) + "/booking_helper",
+        b.start(QString::fromUtf8(TARVELL_BIN_DIR) + "/booking_helper",
                 {raiz.dir.path(), "cambia", "1", QString::number(campo)});
         ASSERT_TRUE(b.waitForFinished(60000));
         ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();

@@ -1,3 +1,4 @@
+#include "support/rutas_prueba.h"
 #include "datos_prueba.h"
 #include "reservations/counters.h"
 
@@ -57,7 +58,7 @@ TEST(Contadores, VariasEstacionesSubenSinPerderLaMayor) {
     std::vector<std::unique_ptr<QProcess>> ps;
     for (int i = 0; i < Estaciones; ++i) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(TARVELL_BIN_DIR) + "/raise_helper",
+        p->start(QString::fromUtf8(TARVELL_BIN_DIR) + "/raise_helper",
                  {raiz.dir.path(), QString::number(i + 1), QString::number(Estaciones), QString::number(Veces),
                   raiz.host("go")});
         ASSERT_TRUE(p->waitForStarted());

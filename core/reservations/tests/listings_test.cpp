@@ -1,3 +1,4 @@
+#include "support/rutas_prueba.h"
 #include "datos_prueba.h"
 #include "customers/clientes.h"
 #include "platform/codec.h"
@@ -439,7 +440,7 @@ TEST_F(Listados, BorradoLiberaLaGemelaMarcadaYNuncaLaOtra) {
         ASSERT_EQ(casillas(listado), (std::vector<int>{3, 5, 1}));
         if (c.cambiada > 0) {
             QProcess otra;
-            otra.start(QStringLiteral(TARVELL_BIN_DIR) + "/booking_helper",
+            otra.start(QString::fromUtf8(TARVELL_BIN_DIR) + "/booking_helper",
                        {raiz.dir.path(), "cambia", QString::number(c.cambiada), "3"});
             ASSERT_TRUE(otra.waitForFinished(60000));
             ASSERT_EQ(otra.exitCode(), 0) << otra.readAllStandardError().toStdString();

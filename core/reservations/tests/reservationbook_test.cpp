@@ -1,3 +1,4 @@
+#include "support/rutas_prueba.h"
 #include "datos_prueba.h"
 #include "platform/codec.h"
 #include "reservations/calendar.h"
@@ -225,7 +226,7 @@ TEST(LibroReservas, UnaLecturaEsperaElRegistroQueOtraEstacionRetiene) {
     grabaLibro(3, {reserva(240101, 240102, 1), reserva(240103, 240104, 1), reserva(240105, 240106, 2)});
     auto duenio = std::make_unique<QProcess>();
     const QString listo = raiz.host("listo");
-    duenio->start(QStringLiteral(TARVELL_BIN_DIR) + "/helper_proc",
+    duenio->start(QString::fromUtf8(TARVELL_BIN_DIR) + "/helper_proc",
                   {"hold", raiz.dir.path(), "C:\\Kev\\reservas.dat", "86", "3", listo});
     ASSERT_TRUE(duenio->waitForStarted());
     ASSERT_TRUE(esperaHasta([&] { return QFileInfo::exists(listo); }));

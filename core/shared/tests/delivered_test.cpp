@@ -1,3 +1,4 @@
+#include "support/rutas_prueba.h"
 #include "platform/numbers.h"
 #include "shared/delivered.h"
 #include "shared/dictionary.h"
@@ -9,12 +10,12 @@
 
 namespace {
 QByteArray leeFuente(const QString &relativo) {
-    QFile f(QStringLiteral(TARVELL_SOURCE_DIR) + "/" + relativo);
+    QFile f(QString::fromUtf8(TARVELL_SOURCE_DIR) + "/" + relativo);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relativo.toStdString();
     return f.readAll();
 }
 QByteArray leeEntregado(const QString &nombre) {
-    QFile f(QStringLiteral(TARVELL_DATA_OUT) + "/" + nombre);
+    QFile f(QString::fromUtf8(TARVELL_DATA_OUT) + "/" + nombre);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
     return f.readAll();
 }

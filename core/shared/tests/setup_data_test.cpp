@@ -1,4 +1,5 @@
 // The set-up script of a data folder: what it delivers, refreshes and never touches.
+#include "support/rutas_prueba.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ QByteArray lee(const QString &ruta) {
 }
 void prepara(const QString &construidos, const QString &raiz) {
     QProcess p;
-    p.start("bash", {QStringLiteral(TARVELL_SOURCE_DIR) + "/scripts/setup-data.sh", construidos, raiz});
+    p.start("bash", {QString::fromUtf8(TARVELL_SOURCE_DIR) + "/scripts/setup-data.sh", construidos, raiz});
     ASSERT_TRUE(p.waitForFinished(20000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }

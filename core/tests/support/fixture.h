@@ -1,6 +1,7 @@
 #pragma once
 // A temporary root with drive C and the data folder C:\Kev holding the delivered dictionary,
 // the program-wide settings loaded on it, and everything undone afterwards.
+#include "rutas_prueba.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -61,7 +62,7 @@ public:
         Rutas::fijaRaiz(dir.path());
         QDir(dir.path()).mkpath("c/kev");
         escribe("c/kevw.ini", "C:\\Kev\r\n1\r\n1\r\n1\r\n");
-        if (conDiccionario) QFile::copy(QStringLiteral(TARVELL_DATA_OUT) + "/dicterus.dat", host("c/kev/dicterus.dat"));
+        if (conDiccionario) QFile::copy(QString::fromUtf8(TARVELL_DATA_OUT) + "/dicterus.dat", host("c/kev/dicterus.dat"));
         if (idioma != 1) {
             float v = float(idioma);
             escribe("c/kev/idamostr.dat", QByteArray(reinterpret_cast<const char *>(&v), 4));
@@ -90,7 +91,7 @@ public:
     // Copies a delivered file (dicterus.dat, ayuda.rsv, cl3$.dat ...) into the data folder.
     void entrega(const QString &nombre) const {
         QFile::remove(host("c/kev/" + nombre));
-        QFile::copy(QStringLiteral(TARVELL_DATA_OUT) + "/" + nombre, host("c/kev/" + nombre));
+        QFile::copy(QString::fromUtf8(TARVELL_DATA_OUT) + "/" + nombre, host("c/kev/" + nombre));
     }
     QTemporaryDir dir;
 };

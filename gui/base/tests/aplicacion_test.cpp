@@ -1,4 +1,5 @@
 // The event guard of both programs and the notice of long lock waits.
+#include "support/rutas_prueba.h"
 #include "base/aplicacion.h"
 #include "base/aviso_espera.h"
 #include "base/colors.h"
@@ -22,7 +23,7 @@
 #include <QTranslator>
 
 namespace {
-QString binario(const char *nombre) { return QStringLiteral(TARVELL_BIN_DIR) + "/" + nombre; }
+QString binario(const char *nombre) { return QString::fromUtf8(TARVELL_BIN_DIR) + "/" + nombre; }
 
 class Guardia : public PruebaDialogos {};
 } // namespace

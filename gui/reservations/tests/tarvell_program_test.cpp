@@ -1,5 +1,6 @@
 // The program as a whole on a fresh data folder set up from the delivered data: in this process with
 // the real prompt dialog, and the built program started as its own process.
+#include "support/rutas_prueba.h"
 #include "help/helpwindow.h"
 #include "products/confrese.h"
 #include "shared/dictionary.h"
@@ -18,7 +19,7 @@ namespace {
 // A fresh root made by the set-up script from the built data.
 void preparaRaiz(const QString &raiz) {
     QProcess p;
-    p.start("bash", {QStringLiteral(TARVELL_SOURCE_DIR) + "/scripts/setup-data.sh", QStringLiteral(TARVELL_DATA_OUT), raiz});
+    p.start("bash", {QString::fromUtf8(TARVELL_SOURCE_DIR) + "/scripts/setup-data.sh", QString::fromUtf8(TARVELL_DATA_OUT), raiz});
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
@@ -103,7 +104,7 @@ TEST_F(Programa, ElProgramaConstruidoArrancaYPideLaClave) {
     env.insert("TARVELL_ROOT", raiz);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     tarvell.setProcessEnvironment(env);
-    tarvell.start(QStringLiteral(TARVELL_BIN_DIR) + "/tarvell", {});
+    tarvell.start(QString::fromUtf8(TARVELL_BIN_DIR) + "/tarvell", {});
     ASSERT_TRUE(tarvell.waitForStarted(10000));
     // The start-up runs to its end: the password file made from the delivered copy, the reservation
     // types' file created by the first activation; then the program stays up, waiting at the prompt.

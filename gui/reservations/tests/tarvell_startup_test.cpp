@@ -1,5 +1,6 @@
 // The start-up sequence on fixture files: dictionary check, flags, password file, reservation types,
 // live count, product lists, and the start-up's error handler.
+#include "support/rutas_prueba.h"
 #include "platform/numbers.h"
 #include "products/compinfo.h"
 #include "products/confrese.h"
@@ -29,7 +30,7 @@ TEST_P(Diccionario, ElProgramaTerminaSinDiccionarioEntero) {
     const CasoDiccionario c = GetParam();
     QFile::remove(raiz.host("c/kev/dicterus.dat"));
     if (c.largo >= 0) {
-        QFile f(QStringLiteral(TARVELL_DATA_OUT) + "/dicterus.dat");
+        QFile f(QString::fromUtf8(TARVELL_DATA_OUT) + "/dicterus.dat");
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray entero = f.readAll();
         ASSERT_GE(entero.size(), c.largo);
@@ -239,7 +240,7 @@ TEST_F(TarvellPrueba, RegistroBloqueadoEnElArranqueSeEspera) {
     grabaLibro(2, {reserva(240320, 240322, 1), reserva(240401, 240405, 2)});
     const QString listo = raiz.host("listo");
     QProcess otra;
-    otra.start(QStringLiteral(TARVELL_BIN_DIR) + "/helper_proc",
+    otra.start(QString::fromUtf8(TARVELL_BIN_DIR) + "/helper_proc",
                {"hold", raiz.dir.path(), "C:\\Kev\\reservas.dat", "86", "1", listo});
     ASSERT_TRUE(otra.waitForStarted());
     ASSERT_TRUE(esperaHasta([&] { return QFile::exists(listo); }));

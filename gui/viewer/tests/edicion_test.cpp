@@ -1,5 +1,6 @@
 // The viewer's edit mode (EditaLunde, txt), its progress window Buscando and its backdrop Form2: in
 // the window, headless, and with the viewer program and a scripted operator.
+#include "support/rutas_prueba.h"
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "base/pintado.h"
@@ -293,7 +294,7 @@ protected:
     // Runs the viewer with a scripted operator on this command line until it ends.
     void corre(const QString &linea, const QString &guion) {
         QProcess p;
-        p.setProgram(QStringLiteral(TARVELL_BIN_DIR) + "/lunde_operador");
+        p.setProgram(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
         p.setArguments({linea});
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TARVELL_ROOT", Rutas::raiz());

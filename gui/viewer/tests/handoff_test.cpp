@@ -1,5 +1,6 @@
 // The two programs together: the main window's listings with a real viewer process (the built
 // lunde, or the same viewer with a scripted operator), offscreen.
+#include "support/rutas_prueba.h"
 #include "customers/clientes.h"
 #include "reservations/bookwriter.h"
 #include "reservations/listados.h"
@@ -25,7 +26,7 @@ class Traspaso : public TarvellPrueba {
 protected:
     void SetUp() override {
         TarvellPrueba::SetUp();
-        fijaProgramaVisor(QStringLiteral(TARVELL_BIN_DIR) + "/lunde_operador");
+        fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
         qputenv("LUNDE_VIVO", QFile::encodeName(raiz.host("vivo")));
     }
     void TearDown() override {
@@ -192,7 +193,7 @@ TEST_F(Traspaso, BorraLaGemelaMarcadaYNoLaOtra) {
 
 TEST_F(Traspaso, ListadoSeMuestraConElVisorReal) {
     fijaProgramaVisor({});
-    EXPECT_EQ(ProgramaVisor(), QStringLiteral(TARVELL_BIN_DIR) + "/lunde");
+    EXPECT_EQ(ProgramaVisor(), QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde");
     EscribeTexto({"uno", "dos"});
     const qint64 pid = IniciaVisor({}, EstadoVisor::Maximizada, "-");
     ASSERT_GT(pid, 0);
