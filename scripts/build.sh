@@ -4,7 +4,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build}
 shift || true
-bash "$top/scripts/deps.sh"
+bash "$top/scripts/deps.sh" "$dir/.paquetes-al-dia"
 [ -f "$dir/CMakeCache.txt" ] ||
   echo "First build of the programs and the tests in $dir: about 9 minutes on 2 cores, 7.3 on 8 ($(nproc) here)."
 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
