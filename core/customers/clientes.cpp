@@ -100,13 +100,11 @@ QString telefonosDe(const QStringList &campos) {
 // and then counted, so a kill between the two leaves nothing counted; the steps go into 'deshacer'.
 void agregaJournal(ArchivoRegistros &j, int n, const QString &telefonos, Deshacer &deshacer) {
     QByteArray cabeza = j.lee(1);
-    // The count is the file's when it is a whole number from 0 to the entries the file holds (a kill
-    // between an entry and its count leaves one entry more). Any other count (damaged: NaN, negative,
-    // a fraction, past the file's end) is taken from the file's whole records, so the entry goes after
-    // the last one and nothing is refused or overwritten.
-    const double guardada = double(leeSimple(cabeza.constData()));
-    const double enArchivo = std::max(0, j.cantidadRegistros() - 1);
-    const double previas = guardada >= 0 && guardada <= enArchivo && guardada == std::floor(guardada) ? guardada : enArchivo;
+    // The entry goes after the last whole entry of the file, whatever the header counts: a count short
+    // of the file (a kill between an entry and its count, or damage: NaN, negative, a fraction) would
+    // have it written over an entry that is there, and one past the file's end names entries never
+    // written. The header then counts the file's entries.
+    const double previas = std::max(0, j.cantidadRegistros() - 1);
     const float cuenta = float(previas + 1);
     if (cuenta > 50000000.0f) throw ErrorSistema(ErrDesborde, rutaJournalClientes());
     const int entrada = int(cuenta);

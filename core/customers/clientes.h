@@ -50,9 +50,9 @@ RegCliente LeeClienteBloqueado(int n);
 // Customer n read without a lock, as the customer window reads it.
 RegCliente LeeCliente(int n);
 
-// Saving customer n with its eleven texts: one journal entry, the phone record and the record
-// (Nombre in upper case) last, under the record's lock. A failed write puts the three files back as
-// they were.
+// Saving customer n with its eleven texts: one journal entry (after the file's last whole entry, the
+// header then counting them), the phone record and the record (Nombre in upper case) last, under the
+// record's lock. A failed write puts the three files back as they were.
 void GrabaCliente(int n, const QStringList &campos);
 
 // Saving a new customer under the number the free-number search gave. The record's lock is held from

@@ -36,11 +36,7 @@ int LeeEnteroCaja(const QString &texto, int minimo, int maximo, int defecto) {
 
 int CodigoFicha(const QString &texto) { return LeeEnteroCaja(texto, 1, MaximoProductos, 1); }
 
-int LeeCantProductosFicha() {
-    const double v = std::nearbyint(double(LeeCantProductos()));
-    if (!(v >= 0)) return 0;
-    return int(std::min<double>(v, MaximoProductos));
-}
+int LeeCantProductosFicha() { return std::min(LeeCantProductos(), MaximoProductos); }
 
 RegProducto LeeProducto(int codigo) {
     ArchivoRegistros f = abreArchivoMenu();
@@ -107,14 +103,14 @@ int GrabaProducto(int codigo, const RegProducto &p, float iva) {
     Deshacer deshacer;
     // The count and the VAT first, the product last: a kill between them leaves at most a count over
     // a free code; a failed write puts the three files back.
-    const float guardada = cuenta.leeValor(RegCantProductos);
+    const int guardada = CantidadProductos(cuenta.leeValor(RegCantProductos), menu);
     int resultado;
-    if (!(double(guardada) >= codigo)) {
+    if (guardada < codigo) {
         deshacer.guarda(cuenta, RegCantProductos);
         cuenta.grabaValor(RegCantProductos, float(codigo));
         resultado = codigo;
     } else {
-        resultado = int(std::min<double>(std::nearbyint(double(guardada)), 1e9));
+        resultado = guardada;
     }
     deshacer.guarda(ivas, codigo);
     ivas.grabaValor(codigo, iva);
@@ -129,12 +125,18 @@ int BuscaCodigoLibre(int cantProductos) {
     ArchivoRegistros menu = abreArchivoMenu();
     if (hasta >= 1) {
         QByteArray buf(qsizetype(hasta) * LargoRegProducto, '\0');
+        qint64 largo;
         {
             RegistroBloqueado b(menu, 1, hasta);
             menu.leeVarios(1, hasta, buf.data());
+            largo = menu.largoArchivo();
         }
+        // A last record cut short is no free code, whatever its first bytes say: it holds part of
+        // a product.
+        const qint64 cortado = largo % LargoRegProducto != 0 ? largo / LargoRegProducto + 1 : 0;
         for (int codigo = 1; codigo <= hasta; ++codigo)
-            if (libre(buf.constData() + qsizetype(codigo - 1) * LargoRegProducto)) return codigo;
+            if (codigo != cortado && libre(buf.constData() + qsizetype(codigo - 1) * LargoRegProducto))
+                return codigo;
     }
     return std::min(hasta + 1, MaximoProductos);
 }

@@ -21,7 +21,7 @@ int LeeEnteroCaja(const QString &texto, int minimo, int maximo, int defecto);
 // A code of the card: 1..1999; anything else (0, "", a text, a larger number) is 1.
 int CodigoFicha(const QString &texto);
 
-// CantProductos as the card uses it: rounded, at most 1999, 0 when negative or not a number.
+// CantProductos as the card uses it: LeeCantProductos, at most 1999.
 int LeeCantProductosFicha();
 
 RegProducto LeeProducto(int codigo);
@@ -47,9 +47,10 @@ RegProducto ProductoDeCampos(const CamposFicha &c, const QStringList &rubros, co
 float IvaDeCampos(const CamposFicha &c);
 
 // GrabaFicha data side: writes the product and its VAT record and raises CantProductos to the code when
-// it is higher, holding the lock of the count from its read to its write. Returns the count now stored.
+// it is higher than the count as CantidadProductos takes it, holding the lock of the count from its read
+// to its write. Returns that count, or the code when it was raised.
 int GrabaProducto(int codigo, const RegProducto &p, float iva);
 
 // BuscaCodigoLibre: the lowest code 1..cantProductos (at most 1999) whose ticket name is blank or was
-// never written; when there is none, cantProductos + 1, at most 1999.
+// never written, a last record cut short never; when there is none, cantProductos + 1, at most 1999.
 int BuscaCodigoLibre(int cantProductos);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Where a count stops being read as a code: far past any file a station keeps.
+constexpr int TopeCantProductos = 1000000000;
+
 // A category choice of tlaf.dat: -1..60, anything else (a fraction inside the range stays) is -1.
 int rubroTipo(ArchivoRegistros &f, int registro) {
     float v = f.leeValor(registro);
@@ -45,7 +48,40 @@ QString renglon(int codigo, const char *registro, const QString &precio) {
     std::copy(precio.cbegin(), precio.cend(), q);
     return r;
 }
+// A record that holds only blanks and zeros is no product.
+bool vacio(const char *registro) {
+    for (int i = 0; i < LargoRegProducto; ++i)
+        if (registro[i] != ' ' && registro[i] != '\0') return false;
+    return true;
+}
+
+// The last code above 'desde' whose record holds anything, 0 when there is none. Read from the end
+// without record locks: the product save asks under the count's lock, where a lock on menu.dat could
+// wait for the recovery of a killed import that needs that same lock; a record being written by
+// another station is seen whole or not yet, as a locked read would.
+int ultimoCodigoSobre(ArchivoRegistros &menu, int desde) {
+    const qint64 largo = menu.largoArchivo();
+    const qint64 registros = (largo + LargoRegProducto - 1) / LargoRegProducto;
+    if (registros <= desde) return 0;
+    if (largo % LargoRegProducto != 0) return int(std::min<qint64>(registros, TopeCantProductos));
+    constexpr int Bloque = 256;
+    char buf[Bloque * LargoRegProducto];
+    for (qint64 hasta = registros; hasta > desde; hasta -= Bloque) {
+        const int inicio = int(std::max<qint64>(desde + 1, hasta - Bloque + 1));
+        const int n = int(hasta) - inicio + 1;
+        menu.leeVarios(inicio, n, buf);
+        for (int i = n - 1; i >= 0; --i)
+            if (!vacio(buf + i * LargoRegProducto)) return int(std::min<qint64>(inicio + i, TopeCantProductos));
+    }
+    return 0;
+}
 } // namespace
+
+int CantidadProductos(float cuenta, ArchivoRegistros &menu) {
+    const bool entera = std::isfinite(cuenta) && cuenta >= 0 && std::floor(cuenta) == cuenta;
+    const int n = entera ? int(std::min<double>(double(cuenta), TopeCantProductos)) : 0;
+    return std::max(n, ultimoCodigoSobre(menu, n));
+}
 
 QByteArray codificaProducto(const RegProducto &r) {
     QByteArray b(LargoRegProducto, '\0');
@@ -113,9 +149,8 @@ ListasProductos CargaRubros(const QString &mascaraImporte) {
     l.CantProductos = LeeCantProductos();
 
     // Codes 1 .. CantProductos; records past the end of the file are never-written (all zero) and
-    // belong to no category, so they are not read.
-    int hasta = l.CantProductos >= 1 ? int(std::min<double>(std::floor(double(l.CantProductos)), 1e9)) : 0;
-    hasta = std::min(hasta, menu.cantidadRegistros());
+    // belong to no category, so they are not read, nor is a last record cut short.
+    const int hasta = std::min(l.CantProductos, menu.cantidadRegistros());
     if (hasta < 1) return l;
     // One buffer for the run, kept between calls: the lists are loaded again after each product change.
     static thread_local QByteArray buf;

@@ -39,6 +39,14 @@ struct Reescritura;
 Reescritura ReescrituraMenu();
 constexpr int UltimoRegistroMenu = 2000;
 
+// CantProductos as every reader and writer takes it, 'cuenta' being record 3 of constant.dat as read:
+// a finite whole number >= 0 stands unless it falls short of the last code of menu.dat whose record
+// holds anything; any other count, and one that falls short, is that last code (a last record cut
+// short counts as one, whatever it holds). A count short of a product would hide it from the lists
+// and offer its code as free, where the next save overwrites it. Records that hold only blanks and
+// zeros (never written, or emptied by an import) are no products. A count beyond the file stands.
+int CantidadProductos(float cuenta, ArchivoRegistros &menu);
+
 // tlaf.dat in DirMenu: RubroTipo1 (record 1), RubroTipo2 (record 2), -1..60.
 inline const char *ArchivoRubrosTipo = "tlaf.dat";
 
@@ -55,11 +63,12 @@ struct LineaProducto {
 QString RenglonProducto(int codigo, const QString &nomTicket, float precio, const QString &mascara);
 
 // CargaRubros data side: RubroTipo1/2 from tlaf.dat (out of -1..60 becomes -1 and is written back),
-// CantProductos from DirMenu + constant.dat record 3, products 1..CantProductos of menu.dat; list i
+// CantProductos from DirMenu + constant.dat record 3 (CantidadProductos), the whole records
+// 1..CantProductos of menu.dat; list i
 // holds the products whose Rubro > 0 equals RubroTipo(i+1) + 1, in code order.
 struct ListasProductos {
     int RubroLista1 = 0, RubroLista2 = 0; // RubroTipo + 1, 0 none
-    float CantProductos = 0;
+    int CantProductos = 0;
     std::array<std::vector<LineaProducto>, 2> listas;
 };
 ListasProductos CargaRubros(const QString &mascaraImporte);

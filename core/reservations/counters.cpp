@@ -15,6 +15,28 @@ int redondea(float v) {
     if (!(r >= SHRT_MIN)) return SHRT_MIN;
     return r > INT_MAX ? INT_MAX : int(r);
 }
+
+bool nombreLibre(const char *registro) {
+    for (int i = 0; i < LargoCampoCliente; ++i)
+        if (registro[i] != ' ' && registro[i] != '\0') return false;
+    return true;
+}
+
+// The last whole record of clientes.d2 whose name is not blank (at most 32700), 0 when none. Read from
+// the end without record locks, as the count's lock is held: a lock on clientes.d2 may first wait for
+// the recovery of a killed import, which takes that same lock. An imported base holds every number
+// up to 32700, mostly blank: its length is not its count.
+int ultimoClienteEnUso(ArchivoRegistros &clientes) {
+    constexpr int Bloque = 64;
+    char buf[Bloque * LargoRegistroCliente];
+    for (int hasta = std::min(clientes.cantidadRegistros(), MaximoClientes); hasta >= 1; hasta -= Bloque) {
+        const int inicio = std::max(1, hasta - Bloque + 1);
+        clientes.leeVarios(inicio, hasta - inicio + 1, buf);
+        for (int r = hasta; r >= inicio; --r)
+            if (!nombreLibre(buf + (r - inicio) * LargoRegistroCliente)) return r;
+    }
+    return 0;
+}
 } // namespace
 
 int LeeContadores() {
@@ -24,11 +46,10 @@ int LeeContadores() {
     ArchivoRegistros f(DirClientes() + ArchivoContadores, 4);
     RegistroBloqueado b(f, RegCantClientes);
     const float guardada = f.leeValor(RegCantClientes);
-    // A count that cannot be the file's (not a finite number, or below 0) would hide every customer:
-    // the file's whole records count instead.
-    if (!std::isfinite(guardada) || redondea(guardada) < 0)
-        return std::min(clientes.cantidadRegistros(), MaximoClientes);
-    const int n = redondea(guardada);
+    const int n = std::isfinite(guardada) ? redondea(guardada) : -1;
+    // A count that cannot be the file's (not a finite number, below 0, or 0 while customer 1 is in
+    // use) would hide every customer from every search: the file's last customer in use counts instead.
+    if (n < 0 || (n == 0 && !nombreLibre(clientes.lee(1).constData()))) return ultimoClienteEnUso(clientes);
     if (n > MaximoClientes) {
         f.grabaValor(RegCantClientes, float(MaximoClientes));
         return MaximoClientes;
@@ -62,8 +83,8 @@ std::function<void()> SubeCantClientesDeshacible(int numero) {
     };
 }
 
-float LeeCantProductos() {
-    abreArchivoMenu(); // a killed menu import is put back first, with its count
+int LeeCantProductos() {
+    ArchivoRegistros menu = abreArchivoMenu(); // a killed menu import is put back first, with its count
     ArchivoRegistros f(DirMenu() + ArchivoContadores, 4);
-    return f.leeValor(RegCantProductos);
+    return CantidadProductos(f.leeValor(RegCantProductos), menu);
 }

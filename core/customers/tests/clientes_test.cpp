@@ -50,18 +50,21 @@ TEST(ArchivosClientes, GrabarEscribeRegistroJournalYTelefonoByteAByte) {
     EXPECT_EQ(LeeClienteBloqueado(40).campos[RegCliente::Observ], QString(25, ' '));
 }
 
-// Damaged counts never refuse or hide a customer. A journal count that cannot be the file's (not a
-// whole number from 0 to the entries it holds) is taken from the file's whole records: the save is
-// appended after the last entry. A customer count that is not a finite number, or below 0, is the
-// number of whole records of clientes.d2, so every customer is found.
+// Damaged counts never refuse, hide or overwrite a customer. A journal entry always goes after the
+// file's last whole entry, and the header then counts them: a count short of the file would have the
+// entry written over one that is there. A customer count that is not a finite number, rounds below 0,
+// or rounds to 0 while customer 1 is in use, is the last customer in use in clientes.d2 (an imported
+// base holds every number up to 32700, mostly blank), so every search finds every customer and the
+// next new one goes after the last.
 TEST(ArchivosClientes, ContadoresDanadosSeTomanDelArchivo) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float cuenta;
         int entradas; // entries the journal file holds after its header
         float esperada; // the header after one more save
-    } journal[] = {{nan, 3, 4},  {inf, 3, 4},  {-inf, 3, 4}, {-7, 3, 4},   {1e9f, 3, 4},
-                   {2.5f, 3, 4}, {4, 3, 4},    {nan, 0, 1},  {1e9f, 0, 1}, {2, 3, 3}};
+    } journal[] = {{nan, 3, 4},  {inf, 3, 4},  {-inf, 3, 4}, {-7, 3, 4},   {1e9f, 3, 4},  {2.5f, 3, 4},
+                   {4, 3, 4},    {nan, 0, 1},  {1e9f, 0, 1}, {3, 3, 4},    {2, 3, 4},     {0, 3, 4},
+                   {-0.0f, 3, 4}, {0.4f, 3, 4}, {0.5f, 3, 4}, {1, 3, 4},   {0, 0, 1}};
     for (const auto &c : journal) {
         RaizTemporal raiz;
         QByteArray j = flotante(c.cuenta) + QByteArray(25, ' ');
@@ -71,24 +74,56 @@ TEST(ArchivosClientes, ContadoresDanadosSeTomanDelArchivo) {
         GrabaCliente(2, {"BETA", "", "", "", "3333"});
         const QByteArray despues = raiz.lee("c/kev/nuevclie.d2");
         EXPECT_EQ(valor(despues, 1), c.esperada + 1) << c.cuenta;
-        // The entries that count stay; the two saves follow the last of them.
+        // Every entry that was there stays; the two saves follow the last of them.
         const int k = int(c.esperada); // entry k is record k + 1
         EXPECT_EQ(despues.mid(29, (k - 1) * 29), j.mid(29, (k - 1) * 29)) << c.cuenta;
         EXPECT_EQ(despues.mid(k * 29, 29), flotante(2) + relleno("2222", 25)) << c.cuenta;
         EXPECT_EQ(despues.mid((k + 1) * 29, 29), flotante(2) + relleno("3333", 25)) << c.cuenta;
     }
-    for (float cuenta : {nan, inf, -inf, -3.0f}) {
+    // A last entry cut short is no entry: the save goes over it.
+    {
         RaizTemporal raiz;
-        escribeClientes(raiz, 12, cuenta);
-        EXPECT_EQ(LeeContadores(), 12) << cuenta;
-        EXPECT_EQ(BuscaTelefono("900011", LeeContadores()), 11) << cuenta;
-        QStringList renglones;
-        EXPECT_EQ(SeleccionaClientes("CALLE 1", LeeContadores(), renglones), 4) << cuenta; // 1, 10, 11, 12
-        // The next new customer goes after the last one and is counted.
+        const QByteArray j = flotante(5) + QByteArray(25, ' ') + flotante(1) + relleno("uno", 25) + flotante(1) + "cor";
+        raiz.escribe("c/kev/nuevclie.d2", j);
+        GrabaCliente(1, {"UNO", "", "", "", "4444"});
+        EXPECT_EQ(raiz.lee("c/kev/nuevclie.d2"), flotante(2) + QByteArray(25, ' ') + j.mid(29, 29) + flotante(1) + relleno("4444", 25));
+    }
+
+    const struct {
+        float cuenta;
+        int registros;   // records of clientes.d2
+        int enUso;       // customers 1..enUso, the records after them blank
+        int leida;       // LeeContadores
+        int nuevo;       // the next new customer's number
+    } clientes[] = {
+        {nan, 12, 12, 12, 13},     {inf, 12, 12, 12, 13},    {-inf, 12, 12, 12, 13},   {-1, 12, 12, 12, 13},
+        {-3, 12, 12, 12, 13},      {-0.0f, 12, 12, 12, 13},  {0, 12, 12, 12, 13},      {0.4f, 12, 12, 12, 13},
+        {0.5f, 12, 12, 12, 13},    {-0.4f, 12, 12, 12, 13},  {nan, 40, 12, 12, 13},    {0, 40, 12, 12, 13},
+        {-1, 40, 12, 12, 13},      {0.6f, 12, 12, 1, 13},    // a count of 1 stands
+        {20, 12, 12, 20, 20},      // past the file: stands, its numbers read as free
+        {1e9f, 12, 12, 32700, 32700}, // huge: capped (and written back)
+        {0, 40, 0, 0, 1},          // an empty imported base: nothing to count
+        {nan, 0, 0, 0, 1},
+    };
+    for (const auto &c : clientes) {
+        RaizTemporal raiz;
+        std::map<int, bool> libres;
+        for (int n = c.enUso + 1; n <= c.registros; ++n) libres[n] = true;
+        escribeClientes(raiz, c.registros, c.cuenta, {}, libres);
+        EXPECT_EQ(LeeContadores(), c.leida) << c.cuenta << " " << c.registros;
+        if (c.enUso == 12) {
+            EXPECT_EQ(BuscaTelefono("900011", LeeContadores()), c.leida >= 11 ? 11 : 0) << c.cuenta;
+            QStringList renglones;
+            EXPECT_EQ(SeleccionaClientes("CALLE 1", LeeContadores(), renglones), c.leida >= 12 ? 4 : 1)
+                << c.cuenta; // 1, 10, 11, 12
+            EXPECT_TRUE(ListadoMaestro('M', LeeContadores(), 1).join('\n').contains("MARTINEZ 12") || c.leida < 12)
+                << c.cuenta;
+        }
+        // The next new customer goes after the last one in use and is counted.
         const int n = BuscaNumeroLibre(LeeContadores());
-        EXPECT_EQ(n, 13) << cuenta;
+        EXPECT_EQ(n, c.nuevo) << c.cuenta << " " << c.registros;
         ASSERT_EQ(GrabaClienteNuevo(n, {"NUEVO", "", "", "", "7777"}), ResultadoAlta::Grabado);
-        EXPECT_EQ(LeeContadores(), 13) << cuenta;
+        EXPECT_EQ(LeeContadores(), std::max(n, c.leida)) << c.cuenta;
     }
 }
 

@@ -136,30 +136,72 @@ TEST(FichaProducto, GrabaElRegistroByteAByteYSubeLaCantidad) {
     EXPECT_EQ(LeeCantProductosFicha(), 5);
 }
 
+// The count as every reader and writer takes it, the main window's lists, the first free code and a
+// save there. A count that is not a finite whole number >= 0, or falls short of the last product of
+// menu.dat, is that last product (a last record cut short counts as one and is never free): no
+// product is hidden from the lists, none is offered as free, and a save at the free code overwrites
+// nothing.
 TEST(FichaProducto, PrimerCodigoLibre) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     struct Caso {
         float cant;
-        std::vector<int> conNombre; // codes holding a name
+        std::vector<int> conNombre; // codes holding a name, in category 1
         std::vector<int> blancos;   // codes written with a blank name
+        int cuenta;                 // the count the card takes
         int libre;
+        int vaciosHasta = 0;        // records up to it written empty (blank names, zero numbers)
+        QByteArray cola = {};       // bytes after the last whole record: a record cut short
     };
+    const std::vector<int> tres = {1, 2, 3};
     const Caso casos[] = {
-        {0, {}, {}, 1},                      // an empty menu: the first code
-        {3, {1, 2, 3}, {}, 4},               // all taken: the next one
-        {5, {1, 2, 4, 5}, {3}, 3},           // a blank name (an import line without one)
-        {5, {1, 2, 5}, {}, 3},               // never written
-        {1999, {}, {}, 1},                   // a count with nothing behind it
-        {5000, {}, {}, 1},
+        {0, {}, {}, 0, 1},                      // an empty menu: the first code
+        {3, tres, {}, 3, 4},                    // all taken: the next one
+        {5, {1, 2, 4, 5}, {3}, 5, 3},           // a blank name (an import line without one)
+        {5, {1, 2, 5}, {}, 5, 3},               // never written
+        {1999, {}, {}, 1999, 1},                // a count with nothing behind it
+        {5000, {}, {}, 1999, 1},
+        {1e30f, tres, {}, 1999, 4},             // huge
+        {10, tres, {}, 10, 4},                  // past the file
+        // Damaged counts over three products.
+        {nan, tres, {}, 3, 4}, {inf, tres, {}, 3, 4}, {-inf, tres, {}, 3, 4}, {-1, tres, {}, 3, 4},
+        {-0.0f, tres, {}, 3, 4}, {0, tres, {}, 3, 4}, {0.4f, tres, {}, 3, 4}, {0.5f, tres, {}, 3, 4},
+        {2, tres, {}, 3, 4}, {2.5f, tres, {}, 3, 4}, {7.5f, tres, {}, 3, 4},
+        {0.4f, {1, 3}, {}, 3, 2},               // a hole below the last product is free
+        {nan, tres, {}, 3, 4, 2000},            // an import's empty records are no products
+        {1, tres, {}, 3, 4, 2000},
+        {0, tres, {}, 4, 5, 0, "ROTO"},         // a cut record counts and is not free
+        {2, tres, {}, 4, 5, 0, "    "},
+        {9, tres, {}, 9, 5, 0, "ROTO"},
+        {nan, {}, {}, 1, 2, 0, QByteArray(1, '\0')},
     };
     for (const Caso &c : casos) {
         RaizDatos raiz;
         {
             ArchivoRegistros m("menu.dat", LargoRegProducto);
-            for (int k : c.conNombre) m.graba(k, codificaProducto(conNombre("X")));
+            for (int k = 1; k <= c.vaciosHasta; ++k) m.graba(k, codificaProducto(conNombre("")));
+            for (int k : c.conNombre) m.graba(k, codificaProducto(conNombre("X", 1)));
             for (int k : c.blancos) m.graba(k, codificaProducto(conNombre("")));
         }
+        raiz.escribe("c/kev/menu.dat", raiz.lee("c/kev/menu.dat") + c.cola);
         raiz.escribe("c/kev/constant.dat", valores({0, 0, c.cant}));
-        EXPECT_EQ(BuscaCodigoLibre(LeeCantProductosFicha()), c.libre) << c.cant;
+        raiz.escribe("c/kev/tlaf.dat", valores({0, 0}));
+        EXPECT_EQ(LeeCantProductosFicha(), c.cuenta) << c.cant << " " << c.cola.size();
+        // Every product is listed; a record cut short is not.
+        const ListasProductos l = CargaRubros("0");
+        EXPECT_EQ(l.listas[0].size(), c.conNombre.size()) << c.cant;
+        const int libre = BuscaCodigoLibre(LeeCantProductosFicha());
+        EXPECT_EQ(libre, c.libre) << c.cant << " " << c.cola.size();
+        const QByteArray antes = raiz.lee("c/kev/menu.dat");
+        // The card's save there: nothing else changes, and the count is raised to it when below.
+        EXPECT_EQ(std::min(GrabaProducto(libre, conNombre("NUEVO", 1), 0), MaximoProductos), std::max(c.cuenta, libre))
+            << c.cant;
+        const QByteArray despues = raiz.lee("c/kev/menu.dat");
+        for (int k = 1; k * LargoRegProducto < antes.size() + LargoRegProducto; ++k) {
+            const QByteArray era = antes.mid((k - 1) * LargoRegProducto, LargoRegProducto);
+            if (k != libre) EXPECT_EQ(despues.mid((k - 1) * LargoRegProducto, era.size()), era) << c.cant << " " << k;
+        }
+        EXPECT_EQ(LeeCantProductosFicha(), std::max(c.cuenta, libre)) << c.cant;
+        EXPECT_EQ(CargaRubros("0").listas[0].size(), c.conNombre.size() + 1) << c.cant;
     }
     // Every code taken: the last one.
     RaizDatos raiz;

@@ -124,12 +124,13 @@ TEST(ListasProductos, ListasPorCategoria) {
                            {3, producto("FLAN", 1, 3.5f)},
                            {5, producto("SUITE", 3, 120)},
                            {6, producto("VINO", 2, 9)},
-                           {7, producto("FUERA", 1, 1)}}); // above CantProductos
+                           {7, producto("ULTIMO", 1, 1)}}); // a stored count short of it is not taken
     const ListasProductos l = CargaRubros("0.00");
     EXPECT_EQ(l.RubroLista1, 1);
     EXPECT_EQ(l.RubroLista2, 3);
-    EXPECT_FLOAT_EQ(l.CantProductos, 6);
-    ASSERT_EQ(l.listas[0].size(), 2u);
+    EXPECT_EQ(l.CantProductos, 7);
+    ASSERT_EQ(l.listas[0].size(), 3u);
+    EXPECT_EQ(l.listas[0][2].codigo, 7);
     EXPECT_EQ(l.listas[0][0].codigo, 1);
     EXPECT_EQ(l.listas[0][0].texto, "   1 SOPA" + QString(11, ' ') + "     4.00");
     EXPECT_EQ(l.listas[0][1].codigo, 3);

@@ -148,6 +148,33 @@ TEST_F(FichaVentana, PrimerCodigoLibreYTeclasEnLosExtremos) {
     f.hide();
 }
 
+// A damaged product count never offers a code in use: the first free code follows the last product,
+// and saving there leaves the products as they were.
+TEST_F(FichaVentana, CuentaDanadaNoOfreceUnCodigoTomado) {
+    {
+        ArchivoRegistros m("menu.dat", 68);
+        for (int k : {1, 2, 3}) {
+            RegProducto p;
+            p.NomTicket = QString("PRODUCTO %1").arg(k);
+            m.graba(k, codificaProducto(p));
+        }
+    }
+    const QByteArray menu = raiz.lee("c/kev/menu.dat");
+    raiz.escribe("c/kev/constant.dat", valores({0, 0, 0.4f}));
+    VentanaFichProd &f = abre("1");
+    EXPECT_EQ(f.Text1[0]->text(), "PRODUCTO 1");
+    f.Command3D1->click();
+    EXPECT_EQ(f.Text3->text(), "4");
+    EXPECT_EQ(f.Text1[0]->text(), "");
+    f.Text1[0]->setFocus();
+    QTest::keyClicks(f.Text1[0], "nuevo");
+    f.Command2->click();
+    const QByteArray despues = raiz.lee("c/kev/menu.dat");
+    EXPECT_EQ(despues.left(3 * 68), menu);
+    EXPECT_EQ(decodificaProducto(registro(despues, 4)).NomTicket.trimmed(), "NUEVO");
+    EXPECT_EQ(raiz.lee("c/kev/constant.dat"), valores({0, 0, 4}));
+}
+
 TEST_F(FichaVentana, CategoriasElegidasLlegaALasListasDelPrincipal) {
     raiz.escribe("c/kev/rub_men2.dat", "01 SOPAS\r\n' comentario\r\n02 CARNES\r\n03 POSTRES\r\n04 VINOS\r\n05 SUITES\r\n");
     raiz.escribe("c/kev/tlaf.dat", valores({2, 70}));

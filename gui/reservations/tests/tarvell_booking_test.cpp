@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 #include "customers/opcclien.h"
 #include "customers/seleccli.h"
+#include "products/fichprod.h"
 #include "reservations/booking.h"
 #include "shared/servicios.h"
 #include "shared/dictionary.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+#include <limits>
 
 namespace {
 QByteArray cliente(const QString &nombre, const QString &direccion) {
@@ -238,6 +241,33 @@ TEST_F(Reservar, ElImporteEsElPrecioQueMuestraLaLinea) {
     eligeLinea(0, 0);
     EXPECT_TRUE(w->List1[0]->item(0)->text().endsWith("   12.35"));
     EXPECT_EQ(w->Text1[3]->text(), "     37.05");
+}
+
+// A damaged product count hides no product: the lists show the whole menu at the start and each time
+// they are filled again, here on the return from the product window.
+TEST_F(Reservar, CuentaDeProductosDanadaNoVaciaLasListas) {
+    grabaValores("constant.dat", {0, 0, std::numeric_limits<float>::quiet_NaN()});
+    abreCon({});
+    auto lineas = [this](int lista) {
+        QStringList l;
+        for (int i = 0; i < w->List1[lista]->count(); ++i) l << w->List1[lista]->item(i)->text().left(4);
+        return l;
+    };
+    EXPECT_EQ(lineas(0), QStringList{"   1"});
+    EXPECT_EQ(lineas(1), (QStringList{"   2", "   3"}));
+    fijaManejadorModal([](QDialog *d) -> int {
+        d->show();
+        if (auto *f = qobject_cast<VentanaFichProd *>(d)) f->Command1->click();
+        return 0;
+    });
+    for (float cuenta : {-1.0f, 0.4f, 0.0f, -0.0f, 2.0f}) {
+        grabaValores("constant.dat", {0, 0, cuenta});
+        clic(w->Command14);
+        EXPECT_EQ(lineas(0), QStringList{"   1"}) << cuenta;
+        EXPECT_EQ(lineas(1), (QStringList{"   2", "   3"})) << cuenta;
+    }
+    fijaManejadorModal({});
+    EXPECT_EQ(leeValor("constant.dat", 3), 2.0f); // read, not rewritten
 }
 
 TEST_F(Reservar, CopiaDeSeguridad) {

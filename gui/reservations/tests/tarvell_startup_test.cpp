@@ -182,7 +182,8 @@ TEST_F(TarvellPrueba, ListasDeProductosPorRubro) {
     VentanaTarvell &w = abreSinClave();
     // RubroTipo1 = 0 lists Rubro 1; 75 is out of range: written back as -1, no products.
     EXPECT_FLOAT_EQ(leeValor("tlaf.dat", 2), -1);
-    ASSERT_EQ(w.List1[0]->count(), 2); // code 4 lies above the count of products
+    ASSERT_EQ(w.List1[0]->count(), 3); // a count short of product 4 is not taken: it is listed
+    EXPECT_TRUE(w.List1[0]->item(2)->text().startsWith("   4 POSTRE"));
     EXPECT_EQ(w.List1[0]->item(0)->text(), RenglonProducto(1, QString("PIZZA").leftJustified(15), 12.5f, "0.00"));
     EXPECT_EQ(w.List1[0]->item(0)->text(), "   1 " + QString("PIZZA").leftJustified(15) + "    12.50");
     EXPECT_EQ(w.List1[1]->count(), 0);
