@@ -1,15 +1,22 @@
 #pragma once
 // The imports' rewrites of whole files (clientes.d2; menu.dat with fprep.dat and can_pl.d2), which a
 // kill at any moment leaves old or new, whole, for the next station:
-// - The import holds a lock over its first file from start to end. It copies each file's old bytes to
-//   <file>.bak, writes the marker <first file>.imp ("A", with the copies' lengths and digests and the
-//   count's old record), rewrites the files in place and sets the count, then turns the marker to "B",
-//   runs the steps that may run twice (deleting the old customers' consumption files) and removes it.
+// - The import holds a lock over its first file from start to end. It writes the marker
+//   <first file>.imp ("A", with the old files' lengths and digests and the count's old record), copies
+//   each file's old bytes to <file>.bak, rewrites the files in place and sets the count, then turns the
+//   marker to "B"
+//   (adding the new files' lengths and digests), runs the steps that may run twice (deleting the old
+//   customers' consumption files), removes the copies and last the marker. A failed import puts the
+//   files back and removes its marker and copies; a full disk refuses it with nothing left behind.
 // - Every open of the first file and every lock taken on it looks for the marker
 //   (ArchivoRegistros::vigila). The station that finds it takes the whole-file lock, which waits while
 //   the import runs; a marker still there was left by a killed import: at "A" the .bak copies and the
-//   old count go back (the old base), at "B" the remaining steps run (the new base). The marker goes,
-//   and that station says so once.
+//   old count go back (the old base), at "B" the remaining steps run (the new base), but only when the
+//   files are the ones the marker describes. The copies and the marker go, and that station says so
+//   once. Each of these steps is done at most once: a file already back is not written again.
+// - A station whose user may not remove the marker or a copy changes nothing and stops that access
+//   with its own error (75, TextoMarcaSinPermiso); a missing or damaged copy or marker, or files that a
+//   "B" marker does not describe, stop it with 57 and a text that says what to do. Neither loops.
 // - The files are written in place, never replaced by a rename: other stations keep their open files
 //   and their locks on the one file that everybody uses.
 #include "platform/recordfile.h"
@@ -41,6 +48,20 @@ void Reescribe(const Reescritura &r, float cuenta,
 // the lock of r's first file, so the caller holds no lock on that file.
 bool RecuperaReescritura(const Reescritura &r);
 
-// Tells the operator once that the files of 'ruta' were put back (deshecha) or the import finished.
-using AvisoReescritura = std::function<void(const QString &ruta, bool deshecha)>;
+// Tells the operator once that the files of 'ruta' were put back (Deshecha), that the import was
+// finished (Terminada), or that a "B" marker found beside files that it does not describe but that
+// are the old ones whole was removed, nothing deleted (Ajena).
+enum class FinReescritura { Deshecha, Terminada, Ajena };
+using AvisoReescritura = std::function<void(const QString &ruta, FinReescritura fin)>;
 void fijaAvisoReescritura(AvisoReescritura aviso);
+
+// The texts of the errors and of the Ajena notice (%1 the first file, %2 and %3 as each one says).
+constexpr int TextoReescrituraDanada = 3262;   // %2 the missing or damaged copy or marker, %3 the marker
+constexpr int TextoMarcaSinPermiso = 3263;     // %2 the marker or copy that cannot be removed
+constexpr int TextoMarcaAjena = 3264;          // %2 the marker
+constexpr int TextoReescrituraDistinta = 3265; // %2 the marker
+
+// The removal of the marker and of the copies (unlink: 0 or an errno value). A test installs one that
+// refuses; empty restores it.
+using QuitaArchivoReescritura = std::function<int(const QByteArray &rutaHost)>;
+void fijaQuitaArchivoReescritura(QuitaArchivoReescritura quita);

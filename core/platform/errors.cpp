@@ -3,7 +3,7 @@
 #include <cerrno>
 
 namespace {
-int idiomaErrores = 1;
+int idiomaInstalado = 1;
 
 struct Texto {
     int numero;
@@ -27,11 +27,12 @@ constexpr Texto textos[] = {
 };
 } // namespace
 
-void fijaIdiomaErrores(int idioma) { idiomaErrores = idioma; }
+void fijaIdiomaErrores(int idioma) { idiomaInstalado = idioma; }
+int idiomaErrores() { return idiomaInstalado; }
 
 QString descripcionError(int numero) {
     // Only language 2 is English: languages 3 and 4 read Spanish, as the dictionary gives them.
-    const bool ingles = idiomaErrores == 2;
+    const bool ingles = idiomaInstalado == 2;
     for (const auto &t : textos)
         if (t.numero == numero) return QString::fromUtf8(ingles ? t.en : t.es);
     return ingles ? QStringLiteral("Application-defined or object-defined error")
@@ -42,7 +43,13 @@ ErrorSistema::ErrorSistema(int numero, const QString &detalle)
     : std::runtime_error(QString("%1 - %2 %3").arg(numero).arg(descripcionError(numero), detalle).toStdString()),
       numero_(numero), detalle_(detalle) {}
 
-QString ErrorSistema::descripcion() const { return descripcionError(numero_); }
+ErrorSistema::ErrorSistema(int numero, const QString &detalle, const QString &descripcionPropia)
+    : std::runtime_error(descripcionPropia.isEmpty()
+                             ? QString("%1 - %2 %3").arg(numero).arg(descripcionError(numero), detalle).toStdString()
+                             : QString("%1 - %2").arg(numero).arg(descripcionPropia).toStdString()),
+      numero_(numero), detalle_(detalle), propia_(descripcionPropia) {}
+
+QString ErrorSistema::descripcion() const { return propia_.isEmpty() ? descripcionError(numero_) : propia_; }
 
 int errorDeErrno(int err) {
     switch (err) {

@@ -22,6 +22,9 @@ enum CodigoError : int {
 class ErrorSistema : public std::runtime_error {
 public:
     explicit ErrorSistema(int numero, const QString &detalle = {});
+    // An error that says in words of its own what happened and what to do (a dictionary text), shown
+    // wherever the number's description would be; handlers still branch on the number.
+    ErrorSistema(int numero, const QString &detalle, const QString &descripcionPropia);
     int numero() const { return numero_; }
     // Description in the current language, as shown in the system's error messages.
     QString descripcion() const;
@@ -30,11 +33,13 @@ public:
 private:
     int numero_;
     QString detalle_;
+    QString propia_;
 };
 
 QString descripcionError(int numero);
 // Language of the descriptions (2 English, any other Spanish); set with the program-wide language.
 void fijaIdiomaErrores(int idioma);
+int idiomaErrores();
 
 // errno of a failed system call, as the system's error number.
 int errorDeErrno(int err);

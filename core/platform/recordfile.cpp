@@ -23,6 +23,7 @@ constexpr int RetrasoAvisoNormal = 2000;
 int retrasoAviso = RetrasoAvisoNormal;
 // Between two tries of a wait that the notice already shows.
 constexpr int PausaLarga = 20;
+constexpr int RondasRecuperacion = 8;
 
 ssize_t escribe(int fd, const void *p, size_t n, off_t pos) {
     return escrituraInstalada ? escrituraInstalada(fd, p, n, pos) : ::pwrite(fd, p, n, pos);
@@ -202,7 +203,9 @@ void ArchivoRegistros::bloqueaRango(int desde, int hasta) {
     // A read-only open can only take a read lock; it still keeps writers out.
     int modo = ::fcntl(fd_, F_GETFL) & O_ACCMODE;
     if (modo == O_RDONLY) fl.l_type = F_RDLCK;
-    for (;;) {
+    // Each round puts back one killed rewrite, and a recovery that cannot remove its marker stops with
+    // its error: a marker back again after that many rounds is never put back once more.
+    for (int ronda = 0;; ++ronda) {
         while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EACCES) throw ErrorSistema(ErrPermiso, ruta_);
@@ -212,6 +215,7 @@ void ArchivoRegistros::bloqueaRango(int desde, int hasta) {
         // by a rewrite that was killed. It is put back first, without our lock in its way.
         if (!recupera_ || !marcada()) return;
         desbloqueaRango(desde, hasta);
+        if (ronda == RondasRecuperacion) throw ErrorSistema(ErrES, ruta_);
         recupera_();
     }
 }
@@ -259,6 +263,8 @@ QString ArchivoRegistros::rutaMarca() const { return QFile::decodeName(marca_); 
 bool ArchivoRegistros::marcada() const { return ::access(marca_.constData(), F_OK) == 0; }
 
 void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::move(escritura); }
+ssize_t escrituraDisco(int fd, const void *datos, size_t n, off_t posicion) { return escribe(fd, datos, n, posicion); }
+int reservaDisco(int fd, off_t desde, off_t largo) { return reserva(fd, desde, largo); }
 void fijaReservaDisco(ReservaDisco r) { reservaInstalada = std::move(r); }
 
 Deshacer::~Deshacer() {

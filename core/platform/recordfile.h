@@ -108,6 +108,10 @@ void fijaEscrituraDisco(EscrituraDisco escritura);
 // The reservation of space before a write past the end (posix_fallocate: 0 or an errno value).
 using ReservaDisco = std::function<int(int fd, off_t desde, off_t largo)>;
 void fijaReservaDisco(ReservaDisco reserva);
+// The write and the reservation through the installed device, for files written whole elsewhere
+// (an import's copies and marker), so that the same tests reach them.
+ssize_t escrituraDisco(int fd, const void *datos, size_t n, off_t posicion);
+int reservaDisco(int fd, off_t desde, off_t largo);
 
 // How a lock wait lets the program run: by default pending events are processed between tries.
 // A test or a start-up step may install its own.

@@ -2,6 +2,7 @@
 
 #include "categories.h"
 #include "directories.h"
+#include "imports/reescritura.h"
 #include "platform/codec.h"
 #include "platform/numbers.h"
 #include "platform/recordfile.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 bool libre(const char *registro) {
@@ -98,7 +100,17 @@ int GrabaProducto(int codigo, const RegProducto &p, float iva) {
     // menu.dat first: its opening may put back a killed import, which takes the count's lock.
     ArchivoRegistros menu = abreArchivoMenu();
     ArchivoRegistros cuenta(DirMenu() + ArchivoContadores, 4);
-    RegistroBloqueado b(cuenta, RegCantProductos);
+    // An import holds the count's lock while its marker is there; a marker seen once the lock is ours
+    // was left by an import killed while this save waited, after menu.dat was opened: it is put back
+    // (without our lock in its way) before anything is written, and the save starts again.
+    std::optional<RegistroBloqueado> b;
+    for (int ronda = 0;; ++ronda) {
+        b.emplace(cuenta, RegCantProductos);
+        if (!menu.marcada()) break;
+        b.reset();
+        if (ronda == 8) throw ErrorSistema(ErrES, rutaMenu());
+        RecuperaReescritura(ReescrituraMenu());
+    }
     ArchivoRegistros ivas(DirMenu() + ArchivoIvaProducto, 4);
     Deshacer deshacer;
     // The count and the VAT first, the product last: a kill between them leaves at most a count over

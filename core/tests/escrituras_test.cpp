@@ -394,7 +394,7 @@ struct MuerteDeImportacion {
             << caso << ": " << estado;
         ++cuenta.muertes;
         int avisos = 0;
-        fijaAvisoReescritura([&](const QString &, bool) { ++avisos; });
+        fijaAvisoReescritura([&](const QString &, FinReescritura) { ++avisos; });
         abre();
         const auto despues = archivos(raiz);
         abre();
@@ -409,7 +409,7 @@ struct MuerteDeImportacion {
         }
         importa();
         EXPECT_TRUE(archivos(raiz) == nueva) << caso << ": the import after the kill";
-        EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"*.imp*", "*.bak.??????"}), QStringList()) << caso;
+        EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"*.imp*", "*.bak*"}), QStringList()) << caso;
         return true;
     }
 
@@ -507,26 +507,22 @@ TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
     RaizDatos raiz;
     conConsumo(raiz);
     DirClientes();
-    QByteArray marca;
     const QString rutaMarca = raiz.host("c/kev/clientes.d2.imp");
-    fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
-        marca = leeRutaHost(rutaMarca); // the last write is the count's: the marker says "A" by then
-        return ::pwrite(fd, p, n, pos);
-    });
-    importaClientes();
-    fijaEscrituraDisco({});
+    // What a kill between the marker's "B" and its removal leaves: the import stops at its copies.
+    fijaQuitaArchivoReescritura([](const QByteArray &) { return EIO; });
+    EXPECT_EQ(numeroDeError(importaClientes), ErrAccesoRuta);
+    fijaQuitaArchivoReescritura({});
     const auto nueva = archivos(raiz);
-    ASSERT_TRUE(marca.startsWith("A\n"));
-    // What a kill between the marker's "B" and its removal leaves.
-    raiz.escribe("c/kev/clientes.d2.imp", "B" + marca.mid(1));
+    ASSERT_TRUE(leeRutaHost(rutaMarca).startsWith("B\n"));
     raiz.escribe("c/kev/evc3.dat", "consumo");
-    QList<bool> avisos;
-    fijaAvisoReescritura([&](const QString &, bool deshecha) { avisos << deshecha; });
+    QList<FinReescritura> avisos;
+    fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
     EXPECT_EQ(LeeContadores(), 12);
     LeeContadores();
     fijaAvisoReescritura({});
-    EXPECT_EQ(avisos, QList<bool>{false});
+    EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
     EXPECT_FALSE(QFile::exists(rutaMarca));
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.bak")));
     EXPECT_TRUE(archivos(raiz) == nueva) << diferencias(nueva, archivos(raiz)).toStdString();
 }
 
@@ -643,7 +639,9 @@ TEST(MuerteAlGrabar, CadaEscritorDejaLoViejoOLoNuevo) {
          [](const auto &, const auto &) {
              const int cant = LeeCantProductosFicha();
              EXPECT_TRUE(cant == 2 || cant == 3) << cant;
-             if (cant == 3) EXPECT_TRUE(LeeProducto(3).NomTicket.trimmed().isEmpty());
+             if (cant == 3) {
+                 EXPECT_TRUE(LeeProducto(3).NomTicket.trimmed().isEmpty());
+             }
          }},
         {"customer save", baseDeClientes,
          [](RaizDatos &) { GrabaCliente(3, {"cliente tres", "Otra 5", "", "", "4777"}); },

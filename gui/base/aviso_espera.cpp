@@ -102,12 +102,16 @@ void instalaAvisoEspera() {
 }
 
 void instalaAvisoReescritura() {
-    fijaAvisoReescritura([](const QString &ruta, bool deshecha) {
+    fijaAvisoReescritura([](const QString &ruta, FinReescritura fin) {
         // Told after the access that found it has ended, never in the middle of it.
-        QTimer::singleShot(0, QCoreApplication::instance(), [ruta, deshecha] {
+        QTimer::singleShot(0, QCoreApplication::instance(), [ruta, fin] {
             const int idioma = ajustesCargados() ? ajustes().idiomaNumero() : 1;
-            const QString t = LeeDiccionario(deshecha ? TextoImportacionDeshecha : TextoImportacionTerminada, idioma);
-            MuestraMensaje(QString(t).replace("%1", sistema(ruta)), MensajeAdvertencia);
+            const int numero = fin == FinReescritura::Deshecha    ? TextoImportacionDeshecha
+                               : fin == FinReescritura::Terminada ? TextoImportacionTerminada
+                                                                  : TextoMarcaAjena;
+            const QString t = LeeDiccionario(numero, idioma);
+            MuestraMensaje(QString(t).replace("%1", sistema(ruta)).replace("%2", sistema(ruta + ".imp")),
+                           MensajeAdvertencia);
         });
     });
 }

@@ -1,0 +1,691 @@
+// What an import's copies and marker leave to the next station when the import was killed, and what
+// a station does with them when it may not, or must not, do what the marker asks: a marker that cannot
+// be removed, copies or markers damaged, a "B" marker beside files that it does not describe, a full
+// disk; a product save that waited for an import. Stations are real processes.
+#include "customers/clientes.h"
+#include "imports/importacion.h"
+#include "imports/reescritura.h"
+#include "platform/codec.h"
+#include "platform/paths.h"
+#include "products/directories.h"
+#include "products/ficha.h"
+#include "products/product.h"
+#include "reservations/bookwriter.h"
+#include "reservations/counters.h"
+#include "reservations/tests/datos_prueba.h"
+#include "shared/dictionary.h"
+#include "support/disco.h"
+#include "support/estaciones.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+QByteArray flotantes(std::initializer_list<float> v) {
+    QByteArray b;
+    for (float f : v) b += QByteArray(reinterpret_cast<const char *>(&f), 4);
+    return b;
+}
+
+QByteArray clientes(int n) {
+    QByteArray b;
+    for (int k = 1; k <= n; ++k) {
+        RegCliente r;
+        r.campos[RegCliente::Nombre] = QString("CLIENTE %1").arg(k);
+        b += r.codifica();
+    }
+    return b;
+}
+
+void conClientes(RaizDatos &raiz) {
+    raiz.escribe("c/kev/clientes.d2", clientes(10));
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+    raiz.escribe("c/kev/evc3.dat", "consumo");
+}
+
+void conMenu(RaizDatos &raiz) {
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
+    raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
+    raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
+    raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
+}
+
+GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) {
+    GrillaImportacion g;
+    g.carga(lineas);
+    g.coloca(0, 650);
+    g.asignaCampo(0, "1- Codigo");
+    g.asignaCampo(1, campoNombre);
+    g.arma([](QChar, double) { return 100.0; });
+    return g;
+}
+
+void importaClientes() {
+    const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
+    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+}
+
+void importaMenu() {
+    const GrillaImportacion g = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
+    ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+}
+
+// Every file of the data folder with its bytes: copies, markers and temporary files too.
+std::map<QString, QByteArray> todo(const RaizTemporal &raiz) {
+    std::map<QString, QByteArray> m;
+    QDirIterator it(raiz.host("c"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        m[p.mid(raiz.dir.path().size() + 1)] = leeRutaHost(p);
+    }
+    return m;
+}
+
+QStringList sobrantes(const RaizTemporal &raiz) {
+    return QDir(raiz.host("c/kev")).entryList({"*.bak", "*.imp", "*.bak.??????", "*.imp.??????"}, QDir::Files);
+}
+
+QString nombreDeFd(int fd) {
+    return QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+}
+
+// The import killed in a child: in the middle of its rewrite of 'archivo' (the marker says "A"), or,
+// with 'alQuitar', when it removes its first copy (the marker says "B", the finish has run).
+void mataImportacion(const std::function<void()> &importa, const QString &archivo, bool alQuitar = false) {
+    const int estado = enEstaciones(1, [&](int) {
+        if (alQuitar) {
+            fijaQuitaArchivoReescritura([](const QByteArray &) -> int { _exit(DiscoQueMuere::Codigo); });
+        } else {
+            fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+                if (nombreDeFd(fd).endsWith("/" + archivo)) {
+                    ::pwrite(fd, p, n / 3, pos);
+                    _exit(DiscoQueMuere::Codigo);
+                }
+                return ::pwrite(fd, p, n, pos);
+            });
+        }
+        importa();
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == DiscoQueMuere::Codigo) << estado;
+}
+
+// A file's modification time set far back: a write afterwards shows as a newer time.
+void envejece(const QString &host) {
+    const timespec t[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(host).constData(), t, 0), 0);
+}
+bool escritoDesde(const QString &host) {
+    struct stat st;
+    return ::stat(QFile::encodeName(host).constData(), &st) == 0 && st.st_mtim.tv_sec != 1000000000;
+}
+
+QString texto(int numero, int idioma, const QStringList &rutas) {
+    QString t = LeeDiccionario(numero, idioma);
+    for (int i = 0; i < rutas.size(); ++i) t.replace("%" + QString::number(i + 1), Rutas::absoluta(rutas[i]));
+    return t;
+}
+
+// The removal that a user without the right meets: the marker stays.
+int marcaQueQueda(const QByteArray &h) {
+    if (h.endsWith(".imp")) return EACCES;
+    return ::unlink(h.constData()) == 0 ? 0 : errno;
+}
+} // namespace
+
+// A killed customer import whose marker this station may not remove. At "A" the first access puts the
+// old base back once and ends with the error that names the marker and says what to do; later
+// accesses, in the same process and at another station, write nothing and end the same way, never
+// looping. A station that may remove it then ends the recovery with one notice and nothing left.
+TEST(MarcaQueNoSeQuita, LaBaseVuelveUnaVezYCadaAccesoTerminaConSuTexto) {
+    RaizDatos raiz;
+    conClientes(raiz);
+    DirClientes();
+    const QByteArray vieja = raiz.lee("c/kev/clientes.d2"), cuenta = raiz.lee("c/kev/constant.dat");
+    mataImportacion(importaClientes, "clientes.d2");
+    ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n"));
+    const QString base = raiz.host("c/kev/clientes.d2");
+    const QString esperado = texto(TextoMarcaSinPermiso, 1, {rutaClientes(), rutaClientes() + ".imp"});
+    ASSERT_TRUE(esperado.contains("clientes.d2.imp", Qt::CaseInsensitive));
+    enum { Bien, SinError, OtroError, Aviso, Escribio, NoVolvio };
+    for (int estacion = 0; estacion < 2; ++estacion) {
+        const int estado = enEstaciones(1, [&](int) {
+            fijaQuitaArchivoReescritura(marcaQueQueda);
+            int avisos = 0;
+            fijaAvisoReescritura([&](const QString &, FinReescritura) { ++avisos; });
+            const std::function<void()> accesos[] = {[] { LeeCliente(1); }, [] { LeeContadores(); },
+                                                     [] { GrabaCliente(3, {"otro", "", "", "", ""}); }};
+            for (int vez = 0; vez < 6; ++vez) {
+                try {
+                    accesos[vez % 3]();
+                    return int(SinError);
+                } catch (const ErrorSistema &e) {
+                    if (e.numero() != ErrAccesoRuta || e.descripcion() != esperado) return int(OtroError);
+                }
+                if (avisos != 0) return int(Aviso);
+                if (vez == 0 && estacion == 0 && leeRutaHost(base) != vieja) return int(NoVolvio);
+                if ((vez > 0 || estacion > 0) && escritoDesde(base)) return int(Escribio);
+                envejece(base);
+            }
+            return int(Bien);
+        })[0];
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), int(Bien)) << "station " << estacion
+                                                   << ": 1 no error, 2 another error, 3 a notice, 4 written again, "
+                                                      "5 not put back";
+        EXPECT_TRUE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
+    }
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja);
+    QList<FinReescritura> avisos;
+    fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+    EXPECT_EQ(LeeContadores(), 10);
+    LeeCliente(1);
+    fijaAvisoReescritura({});
+    EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Deshecha});
+    EXPECT_FALSE(escritoDesde(base));
+    EXPECT_EQ(raiz.lee("c/kev/constant.dat"), cuenta);
+    EXPECT_EQ(sobrantes(raiz), QStringList());
+}
+
+// The same at "B": the finish (the old customers' consumption files deleted) runs once; a consumption
+// file written after it stays through every later access, here and at another station.
+TEST(MarcaQueNoSeQuita, ElFinalCorreUnaVez) {
+    RaizDatos raiz;
+    conClientes(raiz);
+    DirClientes();
+    mataImportacion(importaClientes, "", true);
+    ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n"));
+    const QByteArray nueva = raiz.lee("c/kev/clientes.d2");
+    raiz.escribe("c/kev/evc3.dat", "de antes"); // as a folder copied before the finish had it
+    for (int estacion = 0; estacion < 2; ++estacion) {
+        const int estado = enEstaciones(1, [&](int) {
+            fijaQuitaArchivoReescritura(marcaQueQueda);
+            for (int vez = 0; vez < 3; ++vez) {
+                if (numeroDeError([] { LeeCliente(1); }) != ErrAccesoRuta) return 1;
+                if (QFile::exists(raiz.host("c/kev/evc3.dat")) != (estacion > 0 || vez > 0)) return 2;
+                if (vez == 0 && estacion == 0) raiz.escribe("c/kev/evc3.dat", "de despues");
+            }
+            return 0;
+        })[0];
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0) << "station " << estacion << ": 1 no error, 2 consumption file";
+    }
+    QList<FinReescritura> avisos;
+    fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+    LeeCliente(1);
+    fijaAvisoReescritura({});
+    EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "de despues");
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), nueva);
+    EXPECT_EQ(sobrantes(raiz), QStringList());
+}
+
+// A real refusal: the data folder made read-only for a user who is not root. Nothing is put back
+// (the base stays as the kill left it), the error names the marker; once the folder is writable
+// again the station puts the base back.
+TEST(MarcaQueNoSeQuita, CarpetaDeSoloLecturaParaEsteUsuario) {
+    if (::geteuid() == 0) GTEST_SKIP() << "run as root, who may remove any file: the seam test covers the refusal";
+    RaizDatos raiz;
+    conClientes(raiz);
+    DirClientes();
+    const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
+    mataImportacion(importaClientes, "clientes.d2");
+    const QByteArray cortada = raiz.lee("c/kev/clientes.d2");
+    const QByteArray carpeta = QFile::encodeName(raiz.host("c/kev"));
+    ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0);
+    const int error = numeroDeError([] { LeeCliente(1); });
+    ::chmod(carpeta.constData(), 0755);
+    EXPECT_EQ(error, ErrAccesoRuta);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), cortada);
+    LeeCliente(1);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja);
+    EXPECT_EQ(sobrantes(raiz), QStringList());
+}
+
+// A copy missing, cut or changed, or a marker empty or cut: the base stays as the kill left it, the
+// marker stays, and every access ends with error 57 and the text that names the file and says what
+// to do, in the program's language.
+TEST(CopiaOMarcaDanada, LaBaseQuedaYElTextoLoDice) {
+    const struct {
+        const char *caso;
+        std::function<void(RaizDatos &)> dania;
+        QString danado;
+    } casos[] = {
+        {"copy missing", [](RaizDatos &r) { QFile::remove(r.host("c/kev/clientes.d2.bak")); }, "clientes.d2.bak"},
+        {"copy cut", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.bak", r.lee("c/kev/clientes.d2.bak").chopped(1)); },
+         "clientes.d2.bak"},
+        {"copy changed",
+         [](RaizDatos &r) {
+             QByteArray b = r.lee("c/kev/clientes.d2.bak");
+             b[5] = 'Z';
+             r.escribe("c/kev/clientes.d2.bak", b);
+         },
+         "clientes.d2.bak"},
+        {"marker empty", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, "clientes.d2.imp"},
+        {"marker cut", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", r.lee("c/kev/clientes.d2.imp").left(20)); },
+         "clientes.d2.imp"},
+    };
+    for (const auto &c : casos) {
+        for (int idioma : {1, 2}) {
+            RaizDatos raiz;
+            conClientes(raiz);
+            DirClientes();
+            mataImportacion(importaClientes, "clientes.d2");
+            c.dania(raiz);
+            const auto antes = todo(raiz);
+            fijaIdiomaErrores(idioma);
+            const QString esperado =
+                texto(TextoReescrituraDanada, idioma, {rutaClientes(), DirClientes() + c.danado, rutaClientes() + ".imp"});
+            for (const std::function<void()> &acceso :
+                 {std::function<void()>([] { LeeCliente(1); }), std::function<void()>([] { LeeContadores(); })}) {
+                try {
+                    acceso();
+                    ADD_FAILURE() << c.caso << ": no error";
+                } catch (const ErrorSistema &e) {
+                    EXPECT_EQ(e.numero(), ErrES) << c.caso;
+                    EXPECT_EQ(e.descripcion(), esperado) << c.caso;
+                }
+            }
+            fijaIdiomaErrores(1);
+            EXPECT_TRUE(todo(raiz) == antes) << c.caso;
+            EXPECT_TRUE(esperado.contains(c.danado, Qt::CaseInsensitive)) << c.caso;
+            EXPECT_TRUE(esperado.contains(idioma == 2 ? "backup" : "copia de seguridad")) << esperado.toStdString();
+        }
+    }
+}
+
+// A "B" marker beside files that its import did not leave (a folder restored from a backup, or copied,
+// while an import ran): with the old files whole the marker goes and nothing is deleted, with other
+// files the access stops with its text and nothing changes; only its own files are finished.
+TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
+    enum Fin { Termina, Ajena, Distinta };
+    const struct {
+        const char *caso;
+        std::function<void(RaizDatos &, const QByteArray &vieja)> cambia;
+        Fin fin;
+    } casos[] = {
+        {"its own files", [](RaizDatos &, const QByteArray &) {}, Termina},
+        {"the old files", [](RaizDatos &r, const QByteArray &vieja) { r.escribe("c/kev/clientes.d2", vieja); }, Ajena},
+        {"one byte changed",
+         [](RaizDatos &r, const QByteArray &) {
+             QByteArray b = r.lee("c/kev/clientes.d2");
+             b[300] = 'Q';
+             r.escribe("c/kev/clientes.d2", b);
+         },
+         Distinta},
+        {"cut", [](RaizDatos &r, const QByteArray &) { r.escribe("c/kev/clientes.d2", r.lee("c/kev/clientes.d2").left(5000)); },
+         Distinta},
+    };
+    for (const auto &c : casos) {
+        RaizDatos raiz;
+        conClientes(raiz);
+        DirClientes();
+        const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
+        mataImportacion(importaClientes, "", true);
+        ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n"));
+        raiz.escribe("c/kev/evc3.dat", "consumo");
+        c.cambia(raiz, vieja);
+        const auto antes = todo(raiz);
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+        int error = 0;
+        QString descripcion;
+        try {
+            LeeCliente(1);
+        } catch (const ErrorSistema &e) {
+            error = e.numero();
+            descripcion = e.descripcion();
+        }
+        fijaAvisoReescritura({});
+        switch (c.fin) {
+        case Termina:
+            EXPECT_EQ(error, 0) << c.caso;
+            EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+            EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat"))) << c.caso;
+            EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
+            break;
+        case Ajena:
+            EXPECT_EQ(error, 0) << c.caso;
+            EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Ajena}) << c.caso;
+            EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "consumo") << c.caso;
+            EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja) << c.caso;
+            EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
+            break;
+        case Distinta:
+            EXPECT_EQ(error, ErrES) << c.caso;
+            EXPECT_EQ(descripcion, texto(TextoReescrituraDistinta, 1, {rutaClientes(), rutaClientes() + ".imp"})) << c.caso;
+            EXPECT_TRUE(avisos.isEmpty()) << c.caso;
+            EXPECT_TRUE(todo(raiz) == antes) << c.caso;
+            break;
+        }
+    }
+}
+
+// Each step of either import (a copy's space or bytes, the marker, the rewrite, the count, the
+// marker's "B") failing on a full disk: error 61, and the data folder as it was, with no copy, marker
+// or temporary file left; the same import then works and leaves none either.
+TEST(ImportacionFallida, NoDejaCopiasNiMarca) {
+    const struct {
+        const char *que;
+        std::function<void(RaizDatos &)> prepara;
+        std::function<void()> importa;
+    } casos[] = {{"customers", conClientes, importaClientes}, {"menu", conMenu, importaMenu}};
+    for (const auto &c : casos) {
+        int pasos = 0;
+        for (int paso = 1; paso < 60; ++paso) {
+            RaizDatos raiz;
+            c.prepara(raiz);
+            DirClientes();
+            const auto antes = todo(raiz);
+            int error;
+            bool fallo;
+            {
+                DiscoQueFalla disco(paso);
+                error = numeroDeError(c.importa);
+                fallo = disco.fallo();
+            }
+            if (!fallo) {
+                EXPECT_EQ(error, 0);
+                pasos = paso - 1;
+                break;
+            }
+            EXPECT_EQ(error, ErrDiscoLleno) << c.que << ", step " << paso;
+            EXPECT_TRUE(todo(raiz) == antes) << c.que << ", step " << paso << ": " << sobrantes(raiz).join(' ').toStdString();
+            EXPECT_EQ(numeroDeError(c.importa), 0);
+            EXPECT_EQ(sobrantes(raiz), QStringList()) << c.que;
+        }
+        // The copies' reservations and writes, the marker twice, the rewrite and the count at least.
+        EXPECT_GE(pasos, 6) << c.que;
+    }
+}
+
+// A real full disk: a small tmpfs over the data folder (a private mount of a child). With a 9 MB base
+// and no room for its copy, the import is refused with 61 and leaves nothing; with a small base whose
+// copy fits but no room for the new one, the same. A booking then still finds its room.
+TEST(ImportacionFallida, DiscoLlenoDeVerdad) {
+    RaizDatos raiz;
+    const QByteArray kev = QFile::encodeName(raiz.host("c/kev"));
+    enum { Bien, NoMonta, Preparar, SinCopia, SinNueva, Reserva };
+    const int estado = enEstaciones(1, [&](int) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tarvell-prueba", kev.constData(), "tmpfs", 0, "size=12m,mode=0700") != 0)
+            return int(NoMonta);
+        DirClientes();
+        grabaLibro(2, {reserva(240101, 240102, 1), reserva(240105, 240106, 2)});
+        // The whole base as an earlier import left it: 9 MB of 12.
+        raiz.escribe("c/kev/clientes.d2", clientes(10).leftJustified(LargoRegistroCliente * MaximoNumeroCliente, ' '));
+        raiz.escribe("c/kev/constant.dat", flotantes({10}));
+        if (raiz.lee("c/kev/clientes.d2").size() != LargoRegistroCliente * MaximoNumeroCliente) return int(Preparar);
+        auto antes = todo(raiz);
+        if (numeroDeError(importaClientes) != ErrDiscoLleno || todo(raiz) != antes) return int(SinCopia);
+        // A small base, and most of the disk taken: the copy fits, the new base does not.
+        raiz.escribe("c/kev/clientes.d2", clientes(10));
+        raiz.escribe("c/kev/relleno", QByteArray(6 * 1024 * 1024, 'r'));
+        antes = todo(raiz);
+        if (numeroDeError(importaClientes) != ErrDiscoLleno || todo(raiz) != antes) return int(SinNueva);
+        if (TomaCasilla(reserva(240301, 240302, 3)).casilla != 3) return int(Reserva);
+        return int(Bien);
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado));
+    if (WEXITSTATUS(estado) == NoMonta) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    EXPECT_EQ(WEXITSTATUS(estado), int(Bien)) << "2 set-up, 3 no room for the copy, 4 no room for the new base, "
+                                                 "5 the booking after";
+}
+
+namespace {
+// A pipe between the test and a child: one byte at a time.
+struct Tubo {
+    int fd[2] = {-1, -1};
+    Tubo() { EXPECT_EQ(::pipe(fd), 0); }
+    ~Tubo() {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    void dice(char c) const { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
+    char oye() const {
+        char c = 0;
+        return ::read(fd[0], &c, 1) == 1 ? c : '\0';
+    }
+};
+
+RegProducto te() {
+    RegProducto p;
+    p.NomTicket = "TE";
+    p.NomFactura = "TE CON LECHE";
+    p.PrecioSalon = 3;
+    return p;
+}
+
+struct Ronda {
+    bool dijoBien = false; // the save ended without an error
+    bool quedo = false;    // the product is there after the next station's access
+};
+
+// One round: a station saves product 45 while a menu import runs and is killed, either held in its
+// rewrite (marker "A") or when it removes its first copy ("B"). With 'aparcada' the station opens
+// menu.dat and waits for the count's lock before the import starts, and tries again only once the
+// import holds that lock; without it the two start together.
+Ronda rondaDeGrabacion(bool enLaReescritura, bool aparcada) {
+    RaizDatos raiz;
+    conMenu(raiz);
+    DirClientes();
+    std::optional<ArchivoRegistros> cuenta;
+    if (aparcada) {
+        cuenta.emplace(DirMenu() + ArchivoContadores, 4);
+        cuenta->bloquea(RegCantProductos);
+    }
+    const Tubo aEstacion, deEstacion, deImportacion;
+    const pid_t estacion = fork();
+    if (estacion == 0) {
+        bool soltada = !aparcada;
+        fijaPausaBloqueo([&] {
+            if (!soltada) {
+                soltada = true;
+                deEstacion.dice('e'); // menu.dat open, waiting for the count's lock
+                aEstacion.oye();
+            }
+            ::usleep(500);
+        });
+        try {
+            GrabaProducto(45, te(), 10.5f);
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(0);
+    }
+    if (aparcada) {
+        EXPECT_EQ(deEstacion.oye(), 'e');
+    }
+    const pid_t importacion = fork();
+    if (importacion == 0) {
+        const auto retiene = [&] {
+            deImportacion.dice('m');
+            for (;;) ::pause();
+        };
+        if (enLaReescritura)
+            fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+                if (nombreDeFd(fd).endsWith("/menu.dat")) {
+                    ::pwrite(fd, p, n / 3, pos);
+                    retiene();
+                }
+                return ::pwrite(fd, p, n, pos);
+            });
+        else
+            fijaQuitaArchivoReescritura([&](const QByteArray &) -> int {
+                retiene();
+                return 0;
+            });
+        try {
+            importaMenu();
+        } catch (...) {
+        }
+        _exit(7);
+    }
+    // The import takes the count's lock, the parked station stays parked. Unlocked, not only closed:
+    // the children share the description that holds the lock.
+    if (cuenta) cuenta->desbloquea(RegCantProductos);
+    EXPECT_EQ(deImportacion.oye(), 'm');
+    if (aparcada) aEstacion.dice('g');
+    ::kill(importacion, SIGKILL);
+    int estado = 0;
+    ::waitpid(importacion, &estado, 0);
+    ::waitpid(estacion, &estado, 0);
+    Ronda r;
+    r.dijoBien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    r.quedo = LeeProducto(45).NomTicket.trimmed() == "TE" && LeeCantProductos() >= 45;
+    return r;
+}
+} // namespace
+
+// A product save that opened menu.dat and then waited for the count's lock while a menu import ran:
+// the import is killed, in its rewrite or as it ends. The save looks for the marker again once it
+// holds the lock, puts back or finishes the import first, and only then writes: every save that says
+// it was done is still there after the next station's access. The figures are printed.
+TEST(GrabaProductoTrasImportacion, LaGrabacionQueEsperoNoSeDeshace) {
+    for (bool aparcada : {true, false}) {
+        int rondas = 0, bien = 0, quedaron = 0;
+        for (int k = 0; k < 10; ++k) {
+            const Ronda r = rondaDeGrabacion(k % 2 == 0, aparcada);
+            ++rondas;
+            bien += r.dijoBien;
+            quedaron += r.dijoBien && r.quedo;
+            EXPECT_TRUE(r.dijoBien) << "round " << k;
+            EXPECT_TRUE(r.quedo) << "round " << k;
+        }
+        std::printf("product save %s a killed menu import: rounds %d, saves said done %d, saves kept %d\n",
+                    aparcada ? "held behind" : "racing", rondas, bien, quedaron);
+    }
+}
+
+namespace {
+// The station that recovers a killed import, killed in turn: at each of its removals (the copies, then
+// the marker) and at random moments of its recovery (the put-back's writes among them). The station
+// after it finds the base that the first kill stands for, the old one at "A", the new one at "B", with
+// nothing left beside it; it says so once. Returns the figures.
+struct MuerteAlRecuperar {
+    std::function<void(RaizDatos &)> prepara;
+    std::function<void()> importa;
+    QString primero; // the file whose rewrite is killed
+    std::function<void()> abre;
+    int muertes = 0, viejas = 0, nuevas = 0, mezcladas = 0;
+
+    void ronda(bool fin, const std::map<QString, QByteArray> &esperada, const std::map<QString, QByteArray> &otra,
+               const std::function<int()> &recupera, const std::string &caso, bool *corrio) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        mataImportacion(importa, fin ? QString() : primero, fin);
+        const int estado = recupera();
+        if (WIFEXITED(estado) && WEXITSTATUS(estado) == 7) {
+            *corrio = true;
+            return;
+        }
+        ++muertes;
+        int avisos = 0;
+        fijaAvisoReescritura([&](const QString &, FinReescritura) { ++avisos; });
+        abre();
+        abre();
+        fijaAvisoReescritura({});
+        EXPECT_LE(avisos, 1) << caso;
+        const auto despues = todo(raiz);
+        if (despues == esperada) (fin ? nuevas : viejas)++;
+        else if (despues == otra) {
+            (fin ? viejas : nuevas)++;
+            ADD_FAILURE() << caso << ": the other base";
+        } else {
+            ++mezcladas;
+            ADD_FAILURE() << caso << ": neither base; left " << sobrantes(raiz).join(' ').toStdString();
+        }
+    }
+
+    void todas(const char *que) {
+        std::map<QString, QByteArray> vieja, nueva;
+        {
+            RaizDatos raiz;
+            prepara(raiz);
+            DirClientes();
+            vieja = todo(raiz);
+            importa();
+            nueva = todo(raiz);
+        }
+        for (bool fin : {false, true}) {
+            const auto &esperada = fin ? nueva : vieja;
+            const auto &otra = fin ? vieja : nueva;
+            for (int quitada = 1; quitada < 10; ++quitada) {
+                bool corrio = false;
+                ronda(
+                    fin, esperada, otra,
+                    [&] {
+                        return enEstaciones(1, [&](int) {
+                            int n = 0;
+                            fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+                                if (++n == quitada) _exit(DiscoQueMuere::Codigo);
+                                return ::unlink(h.constData()) == 0 ? 0 : errno;
+                            });
+                            abre();
+                            return 7;
+                        })[0];
+                    },
+                    (fin ? "B, removal " : "A, removal ") + std::to_string(quitada), &corrio);
+                if (corrio) break;
+            }
+            // Random kills over the length of a recovery.
+            QElapsedTimer t;
+            {
+                RaizDatos raiz;
+                prepara(raiz);
+                DirClientes();
+                mataImportacion(importa, fin ? QString() : primero, fin);
+                t.start();
+                abre();
+            }
+            const qint64 duracion = std::max<qint64>(t.nsecsElapsed() / 1000, 200);
+            std::mt19937 azar(fin ? 77 : 41);
+            for (int k = 0; k < 12; ++k) {
+                const qint64 espera = std::uniform_int_distribution<qint64>(0, duracion * 6 / 5)(azar);
+                bool corrio = false;
+                ronda(
+                    fin, esperada, otra,
+                    [&] {
+                        const Tubo tubo;
+                        const pid_t pid = fork();
+                        if (pid == 0) {
+                            tubo.dice('l');
+                            try {
+                                abre();
+                            } catch (...) {
+                                _exit(4);
+                            }
+                            _exit(7);
+                        }
+                        if (tubo.oye() == 'l') ::usleep(useconds_t(espera)); // the moment of the kill
+                        ::kill(pid, SIGKILL);
+                        int estado = 0;
+                        ::waitpid(pid, &estado, 0);
+                        return estado;
+                    },
+                    (fin ? "B, random kill after " : "A, random kill after ") + std::to_string(espera) + " us", &corrio);
+            }
+        }
+        std::printf("recovering station, %s: kills %d, old base %d, new base %d, mixed %d\n", que, muertes, viejas,
+                    nuevas, mezcladas);
+        EXPECT_EQ(mezcladas, 0);
+        EXPECT_GT(muertes, 0);
+    }
+};
+} // namespace
+
+TEST(MuerteAlRecuperar, ClientesYMenu) {
+    MuerteAlRecuperar{conClientes, importaClientes, "clientes.d2", [] { LeeContadores(); }}.todas("customer import");
+    MuerteAlRecuperar{conMenu, importaMenu, "menu.dat", [] { LeeCantProductos(); }}.todas("menu import");
+}
