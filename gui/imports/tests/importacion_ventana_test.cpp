@@ -101,9 +101,9 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
     EXPECT_EQ(d2.mid(11 * 275, 275), QByteArray(275, ' ')); // 12 was deleted from the preview
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2.bak"), relleno("VIEJO", 275));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
-    ASSERT_EQ(mensajes.size(), 1u); // 70000 skipped, in yellow
+    ASSERT_EQ(mensajes.size(), 1u); // 70000 skipped, in yellow, told of in the singular
     EXPECT_EQ(mensajes[0].color, Amarillo);
-    EXPECT_TRUE(mensajes[0].texto.contains("32700"));
+    EXPECT_EQ(mensajes[0].texto, "Se omitió 1 renglón: su código no está entre 1 y 32700, o no quedó un número libre.");
 }
 
 TEST_F(VentanasImportacion, LineaLargaSeRecorreYSeCortaDondeEstaElSeparador) {
