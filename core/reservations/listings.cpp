@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -715,8 +716,52 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     return out;
 }
 
-ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &listado) {
-    // The returned lines by their bytes (the blank in front taken off); equal lines in borra order.
+namespace {
+// Each line of borra taken to the listed line at the place the viewer gave for it; nothing when the
+// places do not agree with borra (another count, a place that is no number or is given twice, a place
+// past the listing, or one that holds another line). A place that holds no reservation line (a head
+// line, a rule) gives no listed line. The places count lines as the viewer splits texto: at each LF.
+std::optional<std::vector<const RenglonBorrado *>> renglonesPorFilas(const QStringList &borra, const QStringList &filas,
+                                                                    const ListadoBorrado &listado) {
+    if (filas.isEmpty() || filas.size() != borra.size()) return std::nullopt;
+    std::vector<std::pair<qint64, qsizetype>> pedidas; // place from 0, line of borra
+    pedidas.reserve(size_t(filas.size()));
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        bool ok = false;
+        const qint64 f = filas[i].toLongLong(&ok);
+        if (!ok || f < 1 || !borra[i].startsWith(' ')) return std::nullopt;
+        pedidas.emplace_back(f - 1, i);
+    }
+    std::sort(pedidas.begin(), pedidas.end());
+    const QByteArray &texto = listado.texto.bytes();
+    const char *const p = texto.constData();
+    const qsizetype n = texto.size();
+    std::vector<const RenglonBorrado *> out(size_t(borra.size()), nullptr);
+    qint64 fila = 0;
+    qsizetype inicio = 0;
+    for (size_t j = 0; j < pedidas.size(); ++j) {
+        const auto [buscada, i] = pedidas[j];
+        if (j > 0 && pedidas[j - 1].first == buscada) return std::nullopt;
+        for (; fila < buscada; ++fila) {
+            const void *lf = inicio < n ? std::memchr(p + inicio, '\n', size_t(n - inicio)) : nullptr;
+            if (!lf) return std::nullopt;
+            inicio = static_cast<const char *>(lf) - p + 1;
+        }
+        if (inicio >= n) return std::nullopt;
+        const void *lf = std::memchr(p + inicio, '\n', size_t(n - inicio));
+        qsizetype fin = lf ? static_cast<const char *>(lf) - p : n;
+        if (fin > inicio && p[fin - 1] == '\r') --fin;
+        if (QByteArrayView(p + inicio, fin - inicio) != aCp1252(borra[i].mid(1))) return std::nullopt;
+        const auto r = std::lower_bound(listado.renglones.cbegin(), listado.renglones.cend(), inicio,
+                                        [](const RenglonBorrado &x, qsizetype v) { return x.inicio < v; });
+        if (r != listado.renglones.cend() && r->inicio == inicio) out[size_t(i)] = &*r;
+    }
+    return out;
+}
+
+// Each line of borra taken to a listed line by its bytes (the blank in front taken off): each listed
+// line, in listing order, answers the next returned line equal to it.
+std::vector<const RenglonBorrado *> renglonesPorBytes(const QStringList &borra, const ListadoBorrado &listado) {
     struct Pedido {
         std::vector<qsizetype> lineas;
         size_t dadas = 0;
@@ -728,7 +773,6 @@ ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &
             pedidos[aCp1252(borra[i].mid(1))].lineas.push_back(i);
             ++faltan;
         }
-    // Each listed line, in listing order, answers the next returned line equal to it.
     std::vector<const RenglonBorrado *> renglonDe(size_t(borra.size()), nullptr);
     const QByteArray &texto = listado.texto.bytes();
     for (auto r = listado.renglones.cbegin(); faltan > 0 && r != listado.renglones.cend(); ++r) {
@@ -737,7 +781,14 @@ ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &
         renglonDe[size_t(p->lineas[p->dadas++])] = &*r;
         --faltan;
     }
+    return renglonDe;
+}
+} // namespace
 
+ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &listado, const QStringList &filas) {
+    std::optional<std::vector<const RenglonBorrado *>> porFilas = renglonesPorFilas(borra, filas, listado);
+    const std::vector<const RenglonBorrado *> renglonDe =
+        porFilas ? std::move(*porFilas) : renglonesPorBytes(borra, listado);
     ResultadoBorrado hecho;
     for (qsizetype i = 0; i < borra.size(); ++i) {
         if (const RenglonBorrado *r = renglonDe[size_t(i)]) {

@@ -123,14 +123,20 @@ struct ListadoBorrado {
 ListadoBorrado ArmaListadoBorrado(const TextosListado &t);
 
 // The lines that came back in borra (each a listed line with one blank in front), each taken to its
-// own listed line: the same bytes, equal lines taken in listing order. A line's slot is freed only
-// while it still holds what was listed. A marked line that frees nothing (its slot changed or freed
-// meanwhile, or a line with a reservation's start that matches no listed line) is left as it was;
-// head lines, rules, counts and empty lines are no reservation and are passed over.
+// own listed line. 'filas' is the viewer's second answer, when it gave one: for each line of borra, in
+// the same order, the place of its row in the listing as the viewer loaded it (1 for texto's first
+// line). When it agrees with borra (as many places as lines, each place holding that very line), each
+// line is the line at its place, so that a marked line among equal ones frees its own slot. Otherwise
+// each line is taken by its bytes: equal lines in listing order. A line's slot is freed only while it
+// still holds what was listed. A marked line that frees nothing (its slot changed or freed meanwhile,
+// or a line with a reservation's start that matches no listed line) is left as it was; head lines,
+// rules, counts and empty lines are no reservation and are passed over.
 struct ResultadoBorrado {
     std::vector<int> liberadas; // the slots freed, in the order of borra
     int sinBorrar = 0;          // marked lines that freed nothing
 };
-// The notice after a deletion that left marked lines as they were; %1 is their number.
+// The notice after a deletion that left marked lines as they were: %1 is their number (the first text
+// for several, the second for one).
 constexpr int TextoNoBorradas = 3061;
-ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &listado);
+constexpr int TextoNoBorradaUna = 3281;
+ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &listado, const QStringList &filas = {});

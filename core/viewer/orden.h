@@ -41,6 +41,8 @@ public:
     qsizetype largo(qsizetype i) const { return fuente_->largo(fila(i)); } // of texto(i)
     QByteArrayView bytes(qsizetype i) const { return fuente_->bytes(fila(i)); } // line i without the blank
     qsizetype blanco() const { return fuente_->blanco(); } // 1: each line is shown after a blank
+    // The place of line i on show in the untouched copy (from 0); -1 while other lines replace it.
+    qsizetype posicion(qsizetype i) const { return fuente_ == listado_ ? fila(i) : -1; }
     QStringList lineas() const;                        // every line on show, decoded
     Lineas renglones() const;                          // the same, decoded one at a time (while the view stays)
     // A sorted or reduced view is on show: restore and remove are offered.

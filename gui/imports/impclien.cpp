@@ -17,7 +17,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int TextoSaltados = 3250;
+constexpr int TextoSaltados = 3250, TextoSaltadoUno = 3282; // %1 lines skipped; one line
 
 void fondoVentana(QWidget *w, const QColor &c) {
     QPalette p = w->palette();
@@ -49,7 +49,7 @@ void importa(VentanaGrilla &v, const char *paso, int maximo, F &&escribe) {
 
 QString MensajeSaltados(const Ventana &v, int saltados, int maximo) {
     if (saltados == 0) return {};
-    return v.texto(TextoSaltados).arg(saltados).arg(maximo);
+    return v.texto(saltados == 1 ? TextoSaltadoUno : TextoSaltados).arg(saltados).arg(maximo);
 }
 
 VentanaImpClien::VentanaImpClien() : VentanaGrilla("ImpClien", CantCajas) {

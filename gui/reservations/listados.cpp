@@ -124,9 +124,12 @@ void BorraReservas(VentanaTarvell &w) {
     try {
         const ListadoBorrado b = PreparaBorrado(w);
         if (b.conFecha > 0) {
-            const ResultadoBorrado r = LiberaBorrados(EligeBorrados(), b);
+            const BorradosElegidos e = EligeBorrados();
+            const ResultadoBorrado r = LiberaBorrados(e.lineas, b, e.filas);
             if (r.sinBorrar > 0)
-                VentanaTarvell::muestraMensaje(w.texto(TextoNoBorradas).arg(r.sinBorrar), MensajeAdvertencia);
+                VentanaTarvell::muestraMensaje(
+                    w.texto(r.sinBorrar == 1 ? TextoNoBorradaUna : TextoNoBorradas).arg(r.sinBorrar),
+                    MensajeAdvertencia);
         }
     } catch (const ErrorSistema &e) {
         informaError(e);

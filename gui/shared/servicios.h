@@ -72,5 +72,10 @@ void EscribeTextoBytes(const QByteArray &bytes); // the file's bytes, lines alre
 bool MuestraListado(EstadoVisor estado, const QString &tecla);
 // The chosen line ("nada" when none) of a choose request.
 QString EligeRenglon();
-// The lines marked in a delete request (empty when none or when the viewer could not be started).
-QStringList EligeBorrados();
+// The answer of a delete request: the lines marked (empty when none or when the viewer could not be
+// started) and, when the viewer gave them, the places of their rows in the listing, line by line.
+struct BorradosElegidos {
+    QStringList lineas;
+    QStringList filas;
+};
+BorradosElegidos EligeBorrados();

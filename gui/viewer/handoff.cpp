@@ -144,9 +144,16 @@ QString EligeRenglon() {
     return a.isEmpty() ? QStringLiteral("nada") : a;
 }
 
-QStringList EligeBorrados() {
+BorradosElegidos EligeBorrados() {
     if (esperando) return {};
     const QString borra = ArchivoIntercambio("borra");
+    const QString filas = ArchivoIntercambio(ArchivoFilasBorra);
+    // No places of an earlier answer are taken for this one (places that cannot be emptied are still
+    // checked against borra line by line).
+    try {
+        GrabaRespuesta(filas, {});
+    } catch (const ErrorSistema &) {
+    }
     GrabaRespuesta(borra, {});
     const int idioma = ajustes().idiomaNumero();
     const QString linea = LeeDiccionario(2081, idioma) + "," + LeeDiccionario(3010, idioma);
@@ -159,5 +166,9 @@ QStringList EligeBorrados() {
         Espera e;
         EsperaRespuesta(borra, pid);
     }
-    return LeeRespuesta(borra);
+    // The viewer renames the places into place before borra: read after it, they belong to it.
+    BorradosElegidos b;
+    b.lineas = LeeRespuesta(borra);
+    b.filas = LeeRespuesta(filas);
+    return b;
 }

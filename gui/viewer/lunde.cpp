@@ -37,6 +37,8 @@
 
 namespace {
 constexpr int Rojo = 0x0000FF, Amarillo = 0x00FFFF, Verde = 0x00FF00;
+// The end of the delete message: the marked lines were handed to the main window for deletion.
+constexpr int TextoEntregadas = 3280;
 
 // The colour of an inactive title bar.
 QColor colorBarraInactiva() { return QApplication::palette().color(QPalette::Inactive, QPalette::Window).darker(110); }
@@ -388,10 +390,20 @@ void Lunde::Command2_Click() {
             MuestraMensaje(LeeDiccionarioVisor(248), MensajeAdvertencia);
             return;
         }
-        QStringList respuesta;
+        QStringList respuesta, lugares;
         Ocupado = 1;
-        for (int f : filas) respuesta << Modelo->texto(f);
+        for (int f : filas) {
+            respuesta << Modelo->texto(f);
+            const qsizetype lugar = Modelo->vista().posicion(f);
+            if (lugar >= 0) lugares << QString::number(lugar + 1);
+        }
         Ocupado = 0;
+        // The rows' places go first, so that they are there when borra is; the main window takes the
+        // lines by their text alone when the places are missing or do not agree with borra.
+        try {
+            GrabaRespuesta(ArchivoVisor(ArchivoFilasBorra), lugares.size() == respuesta.size() ? lugares : QStringList());
+        } catch (const ErrorSistema &) {
+        }
         try {
             GrabaRespuesta(ArchivoVisor("borra"), respuesta);
         } catch (const ErrorSistema &e) {
@@ -400,7 +412,10 @@ void Lunde::Command2_Click() {
         }
         respuestaBorrado_ = true;
         Command2->setEnabled(false);
-        MuestraMensaje(MensajeBorrado + " " + LeeDiccionarioVisor(1309) + "\r\n\r\n" + LeeDiccionarioVisor(1310),
+        // The main window frees what is still as listed and tells of the rest: the lines are handed
+        // over here, not yet deleted.
+        MuestraMensaje(MensajeBorrado + " " + LeeDiccionarioVisor(TextoEntregadas) + "\r\n\r\n" +
+                           LeeDiccionarioVisor(1310),
                        MensajeAdvertencia);
         return;
     }

@@ -460,6 +460,80 @@ TEST_F(Listados, BorradoLiberaLaGemelaMarcadaYNuncaLaOtra) {
     }
 }
 
+TEST_F(Listados, BorradoPorLugarLiberaLaGemelaIdenticaMarcada) {
+    // Two bookings of customer 7 for the same dates, both tables (4 and 11, other amounts): two lines
+    // with the same bytes. The viewer gives the place of each marked row; meanwhile another station
+    // (another process) may change the amount of one of them, which the lines do not show.
+    std::vector<RegReserva> libro(11);
+    libro[1] = reserva(240402, 240402, 12);
+    libro[3] = reserva(240401, 240403, 7);
+    libro[3].Importe = 40;
+    libro[3].HabMesa = 4;
+    libro[10] = reserva(240401, 240403, 7);
+    libro[10].Importe = 75;
+    libro[10].HabMesa = 11;
+    const QString gemela = " " + linea("01/04/24", "03/04/24", 7);
+    grabaLibro(11, libro);
+    const QStringList lineas = ArmaListadoBorrado(t).texto.lineas();
+    const QString primera = QString::number(lineas.indexOf(gemela.mid(1)) + 1);
+    const QString segunda = QString::number(lineas.lastIndexOf(gemela.mid(1)) + 1);
+    const QString lugarCabeza = QString::number(lineas.indexOf(cabeza) + 1);
+    ASSERT_NE(primera, segunda);
+    const QString otra = " " + linea("02/04/24", "02/04/24", 12);
+    const QString lugarOtra = QString::number(lineas.indexOf(otra.mid(1)) + 1);
+    struct Caso {
+        const char *que;
+        QStringList borra, filas;
+        int cambiada; // slot changed by the other station after the listing, 0 for none
+        std::vector<int> liberadas;
+        int sinBorrar;
+    } casos[] = {
+        {"la segunda", {gemela}, {segunda}, 0, {11}, 0},
+        {"la primera", {gemela}, {primera}, 0, {4}, 0},
+        {"la segunda, cambiada", {gemela}, {segunda}, 11, {}, 1},
+        {"la primera, cambiada", {gemela}, {primera}, 4, {}, 1},
+        {"la segunda, cambiada la primera", {gemela}, {segunda}, 4, {11}, 0},
+        {"la primera, cambiada la segunda", {gemela}, {primera}, 11, {4}, 0},
+        {"las dos y otra", {otra, gemela, gemela}, {lugarOtra, segunda, primera}, 0, {2, 11, 4}, 0},
+        {"con la cabeza", {" " + cabeza, gemela}, {lugarCabeza, segunda}, 0, {11}, 0},
+        // Places that do not agree with borra: each line by its bytes, equal lines in listing order.
+        {"sin lugares", {gemela}, {}, 0, {4}, 0},
+        {"otra cantidad", {gemela}, {segunda, primera}, 0, {4}, 0},
+        {"otro renglon en el lugar", {gemela}, {lugarOtra}, 0, {4}, 0},
+        {"lugar de la cabeza", {gemela}, {lugarCabeza}, 0, {4}, 0},
+        {"lugar repetido", {gemela, gemela}, {segunda, segunda}, 0, {4, 11}, 0},
+        {"lugar fuera del listado", {gemela}, {"100000"}, 0, {4}, 0},
+        {"lugar cero", {gemela}, {"0"}, 0, {4}, 0},
+        {"lugar que no es numero", {gemela}, {segunda + "x"}, 0, {4}, 0},
+        {"sin lugares, cambiada la segunda", {gemela}, {}, 11, {4}, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        grabaLibro(11, libro);
+        const ListadoBorrado listado = ArmaListadoBorrado(t);
+        ASSERT_EQ(casillas(listado), (std::vector<int>{4, 11, 2}));
+        if (c.cambiada > 0) {
+            QProcess estacion;
+            estacion.start(QString::fromUtf8(TARVELL_BIN_DIR) + "/booking_helper",
+                           {raiz.dir.path(), "cambia", QString::number(c.cambiada), "3"});
+            ASSERT_TRUE(estacion.waitForFinished(60000));
+            ASSERT_EQ(estacion.exitCode(), 0) << estacion.readAllStandardError().toStdString();
+        }
+        const std::vector<RegReserva> antes = LeeCasillas();
+
+        const ResultadoBorrado r = LiberaBorrados(c.borra, listado, c.filas);
+        EXPECT_EQ(r.liberadas, c.liberadas);
+        EXPECT_EQ(r.sinBorrar, c.sinBorrar);
+        const std::vector<RegReserva> ahora = LeeCasillas();
+        for (int k = 1; k <= 11; ++k) {
+            const bool liberada = std::find(c.liberadas.begin(), c.liberadas.end(), k) != c.liberadas.end();
+            RegReserva esperada = antes[size_t(k - 1)];
+            if (liberada) esperada.FechaIni = esperada.FechaFin = esperada.Cliente = 0;
+            EXPECT_TRUE(MismaReserva(ahora[size_t(k - 1)], esperada)) << k;
+        }
+    }
+}
+
 TEST_F(Listados, BorradoNoTomaUnaCasillaQueNoSeListo) {
     // A slot that gets the same start, end and customer after the listing was not listed: not freed.
     grabaLibro(2, {reserva(240401, 240403, 7)});

@@ -103,9 +103,9 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.bak")));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
-    ASSERT_EQ(mensajes.size(), 1u); // 70000 skipped, in yellow
+    ASSERT_EQ(mensajes.size(), 1u); // 70000 skipped, in yellow, told of in the singular
     EXPECT_EQ(mensajes[0].color, Amarillo);
-    EXPECT_TRUE(mensajes[0].texto.contains("32700"));
+    EXPECT_EQ(mensajes[0].texto, "Se omitió 1 renglón: su código no está entre 1 y 32700, o no quedó un número libre.");
 }
 
 TEST_F(VentanasImportacion, LineaLargaSeRecorreYSeCortaDondeEstaElSeparador) {

@@ -106,36 +106,61 @@ TEST_F(Traspaso, BorraLasDosLineasMarcadasConDuplicados) {
 }
 
 TEST_F(Traspaso, BorradoAvisaCuantasMarcadasQuedaronComoEstaban) {
+    // The viewer marks every line and deletes once another station has changed the notes of one or two
+    // of them, which it does as soon as the main window waits for the viewer. The notice counts them,
+    // in the singular for one.
     VentanaTarvell &w = abreSinClave();
     cliente(7, "ANA");
     cliente(9, "LUIS");
-    const RegReserva ana = reserva(240401, 240403, 7);
-    grabaLibro(2, {ana, reserva(240405, 240406, 9)});
-    // The viewer marks both lines and deletes once another station has changed Ana's note, which it
-    // does as soon as the main window waits for the viewer.
-    const QString sigue = raiz.host("sigue");
-    qputenv("LUNDE_GUION", ("espera:" + sigue + ";marca:ANA;marca:LUIS;boton;fin").toUtf8());
-    QTimer otraEstacion;
-    QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
-        if (!VisorEsperando()) return;
-        otraEstacion.stop();
-        RegReserva cambiada = ana;
-        cambiada.Nota = "CAMBIADA";
-        EXPECT_EQ(GrabaCasilla(1, ana, cambiada), ResultadoGrabacion::Grabada);
-        raiz.escribe("sigue", "");
-    });
-    otraEstacion.start(1);
-    BorraReservas(w);
+    const std::vector<RegReserva> libro = {reserva(240401, 240403, 7), reserva(240405, 240406, 9),
+                                           reserva(240407, 240408, 9)};
+    struct Caso {
+        std::vector<int> cambiadas;
+        QString aviso;
+    } casos[] = {
+        {{1}, "1 de las reservas marcadas quedó como estaba: fue cambiada o borrada en otra estación después del "
+              "listado."},
+        {{1, 3}, "2 de las reservas marcadas quedaron como estaban: fueron cambiadas o borradas en otra estación "
+                 "después del listado."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cambiadas.size());
+        mensajes.clear();
+        grabaLibro(3, libro);
+        const QString sigue = raiz.host("sigue");
+        QFile::remove(sigue);
+        qputenv("LUNDE_GUION", ("espera:" + sigue + ";marca:ANA;marca:LUIS;boton;fin").toUtf8());
+        QTimer otraEstacion;
+        QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
+            if (!VisorEsperando()) return;
+            otraEstacion.stop();
+            for (int k : c.cambiadas) {
+                RegReserva cambiada = libro[size_t(k - 1)];
+                cambiada.Nota = "CAMBIADA";
+                EXPECT_EQ(GrabaCasilla(k, libro[size_t(k - 1)], cambiada), ResultadoGrabacion::Grabada);
+            }
+            raiz.escribe("sigue", "");
+        });
+        otraEstacion.start(1);
+        BorraReservas(w);
 
-    const std::vector<RegReserva> ahora = LeeCasillas();
-    EXPECT_EQ(QuitaBlancos(ahora[0].Nota), "CAMBIADA"); // left as the other station wrote it
-    EXPECT_FALSE(ahora[0].libre());
-    EXPECT_TRUE(ahora[1].libre());
-    ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0].tipo, MensajeAdvertencia);
-    EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradas, 1).arg(1));
-    EXPECT_TRUE(mensajes[0].texto.startsWith("1 "));
-    EXPECT_EQ(w.Label6->text(), "1");
+        const std::vector<RegReserva> ahora = LeeCasillas();
+        for (int k = 1; k <= 3; ++k) {
+            const bool cambiada = std::find(c.cambiadas.begin(), c.cambiadas.end(), k) != c.cambiadas.end();
+            EXPECT_EQ(ahora[size_t(k - 1)].libre(), !cambiada) << k; // a changed one is left as it was written
+            if (cambiada) {
+                EXPECT_EQ(QuitaBlancos(ahora[size_t(k - 1)].Nota), "CAMBIADA") << k;
+            }
+        }
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_EQ(mensajes[0].tipo, MensajeAdvertencia);
+        EXPECT_EQ(mensajes[0].texto, c.aviso);
+        EXPECT_EQ(w.Label6->text(), QString::number(c.cambiadas.size())); // the live count after
+        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
 }
 
 TEST_F(Traspaso, BorraLaGemelaMarcadaYNoLaOtra) {
@@ -181,7 +206,7 @@ TEST_F(Traspaso, BorraLaGemelaMarcadaYNoLaOtra) {
         }
         ASSERT_EQ(mensajes.size(), c.avisos);
         if (c.avisos > 0) {
-            EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradas, 1).arg(1));
+            EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1));
         }
         // The next round's viewer starts once this one has ended.
         const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -189,6 +214,90 @@ TEST_F(Traspaso, BorraLaGemelaMarcadaYNoLaOtra) {
         ::flock(fd, LOCK_UN);
         ::close(fd);
     }
+}
+
+TEST_F(Traspaso, BorraLaGemelaIdenticaMarcadaPorSuLugar) {
+    // Two bookings of Ana for the same dates, both tables (4 and 11, other amounts): two lines with the
+    // same bytes, the first two reservation lines of the listing. The viewer marks one of them alone,
+    // in the listing's order or after sorting by the name (equal names then follow the text of their
+    // places: the twin of slot 11 comes first); meanwhile another station may change a twin's amount.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    cliente(9, "LUIS");
+    std::vector<RegReserva> libro(11);
+    libro[3] = reserva(240401, 240403, 7);
+    libro[3].Importe = 40;
+    libro[3].HabMesa = 4;
+    libro[10] = reserva(240401, 240403, 7);
+    libro[10].Importe = 75;
+    libro[10].HabMesa = 11;
+    libro[5] = reserva(240405, 240406, 9);
+    struct Caso {
+        const char *marca;
+        int cambiada; // slot the other station changes, 0 for none
+        int liberada; // slot freed, 0 for none
+    } casos[] = {
+        {"marcauna:2:ANA", 0, 11},           {"marcauna:1:ANA", 0, 4},
+        {"marcauna:2:ANA", 11, 0},           {"marcauna:1:ANA", 11, 4},
+        {"marcauna:2:ANA", 4, 11},           {"ordena:25:3;marcauna:1:ANA", 0, 11},
+        {"ordena:25:3;marcauna:1:ANA", 11, 0}, {"ordena:25:3;marcauna:2:ANA", 11, 4},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.marca) + " " + std::to_string(c.cambiada));
+        mensajes.clear();
+        grabaLibro(11, libro);
+        const QString sigue = raiz.host("sigue");
+        QFile::remove(sigue);
+        qputenv("LUNDE_GUION", ("espera:" + sigue + ";" + c.marca + ";boton;fin").toUtf8());
+        QTimer otraEstacion;
+        QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
+            if (!VisorEsperando()) return;
+            otraEstacion.stop();
+            if (c.cambiada > 0) {
+                const RegReserva antes = LeeCasillas()[size_t(c.cambiada - 1)];
+                RegReserva cambiada = antes;
+                cambiada.Importe += 1;
+                EXPECT_EQ(GrabaCasilla(c.cambiada, antes, cambiada), ResultadoGrabacion::Grabada);
+            }
+            raiz.escribe("sigue", "");
+        });
+        otraEstacion.start(1);
+        BorraReservas(w);
+
+        const std::vector<RegReserva> ahora = LeeCasillas();
+        for (int k : {4, 6, 11}) EXPECT_EQ(ahora[size_t(k - 1)].libre(), k == c.liberada) << k;
+        EXPECT_EQ(lee(ArchivoIntercambio("borra")).count("ANA"), 1);
+        if (c.liberada == 0) {
+            // The one line left is told of in the singular.
+            ASSERT_EQ(mensajes.size(), 1u);
+            EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1));
+            EXPECT_TRUE(mensajes[0].texto.startsWith("1 de las reservas marcadas quedó como estaba"));
+        } else {
+            EXPECT_TRUE(mensajes.empty());
+        }
+        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
+}
+
+TEST_F(Traspaso, BorraPorElTextoConUnVisorSinLugares) {
+    // A viewer that hands back borra alone (its places cannot be written: a folder stands in their way):
+    // the marked line is taken by its bytes, the first equal line of the listing.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    std::vector<RegReserva> libro(11);
+    libro[3] = reserva(240401, 240403, 7);
+    libro[10] = reserva(240401, 240403, 7);
+    libro[10].Importe = 75;
+    grabaLibro(11, libro);
+    qputenv("LUNDE_GUION", "sinlugares;marcauna:2:ANA;boton;fin");
+    BorraReservas(w);
+    const std::vector<RegReserva> ahora = LeeCasillas();
+    EXPECT_TRUE(ahora[3].libre());
+    EXPECT_FALSE(ahora[10].libre());
+    EXPECT_TRUE(mensajes.empty());
 }
 
 TEST_F(Traspaso, ListadoSeMuestraConElVisorReal) {
@@ -225,7 +334,7 @@ TEST_F(Traspaso, VisorQueNoArrancaNoEspera) {
         return 0;
     });
     EXPECT_EQ(EligeRenglon(), "nada");
-    EXPECT_TRUE(EligeBorrados().isEmpty());
+    EXPECT_TRUE(EligeBorrados().lineas.isEmpty());
     EXPECT_EQ(rojos.size(), 2u);
     EXPECT_FALSE(MuestraListado(EstadoVisor::Normal, {}));
 }

@@ -291,8 +291,12 @@ TEST_F(LundePrueba, BorrarEscribeLasMarcadasUnaVez) {
     marca(w, {3, 1});
     w.Command2->click();
     EXPECT_EQ(respuesta("borra"), " r1\r\n r3\r\n");
+    EXPECT_EQ(respuesta(ArchivoFilasBorra), "2\r\n4\r\n"); // the rows' places in texto, line by line
     ASSERT_EQ(mensajes.size(), 2u);
-    EXPECT_EQ(mensajes[1].first, "Las reservas marcadas " + LeeDiccionario(1309, 1) + "\r\n\r\n" + LeeDiccionario(1310, 1));
+    // The viewer only hands the lines over: what the main window frees is its own to tell.
+    EXPECT_EQ(mensajes[1].first,
+              "Las reservas marcadas " + LeeDiccionario(3280, 1) + "\r\n\r\n" + LeeDiccionario(1310, 1));
+    EXPECT_FALSE(mensajes[1].first.contains(LeeDiccionario(1309, 1)));
     EXPECT_EQ(mensajes[1].second, MensajeAdvertencia);
     EXPECT_FALSE(w.Terminado);
     EXPECT_EQ(w.Modelo->rowCount(), 4);
@@ -302,4 +306,20 @@ TEST_F(LundePrueba, BorrarEscribeLasMarcadasUnaVez) {
     EXPECT_FALSE(w.Command2->isEnabled());
 
     guardaCaptura(&w, "i12_lunde_borrar");
+}
+
+TEST_F(LundePrueba, BorrarTrasOrdenarDaLosLugaresDelListadoCargado) {
+    // Equal lines, sorted by their second character: the marked rows are told by where they stand in
+    // texto, not where the sorted view shows them.
+    texto("titulo\r\nc\r\na\r\nb\r\na\r\n");
+    Lunde &w = abre("Borrar Marcadas,Las reservas marcadas");
+    w.Text2->setSelection(1, 1);
+    w.Command7->click();
+    ASSERT_EQ(w.Modelo->texto(0), " a");
+    ASSERT_EQ(w.Modelo->texto(1), " a");
+    ASSERT_EQ(w.Modelo->texto(3), " c");
+    marca(w, {3, 1});
+    w.Command2->click();
+    EXPECT_EQ(respuesta("borra"), " a\r\n c\r\n");
+    EXPECT_EQ(respuesta(ArchivoFilasBorra), "5\r\n2\r\n");
 }

@@ -1,5 +1,8 @@
 // The viewer program with a scripted operator (LUNDE_GUION), for tests across the two programs.
-// Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "boton" presses the mode
+// Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "marcauna:N:TEXT" marks the Nth
+// line on show (from 1) holding TEXT, "ordena:S:N" selects N characters of the ruler from S (from 0)
+// and presses the sort button, "sinlugares" puts a folder where the delete answer's places go (so that
+// they cannot be written), "boton" presses the mode
 // button, "fin" presses "Fin", "esc" presses Esc, "espera:FILE" waits until the test has made FILE,
 // "edita:ANSWER" tells what the operator does in the edit dialog when it comes ("aprueba",
 // "aprueba:TEXT" with "~" for a line end, "cancela", "cierra" for the close box), "vuelca" writes into
@@ -15,10 +18,12 @@
 #include "viewer/lunde.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -97,6 +102,19 @@ int main(int argc, char **argv) {
                 for (int i = 0; i < lineas.size(); ++i)
                     if (lineas[i].contains(texto))
                         w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+            } else if (paso.startsWith("marcauna:")) {
+                const int n = paso.section(':', 1, 1).toInt();
+                const QString texto = paso.section(':', 2);
+                const QStringList lineas = w.Modelo->lineas();
+                for (int i = 0, vistas = 0; i < lineas.size(); ++i)
+                    if (lineas[i].contains(texto) && ++vistas == n)
+                        w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+            } else if (paso.startsWith("ordena:")) {
+                w.Text2->setSelection(paso.section(':', 1, 1).toInt(), paso.section(':', 2, 2).toInt());
+                w.Command7->click();
+            } else if (paso == "sinlugares") {
+                QFile::remove(ArchivoVisor(ArchivoFilasBorra));
+                QDir().mkdir(ArchivoVisor(ArchivoFilasBorra));
             } else if (paso.startsWith("espera:")) {
                 QElapsedTimer t; // a deadline only against a test that never answers
                 t.start();
