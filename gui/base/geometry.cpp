@@ -27,6 +27,12 @@ QSizeF twips() {
     return QSizeF(px.width() * TwipsPorPixel, px.height() * TwipsPorPixel);
 }
 void fija(QSizeF t) { pantallaFija = t; }
+
+QRect areaTrabajo(const QWidget *ventana) {
+    if (!pantallaFija.isEmpty()) return QRect(0, 0, aPixeles(pantallaFija.width()), aPixeles(pantallaFija.height()));
+    const QScreen *s = ventana && ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 800, 600);
+}
 } // namespace Pantalla
 
 Escala Escala::actual() {
@@ -80,6 +86,58 @@ void centraVentana(QWidget *ventana) {
     ventana->move(aPixeles(n.left()), aPixeles(n.top()));
 }
 
+namespace {
+// The height of a title bar, and about the width of one of its boxes.
+int altoBarraTitulo(const QWidget *ventana) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    f.setBold(true);
+    return std::max(QFontMetrics(f).height() + 8, ventana->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
+
+bool conMarco(const QWidget *ventana) {
+    const Qt::WindowFlags tipo = ventana->windowFlags() & Qt::WindowType_Mask;
+    return (tipo == Qt::Window || tipo == Qt::Dialog) && !(ventana->windowFlags() & Qt::FramelessWindowHint);
+}
+
+QMargins margenesMarco(const QWidget *ventana) {
+    if (!conMarco(ventana)) return {};
+    const QRect f = ventana->frameGeometry(), g = ventana->geometry();
+    if (f != g) return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    constexpr int Borde = 4;
+    return QMargins(Borde, altoBarraTitulo(ventana) + Borde, Borde, Borde);
+}
+} // namespace
+
+QRect marcoVentana(const QWidget *ventana) {
+    const QMargins m = margenesMarco(ventana);
+    // A window is placed by its frame's top-left corner.
+    return QRect(ventana->pos(), ventana->size().grownBy(m));
+}
+
+void mantieneEnPantalla(QWidget *ventana) {
+    if (!ventana->isWindow() ||
+        (ventana->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const Qt::WindowFlags tipo = ventana->windowFlags() & Qt::WindowType_Mask;
+    if (tipo != Qt::Window && tipo != Qt::Dialog) return;
+    // A window that no one placed is placed by Qt (a dialog over its parent, inside the screen) or by the
+    // window manager: moving it here would take that from them.
+    if (!ventana->testAttribute(Qt::WA_Moved)) return;
+    const QRect area = Pantalla::areaTrabajo(ventana);
+    const QRect m = marcoVentana(ventana);
+    int dx = 0, dy = 0;
+    if (m.right() > area.right()) dx = area.right() - m.right();
+    if (m.left() + dx < area.left()) dx = area.left() - m.left();
+    if (m.bottom() > area.bottom()) dy = area.bottom() - m.bottom();
+    if (m.top() + dy < area.top()) dy = area.top() - m.top();
+    if (dx == 0 && dy == 0) return;
+    const QPoint nuevo = ventana->pos() + QPoint(dx, dy);
+    QRectF r = twips(ventana);
+    r.moveTopLeft(QPointF(nuevo) * TwipsPorPixel);
+    ventana->setProperty(PropTwips, r);
+    ventana->move(nuevo);
+}
+
 int anchoParaTitulo(const QWidget *ventana) {
     const QString titulo = ventana->windowTitle().remove(QStringLiteral("[*]"));
     if (titulo.isEmpty()) return 0;
@@ -87,7 +145,7 @@ int anchoParaTitulo(const QWidget *ventana) {
     f.setBold(true);
     const QFontMetrics fm(f);
     // A title-bar box is about as wide as the bar is high.
-    const int caja = std::max(fm.height() + 8, ventana->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int caja = altoBarraTitulo(ventana);
     const Qt::WindowFlags fl = ventana->windowFlags();
     int cajas = 0;
     if (fl & Qt::CustomizeWindowHint) {
@@ -106,7 +164,9 @@ void ajustaAnchoAlTitulo(QWidget *ventana) {
     const Qt::WindowFlags tipo = ventana->windowFlags() & Qt::WindowType_Mask;
     if (tipo != Qt::Window && tipo != Qt::Dialog) return;
     if (ventana->windowFlags() & Qt::FramelessWindowHint) return;
-    const int pantalla = aPixeles(Pantalla::twips().width());
+    // At most as wide as the work area holds with the window's frame.
+    const QMargins m = margenesMarco(ventana);
+    const int pantalla = Pantalla::areaTrabajo(ventana).width() - m.left() - m.right();
     const int quiere = std::min(anchoParaTitulo(ventana), pantalla);
     if (auto *caja = qobject_cast<QMessageBox *>(ventana)) {
         // The box fixes its own size from its layout as it shows: a spacer as wide as the title holds it.
@@ -118,13 +178,16 @@ void ajustaAnchoAlTitulo(QWidget *ventana) {
             g->addItem(espacio, g->rowCount(), 0, 1, g->columnCount());
             caja->setProperty("tarvellEspacioTitulo", QVariant::fromValue<void *>(espacio));
         }
-        const QMargins m = g->contentsMargins();
-        espacio->changeSize(std::max(0, quiere - m.left() - m.right()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        const QMargins mg = g->contentsMargins();
+        espacio->changeSize(std::max(0, quiere - mg.left() - mg.right()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
         g->invalidate();
         return;
     }
     const int antes = ventana->width();
-    if (quiere <= antes) return;
+    if (quiere <= antes) {
+        mantieneEnPantalla(ventana);
+        return;
+    }
     const int extra = quiere - antes;
     // A window laid out by a layout lets the layout place its controls.
     for (QObject *o : ventana->layout() ? QObjectList() : ventana->children()) {
@@ -142,6 +205,8 @@ void ajustaAnchoAlTitulo(QWidget *ventana) {
     ventana->setProperty(PropTwips, r);
     if (fija) ventana->setFixedWidth(quiere);
     else ventana->resize(quiere, ventana->height());
+    // Grown to the right past the screen's edge: moved back inside.
+    mantieneEnPantalla(ventana);
 }
 
 QString familiaFuente(const QString &n) {

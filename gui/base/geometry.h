@@ -1,6 +1,7 @@
 #pragma once
 // Window geometry in twips (15 per pixel), the screen seam, scaling at load and system fonts.
 #include <QFont>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -14,6 +15,9 @@ namespace Pantalla {
 // Screen size in twips; a test may fix it (an empty size restores the real screen).
 QSizeF twips();
 void fija(QSizeF twips);
+// The work area in pixels: the window's screen without the desktop's panels; with a fixed size, the whole
+// of that size from (0, 0).
+QRect areaTrabajo(const QWidget *ventana = nullptr);
 } // namespace Pantalla
 
 // Scale factors of the load step: screen width / 12000 and screen height / 9000, as 4-byte floats.
@@ -43,6 +47,14 @@ int anchoParaTitulo(const QWidget *ventana);
 // layout; any other window keeps its place and its content centred (controls that span the whole window
 // widen with it). Every window of both programs passes here as it shows.
 void ajustaAnchoAlTitulo(QWidget *ventana);
+// The window with its frame, in pixels: as the window system gives it once it has one, else the title
+// bar and borders that the desktop draws (a title bar as high as in anchoParaTitulo, borders of 4 px).
+QRect marcoVentana(const QWidget *ventana);
+// Moves a window whose frame reaches past the work area back inside it (a window larger than the area
+// keeps its left and top edges on it). Maximised, minimised and full-screen windows, and windows that no
+// one placed (Qt or the window manager places them), are left to the window system. Every window of both
+// programs passes here as it shows and as it widens to its title.
+void mantieneEnPantalla(QWidget *ventana);
 
 // Fonts named by the system mapped to installed ones; list texts that line up by column use a
 // fixed-pitch font.

@@ -20,7 +20,8 @@ std::map<std::type_index, Ventana *> &registro() {
 }
 
 // Key preview for every window: keys reach the window before the focused control. It also widens a
-// window that shows, or whose title changes, to its title, and names its controls by their labels.
+// window that shows, or whose title changes, to its title (keeping it on the screen), and names its
+// controls by their labels.
 class FiltroTeclas : public QObject {
     const QEvent *ultimo = nullptr;
     QPointer<QWidget> ultimoReceptor;
@@ -108,7 +109,11 @@ bool Ventana::event(QEvent *e) {
     if (e->type() == QEvent::Show && isWindow()) ponCajasNativas(this);
     if (e->type() == QEvent::WindowActivate) activa();
     else if (e->type() == QEvent::WindowDeactivate) desactiva();
-    return QDialog::event(e);
+    const bool hecho = QDialog::event(e);
+    // A window that its own show step placed (centred, at a place of its own, near an edge) stays on the
+    // screen; still before it maps.
+    if (e->type() == QEvent::Show && isWindow()) mantieneEnPantalla(this);
+    return hecho;
 }
 
 namespace Ventanas {

@@ -111,6 +111,8 @@ void BusqCoin::Imprime() {
             double color = QRandomGenerator::global()->bounded(8) + 1;
             QString renglon = " " + List1->item(i)->text();
             ImprimeRenglon(renglon, tamano, color);
+        } catch (const ErrorImpresora &) {
+            break; // the operator was told; the rest would fail the same way
         } catch (const ErrorSistema &) {
         }
     }
@@ -125,23 +127,25 @@ void BusqCoin::Imprime() {
 void BusqCoin::ImprimeParcial() {
     if (!empiezaImpresion(List1)) return;
     Impresora &p = impresora();
-    bool impreso = false;
-    for (int i = 0; i < List1->count(); ++i) {
+    bool impreso = false, fallo = false;
+    for (int i = 0; i < List1->count() && !fallo; ++i) {
         dejaCorrerVentanas();
         if (!List1->item(i)->isSelected()) continue;
         try {
             p.Print(List1->item(i)->text());
             impreso = true;
+        } catch (const ErrorImpresora &) {
+            fallo = true; // the operator was told
         } catch (const ErrorSistema &) {
         }
     }
-    if (impreso) try {
+    if (impreso || fallo) try {
             terminaImpresion();
         } catch (const ErrorSistema &) {
         }
     List1->show();
     List1->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
-    if (!impreso) CajaMensaje(texto(357), QMessageBox::Warning, ajustes().TituloRozediz);
+    if (!impreso && !fallo) CajaMensaje(texto(357), QMessageBox::Warning, ajustes().TituloRozediz);
 }
 
 void BusqCoin::Continuar() { hide(); }

@@ -336,6 +336,8 @@ void EstadCli::ImprimeLinea(const QString &t) {
         try {
             if (p.CurrentY > 0 && p.CurrentY + p.TextHeight(parte) > p.ScaleHeight()) p.NewPage();
             p.Print(parte);
+        } catch (const ErrorImpresora &) {
+            throw; // no printer, or it refused the job: the operator was told, the print stops
         } catch (const ErrorSistema &) {
         }
     }
@@ -349,6 +351,8 @@ void EstadCli::ImprimeConsumos() {
     }
     try {
         imprime();
+    } catch (const ErrorImpresora &) {
+        terminaImpresion();
     } catch (const ErrorSistema &err) {
         if (err.numero() == ErrDispositivo) AvisoDispositivo(Idioma);
         else

@@ -52,6 +52,7 @@ void SelecCli::carga() {
     const double w = 0.7 * p.width(), h = 0.7 * p.height();
     ponTamanoTwips(this, w, h);
     ponTwips(this, 0.15 * p.width(), 0.15 * p.height(), w, h);
+    move(aPixeles(0.15 * p.width()), aPixeles(0.15 * p.height())); // a window's rectangle gives only its size
     ponTwips(List1, 0.02 * w, 0.03 * h, 0.96 * w, 0.8 * h);
     ponTwips(Panel3D1, 0.02 * w, 0.85 * h, 0.2 * w, 0.06 * h);
     ponTwips(Command1, 0.27 * w, 0.85 * h, 0.2 * w, 0.06 * h);

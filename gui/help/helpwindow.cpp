@@ -517,6 +517,8 @@ void AyuForm::Imprime() {
             // The printer starts a new page by itself when a line no longer fits.
             if (p.CurrentY > 0 && p.CurrentY + p.TextHeight(linea) > p.ScaleHeight()) p.NewPage();
             p.Print(linea);
+        } catch (const ErrorImpresora &) {
+            break; // no printer, or it refused the job: the operator was told
         } catch (const ErrorSistema &) {
         }
     }

@@ -7,10 +7,15 @@
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/recordfile.h"
+#include "shared/dictionary.h"
+#include "shared/nombre_documento.h"
+#include "shared/settings.h"
 #include "viewer/texto_listado.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QPainter>
 #include <QPrintDialog>
@@ -20,17 +25,40 @@
 namespace {
 QFont fuenteDe(const Impresora &p) { return fuenteSistema(p.FontName, p.FontSize, p.FontBold, p.FontItalic); }
 
+std::function<QStringList()> listaInstalada;
+
+// Qt's own warning of a painter that could not begin is the operator's message here, not the terminal's.
+class SilenciaComienzo {
+public:
+    SilenciaComienzo() { anterior_ = qInstallMessageHandler(&filtra); }
+    ~SilenciaComienzo() { qInstallMessageHandler(anterior_); }
+
+private:
+    static void filtra(QtMsgType t, const QMessageLogContext &c, const QString &m) {
+        if (m.startsWith(QLatin1String("QPainter::begin"))) return;
+        if (anterior_) anterior_(t, c, m);
+    }
+    static inline QtMessageHandler anterior_ = nullptr;
+};
+
 class ImpresoraQt : public Impresora {
 public:
     explicit ImpresoraQt(const QString &pdf = {}) : printer_(QPrinter::HighResolution) {
         if (!pdf.isEmpty()) {
             printer_.setOutputFormat(QPrinter::PdfFormat);
             printer_.setOutputFileName(pdf);
-        } else {
-            QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
-            if (!elegida.isEmpty() && QPrinterInfo::availablePrinterNames().contains(elegida))
-                printer_.setPrinterName(elegida);
+            return;
         }
+        const QStringList hay = impresorasInstaladas();
+        if (hay.isEmpty()) {
+            // Nothing to print on but the file the print dialog may give.
+            printer_.setOutputFormat(QPrinter::PdfFormat);
+            printer_.setOutputFileName({});
+            printer_.setOutputFormat(QPrinter::PdfFormat);
+            return;
+        }
+        QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
+        if (!elegida.isEmpty() && hay.contains(elegida)) printer_.setPrinterName(elegida);
     }
     ~ImpresoraQt() override {
         if (painter_.isActive()) painter_.end();
@@ -50,6 +78,28 @@ public:
     }
 
 protected:
+    QString destino() const override {
+        if (printer_.outputFormat() == QPrinter::PdfFormat)
+            return printer_.outputFileName().isEmpty() ? QStringLiteral("PDF")
+                                                       : QDir::toNativeSeparators(printer_.outputFileName());
+        return printer_.printerName();
+    }
+    FalloImpresora abreTrabajo() override {
+        const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat;
+        if (pdf ? printer_.outputFileName().isEmpty() : (!printer_.isValid() || impresorasInstaladas().isEmpty()))
+            return FalloImpresora::SinImpresora;
+        printer_.setDocName(DocName);
+        bool empezo;
+        {
+            SilenciaComienzo silencio;
+            empezo = painter_.begin(&printer_);
+        }
+        if (!empezo || printer_.printerState() == QPrinter::Error) {
+            if (painter_.isActive()) painter_.end();
+            return FalloImpresora::Rechazada;
+        }
+        return FalloImpresora::Ninguno;
+    }
     void dibujaTexto(double x, double y, const QString &t) override {
         QPainter &p = pintor();
         p.setFont(QFont(fuenteDe(*this), &printer_));
@@ -68,6 +118,10 @@ protected:
         if (llena) p.fillRect(r.normalized(), colorDe(color));
         else p.drawRect(r.normalized());
     }
+    void dibujaImagen(const QImage &imagen, double x1, double y1, double x2, double y2) override {
+        QPainter &p = pintor();
+        p.drawImage(QRectF(QPointF(aDev(x1), aDev(y1)), QPointF(aDev(x2), aDev(y2))).normalized(), imagen);
+    }
     // The new page starts with the next output, so a NewPage right before EndDoc leaves no blank sheet.
     void paginaNueva() override {
         pintor();
@@ -77,19 +131,17 @@ protected:
         paginaPendiente_ = false;
         if (painter_.isActive()) painter_.end();
     }
+    bool cierraTrabajo() override { return printer_.printerState() != QPrinter::Error; }
 
 private:
     double res() const { return printer_.resolution(); }
     double aTwips(double dev) const { return dev * 1440.0 / res(); }
     double aDev(double tw) const { return tw * res() / 1440.0; }
+    // The painter of a job that began (abreTrabajo): a page the printer refuses fails the job.
     QPainter &pintor() {
-        if (!painter_.isActive()) {
-            printer_.setDocName(DocName);
-            if (!painter_.begin(&printer_)) throw ErrorSistema(482, DeviceName()); // printer error
-        }
         if (paginaPendiente_) {
             paginaPendiente_ = false;
-            printer_.newPage();
+            if (!printer_.newPage()) falla(FalloImpresora::Rechazada);
         }
         return painter_;
     }
@@ -111,33 +163,86 @@ double Impresora::TextWidth(const QString &t) const {
 
 double Impresora::TextHeight(const QString &) const { return QFontMetricsF(fuenteDe(*this)).lineSpacing() * TwipsPorPixel; }
 
+namespace {
+QString textoImpresion(int n) {
+    const int idioma = ajustes().idiomaNumero();
+    QString t = LeeDiccionario(n, idioma);
+    // The viewer reads the dictionary of its current folder.
+    if (t.isEmpty()) t = LeeDiccionarioEn(QStringLiteral("dicterus.dat"), n, idioma);
+    return t;
+}
+
+void avisaFallo(FalloImpresora f, const QString &destino) {
+    MuestraMensaje(mensajeImpresion(f, destino), MensajeError);
+}
+} // namespace
+
+QString mensajeImpresion(FalloImpresora f, const QString &destino) {
+    if (f == FalloImpresora::SinImpresora) return textoImpresion(3300) + "\r\n\r\n" + textoImpresion(3302);
+    return textoImpresion(3301).replace(QLatin1String("%1"), destino) + "\r\n\r\n" + textoImpresion(3303);
+}
+
+ErrorImpresora::ErrorImpresora(FalloImpresora fallo, const QString &destino)
+    : ErrorSistema(482, destino), fallo_(fallo) {}
+
+void Impresora::falla(FalloImpresora f) {
+    const bool avisado = fallido_;
+    fallido_ = true;
+    fallo_ = f;
+    if (!avisado) avisaFallo(f, destino());
+    throw ErrorImpresora(f, destino());
+}
+
+void Impresora::salida() {
+    if (fallido_) throw ErrorImpresora(fallo_, destino());
+    if (abierto_) return;
+    abierto_ = true;
+    const FalloImpresora f = abreTrabajo();
+    if (f != FalloImpresora::Ninguno) falla(f);
+}
+
+void Impresora::PaintPicture(const QImage &imagen, double x1, double y1, double x2, double y2) {
+    salida();
+    dibujaImagen(imagen, x1, y1, x2, y2);
+}
+
 void Impresora::Print(const QString &t) {
+    salida();
     if (!t.isEmpty()) dibujaTexto(CurrentX, CurrentY, t);
     CurrentX = 0;
     CurrentY += TextHeight(t);
 }
 
 void Impresora::PrintSigue(const QString &t) {
+    salida();
     if (!t.isEmpty()) dibujaTexto(CurrentX, CurrentY, t);
     CurrentX += TextWidth(t);
 }
 
 void Impresora::Line(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) {
+    salida();
     dibujaCaja(x1, y1, x2, y2, color, caja, llena);
     CurrentX = x2;
     CurrentY = y2;
 }
 
 void Impresora::NewPage() {
+    salida();
     paginaNueva();
     CurrentX = 0;
     CurrentY = 0;
 }
 
 void Impresora::EndDoc() {
-    terminaDocumento();
+    const bool abierto = abierto_, fallido = fallido_;
+    abierto_ = fallido_ = false;
+    fallo_ = FalloImpresora::Ninguno;
     CurrentX = 0;
     CurrentY = 0;
+    if (fallido) return; // nothing of it reached the printer
+    terminaDocumento();
+    // A printer that refuses the job only as it ends: the operator is told, the caller goes on.
+    if (abierto && !cierraTrabajo()) avisaFallo(FalloImpresora::Rechazada, destino());
 }
 
 ImpresoraRegistro::ImpresoraRegistro(QString nombre, double ancho, double alto, QStringList fuentes)
@@ -150,14 +255,19 @@ QStringList ImpresoraRegistro::textos() const {
     return t;
 }
 
-void ImpresoraRegistro::empiezaTrabajo() {
-    if (enTrabajo_) return;
-    enTrabajo_ = true;
+FalloImpresora ImpresoraRegistro::abreTrabajo() {
     trabajos << DocName;
+    return fallaAlEmpezar;
+}
+
+void ImpresoraRegistro::dibujaImagen(const QImage &imagen, double x1, double y1, double x2, double y2) {
+    OperacionImpresa o{OperacionImpresa::Imagen};
+    o.x = x1, o.y = y1, o.x2 = x2, o.y2 = y2;
+    o.texto = QStringLiteral("%1x%2").arg(imagen.width()).arg(imagen.height());
+    operaciones.push_back(o);
 }
 
 void ImpresoraRegistro::dibujaTexto(double x, double y, const QString &t) {
-    empiezaTrabajo();
     OperacionImpresa o{OperacionImpresa::Texto};
     o.x = x, o.y = y, o.texto = t, o.fuente = FontName, o.tamano = FontSize, o.negrita = FontBold,
     o.cursiva = FontItalic, o.color = ForeColor;
@@ -165,18 +275,15 @@ void ImpresoraRegistro::dibujaTexto(double x, double y, const QString &t) {
 }
 
 void ImpresoraRegistro::dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) {
-    empiezaTrabajo();
     OperacionImpresa o{caja ? OperacionImpresa::Caja : OperacionImpresa::Linea};
     o.x = x1, o.y = y1, o.x2 = x2, o.y2 = y2, o.color = color, o.llena = llena;
     operaciones.push_back(o);
 }
 
 void ImpresoraRegistro::paginaNueva() {
-    empiezaTrabajo();
     operaciones.push_back({OperacionImpresa::Pagina});
 }
 void ImpresoraRegistro::terminaDocumento() {
-    enTrabajo_ = false;
     operaciones.push_back({OperacionImpresa::Fin});
 }
 
@@ -197,7 +304,16 @@ void terminaImpresion() {
     if (!fabricaImpresora) actual.reset();
 }
 
+QStringList impresorasInstaladas() { return listaInstalada ? listaInstalada() : QPrinterInfo::availablePrinterNames(); }
+
+void fijaImpresorasInstaladas(std::function<QStringList()> lista) {
+    listaInstalada = std::move(lista);
+    if (!fabricaImpresora) actual.reset();
+}
+
 void nombraTrabajo(const QString &titulo) {
+    // A job that failed and was never ended does not hold back the next one.
+    if (actual && actual->trabajoFallido()) terminaImpresion();
     QString t = titulo.simplified().left(200);
     if (t.isEmpty()) t = QGuiApplication::applicationDisplayName();
     impresora().DocName = t;
@@ -211,11 +327,23 @@ bool dialogoImprimir(int &copias) {
     if (dialogoInstalado) return dialogoInstalado(copias);
     auto *qt = dynamic_cast<ImpresoraQt *>(&impresora());
     if (!qt) return true;
-    // The dialog proposes the file of a PDF printer after the job's name.
-    qt->printer().setDocName(qt->DocName);
-    QPrintDialog d(&qt->printer());
-    if (ejecutaModal(&d) != QDialog::Accepted) return false;
-    copias = qt->printer().copyCount();
+    QPrinter &pr = qt->printer();
+    // The dialog names the PDF file after the job: a title such as "... 01/01/27 - 31/01/27" would name
+    // folders that do not exist. It gets a name that can be written; the job keeps its title (set
+    // again as the job begins).
+    const QString archivo = NombreArchivoDocumento(qt->DocName, QGuiApplication::applicationDisplayName());
+    pr.setDocName(archivo);
+    if (pr.outputFormat() == QPrinter::PdfFormat && pr.outputFileName().isEmpty()) {
+        // Where the dialog itself would propose it: the current folder when it lies in the home folder.
+        const QString casa = QDir::homePath(), aqui = QDir::currentPath();
+        const QString carpeta = aqui == casa || aqui.startsWith(casa + '/') ? aqui : casa;
+        pr.setOutputFileName(QDir(carpeta).filePath(archivo + ".pdf"));
+    }
+    QPrintDialog d(&pr);
+    const int r = ejecutaModal(&d);
+    pr.setDocName(qt->DocName);
+    if (r != QDialog::Accepted) return false;
+    copias = pr.copyCount();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The printer as the system drives it: a current position, a font, a text colour, lines and boxes, in
 // twips. The real one prints through QPrinter; tests install a recording one.
 #include "base/colors.h"
+#include "platform/errors.h"
 
 #include <QColor>
 #include <QString>
@@ -9,9 +10,26 @@
 
 #include <functional>
 
+class QImage;
 class QListWidget;
 #include <memory>
 
+// Why a job could not print: no printer to print on, or a printer (or file) that refused the job.
+enum class FalloImpresora { Ninguno, SinImpresora, Rechazada };
+
+// What the operator reads when a job fails ('destino': the printer's name or the file).
+QString mensajeImpresion(FalloImpresora fallo, const QString &destino);
+
+// A printer failure. The operator has been told once (texts 3300-3302) when it is thrown; every later
+// output of the same job throws it again without drawing, until the job ends.
+class ErrorImpresora : public ErrorSistema {
+public:
+    ErrorImpresora(FalloImpresora fallo, const QString &destino);
+    FalloImpresora fallo() const { return fallo_; }
+
+private:
+    FalloImpresora fallo_;
+};
 
 class Impresora {
 public:
@@ -23,8 +41,9 @@ public:
     bool FontItalic = false;
     int ForeColor = 0;
     double CurrentX = 0, CurrentY = 0;
-    // The job's name in the print system (its queue, the file a PDF printer proposes): the document's
-    // title, set before the print dialog and the job's first output (nombraTrabajo).
+    // The job's name in the print system (its queue, a PDF's title): the document's title, set before
+    // the print dialog and the job's first output (nombraTrabajo). The file that the print dialog
+    // proposes is named after it, made a name that can be written (NombreArchivoDocumento).
     QString DocName;
 
     virtual QString DeviceName() const = 0;
@@ -39,20 +58,40 @@ public:
     // The text at the current position; the position stays on the line after it (Print with ";").
     void PrintSigue(const QString &texto);
     virtual void Line(double x1, double y1, double x2, double y2, int color, bool caja, bool llena);
+    // A picture stretched into the box (x1, y1)-(x2, y2).
+    void PaintPicture(const QImage &imagen, double x1, double y1, double x2, double y2);
     virtual void NewPage();
     virtual void EndDoc();
     virtual void KillDoc() {}
+    // The current job failed (the operator was told); its outputs throw until it ends.
+    bool trabajoFallido() const { return fallido_; }
 
 protected:
+    // The job's start, at its first output: Ninguno when the printer takes it.
+    virtual FalloImpresora abreTrabajo() { return FalloImpresora::Ninguno; }
+    // Where the job goes, for the operator: the printer's name or the file.
+    virtual QString destino() const { return DeviceName(); }
+    // Ends the job on paper; false when the printer refused it then.
+    virtual bool cierraTrabajo() { return true; }
+    virtual void dibujaImagen(const QImage &imagen, double x1, double y1, double x2, double y2) = 0;
+    // Tells the operator and fails the job: every output until its end throws.
+    [[noreturn]] void falla(FalloImpresora f);
+
     virtual void dibujaTexto(double x, double y, const QString &texto) = 0;
     virtual void dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) = 0;
     virtual void paginaNueva() = 0;
     virtual void terminaDocumento() = 0;
+
+private:
+    // Before every output: the job starts here, and a failed one throws again.
+    void salida();
+    bool abierto_ = false, fallido_ = false;
+    FalloImpresora fallo_ = FalloImpresora::Ninguno;
 };
 
 // What a recording printer keeps of each operation, for tests and previews.
 struct OperacionImpresa {
-    enum Tipo { Texto, Caja, Linea, Pagina, Fin } tipo;
+    enum Tipo { Texto, Caja, Linea, Pagina, Fin, Imagen } tipo;
     double x = 0, y = 0, x2 = 0, y2 = 0;
     QString texto;
     QString fuente;
@@ -73,16 +112,18 @@ public:
     std::vector<OperacionImpresa> operaciones;
     QStringList textos() const; // every printed text in order
     QStringList trabajos;       // the DocName of each job, taken at its first output
+    // A test's printer that fails: with no printer, or refusing every job at its start.
+    FalloImpresora fallaAlEmpezar = FalloImpresora::Ninguno;
 
 protected:
+    FalloImpresora abreTrabajo() override;
+    void dibujaImagen(const QImage &imagen, double x1, double y1, double x2, double y2) override;
     void dibujaTexto(double x, double y, const QString &texto) override;
     void dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) override;
     void paginaNueva() override;
     void terminaDocumento() override;
 
 private:
-    void empiezaTrabajo();
-    bool enTrabajo_ = false;
     QString nombre_;
     double ancho_, alto_;
     QStringList fuentes_;
@@ -96,13 +137,18 @@ void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica);
 std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf);
 // Ends the current job (EndDoc) and forgets the printer, so the next job starts a new document.
 void terminaImpresion();
+// The printers the print system offers (QPrinterInfo); a test may set the list (empty function: the
+// real one). With none, the system's own jobs have no printer, and the print dialog offers a PDF file.
+QStringList impresorasInstaladas();
+void fijaImpresorasInstaladas(std::function<QStringList()> lista);
 // Names the next job after its document (blanks runs made one, at most 200 characters); an empty title
 // names it after the program.
 void nombraTrabajo(const QString &titulo);
 // Names it after the listing a list shows (its first line with more than blanks).
 void nombraTrabajo(const QListWidget *lista);
 
-// The print dialog where the system shows one: copies and cancel. false when cancelled.
+// The print dialog where the system shows one: copies and cancel. false when cancelled. The file it
+// proposes for a PDF is named after the job, as a name that can be written.
 bool dialogoImprimir(int &copias);
 void fijaDialogoImprimir(std::function<bool(int &)> dialogo);
 

@@ -291,7 +291,11 @@ void Editor::Command3D2_Click() {
         p.NewPage();
         terminaImpresion();
     } catch (...) {
-        // A failure while printing is ignored.
+        // A failure while printing is ignored (a printer failure has told the operator); the job ends.
+        try {
+            terminaImpresion();
+        } catch (...) {
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // Every caption readable: each built window opened offscreen on an 800 x 600 screen (the design screen)
 // and on a 1280 x 1024 one, in each delivered language, and each visible label's, button's and frame's
 // text measured with its own font against its control; every control a person can use named for screen
-// readers, and every window as wide as its title. Hover labels show captions without the access-key "&". Windows are a table of factories: a new window is one line. With TARVELL_CAPTURAS
+// readers, every window as wide as its title and on the screen with its frame. Hover labels show captions without the access-key "&". Windows are a table of factories: a new window is one line. With TARVELL_CAPTURAS
 // naming a folder, the picture of each state checked is saved there to be looked at.
 #include "customers/busqcoin.h"
 #include "customers/datoscliente.h"
@@ -28,6 +28,7 @@
 #include "shared/dictionary.h"
 #include "shared/directory_picker.h"
 #include "shared/file_picker.h"
+#include "shared/printing.h"
 #include "shared/prompt_dialog.h"
 #include "shared/text_editor.h"
 #include "support/capturas.h"
@@ -221,6 +222,18 @@ QStringList revisa(QWidget *ventana, int idioma) {
                            .arg(ventana->windowTitle())
                            .arg(anchoParaTitulo(ventana))
                            .arg(ventana->width()));
+    // The whole window with its frame on the screen's work area (its top-left corner, when it is larger).
+    if (ventana->isWindow() && !ventana->property("maximizadaEnLaPrueba").toBool() &&
+        !(ventana->windowState() & Qt::WindowMaximized)) {
+        const QRect area = Pantalla::areaTrabajo(ventana), m = marcoVentana(ventana);
+        const bool cabe = (m.width() > area.width() ? m.left() == area.left()
+                                                    : m.left() >= area.left() && m.right() <= area.right()) &&
+                          (m.height() > area.height() ? m.top() == area.top()
+                                                      : m.top() >= area.top() && m.bottom() <= area.bottom());
+        if (!cabe)
+            falta(ventana, QString("its frame %1 leaves the work area %2")
+                               .arg(QDebug::toString(m), QDebug::toString(area)));
+    }
     for (QWidget *c : ventana->findChildren<QWidget *>()) {
         if (!c->isVisibleTo(ventana) || c->width() <= 0) continue;
         if (esControl(c) && nombreAccesible(c).isEmpty()) falta(c, "a control without an accessible name");
@@ -385,12 +398,13 @@ public:
     void muestra(QWidget *w) {
         const QSize antes = w->size();
         if (w->windowState() & Qt::WindowMaximized) {
+            w->setProperty("maximizadaEnLaPrueba", true);
             w->setWindowState(Qt::WindowNoState);
             w->setGeometry(QRect(QPoint(0, 0), GetParam().pantalla));
         } else {
             w->show();
             if (w->size() != antes) w->resize(antes);
-            ajustaAnchoAlTitulo(w); // as the program does when the window shows
+            ajustaAnchoAlTitulo(w); // as the program does when the window shows (and keeps it on the screen)
         }
         w->show();
     }
@@ -452,6 +466,17 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
              MuestraAyuda();
          }},
         {"MensUsu", [](Captions &) { MuestraMensaje("La reserva fue grabada.", MensajeAviso, "&Continuar"); }},
+        // A print that failed, on a file of a long name.
+        {"MensUsu-impresora",
+         [](Captions &p) {
+             p.estadoSiguiente = "-impresora";
+             MuestraMensaje(mensajeImpresion(FalloImpresora::Rechazada,
+                                             QString::fromUtf8("/home/operador/Documentos/LISTADO DE RESERVAS del "
+                                                               "período 01-01-27 - 31-01-27.pdf")),
+                            MensajeError);
+             p.estadoSiguiente = "-sin-impresora";
+             MuestraMensaje(mensajeImpresion(FalloImpresora::SinImpresora, {}), MensajeError);
+         }},
         {"Calculadora",
          [](Captions &) {
              OpcionesPregunta o;

@@ -399,6 +399,11 @@ void Calculator::Command3D2_Click() {
             terminaImpresion();
         } catch (const ErrorSistema &) {
         }
+        // No printer, or one that refused the job: the printing told the operator already.
+        if (dynamic_cast<const ErrorImpresora *>(&e)) {
+            List1->show();
+            return;
+        }
         QMessageBox caja(QMessageBox::Warning, windowTitle(),
                          texto(354) + " " + e.descripcion() + "\r\n" + texto(355) + "\r\n\r\n" + texto(250),
                          QMessageBox::Ok, this);

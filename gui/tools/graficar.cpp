@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "shared/boton_renglones.h"
+#include "shared/printing.h"
 #include "tools/grafico.h"
 
 #include <QAreaSeries>
@@ -13,14 +14,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsDropShadowEffect>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPieSeries>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScatterSeries>
@@ -163,23 +163,22 @@ QIcon iconoCalendario() {
     return QIcon(p);
 }
 
+// The chart as it shows, fitted to the page keeping its proportions, through the print dialog and the
+// printer of the system's jobs.
 bool imprimeEnImpresora(GraficoMS *grafico) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setCopyCount(1);
-    QPrintDialog d(&printer, grafico->window());
-    d.setOption(QAbstractPrintDialog::PrintSelection, false);
-    if (ejecutaModal(&d) != QDialog::Accepted) return false;
-    // The chart as it shows, fitted to the page keeping its proportions.
-    const QPixmap imagen = grafico->grab();
-    QPainter p;
-    if (!p.begin(&printer)) return true; // a printer that fails: passed over
-    const QRect pagina = p.viewport();
-    QSize tam = imagen.size();
-    tam.scale(pagina.size(), Qt::KeepAspectRatio);
-    p.setViewport(pagina.x(), pagina.y(), tam.width(), tam.height());
-    p.setWindow(imagen.rect());
-    p.drawPixmap(0, 0, imagen);
-    p.end();
+    int copias = 1;
+    nombraTrabajo(grafico->titulo.trimmed().isEmpty() ? grafico->window()->windowTitle() : grafico->titulo);
+    if (!dialogoImprimir(copias)) return false;
+    const QImage imagen = grafico->grab().toImage();
+    Impresora &p = impresora();
+    QSizeF tam = imagen.size();
+    tam.scale(QSizeF(p.ScaleWidth(), p.ScaleHeight()), Qt::KeepAspectRatio);
+    try {
+        p.PaintPicture(imagen, 0, 0, tam.width(), tam.height());
+    } catch (const ErrorImpresora &) {
+        // No printer, or it refused the job: the operator was told.
+    }
+    terminaImpresion();
     return true;
 }
 } // namespace
@@ -237,6 +236,11 @@ Graficar::Graficar() {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    for (QWidget *w : std::initializer_list<QWidget *>{MSChart1, Command18, Command1, Command2, Command3, Command4,
+                                                       Command7})
+        diseno_.insert(w, twips(w));
+    letraDiseno_ = Command1->font().pointSizeF();
 }
 
 void Graficar::carga() {
@@ -336,27 +340,35 @@ void Graficar::Command2_Click() { hide(); }
 
 void Graficar::resizeEvent(QResizeEvent *e) {
     VentanaDialogo::resizeEvent(e);
-    if (isMinimized() || AnchoPrevio <= 0 || AltoPrevio <= 0) return;
-    const double ancho = e->size().width() * TwipsPorPixel, alto = e->size().height() * TwipsPorPixel;
-    const double rw = ancho / AnchoPrevio, rh = alto / AltoPrevio;
-    if (rw == 1 && rh == 1) return;
-    auto escala = [&](QWidget *w, bool tamano) {
-        const QRectF r = twips(w);
-        ponTwips(w, r.left() * rw, r.top() * rh, tamano ? r.width() * rw : r.width(),
-                 tamano ? r.height() * rh : r.height());
-    };
-    MSChart1->hide();
-    escala(MSChart1, true);
-    if (ModoLeyendas == 0) MSChart1->show();
-    escala(Command18, false);
-    escala(Command1, true);
-    QFont f = Command1->font();
-    f.setPointSizeF(qMax(1.0, f.pointSizeF() * rh));
-    Command1->setFont(f);
-    for (QPushButton *b : {Command2, Command3, Command4, Command7}) {
-        escala(b, true);
-        b->setFont(f);
+    distribuye();
+}
+
+void Graficar::showEvent(QShowEvent *e) {
+    VentanaDialogo::showEvent(e);
+    distribuye();
+}
+
+// Each control from its design place in proportion to the window's size, whatever sizes it had before:
+// a window that maximises while it maps, or resizes twice before it is drawn, ends laid out for the size
+// it has.
+void Graficar::distribuye() {
+    if (isMinimized() || diseno_.isEmpty() || width() <= 0 || height() <= 0) return;
+    const double ancho = width() * TwipsPorPixel, alto = height() * TwipsPorPixel;
+    const double rw = ancho / DisenoAncho, rh = alto / DisenoAlto;
+    for (auto it = diseno_.cbegin(); it != diseno_.cend(); ++it) {
+        QWidget *w = it.key();
+        const QRectF r = it.value();
+        const bool tamano = w != Command18; // the calendar button only moves
+        const QRectF n(r.left() * rw, r.top() * rh, tamano ? r.width() * rw : r.width(),
+                       tamano ? r.height() * rh : r.height());
+        if (twips(w) != n || w->geometry() != QRect(aPixeles(n.left()), aPixeles(n.top()), aPixeles(n.width()),
+                                                      aPixeles(n.height())))
+            ponTwips(w, n);
     }
+    QFont f = Command1->font();
+    f.setPointSizeF(qMax(1.0, letraDiseno_ * rh));
+    for (QPushButton *b : {Command1, Command2, Command3, Command4, Command7})
+        if (b->font() != f) b->setFont(f);
     AnchoPrevio = ancho;
     AltoPrevio = alto;
 }

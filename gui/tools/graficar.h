@@ -5,7 +5,9 @@
 #include "shared/dialog_base.h"
 #include "shared/servicios.h"
 
+#include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -70,7 +72,8 @@ public:
 
     int TipoGrafico = 3;
     int ModoLeyendas = 0;
-    double AnchoPrevio = 0, AltoPrevio = 0; // twips
+    double AnchoPrevio = 0, AltoPrevio = 0; // twips: the size it was last laid out for
+    static constexpr double DisenoAncho = 9840, DisenoAlto = 7335; // the design size, twips
 
     // Prints the chart on a printer the operator chooses; false when the operator cancelled. Tests
     // install their own.
@@ -88,10 +91,16 @@ public:
     void Command18_Click();  // the day picker
     void Command2_Click();   // close
 
+    // Lays the chart and the buttons out for the window's size (every resize and show).
+    void distribuye();
+
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
+    QHash<QWidget *, QRectF> diseno_; // design places, twips
+    double letraDiseno_ = 0;
     void cierraPanel();
     void teclasPrimero(bool si) { tecladoPrevio_ = si; }
     bool tecladoPrevio_ = true;

@@ -509,7 +509,9 @@ void Lunde::Form_Resize() {
     alineaRegla();
     Label1->setFont(fuenteSistema("MS Sans Serif", 9, true));
     ponFondo(Label1, palette().color(QPalette::Button));
-    fondo.hide();
+    // The backdrop stays until this window has drawn its new layout: without it the screen would show the
+    // window's unpainted (black) area meanwhile.
+    fondo.retiraTrasPintar(this);
 }
 
 // The ruler stands at 0.14 of the window's height, but never under the second row of buttons: in a

@@ -233,6 +233,103 @@ TEST(TituloEntero, CadaVentanaTanAnchaComoSuTitulo) {
     Pantalla::fija({});
 }
 
+// Every window stays on the screen: one widened to its title past the right edge, one that its own show
+// step places near an edge, one placed above or left of the screen are moved back inside the work area
+// with their frames; a window larger than the area keeps its top-left corner on it; a maximised one is
+// the window system's. On the design screen and on a larger one.
+namespace {
+class VentanaQueSeUbica : public Ventana {
+public:
+    QPoint lugar;
+    void showEvent(QShowEvent *e) override {
+        move(lugar);
+        Ventana::showEvent(e);
+    }
+};
+} // namespace
+
+TEST(EnPantalla, CadaVentanaDentroDelAreaDeTrabajo) {
+    VentanaPrueba base; // the first window sets up the program's windows
+    for (const QSize pantalla : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(QDebug::toString(pantalla).toStdString());
+        PantallaFija fija(QSizeF(pantalla) * TwipsPorPixel);
+        const QRect area = Pantalla::areaTrabajo();
+        EXPECT_EQ(area, QRect(QPoint(0, 0), pantalla));
+        const auto dentro = [&](QWidget *v) {
+            const QRect m = marcoVentana(v);
+            EXPECT_GT(m.height(), v->height()); // with its title bar
+            if (m.width() <= area.width()) {
+                EXPECT_TRUE(area.contains(m)) << QDebug::toString(m).toStdString();
+            } else {
+                EXPECT_EQ(m.topLeft(), area.topLeft());
+            }
+        };
+        const struct {
+            const char *caso;
+            QString titulo;
+            QPoint lugar;
+            QSize tamano;
+        } casos[] = {
+            {"widened past the right edge", "Calculadora de Escritorio del Sistema de Reservas", {pantalla.width() - 260, 40}, {240, 300}},
+            {"near the bottom right corner", "Abrir", {pantalla.width() - 100, pantalla.height() - 50}, {300, 200}},
+            {"above and left of the screen", "Abrir", {-50, -30}, {300, 200}},
+            {"larger than the screen", "Abrir", {30, 30}, pantalla + QSize(40, 40)},
+        };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.caso);
+            Ventana v;
+            v.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+            v.setWindowTitle(c.titulo);
+            v.resize(c.tamano);
+            v.move(c.lugar);
+            v.show();
+            QApplication::processEvents();
+            EXPECT_GE(v.width(), std::min(anchoParaTitulo(&v), area.width() - 8));
+            dentro(&v);
+            // Only as far as needed: a window that fits keeps its place on the axis that was in.
+            if (c.lugar.y() >= 0 && c.lugar.y() + marcoVentana(&v).height() <= area.height()) {
+                EXPECT_EQ(v.y(), c.lugar.y());
+            }
+            EXPECT_EQ(twips(&v).topLeft(), QPointF(v.pos()) * TwipsPorPixel);
+            v.hide();
+        }
+        {
+            // A longer title while it shows at the right edge.
+            Ventana v;
+            v.setWindowTitle("Abrir");
+            v.resize(200, 150);
+            v.move(pantalla.width() - 210, 100);
+            v.show();
+            QApplication::processEvents();
+            dentro(&v);
+            v.setWindowTitle("Grabar y Recibir Archivos de Informacion del Sistema");
+            QApplication::processEvents();
+            EXPECT_GE(v.width(), anchoParaTitulo(&v));
+            dentro(&v);
+            v.hide();
+        }
+        {
+            VentanaQueSeUbica v;
+            v.setWindowTitle("Abrir");
+            v.resize(300, 200);
+            v.lugar = QPoint(pantalla.width() - 50, pantalla.height() - 20);
+            v.show();
+            QApplication::processEvents();
+            dentro(&v);
+            v.hide();
+        }
+        {
+            Ventana v;
+            v.setWindowTitle("Abrir");
+            v.setGeometry(QRect(QPoint(0, 0), pantalla));
+            v.setWindowState(Qt::WindowMaximized);
+            const QPoint antes = v.pos();
+            mantieneEnPantalla(&v);
+            EXPECT_EQ(v.pos(), antes);
+        }
+    }
+}
+
 // A window names its nameless boxes as it shows, by the label that stands for each on the screen: not
 // by a framed value label, nor by a label that already names the box on its own right.
 TEST(Ventana, NombraCadaCajaPorSuRotulo) {

@@ -438,6 +438,41 @@ TEST_F(PruebaGrafico, CambioDeTamanoYCalendario) {
     MuestraGrafico(filas);
 }
 
+// The chart and its buttons are laid out for the window's size at every opening and after every change
+// of size, however the changes come (while hidden, twice before a paint, maximised as it maps).
+TEST_F(PruebaGrafico, SeDistribuyeEnCadaAperturaYCambio) {
+    const auto distribuida = [](Graficar &g, const char *paso) {
+        SCOPED_TRACE(paso);
+        const double rw = g.width() * TwipsPorPixel / Graficar::DisenoAncho;
+        const double rh = g.height() * TwipsPorPixel / Graficar::DisenoAlto;
+        const QRect grafico(aPixeles(120 * rw), aPixeles(120 * rh), aPixeles(9615 * rw), aPixeles(6495 * rh));
+        EXPECT_EQ(g.MSChart1->geometry(), grafico);
+        EXPECT_EQ(g.Command2->geometry(),
+                  QRect(aPixeles(8115 * rw), aPixeles(6750 * rh), aPixeles(1455 * rw), aPixeles(450 * rh)));
+        EXPECT_EQ(g.Command18->size(), QSize(aPixeles(450), aPixeles(450)));
+        EXPECT_EQ(g.Command18->pos(), QPoint(aPixeles(2400 * rw), aPixeles(6720 * rh)));
+        // The last button ends inside the window.
+        EXPECT_LE(g.Command2->geometry().right(), g.width());
+        EXPECT_LE(g.Command2->geometry().bottom(), g.height());
+    };
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        alMostrarse([&](QWidget *w) {
+            auto &g = *qobject_cast<Graficar *>(w);
+            QApplication::processEvents();
+            distribuida(g, "opened maximised");
+            g.setWindowState(Qt::WindowNoState);
+            g.resize(900, 700);
+            g.resize(700, 520); // two sizes before anything is painted
+            QApplication::processEvents();
+            distribuida(g, "resized twice");
+            g.Command2->click();
+        });
+        if (vez == 1) ventana<Graficar>().resize(300, 200); // a size set while it is hidden
+        MuestraGrafico(filas);
+    }
+}
+
 TEST_F(PruebaGrafico, Capturas) {
     if (capturas().isEmpty()) GTEST_SKIP() << "TARVELL_CAPTURAS names no folder";
     QDir().mkpath(capturas());

@@ -16,6 +16,8 @@
 #include "visor_prueba.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -231,15 +233,28 @@ TEST_F(Edicion, BuscandoSeMuestraCentradoYNegro) {
     EXPECT_NEAR(v.y(), (600 - v.height()) / 2.0, 1);
 }
 
-// Form2 covers the screen in the inactive title bar's colour during each layout step only.
+// Form2 covers the screen in the inactive title bar's colour during each layout step, and stays until the
+// main window has painted its new layout (the screen never shows the window unpainted).
 TEST_F(Edicion, Form2SoloDuranteLaDistribucion) {
     texto("uno\r\n");
     Lunde &w = abre({});
+    const auto esperaQueSeVaya = [] {
+        QDeadlineTimer limite(10000);
+        while (ventana<Form2>().isVisible() && !limite.hasExpired()) {
+            QApplication::processEvents();
+            QThread::msleep(2);
+        }
+    };
+    esperaQueSeVaya(); // the backdrop of the first layout
+    ASSERT_TRUE(ventana<Form2>().isHidden());
     struct Visto : QObject {
         QStringList pasos;
         QRect geometria;
         QColor color;
         bool eventFilter(QObject *o, QEvent *e) override {
+            if (o->objectName() == "Lunde" && e->type() == QEvent::Paint && !pasos.isEmpty() &&
+                pasos.last() != "pinta")
+                pasos << "pinta";
             if (o->objectName() != "Form2") return false;
             auto *f = static_cast<QWidget *>(o);
             if (e->type() == QEvent::Show) {
@@ -255,14 +270,37 @@ TEST_F(Edicion, Form2SoloDuranteLaDistribucion) {
     qApp->installEventFilter(&visto);
     w.resize(700, 500);
     w.Form_Resize();
+    EXPECT_TRUE(ventana<Form2>().isVisible()); // the new layout is not painted yet
+    esperaQueSeVaya();
     qApp->removeEventFilter(&visto);
-    ASSERT_GE(visto.pasos.size(), 2);
-    EXPECT_EQ(visto.pasos.first(), "muestra maximizada");
-    EXPECT_EQ(visto.pasos.last(), "oculta");
+    // (the window paints again once the backdrop is gone)
+    EXPECT_EQ(visto.pasos.mid(0, 3), QStringList({"muestra maximizada", "pinta", "oculta"}));
     EXPECT_TRUE(ventana<Form2>().isHidden());
     EXPECT_EQ(fondo(&ventana<Form2>()), fondo(w.Label5));
     EXPECT_EQ(visto.geometria, w.screen()->availableGeometry());
     EXPECT_EQ(visto.color, fondo(w.Label5));
+}
+
+// A window that is never painted (hidden meanwhile) does not keep the backdrop: it goes at once, or after
+// its bound.
+TEST_F(Edicion, Form2NoEsperaAUnaVentanaOculta) {
+    texto("uno\r\n");
+    Lunde &w = abre({});
+    Form2 &f = ventana<Form2>();
+    f.cubre(Qt::gray, &w);
+    w.hide();
+    f.retiraTrasPintar(&w);
+    EXPECT_TRUE(f.isHidden());
+    w.show();
+    f.cubre(Qt::gray, &w);
+    f.retiraTrasPintar(&w, 50);
+    w.hide(); // hidden before it paints: the bound ends the wait
+    QDeadlineTimer limite(10000);
+    while (f.isVisible() && !limite.hasExpired()) {
+        QApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(f.isHidden());
 }
 
 // The windows whose title bar carries no minimise, maximise or close box: the window manager is told

@@ -34,6 +34,8 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QXmlStreamReader>
 
@@ -669,6 +671,57 @@ TEST_F(ImprimeVentana, APdfDesdeLaVentana) {
     EXPECT_TRUE(b.startsWith("%PDF"));
     EXPECT_GT(b.size(), 1000);
     EXPECT_TRUE(w.marcadas().isEmpty());
+}
+
+// The period listing printed to a PDF file through the print dialog, with no printer installed: the
+// dialog proposes a file named after the job that can be written (the dates' "/" would name folders),
+// the file is written where the operator puts it, and the PDF keeps the job's own title.
+TEST_F(Herramientas, PeriodoAPdfPorElDialogo) {
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+    const QString titulo = QString::fromUtf8("LISTADO DE RESERVAS del período 01/01/27 - 31/01/27");
+    const QString archivo = QString::fromUtf8("LISTADO DE RESERVAS del período 01-01-27 - 31-01-27.pdf");
+    fijaImpresorasInstaladas([] { return QStringList(); });
+    fijaImpresora({});
+    QTemporaryDir d;
+    QString propuesto;
+    int dialogos = 0;
+    responde = [&](QDialog *dlg) {
+        auto *pd = qobject_cast<QPrintDialog *>(dlg);
+        if (!pd) return -1;
+        ++dialogos;
+        pd->show(); // as its own loop shows it: the dialog fills its lists as it shows
+        QApplication::processEvents();
+        auto *nombre = pd->findChild<QLineEdit *>("filename");
+        auto *impresoras = pd->findChild<QComboBox *>("printers");
+        if (!nombre || !impresoras) {
+            ADD_FAILURE() << "the print dialog has no file name box";
+            return int(QDialog::Rejected);
+        }
+        propuesto = nombre->text();
+        // The operator keeps the proposed name and puts the file in a folder of the test.
+        impresoras->setCurrentIndex(impresoras->count() - 1); // the PDF file
+        nombre->setText(d.filePath(QFileInfo(propuesto).fileName()));
+        pd->accept();
+        return pd->result();
+    };
+    texto({titulo, " " + QString(60, '-'), " 05/01/27  08/01/27  ACOSTA 25    Hotel        |2"});
+    Lunde &w = abre();
+    w.Command3D3->click();
+    fijaImpresorasInstaladas({});
+    ASSERT_EQ(dialogos, 1);
+    EXPECT_EQ(QFileInfo(propuesto).fileName(), archivo);
+    EXPECT_TRUE(mensajes.empty()) << mensajes.front().first.toStdString();
+    const QString pdf = d.filePath(archivo);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess p;
+    p.start(pdfinfo, {pdf});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    QString tituloPdf;
+    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (l.startsWith("Title:")) tituloPdf = l.mid(6).trimmed();
+    EXPECT_EQ(tituloPdf, titulo);
+    EXPECT_EQ(w.ListadoImpreso, "1");
 }
 
 // --- Saving ---
