@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 
 int LeeTipoGrafico() {
     ArchivoRegistros f(ArchivoTipoGrafico, 4);
@@ -29,4 +31,120 @@ RangoValores RangoDeValores(const QList<double> &valores) {
     if (mayor == menor) return {menor, menor + 1}; // every value 0, or none
     const double margen = (mayor - menor) / 10;
     return {menor < 0 ? menor - margen : menor, mayor > 0 ? mayor + margen : mayor};
+}
+
+QString CortaTexto(const QString &texto, const MideTextoGrafico &mide, double ancho) {
+    if (mide(texto) <= ancho) return texto;
+    const QString puntos = QStringLiteral("…");
+    // The longest start that fits with the dots: widths grow with the length.
+    qsizetype cabe = -1, desde = 0, hasta = texto.size() - 1;
+    while (desde <= hasta) {
+        const qsizetype medio = (desde + hasta) / 2;
+        if (mide(texto.left(medio).trimmed() + puntos) <= ancho) cabe = medio, desde = medio + 1;
+        else hasta = medio - 1;
+    }
+    if (cabe < 0) return {};
+    return texto.left(cabe).trimmed() + puntos;
+}
+
+namespace {
+// The label in two lines split at the blank that makes the wider line the narrowest; none without a blank.
+std::optional<std::pair<QString, double>> enDosLineas(const QString &t, const MideTextoGrafico &mide) {
+    std::optional<std::pair<QString, double>> mejor;
+    for (qsizetype i = t.indexOf(' '); i > 0; i = t.indexOf(' ', i + 1)) {
+        const double ancho = std::max(mide(t.left(i)), mide(t.mid(i + 1)));
+        if (!mejor || ancho < mejor->second) mejor = {{t.left(i) + '\n' + t.mid(i + 1), ancho}};
+    }
+    return mejor;
+}
+} // namespace
+
+EtiquetasDeFilas DisponeEtiquetas(const QStringList &etiquetas, const MideTextoGrafico &mide, double altoLinea,
+                                  double anchoPlot, double altoMaximo) {
+    const qsizetype n = etiquetas.size();
+    QStringList textos;
+    for (const QString &e : etiquetas) textos << e.simplified();
+    if (n == 0 || anchoPlot <= 0) return {0, 1, textos};
+    QList<double> anchos;
+    for (const QString &t : textos) anchos << (t.isEmpty() ? 0.0 : mide(t));
+    // The room of each label along the axis when it holds 'rangos' ranges.
+    const auto lugar = [&](qsizetype rangos) { return anchoPlot / double(rangos + 1) - ParteEje; };
+    const double mayor = *std::max_element(anchos.begin(), anchos.end());
+
+    // Flat, in one line.
+    if (mayor <= lugar(n) && altoLinea <= altoMaximo) return {0, 1, textos};
+    // Flat, the wide ones in two lines.
+    if (2 * altoLinea <= altoMaximo) {
+        QStringList partidos = textos;
+        bool caben = true;
+        for (qsizetype i = 0; i < n && caben; ++i) {
+            if (anchos[i] <= lugar(n)) continue;
+            const auto dos = enDosLineas(textos[i], mide);
+            caben = dos && dos->second <= lugar(n);
+            if (caben) partidos[i] = dos->first;
+        }
+        if (caben) return {0, 1, partidos};
+    }
+    // Turned 45 degrees: the turned label's box is (width + height) / sqrt 2 on each side.
+    const double diagonal = (mayor + altoLinea) / std::sqrt(2.0);
+    if (diagonal <= lugar(n) && diagonal <= altoMaximo) return {-45, 1, textos};
+    // Turned 90 degrees: one line's height across, cut along to the height allowed; a range of several
+    // rows under each label while a line's height is more than its room.
+    qsizetype paso = 1;
+    while (paso < n && altoLinea > lugar((n + paso - 1) / paso)) paso += 2;
+    EtiquetasDeFilas r{-90, int(paso), {}};
+    for (qsizetype desde = 0; desde < n; desde += paso) {
+        const qsizetype filas = std::min(paso, n - desde);
+        if (filas % 2 == 0 || altoLinea > lugar((n + paso - 1) / paso)) {
+            r.textos << QString();
+            continue;
+        }
+        const qsizetype medio = desde + filas / 2;
+        r.textos << CortaTexto(textos[medio], mide, altoMaximo);
+    }
+    return r;
+}
+
+QList<bool> EtiquetasDeTorta(const QList<double> &valores, const QList<double> &anchos, double altoLinea,
+                             const QRectF &area, double tamano, double brazo) {
+    const qsizetype n = valores.size();
+    QList<bool> visibles(n, false);
+    double total = 0;
+    for (double v : valores) total += std::max(0.0, v);
+    if (total <= 0 || area.isEmpty()) return visibles;
+    const QPointF centro = area.center();
+    const double radio = std::min(area.width(), area.height()) / 2 * tamano;
+    // A point 'largo' away in the direction 'grados', clockwise from twelve o'clock.
+    const auto hacia = [](double grados, double largo) {
+        const double a = grados * std::numbers::pi / 180;
+        return QPointF(std::sin(a) * largo, -std::cos(a) * largo);
+    };
+    QList<QRectF> lugares(n);
+    double inicio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const double arco = 360 * std::max(0.0, valores[i]) / total;
+        double medio = std::fmod(inicio + arco / 2, 360.0);
+        inicio += arco;
+        const QPointF base = centro + hacia(medio, radio + 5);
+        // An arm does not point straight down.
+        if (medio > 170 && medio < 180) medio = 170;
+        else if (medio > 180 && medio < 190) medio = 190;
+        const QPointF punta = base + hacia(medio, radio * brazo);
+        const double ancho = i < anchos.size() ? anchos[i] : 0;
+        lugares[i] = QRectF(medio < 180 ? punta.x() : punta.x() - ancho, punta.y() - altoLinea, ancho, altoLinea);
+    }
+    QList<qsizetype> orden(n);
+    for (qsizetype i = 0; i < n; ++i) orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&](qsizetype a, qsizetype b) { return valores[a] > valores[b]; });
+    QList<QRectF> puestos;
+    for (qsizetype i : orden) {
+        if (valores[i] <= 0 || !area.contains(lugares[i])) continue;
+        // Two pixels clear of every other label.
+        const QRectF holgado = lugares[i].adjusted(-2, -2, 2, 2);
+        if (std::any_of(puestos.begin(), puestos.end(), [&](const QRectF &r) { return r.intersects(holgado); }))
+            continue;
+        puestos << lugares[i];
+        visibles[i] = true;
+    }
+    return visibles;
 }

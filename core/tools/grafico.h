@@ -2,8 +2,12 @@
 // The chart viewer's stored chart type: record 1 of tipograf.dat in the data directory, shared by both
 // programs and every station on the same data.
 #include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
 
 #include <array>
+#include <functional>
 
 inline const char *ArchivoTipoGrafico = "tipograf.dat";
 constexpr int TipoGraficoDefecto = 3; // three-dimensional lines
@@ -27,3 +31,33 @@ struct RangoValores {
     double minimo = 0, maximo = 1;
 };
 RangoValores RangoDeValores(const QList<double> &valores);
+
+// The width of a text as the chart draws it, in pixels, and the height of one of its lines.
+using MideTextoGrafico = std::function<double(const QString &)>;
+
+// How the rows' labels stand under a chart. The chart's axis shares its width among one label more than
+// it holds, less a padding on either side (ParteEje), and cuts a label that does not fit its share, so
+// each label gets the room it needs: flat; flat in two lines; turned 45 degrees; turned 90 degrees (cut
+// with "…" only when longer than 'altoMaximo'); or, when even turned they do not fit side by side, the
+// axis holds a range of 'paso' rows (an odd number) under each label, the label of the range's middle row.
+struct EtiquetasDeFilas {
+    int angulo = 0; // 0, -45 or -90 degrees
+    int paso = 1;   // rows per range of the axis
+    // The text of each range, in order: the label without its surrounding and repeated blanks, its two
+    // lines split by '\n', or "" (a last range of an even number of rows has no middle row).
+    QStringList textos;
+    bool operator==(const EtiquetasDeFilas &) const = default;
+};
+constexpr double ParteEje = 8; // both paddings of a label on the axis, in pixels
+EtiquetasDeFilas DisponeEtiquetas(const QStringList &etiquetas, const MideTextoGrafico &mide, double altoLinea,
+                                  double anchoPlot, double altoMaximo);
+// 'texto' cut at the end with "…" to at most 'ancho' ("" when not even "…" fits).
+QString CortaTexto(const QString &texto, const MideTextoGrafico &mide, double ancho);
+
+// Which slices of a pie show their label outside it, at the end of a short arm, as the chart draws them:
+// the pie centred in 'area', its radius 'tamano' times half the area's shorter side, the arm starting
+// 5 pixels off the rim, 'brazo' times the radius long, the label beside its end, on the side the arm
+// points to. The largest slices first, a label is drawn when it stays in the area and clear of those
+// already drawn; the others are left to the legend. 'anchos' are the labels' widths, in slice order.
+QList<bool> EtiquetasDeTorta(const QList<double> &valores, const QList<double> &anchos, double altoLinea,
+                             const QRectF &area, double tamano = 0.7, double brazo = 0.15);

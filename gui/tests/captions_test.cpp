@@ -19,6 +19,7 @@
 #include "platform/codec.h"
 #include "tools/calculator.h"
 #include "tools/graficar.h"
+#include "tools/grafico.h"
 #include "viewer/listing.h"
 #include "viewer/buscando.h"
 #include "viewer/lunde.h"
@@ -408,6 +409,48 @@ public:
         }
         w->show();
     }
+    // Pictures of the chart in each type, of one row, of seven (the consumption chart: a title and no
+    // legend), of 31 (the viewer's chart) and of values below zero.
+    void graficosDeMuestra(Graficar *g) {
+        const bool es = GetParam().idioma == 1;
+        const QStringList articulos =
+            es ? QStringList{"AGUA MINERAL", "VINO TINTO", "SUITE PRESIDENC", "CAFE", "FLAN CASERO", "MEDIALUNAS", "CERVEZA"}
+               : QStringList{"MINERAL WATER", "RED WINE", "PRESIDENT SUITE", "COFFEE", "HOME FLAN", "CROISSANTS", "BEER"};
+        QList<FilaGrafico> siete, treintaYUna, negativos;
+        for (int i = 0; i < articulos.size(); ++i) siete.push_back({articulos[i], 300.0 / (i + 1)});
+        for (int i = 0; i < 31; ++i)
+            treintaYUna.push_back({QString(es ? "producto %1" : "product %1").arg(i + 1, 2, 10, QChar('0')),
+                                   double((i * 37) % 23 + (i == 4 ? 60 : 1))});
+        const double valores[] = {120, -30, 45, -80, 60, 0, -10, 90};
+        for (int i = 0; i < 8; ++i) negativos.push_back({QLocale(es ? "es" : "en").monthName(i + 1), valores[i]});
+        const struct {
+            const char *nombre;
+            QList<FilaGrafico> filas;
+            QString titulo;
+            bool leyenda;
+        } casos[] = {
+            {"1", {{es ? "Total" : "Total", 150}}, {}, true},
+            {"7", siete, es ? "Consumos de FERNANDEZ" : "FERNANDEZ's consumption", false},
+            {"31", treintaYUna, {}, true},
+            {"negativos", negativos, {}, true},
+        };
+        for (const auto &k : casos) {
+            g->MSChart1->datos = k.filas;
+            g->MSChart1->titulo = k.titulo;
+            g->MSChart1->leyenda = k.leyenda;
+            for (int posicion = 1; posicion <= CantTiposGrafico; ++posicion) {
+                g->MSChart1->tipo = TiposGrafico[posicion];
+                g->MSChart1->redibuja();
+                QApplication::processEvents();
+                guardaCaptura(g, QString("%1-%2x%3-Graficar-filas%4-tipo%5")
+                                     .arg(es ? "es" : "en")
+                                     .arg(GetParam().pantalla.width())
+                                     .arg(GetParam().pantalla.height())
+                                     .arg(k.nombre)
+                                     .arg(posicion, 2, 10, QChar('0')));
+            }
+        }
+    }
     void anotaMostrada(QWidget *w, const QString &estado = {}) {
         muestra(w);
         if (auto *v = qobject_cast<Ventana *>(w)) v->activa();
@@ -535,6 +578,7 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
                  QApplication::processEvents();
                  p.anota(g, "-leyendas");
                  g->Command6_Click();
+                 if (!qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) p.graficosDeMuestra(g);
              };
              // Labels that repeat and an empty one: each under its own value.
              MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}, {"", 80}, {"Enero", 95}, {"Marzo", std::nullopt}},

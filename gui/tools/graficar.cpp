@@ -21,6 +21,8 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPieSeries>
+#include <QPieSlice>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScatterSeries>
@@ -29,19 +31,25 @@
 
 #include <cmath>
 
-QCategoryAxis *EjeFilas(const QList<FilaGrafico> &filas) {
-    auto *x = new QCategoryAxis;
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-    x->setStartValue(-0.5);
-    // Axis labels are rich text: the label escaped, then the row number in a comment.
-    for (int i = 0; i < filas.size(); ++i)
-        x->append(filas[i].etiqueta.toHtmlEscaped() + "<!--" + QString::number(i) + "-->", i + 0.5);
-    x->setRange(-0.5, std::max<qsizetype>(filas.size(), 1) - 0.5);
-    return x;
+void LlenaEjeFilas(QCategoryAxis *eje, const EtiquetasDeFilas &etiquetas, qsizetype filas) {
+    for (const QString &k : eje->categoriesLabels()) eje->remove(k);
+    eje->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    eje->setStartValue(-0.5);
+    // Axis labels are rich text: each line escaped, then the range's number in a comment.
+    const int paso = std::max(1, etiquetas.paso);
+    for (qsizetype j = 0; j < etiquetas.textos.size(); ++j) {
+        QStringList lineas = etiquetas.textos[j].split('\n');
+        for (QString &l : lineas) l = l.toHtmlEscaped();
+        eje->append(lineas.join("<br>") + "<!--" + QString::number(j) + "-->",
+                    std::min<qsizetype>((j + 1) * paso, filas) - 0.5);
+    }
+    eje->setRange(-0.5, std::max<qsizetype>(filas, 1) - 0.5);
+    eje->setLabelsAngle(etiquetas.angulo);
 }
 
 QString EtiquetaDeEje(const QString &categoria) {
     QString t = categoria.left(categoria.lastIndexOf("<!--"));
+    t.replace("<br>", "\n");
     t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
     return t;
 }
@@ -66,17 +74,24 @@ GraficoMS::GraficoMS(QWidget *padre) : QWidget(padre) {
 void GraficoMS::redibuja() {
     auto *g = new QChart;
     g->setTitle(titulo);
-    g->legend()->setVisible(leyenda);
     g->setAnimationOptions(QChart::NoAnimation);
     const bool tresD = tipo <= 7 && tipo % 2 == 0; // the even codes below 8 are the three-dimensional ones
     g->setDropShadowEnabled(tresD);
+    // A series of the other types has no name: its legend would be a lone colour square.
+    g->legend()->setVisible(false);
+    ejeFilas_ = nullptr;
 
     const auto ejesFilas = [&](QAbstractSeries *s) {
-        QCategoryAxis *x = EjeFilas(datos);
+        ejeFilas_ = new QCategoryAxis;
+        QStringList etiquetas;
+        for (const FilaGrafico &f : datos) etiquetas << f.etiqueta;
+        // Until the plot has a width, each row its label, flat.
+        dispuestas_ = DisponeEtiquetas(etiquetas, {}, 0, 0, 0);
+        LlenaEjeFilas(ejeFilas_, dispuestas_, datos.size());
         auto *y = new QValueAxis;
-        g->addAxis(x, Qt::AlignBottom);
+        g->addAxis(ejeFilas_, Qt::AlignBottom);
         g->addAxis(y, Qt::AlignLeft);
-        s->attachAxis(x);
+        s->attachAxis(ejeFilas_);
         s->attachAxis(y);
         QList<double> valores;
         for (const FilaGrafico &f : datos)
@@ -98,21 +113,35 @@ void GraficoMS::redibuja() {
     } else if (tipo >= 2 && tipo <= 7) {
         auto *linea = new QLineSeries;
         linea->setPen(trazo);
-        const bool escalones = tipo == 6 || tipo == 7;
+        const bool escalones = tipo == 6 || tipo == 7, areas = tipo == 4 || tipo == 5;
+        qsizetype conValor = 0;
+        for (const FilaGrafico &f : datos) conValor += f.valor.has_value();
         for (int i = 0; i < datos.size(); ++i) {
             if (!datos[i].valor) continue;
-            if (escalones) {
+            // A step, and the area of a lone value, span the row's range.
+            if (escalones || (areas && conValor == 1)) {
                 linea->append(i - 0.5, *datos[i].valor);
                 linea->append(i + 0.5, *datos[i].valor);
             } else linea->append(i, *datos[i].valor);
         }
-        if (tipo == 4 || tipo == 5) {
-            auto *area = new QAreaSeries(linea);
+        if (areas) {
+            // Filled down to 0, not to the bottom of the axis.
+            auto *cero = new QLineSeries;
+            for (const QPointF &p : linea->points()) cero->append(p.x(), 0);
+            auto *area = new QAreaSeries(linea, cero);
             area->setPen(trazo);
             area->setBrush(QColor(96, 128, 255));
             g->addSeries(area);
             ejesFilas(area);
         } else {
+            // A lone value has no line to draw: its point shows, with its value.
+            if (linea->count() == 1 && !escalones) {
+                linea->setPointsVisible(true);
+                linea->setMarkerSize(tresD ? 12 : 9);
+                linea->setPointLabelsVisible(true);
+                linea->setPointLabelsFormat("@yPoint");
+                linea->setPointLabelsClipping(false);
+            }
             g->addSeries(linea);
             ejesFilas(linea);
         }
@@ -126,15 +155,57 @@ void GraficoMS::redibuja() {
         auto *torta = new QPieSeries;
         for (const FilaGrafico &f : datos)
             if (f.valor && *f.valor > 0) torta->append(f.etiqueta, *f.valor);
-        torta->setLabelsVisible(true);
+        // Labels outside, each beside its slice; a slice too small for one is named by the legend.
+        for (QPieSlice *p : torta->slices()) p->setLabelPosition(QPieSlice::LabelOutside);
+        torta->setLabelsVisible(false);
         g->addSeries(torta);
+        g->legend()->setVisible(leyenda && torta->count() > 0);
+        g->legend()->setAlignment(Qt::AlignRight);
+        g->legend()->setShowToolTips(true);
     }
     QChart *viejo = grafico_;
     grafico_ = g;
     vista_->setChart(g);
     delete viejo;
+    connect(g, &QChart::plotAreaChanged, this, [this, g] {
+        if (g == grafico_) ajustaEtiquetas();
+    });
+    ajustaEtiquetas();
     pie_->setText(pie);
     pie_->setVisible(!pie.isEmpty());
+}
+
+void GraficoMS::ajustaEtiquetas() {
+    const QRectF plot = grafico_->plotArea();
+    if (plot.width() <= 0 || plot.height() <= 0) return;
+    if (ejeFilas_) {
+        // Widths as the chart measures a label: with a pixel of margin either side, rounded up.
+        const QFontMetricsF fm(ejeFilas_->labelsFont());
+        const auto mide = [&fm](const QString &t) { return std::ceil(fm.horizontalAdvance(t)) + 2; };
+        QStringList etiquetas;
+        for (const FilaGrafico &f : datos) etiquetas << f.etiqueta;
+        const EtiquetasDeFilas e =
+            DisponeEtiquetas(etiquetas, mide, std::ceil(fm.height()) + 2, plot.width(), grafico_->size().height() / 4);
+        if (e == dispuestas_) return;
+        dispuestas_ = e;
+        LlenaEjeFilas(ejeFilas_, e, datos.size());
+        return;
+    }
+    for (QAbstractSeries *s : grafico_->series()) {
+        auto *torta = qobject_cast<QPieSeries *>(s);
+        if (!torta) continue;
+        QList<double> valores, anchos;
+        double alto = 0;
+        for (const QPieSlice *p : torta->slices()) {
+            const QFontMetricsF fm(p->labelFont());
+            valores << p->value();
+            anchos << std::ceil(fm.horizontalAdvance(p->label())) + 2;
+            alto = std::max(alto, std::ceil(fm.height()) + 2);
+        }
+        const QList<bool> visibles = EtiquetasDeTorta(valores, anchos, alto, plot, torta->pieSize(),
+                                                      torta->slices().value(0) ? torta->slices()[0]->labelArmLengthFactor() : 0.15);
+        for (qsizetype i = 0; i < visibles.size(); ++i) torta->slices()[i]->setLabelVisible(visibles[i]);
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // print, the day picker and close.
 #include "shared/dialog_base.h"
 #include "shared/servicios.h"
+#include "tools/grafico.h"
 
 #include <QHash>
 #include <QList>
@@ -37,18 +38,25 @@ public:
     void redibuja();
     QChart *grafico() const { return grafico_; }
     QLabel *etiquetaPie() const { return pie_; }
+    // How the rows' labels stand under the chart, for its plot's present width.
+    const EtiquetasDeFilas &etiquetasDispuestas() const { return dispuestas_; }
 
 private:
+    // Fits the labels to the plot: the rows' labels under the axis, the pie's beside their slices.
+    void ajustaEtiquetas();
     QChartView *vista_;
     QChart *grafico_ = nullptr;
+    QCategoryAxis *ejeFilas_ = nullptr;
+    EtiquetasDeFilas dispuestas_;
     QLabel *pie_;
 };
 
-// The axis under the rows of a chart: one range per row, centred on the row's index (where its point
-// or bar stands), showing the row's own label, also when it is empty or repeats another. The axis takes
-// each label once, so each carries its row number in a part that does not show.
-QCategoryAxis *EjeFilas(const QList<FilaGrafico> &filas);
-// The label a row of EjeFilas shows, from what the axis holds.
+// Fills the axis under the rows of a chart of 'filas' rows: one range per row (or per 'paso' rows),
+// centred on the index of its middle row (where its point or bar stands), showing that row's text, also
+// when it is empty or repeats another. The axis takes each label once, so each carries its range's number
+// in a part that does not show.
+void LlenaEjeFilas(QCategoryAxis *eje, const EtiquetasDeFilas &etiquetas, qsizetype filas);
+// The text a range of the axis shows, from what the axis holds: its lines split by '\n'.
 QString EtiquetaDeEje(const QString &categoria);
 
 // The panel's frame: grey, with a dark blue border drawn inside.

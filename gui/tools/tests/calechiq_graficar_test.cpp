@@ -18,10 +18,15 @@
 #include <QAreaSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QLegendMarker>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -331,6 +336,154 @@ TEST_F(PruebaGrafico, LugarSobreElMayorValor) {
             EXPECT_LE(y->min(), std::min(0.0, k.menor)) << tipo;
             if (k.menor < 0) {
                 EXPECT_LT(y->min(), k.menor) << tipo;
+            }
+        }
+    }
+}
+
+namespace {
+// The chart shown at a size, once its layout has settled: the labels fitted to the plot lay it out again.
+void muestraAsentado(GraficoMS &g, QSize tamano) {
+    g.resize(tamano);
+    g.show();
+    QRectF antes;
+    for (int i = 0; i < 50; ++i) {
+        QApplication::processEvents();
+        const QRectF ahora = g.grafico()->plotArea();
+        if (!ahora.isEmpty() && ahora == antes) break;
+        antes = ahora;
+    }
+}
+
+// What the chart draws in text: each visible text item's plain text and place.
+struct TextoDibujado {
+    QString texto;
+    QRectF lugar;
+    bool enLeyenda;
+};
+QList<TextoDibujado> textosDibujados(GraficoMS &g) {
+    QList<TextoDibujado> r;
+    for (QGraphicsItem *i : g.grafico()->scene()->items())
+        if (auto *t = dynamic_cast<QGraphicsTextItem *>(i); t && t->isVisible() && !t->toPlainText().isEmpty())
+            r.push_back({t->toPlainText().replace(QChar::LineSeparator, '\n'), t->sceneBoundingRect(),
+                         g.grafico()->legend()->isAncestorOf(t)});
+    return r;
+}
+
+QList<FilaGrafico> filasDePrueba(int n) {
+    const QStringList articulos = {"AGUA MINERAL", "VINO TINTO", "SUITE PRESIDENCIAL", "CAFE", "FLAN CASERO",
+                                   "MEDIALUNAS", "CERVEZA"};
+    QList<FilaGrafico> filas;
+    for (int i = 0; i < n; ++i) {
+        const QString etiqueta = n <= articulos.size() ? articulos[i] : QString("producto %1").arg(i + 1, 3, 10, QChar('0'));
+        filas.push_back({etiqueta, i % 4 == 1 ? -15.0 * i : 200.0 / (i + 1)});
+    }
+    return filas;
+}
+} // namespace
+
+// In every type, with one row, a few and many, at the size of the chart on a small screen and a large
+// one: each label the axis shows is drawn whole, under its own row, turned when flat it does not fit;
+// the legend shows only for the pie, with the rows' labels; a lone value shows; areas fill to zero.
+TEST_F(PruebaGrafico, EtiquetasLeyendaYUnaFila) {
+    struct Caso {
+        int filas;
+        QSize tamano;
+        int anguloMinimo, anguloMaximo; // what the labels may be turned by
+    } casos[] = {
+        {1, {780, 470}, 0, 0},       {7, {780, 470}, -90, 0},     {7, {1260, 870}, -45, 0},
+        {31, {780, 470}, -90, -90},  {31, {1260, 870}, -90, -90}, {120, {780, 470}, -90, -90},
+    };
+    for (const Caso &k : casos) {
+        const QList<FilaGrafico> filas = filasDePrueba(k.filas);
+        for (bool leyenda : {true, false}) {
+            for (int posicion = 1; posicion <= CantTiposGrafico; ++posicion) {
+                const int tipo = TiposGrafico[posicion];
+                SCOPED_TRACE(QString("%1 filas, %2x%3, tipo %4, leyenda %5")
+                                 .arg(k.filas)
+                                 .arg(k.tamano.width())
+                                 .arg(k.tamano.height())
+                                 .arg(tipo)
+                                 .arg(leyenda)
+                                 .toStdString());
+                GraficoMS g(nullptr);
+                g.datos = filas;
+                g.leyenda = leyenda;
+                g.tipo = tipo;
+                g.redibuja();
+                muestraAsentado(g, k.tamano);
+                QChart *c = g.grafico();
+                const QList<TextoDibujado> dibujados = textosDibujados(g);
+                // Nothing the chart draws is cut by it ("..." at the end).
+                for (const TextoDibujado &t : dibujados) EXPECT_FALSE(t.texto.endsWith("...")) << t.texto.toStdString();
+
+                if (auto *torta = qobject_cast<QPieSeries *>(c->series().value(0))) {
+                    QStringList positivas, marcas, rebanadas;
+                    for (const FilaGrafico &f : filas)
+                        if (*f.valor > 0) positivas << f.etiqueta;
+                    for (const QPieSlice *p : torta->slices()) rebanadas << p->label();
+                    EXPECT_EQ(rebanadas, positivas);
+                    EXPECT_EQ(c->legend()->isVisible(), leyenda);
+                    EXPECT_EQ(c->legend()->alignment(), Qt::AlignRight);
+                    for (const QLegendMarker *m : c->legend()->markers()) marcas << m->label();
+                    EXPECT_EQ(marcas, positivas);
+                    // The slices' labels drawn clear of each other; the largest slice's always.
+                    QList<QRectF> puestos;
+                    for (const QPieSlice *p : torta->slices()) {
+                        if (!p->isLabelVisible()) continue;
+                        for (const TextoDibujado &t : dibujados)
+                            if (!t.enLeyenda && t.texto == p->label()) puestos << t.lugar.adjusted(1, 1, -1, -1);
+                    }
+                    for (qsizetype i = 0; i < puestos.size(); ++i)
+                        for (qsizetype j = i + 1; j < puestos.size(); ++j) EXPECT_FALSE(puestos[i].intersects(puestos[j]));
+                    EXPECT_TRUE(torta->slices()[0]->isLabelVisible());
+                    continue;
+                }
+                EXPECT_FALSE(c->legend()->isVisible());
+                auto *x = qobject_cast<QCategoryAxis *>(c->axes(Qt::Horizontal).value(0));
+                ASSERT_TRUE(x);
+                const EtiquetasDeFilas &e = g.etiquetasDispuestas();
+                EXPECT_EQ(x->labelsAngle(), e.angulo);
+                EXPECT_GE(e.angulo, k.anguloMinimo);
+                EXPECT_LE(e.angulo, k.anguloMaximo);
+                // Each range centred on a row, showing that row's label; what shows is drawn whole.
+                const QStringList claves = x->categoriesLabels();
+                EXPECT_EQ(claves.size(), (k.filas + e.paso - 1) / e.paso);
+                int mostradas = 0;
+                for (const QString &clave : claves) {
+                    const double medio = (x->startValue(clave) + x->endValue(clave)) / 2;
+                    const QString texto = EtiquetaDeEje(clave);
+                    if (texto.isEmpty()) continue;
+                    ASSERT_EQ(medio, std::round(medio)) << clave.toStdString();
+                    const QString propia = filas[int(medio)].etiqueta;
+                    QString entera = texto;
+                    entera.replace('\n', ' ');
+                    if (entera.endsWith(QStringLiteral("…"))) EXPECT_TRUE(propia.startsWith(entera.chopped(1)));
+                    else EXPECT_EQ(entera, propia);
+                    ++mostradas;
+                    EXPECT_TRUE(std::any_of(dibujados.begin(), dibujados.end(),
+                                            [&](const TextoDibujado &t) { return t.texto == texto; }))
+                        << texto.toStdString();
+                }
+                EXPECT_GE(mostradas, std::min(k.filas, 10)); // even of many rows a good part shows
+
+                // One value shows: a line's point and its value; an area and a step span the row.
+                QList<QPointF> puntos;
+                if (auto *a = qobject_cast<QAreaSeries *>(c->series()[0])) {
+                    puntos = a->upperSeries()->points();
+                    ASSERT_TRUE(a->lowerSeries());
+                    QList<QPointF> cero;
+                    for (const QPointF &p : puntos) cero << QPointF(p.x(), 0);
+                    EXPECT_EQ(a->lowerSeries()->points(), cero); // filled to 0
+                } else if (auto *l = qobject_cast<QLineSeries *>(c->series()[0]); l && !qobject_cast<QScatterSeries *>(l)) {
+                    puntos = l->points();
+                    if (puntos.size() == 1) {
+                        EXPECT_TRUE(l->pointsVisible());
+                        EXPECT_TRUE(l->pointLabelsVisible());
+                    }
+                }
+                if (k.filas == 1 && (tipo >= 4 && tipo <= 7))
+                    EXPECT_EQ(puntos, QList<QPointF>({{-0.5, filas[0].valor.value()}, {0.5, filas[0].valor.value()}}));
             }
         }
     }

@@ -1,0 +1,104 @@
+// How a chart's labels are given the room they need: the rows' labels under the axis, the pie's slices'.
+#include "tools/grafico.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// Six pixels a character, lines 16 high: round figures for the cases below.
+double seisPorLetra(const QString &t) { return 6.0 * double(t.size()); }
+constexpr double Linea = 16;
+
+QStringList repite(const QString &formato, int n) {
+    QStringList l;
+    for (int i = 1; i <= n; ++i) l << formato.arg(i, 2, 10, QChar('0'));
+    return l;
+}
+} // namespace
+
+TEST(DisponeEtiquetas, CadaEtiquetaConElLugarQueNecesita) {
+    const QStringList treintaYUna = repite("producto %1", 31);
+    QStringList cadaTres; // the middle row of each three
+    for (int i = 1; i < 31; i += 3) cadaTres << treintaYUna[i];
+    cadaTres << treintaYUna[30]; // a last range of one row
+    QStringList treintaYDos = treintaYUna;
+    treintaYDos << "producto 32";
+    QStringList cadaTresPar = cadaTres;
+    cadaTresPar.last() = ""; // a last range of two rows has no middle row
+
+    struct Caso {
+        const char *nombre;
+        QStringList etiquetas;
+        double ancho, alto; // the plot's width and the height a label may take
+        EtiquetasDeFilas esperado;
+    } casos[] = {
+        // Each label has 400 / 4 - 8 = 92 pixels.
+        {"cortas, planas", {"Ene", "Feb", "Mar"}, 400, 120, {0, 1, {"Ene", "Feb", "Mar"}}},
+        {"blancos de más y vacías", {"  a   b ", "", "   "}, 400, 120, {0, 1, {"a b", "", ""}}},
+        // 18 letters, 108 pixels: two lines of 5 and 12 letters, at most 72.
+        {"en dos líneas",
+         {"SUITE PRESIDENCIAL", "  SUITE   PRESIDENCIAL ", "AGUA", "DOBLE SUITE PRESIDENCIAL"},
+         500,
+         120,
+         {0, 1, {"SUITE\nPRESIDENCIAL", "SUITE\nPRESIDENCIAL", "AGUA", "DOBLE SUITE\nPRESIDENCIAL"}}},
+        {"dos líneas más altas que el lugar", {"SUITE PRESIDENCIAL", "AGUA", "CAFE", "VINO"}, 500, 30,
+         {-90, 1, {"SUIT\u2026", "AGUA", "CAFE", "VINO"}}},
+        // One word of 108 pixels: turned 45 degrees its box is (108 + 16) / 1.414 = 88 wide.
+        {"una palabra larga, 45 grados", {"MEDIALUNASRELLENAS", "AGUA", "CAFE", "VINO"}, 500, 120,
+         {-45, 1, {"MEDIALUNASRELLENAS", "AGUA", "CAFE", "VINO"}}},
+        {"45 grados más alto que el lugar", {"MEDIALUNASRELLENAS", "AGUA", "CAFE", "VINO"}, 500, 80,
+         {-90, 1, {"MEDIALUNASRE\u2026", "AGUA", "CAFE", "VINO"}}},
+        // 800 / 32 - 8 = 17 pixels a label: a line of 16 fits across.
+        {"31 filas a lo alto", treintaYUna, 800, 120, {-90, 1, treintaYUna}},
+        // 700 / 32 - 8 = 13.9: a range of three rows under each label, 700 / 12 - 8 = 50 pixels.
+        {"31 filas, una etiqueta cada tres", treintaYUna, 700, 120, {-90, 3, cadaTres}},
+        {"32 filas, la última de dos filas sin etiqueta", treintaYDos, 700, 120, {-90, 3, cadaTresPar}},
+        {"cortadas a lo alto", {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "B"}, 100, 100, {-90, 1, {"ABCDEFGHIJKLMNO\u2026", "B"}}},
+        {"sin lugar para ninguna", {"A", "B", "C"}, 20, 100, {-90, 3, {""}}},
+        {"ancho aún no conocido", {" a  b", "c"}, 0, 0, {0, 1, {"a b", "c"}}},
+        {"sin filas", {}, 400, 100, {0, 1, {}}},
+    };
+    for (const Caso &k : casos) {
+        const EtiquetasDeFilas r = DisponeEtiquetas(k.etiquetas, seisPorLetra, Linea, k.ancho, k.alto);
+        EXPECT_EQ(r.angulo, k.esperado.angulo) << k.nombre;
+        EXPECT_EQ(r.paso, k.esperado.paso) << k.nombre;
+        EXPECT_EQ(r.textos, k.esperado.textos) << k.nombre;
+    }
+}
+
+TEST(DisponeEtiquetas, CortaTexto) {
+    struct {
+        QString texto;
+        double ancho;
+        QString esperado;
+    } casos[] = {
+        {"AGUA", 24, "AGUA"},
+        {"AGUA", 23, "AG\u2026"},
+        {"AGUA MINERAL", 40, "AGUA\u2026"}, // no blank before the dots
+        {"AGUA", 6, "\u2026"},
+        {"AGUA", 5, ""},
+        {"", 0, ""},
+    };
+    for (const auto &k : casos) EXPECT_EQ(CortaTexto(k.texto, seisPorLetra, k.ancho), k.esperado) << k.texto.toStdString();
+}
+
+// A pie in an area of 600 by 400: radius 140, the arms' ends 166 from the centre.
+TEST(EtiquetasDeTorta, SinTaparseNiSalirDelArea) {
+    const QRectF area(0, 0, 600, 400);
+    struct Caso {
+        const char *nombre;
+        QList<double> valores, anchos;
+        QList<bool> esperado;
+    } casos[] = {
+        {"dos mitades", {1, 1}, {50, 50}, {true, true}},
+        // Five thin slices together before twelve o'clock: their labels would cover each other; the
+        // largest first, then the first of equal ones.
+        {"finas juntas", {100, 1, 1, 1, 1, 1}, {40, 40, 40, 40, 40, 40}, {true, true, false, false, false, false}},
+        {"finas juntas, la mayor primero", {100, 1, 1, 2, 1, 1}, {40, 40, 40, 40, 40, 40},
+         {true, false, false, true, false, false}},
+        // Thin slices on opposite sides do not meet.
+        {"finas opuestas", {1, 48, 1, 48}, {40, 40, 40, 40}, {true, true, true, true}},
+        {"más ancha que el área", {1}, {500}, {false}},
+        {"sin valores", {0, 0}, {10, 10}, {false, false}},
+    };
+    for (const Caso &k : casos) EXPECT_EQ(EtiquetasDeTorta(k.valores, k.anchos, Linea, area), k.esperado) << k.nombre;
+}
