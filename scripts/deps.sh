@@ -4,7 +4,7 @@
 set -euo pipefail
 paquetes=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-charts-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libssl-dev libxlsxwriter-dev libfontconfig-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n poppler-utils unzip
-          ccache libxcb1-dev)
+          ccache libxcb1-dev xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
