@@ -61,15 +61,17 @@ public:
 };
 
 // Once per application: the key preview of every window, every window as wide as its title and its
-// controls named, and the pictures. Buttons and lists show the style's own pictures on every station:
-// looking each one up in the desktop's icon theme first (the theme files read and searched at the first
-// picture) cost the start-up more than building the rest of the main window's controls.
+// controls named (and read through our accessible interfaces), and the pictures. Buttons and lists show
+// the style's own pictures on every station: looking each one up in the desktop's icon theme first (the
+// theme files read and searched at the first picture) cost the start-up more than building the rest of
+// the main window's controls.
 void preparaAplicacion() {
     static FiltroTeclas *filtro = nullptr;
     if (filtro || !qApp) return;
     filtro = new FiltroTeclas;
     filtro->setParent(qApp);
     qApp->installEventFilter(filtro);
+    instalaInterfacesAccesibles();
     QIcon::setThemeSearchPaths({});
     QIcon::setFallbackSearchPaths({});
     QIcon::setThemeName("ninguno"); // a theme found nowhere: an empty name would mean the desktop's

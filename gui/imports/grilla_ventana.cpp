@@ -1,8 +1,10 @@
 #include "grilla_ventana.h"
+
 #include "delegado_vista.h"
 #include "medida_fuente.h"
 
 #include "base/colors.h"
+#include "base/nombres_accesibles.h"
 #include "base/geometry.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -221,4 +223,9 @@ void VentanaGrilla::nombraControles() {
     List1->setAccessibleName(textoPropio("Renglones del archivo", "Lines of the file"));
     for (int i = 0; i < CantSeparadores; ++i)
         Command12[i]->setAccessibleName(textoPropio("Separador de columnas %1", "Column separator %1").arg(i + 1));
+    // A column box reads by its number and then the field dropped on it.
+    for (int j = 0; j < CantCajas; ++j) {
+        Label3[j]->setAccessibleName(textoPropio("Columna %1", "Column %1").arg(j + 1));
+        nombraJuntoA(Label3[j], Label3[j]);
+    }
 }

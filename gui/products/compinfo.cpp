@@ -1,6 +1,7 @@
 #include "compinfo.h"
 
 #include "base/geometry.h"
+#include "base/nombres_accesibles.h"
 #include "products/directories.h"
 #include "base/colors.h"
 #include "comunes.h"
@@ -68,6 +69,8 @@ VentanaCompInfo::VentanaCompInfo() {
     ponColorFondo(Label2, 0xFFFFC0);
     ponTwips(Label2, 360, 4200, 5535, 1095);
     for (int i = 0; i < 8; ++i) connect(Command3[i], &QPushButton::clicked, this, [this, i] { CambiaDirectorio(i); });
+    // Each "Modifica" reads with the caption of its folder's box.
+    for (int i = 0; i < 8; ++i) nombraJuntoA(Command3[i], Label1[i]);
     connect(Command1, &QPushButton::clicked, this, [this] { GrabaDirectorios(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

@@ -101,10 +101,14 @@ void VentanaConfRese::carga() {
     Frame3->setTitle(texto(3040));
     Option1[0]->setText(texto(3023));
     Option1[1]->setText(texto(3024));
-    Option2[0]->setText(texto(785));
+    // Text 785 is the answer that a typed reply is compared with ("Y" in English): the caption is a word.
+    Option2[0]->setText(texto(3330));
     Option2[1]->setText(texto(786));
     Text1[0]->setText(texto(2968));
     Text1[1]->setText(texto(2969));
+    // The frame's one caption names both boxes: each is told by its type.
+    for (int i = 0; i < 2; ++i)
+        Text1[i]->setAccessibleName(textoPropio("Nombre del tipo de reserva %1", "Name of booking type %1").arg(i + 1));
     Command1->setText(texto(3025));
     Command2->setText(texto(3026));
     Command5->setText(texto(3028));

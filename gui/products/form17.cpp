@@ -117,6 +117,7 @@ void VentanaForm17::carga() {
         escalaFuente(w, e.fy);
     }
     escalaControl(Combo2, e);
+    Combo2->setAccessibleName(textoPropio("Su nombre", "Your name")); // its text asks for it: no label
     // 5. The texts through one open of the dictionary.
     const QList<int> numeros = {2043, 2044, 2045, 2046, 2047, 2048, 2049, 2050, 2051,
                                 2052, 2053, 2054, 2055, 2056, 1928, 2057, 2893};

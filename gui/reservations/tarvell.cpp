@@ -289,6 +289,20 @@ void VentanaTarvell::escalaYCaptions() {
         List1[i]->setAccessibleName(textoPropio("Productos del tipo %1", "Products of type %1").arg(i + 1));
     Text1[5]->setAccessibleName(textoPropio("Nota de la reserva", "Booking note"));
     HScroll1->setAccessibleName(textoPropio("Recorrer las reservas", "Browse the bookings"));
+    // The calendar: each month's "Todo" and "Unir" and each day cell read with the month's heading
+    // ("Todo Marzo de 2024", "15 Marzo de 2024"); the cells and the patches back to this month read as
+    // buttons.
+    for (int i = 0; i < 4; ++i) {
+        nombraJuntoA(Command8[i], Label1[i]);
+        nombraJuntoA(Command9[i], Label1[i]);
+    }
+    for (int k = 0; k <= UltimaCelda; ++k) leeComoBoton(Label11[k], Label1[k / 42]);
+    for (Etiqueta *l : Label2) {
+        l->setAccessibleName(textoPropio("Volver al mes de hoy", "Back to this month"));
+        leeComoBoton(l);
+    }
+    Command5[0]->setAccessibleName(textoPropio("Mes anterior", "Previous month"));
+    Command5[1]->setAccessibleName(textoPropio("Mes siguiente", "Next month"));
 }
 
 void VentanaTarvell::tablasCalendario() {

@@ -50,6 +50,7 @@ void Agenda2::carga() {
     escalaVentana(this, e);
     setWindowTitle(texto(1927));
     Dir1->setAccessibleName(textoPropio("Carpetas", "Folders"));
+    Drive1->setAccessibleName(textoPropio("Unidad", "Drive"));
     for (QWidget *w : {(QWidget *)Label1, (QWidget *)Dir1}) {
         escalaControl(w, e);
         escalaFuente(w, e.fy);

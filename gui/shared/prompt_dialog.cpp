@@ -230,6 +230,7 @@ void VentanaPregunta::carga() {
     Command1[16]->setText(textoPropio("Borrar", "Back"));
     Command1[11]->setText(textoPropio("&Intro", "&Enter"));
     Command3D1->setText(Command1[11]->text());
+    Command1[11]->setAccessibleName(textoPropio("Intro del teclado", "Keypad Enter")); // not the other Enter
     for (QWidget *w : {(QWidget *)Command3D1, (QWidget *)Command3D2, (QWidget *)Panel3D3, (QWidget *)Panel3D4})
         escalaControl(w, e);
     escalaFuente(Command3D1, e.fy);

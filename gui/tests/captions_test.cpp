@@ -1,8 +1,11 @@
 // Every caption readable: each built window opened offscreen on an 800 x 600 screen (the design screen)
 // and on a 1280 x 1024 one, in each delivered language, and each visible label's, button's and frame's
 // text measured with its own font against its control; every control a person can use named for screen
-// readers, every window as wide as its title and on the screen with its frame. Hover labels show captions without the access-key "&". Windows are a table of factories: a new window is one line. With TARVELL_CAPTURAS
-// naming a folder, the picture of each state checked is saved there to be looked at.
+// readers (not by its value, nor by the name of another), every window as wide as its title and on the
+// screen with its frame. Hover labels show captions without the access-key "&". Windows are a table of
+// factories: a new window is one line. With TARVELL_CAPTURAS naming a folder, the picture of each state
+// checked is saved there to be looked at; with TARVELL_ATSPI naming the AT-SPI walker, each state is also
+// read as a screen reader reads it (scripts/atspi-names.sh).
 #include "customers/busqcoin.h"
 #include "customers/datoscliente.h"
 #include "customers/estadcli.h"
@@ -22,6 +25,7 @@
 #include "tools/grafico.h"
 #include "viewer/listing.h"
 #include "viewer/buscando.h"
+#include "viewer/editalunde.h"
 #include "viewer/lunde.h"
 #include "reservations/tests/tarvell_fixture.h"
 #include "shared/author_box.h"
@@ -52,6 +56,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
 
 #include <algorithm>
 #include <functional>
@@ -190,13 +197,18 @@ void fueraDeSuMarco(QWidget *ventana, const Falta &falta) {
     }
 }
 
-// A control a person can use (a button, a box, a list, a bar), not a part of another one (the text box of
-// a combo box, the scroll bars of a list).
+// A control a person can use (a button, a box, a list, a bar, a label read as a button); the text box
+// of a combo box and the scroll bars of a list or a text are read on their own too, the parts of a spin
+// box are not.
 bool esControl(QWidget *c) {
     QWidget *padre = c->parentWidget();
-    if (padre && (qobject_cast<QComboBox *>(padre) || qobject_cast<QAbstractSpinBox *>(padre) ||
-                  padre->objectName().startsWith("qt_scrollarea")))
-        return false;
+    if (padre && qobject_cast<QAbstractSpinBox *>(padre)) return false;
+    if (padre && qobject_cast<QComboBox *>(padre) && !qobject_cast<QLineEdit *>(c)) return false;
+    if (padre && padre->objectName().startsWith("qt_scrollarea") && !qobject_cast<QScrollBar *>(c)) return false;
+    if (qobject_cast<QLabel *>(c)) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(c);
+        return i && i->role() == QAccessible::Button;
+    }
     return qobject_cast<QAbstractButton *>(c) || qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c) ||
            qobject_cast<QAbstractItemView *>(c) || qobject_cast<QAbstractSlider *>(c) ||
            qobject_cast<QAbstractSpinBox *>(c) || qobject_cast<QTextEdit *>(c) || qobject_cast<QPlainTextEdit *>(c);
@@ -206,6 +218,30 @@ bool esControl(QWidget *c) {
 QString nombreAccesible(QWidget *c) {
     QAccessibleInterface *i = QAccessible::queryAccessibleInterface(c);
     return i ? i->text(QAccessible::Name).trimmed() : QString();
+}
+
+// What a box shows, where a name could be taken for it.
+QString valorDe(QWidget *c) {
+    if (auto *b = qobject_cast<QComboBox *>(c)) return b->currentText().trimmed();
+    if (auto *e = qobject_cast<QLineEdit *>(c)) return e->text().trimmed();
+    return {};
+}
+
+// Usable controls of a window that read alike (same role and name), each shown and enabled: which is
+// which cannot be told by ear ("Todo" of four months, two boxes of one frame).
+void nombresRepetidos(QWidget *ventana, const std::function<void(QWidget *, const QString &)> &falta) {
+    std::map<std::pair<int, QString>, std::vector<QWidget *>> porNombre;
+    for (QWidget *c : ventana->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(ventana) || c->width() <= 0 || !c->isEnabled() || !esControl(c) ||
+            qobject_cast<QScrollBar *>(c))
+            continue;
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(c);
+        if (const QString n = nombreAccesible(c); i && !n.isEmpty()) porNombre[{int(i->role()), n}].push_back(c);
+    }
+    for (const auto &[clave, controles] : porNombre)
+        if (controles.size() > 1)
+            for (QWidget *c : controles)
+                falta(c, QString("reads [%1] as %2 other controls do").arg(clave.second).arg(controles.size() - 1));
 }
 
 // What does not fit, one line per control, "window/control: why".
@@ -237,7 +273,11 @@ QStringList revisa(QWidget *ventana, int idioma) {
     }
     for (QWidget *c : ventana->findChildren<QWidget *>()) {
         if (!c->isVisibleTo(ventana) || c->width() <= 0) continue;
-        if (esControl(c) && nombreAccesible(c).isEmpty()) falta(c, "a control without an accessible name");
+        if (esControl(c)) {
+            const QString n = nombreAccesible(c);
+            if (n.isEmpty()) falta(c, "a control without an accessible name");
+            else if (n == valorDe(c)) falta(c, "named by its value [" + n + "]");
+        }
         const QFontMetrics fm(c->font());
         if (auto *l = qobject_cast<QLabel *>(c)) {
             QString t = l->text();
@@ -340,6 +380,7 @@ QStringList revisa(QWidget *ventana, int idioma) {
     }
     vecinosQueSeTocan(ventana, falta);
     fueraDeSuMarco(ventana, falta);
+    nombresRepetidos(ventana, falta);
     return faltas;
 }
 
@@ -393,7 +434,43 @@ public:
                              .arg(GetParam().pantalla.height())
                              .arg(w->objectName(), estado));
         vistas[w->objectName()] += revisa(w, GetParam().idioma);
+        if (!qEnvironmentVariableIsEmpty("TARVELL_ATSPI")) vistas[w->objectName()] += comoLoLeeUnLector(w, estado);
     }
+    // The window as a screen reader reads it: the walker named by TARVELL_ATSPI reads this process's
+    // accessibility tree over AT-SPI while the windows run, and tells every control it finds badly
+    // named (scripts/atspi-names.sh sets it up). A fault seen in an earlier state is told once.
+    QStringList comoLoLeeUnLector(QWidget *w, const QString &estado) {
+        QProcess lector;
+        QStringList argumentos = {QString::number(QCoreApplication::applicationPid()), w->windowTitle()};
+        if (const QString carpeta = qEnvironmentVariable("TARVELL_ATSPI_VOLCADO"); !carpeta.isEmpty()) {
+            QDir().mkpath(carpeta);
+            argumentos << QString("%1/%2-%3x%4-%5%6.txt")
+                              .arg(carpeta, GetParam().idioma == 1 ? "es" : "en")
+                              .arg(GetParam().pantalla.width())
+                              .arg(GetParam().pantalla.height())
+                              .arg(w->objectName(), estado);
+        }
+        lector.start(qEnvironmentVariable("TARVELL_ATSPI"), argumentos);
+        // The program answers the walker's questions from its event loop: the windows run meanwhile.
+        QDeadlineTimer plazo(std::chrono::seconds(60));
+        while (lector.state() != QProcess::NotRunning && !plazo.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            lector.waitForFinished(5);
+        }
+        if (lector.state() != QProcess::NotRunning) {
+            lector.kill();
+            lector.waitForFinished(5000);
+            return {w->objectName() + ": the AT-SPI walker did not end within a minute"};
+        }
+        if (lector.exitStatus() != QProcess::NormalExit || lector.exitCode() != 0)
+            return {w->objectName() + ": the AT-SPI walker failed: " +
+                    QString::fromUtf8(lector.readAllStandardError()).trimmed()};
+        QStringList nuevas;
+        for (const QString &l : QString::fromUtf8(lector.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            if (vistasPorAtspi.insert(l).second) nuevas << "AT-SPI: " + l;
+        return nuevas;
+    }
+    std::set<QString> vistasPorAtspi;
     // The offscreen screen is not the screen of the case: a window keeps the size it had before it was
     // shown instead of being cut to the offscreen screen's, and a maximised one fills the case's screen.
     void muestra(QWidget *w) {
@@ -601,6 +678,15 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
              w.List1->horizontalScrollBar()->setValue(w.List1->horizontalScrollBar()->maximum());
              QApplication::processEvents();
              p.anota(&w, "-corrida");
+         }},
+        // The viewer's edit dialog with the lines chosen to edit.
+        {"EditaLunde",
+         [](Captions &p) {
+             EditaLunde &e = ventana<EditaLunde>();
+             e.ponTexto(" 15/03/24  18/03/24  ACOSTA 25    Hotel\r\n 16/03/24  17/03/24  BARRIOS 3    Hotel",
+                        QFont("Liberation Mono", 9));
+             p.anotaMostrada(&e);
+             e.hide();
          }},
         {"Buscando",
          [](Captions &p) {

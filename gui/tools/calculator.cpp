@@ -202,6 +202,24 @@ void Calculator::carga() {
     Command3D3->setAccessibleName(textoPropio("Borrar la cinta", "Clear the tape"));
     Command3D16->setAccessibleName(textoPropio("Copiar la línea de la cinta", "Copy the tape line"));
     List1->setAccessibleName(textoPropio("Cinta", "Tape"));
+    // Keys whose caption is a sign or a letter read by what they do.
+    const std::pair<QPushButton *, std::pair<const char *, const char *>> teclas[] = {
+        {Cancel, {"Borrar todo", "Clear"}},
+        {CancelEntry, {"Borrar la entrada", "Clear entry"}},
+        {Operator[0], {"Dividir", "Divide"}},
+        {Operator[1], {"Sumar", "Add"}},
+        {Operator[2], {"Multiplicar", "Multiply"}},
+        {Operator[3], {"Restar", "Subtract"}},
+        {Operator[4], {"Igual", "Equals"}},
+        {Percent, {"Porcentaje", "Percent"}},
+        {Deciml, {"Punto decimal", "Decimal point"}},
+        {Command3D7, {"Borrar la memoria", "Memory clear"}},
+        {Command3D4, {"Restar de la memoria", "Memory minus"}},
+        {Command3D5, {"Sumar a la memoria", "Memory plus"}},
+        {Command7, {"Acerca de la calculadora", "About the calculator"}},
+    };
+    for (const auto &[tecla, nombre] : teclas)
+        tecla->setAccessibleName(textoPropio(QString::fromUtf8(nombre.first), QString::fromUtf8(nombre.second)));
 
     const QSizeF pantalla = Pantalla::twips();
     const QRectF r = twips(this);

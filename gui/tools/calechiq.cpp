@@ -2,6 +2,7 @@
 
 #include "shared/ajusta_fuente.h"
 #include "base/geometry.h"
+#include "base/nombres_accesibles.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
 #include "shared/servicios.h"
@@ -98,6 +99,13 @@ void CaleChiq::carga() {
         ajustaFuenteAlAncho(Label3[41 + d]);
     }
     Uniones = texto(206);
+    // The day cells read as buttons with the month's title ("15 Marzo 2024"), and so does the patch back
+    // to this month.
+    for (int i = 0; i < 42; ++i) leeComoBoton(Label3[i], Label1);
+    Label4->setAccessibleName(textoPropio("Volver al mes de hoy", "Back to this month"));
+    leeComoBoton(Label4);
+    Command1[0]->setAccessibleName(textoPropio("Mes anterior", "Previous month"));
+    Command1[1]->setAccessibleName(textoPropio("Mes siguiente", "Next month"));
     const QDate hoy = Reloj::hoy();
     DiaHoy = hoy.day();
     MesHoy = hoy.month();

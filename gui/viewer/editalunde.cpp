@@ -49,6 +49,7 @@ void EditaLunde::carga() {
     }
     Command1->setText(texto(1928));
     Command2->setText(texto(1929));
+    Text3->setAccessibleName(textoPropio("Texto a editar", "Text to edit")); // no label names the box
     setFixedSize(size());
     centraVentana(this);
 }
