@@ -643,7 +643,9 @@ TEST(MuerteAlGrabar, CadaEscritorDejaLoViejoOLoNuevo) {
          [](const auto &, const auto &) {
              const int cant = LeeCantProductosFicha();
              EXPECT_TRUE(cant == 2 || cant == 3) << cant;
-             if (cant == 3) EXPECT_TRUE(LeeProducto(3).NomTicket.trimmed().isEmpty());
+             if (cant == 3) {
+                 EXPECT_TRUE(LeeProducto(3).NomTicket.trimmed().isEmpty());
+             }
          }},
         {"customer save", baseDeClientes,
          [](RaizDatos &) { GrabaCliente(3, {"cliente tres", "Otra 5", "", "", "4777"}); },
