@@ -198,7 +198,9 @@ TEST(FichaProducto, PrimerCodigoLibre) {
         const QByteArray despues = raiz.lee("c/kev/menu.dat");
         for (int k = 1; k * LargoRegProducto < antes.size() + LargoRegProducto; ++k) {
             const QByteArray era = antes.mid((k - 1) * LargoRegProducto, LargoRegProducto);
-            if (k != libre) EXPECT_EQ(despues.mid((k - 1) * LargoRegProducto, era.size()), era) << c.cant << " " << k;
+            if (k != libre) {
+                EXPECT_EQ(despues.mid((k - 1) * LargoRegProducto, era.size()), era) << c.cant << " " << k;
+            }
         }
         EXPECT_EQ(LeeCantProductosFicha(), std::max(c.cuenta, libre)) << c.cant;
         EXPECT_EQ(CargaRubros("0").listas[0].size(), c.conNombre.size() + 1) << c.cant;
