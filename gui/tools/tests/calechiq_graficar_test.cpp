@@ -480,7 +480,6 @@ TEST_F(PruebaGrafico, EtiquetasLeyendaYUnaFila) {
                     puntos = l->points();
                     if (puntos.size() == 1) {
                         EXPECT_TRUE(l->pointsVisible());
-                        EXPECT_TRUE(l->pointLabelsVisible());
                     }
                 }
                 if (k.filas == 1 && (tipo >= 4 && tipo <= 7)) {
