@@ -134,13 +134,10 @@ void GraficoMS::redibuja() {
             g->addSeries(area);
             ejesFilas(area);
         } else {
-            // A lone value has no line to draw: its point shows, with its value.
+            // A lone value has no line to draw: its point shows.
             if (linea->count() == 1 && !escalones) {
                 linea->setPointsVisible(true);
                 linea->setMarkerSize(tresD ? 12 : 9);
-                linea->setPointLabelsVisible(true);
-                linea->setPointLabelsFormat("@yPoint");
-                linea->setPointLabelsClipping(false);
             }
             g->addSeries(linea);
             ejesFilas(linea);

@@ -242,6 +242,47 @@ TEST_F(PruebaGrafico, FilasDeUnaColumnaYTiposDeGrafico) {
     EXPECT_EQ(tipoGuardado(), 3);
 }
 
+namespace {
+// The chart shown at a size, once its layout has settled: the labels fitted to the plot lay it out again.
+void muestraAsentado(GraficoMS &g, QSize tamano) {
+    g.resize(tamano);
+    g.show();
+    QRectF antes;
+    for (int i = 0; i < 50; ++i) {
+        QApplication::processEvents();
+        const QRectF ahora = g.grafico()->plotArea();
+        if (!ahora.isEmpty() && ahora == antes) break;
+        antes = ahora;
+    }
+}
+
+// What the chart draws in text: each visible text item's plain text and place.
+struct TextoDibujado {
+    QString texto;
+    QRectF lugar;
+    bool enLeyenda;
+};
+QList<TextoDibujado> textosDibujados(GraficoMS &g) {
+    QList<TextoDibujado> r;
+    for (QGraphicsItem *i : g.grafico()->scene()->items())
+        if (auto *t = dynamic_cast<QGraphicsTextItem *>(i); t && t->isVisible() && !t->toPlainText().isEmpty())
+            r.push_back({t->toPlainText().replace(QChar::LineSeparator, '\n'), t->sceneBoundingRect(),
+                         g.grafico()->legend()->isAncestorOf(t)});
+    return r;
+}
+
+QList<FilaGrafico> filasDePrueba(int n) {
+    const QStringList articulos = {"AGUA MINERAL", "VINO TINTO", "SUITE PRESIDENCIAL", "CAFE", "FLAN CASERO",
+                                   "MEDIALUNAS", "CERVEZA"};
+    QList<FilaGrafico> filas;
+    for (int i = 0; i < n; ++i) {
+        const QString etiqueta = n <= articulos.size() ? articulos[i] : QString("producto %1").arg(i + 1, 3, 10, QChar('0'));
+        filas.push_back({etiqueta, i % 4 == 1 ? -15.0 * i : 200.0 / (i + 1)});
+    }
+    return filas;
+}
+} // namespace
+
 // Every row keeps its own label under its own value, in every chart type: an empty label, labels that
 // repeat, 31 rows. The axis holds one range per row, centred on the row's index, where the row's point
 // or bar stands; the pie keeps one slice per positive row, in order, each with its label.
@@ -265,6 +306,7 @@ TEST_F(PruebaGrafico, CadaFilaConSuEtiquetaBajoSuValor) {
             SCOPED_TRACE(std::string(k.nombre) + ", tipo " + std::to_string(tipo));
             g.tipo = tipo;
             g.redibuja();
+            muestraAsentado(g, {1260, 870}); // room for every label
             QChart *c = g.grafico();
             ASSERT_EQ(c->series().size(), 1);
             if (auto *torta = qobject_cast<QPieSeries *>(c->series()[0])) {
@@ -340,47 +382,6 @@ TEST_F(PruebaGrafico, LugarSobreElMayorValor) {
         }
     }
 }
-
-namespace {
-// The chart shown at a size, once its layout has settled: the labels fitted to the plot lay it out again.
-void muestraAsentado(GraficoMS &g, QSize tamano) {
-    g.resize(tamano);
-    g.show();
-    QRectF antes;
-    for (int i = 0; i < 50; ++i) {
-        QApplication::processEvents();
-        const QRectF ahora = g.grafico()->plotArea();
-        if (!ahora.isEmpty() && ahora == antes) break;
-        antes = ahora;
-    }
-}
-
-// What the chart draws in text: each visible text item's plain text and place.
-struct TextoDibujado {
-    QString texto;
-    QRectF lugar;
-    bool enLeyenda;
-};
-QList<TextoDibujado> textosDibujados(GraficoMS &g) {
-    QList<TextoDibujado> r;
-    for (QGraphicsItem *i : g.grafico()->scene()->items())
-        if (auto *t = dynamic_cast<QGraphicsTextItem *>(i); t && t->isVisible() && !t->toPlainText().isEmpty())
-            r.push_back({t->toPlainText().replace(QChar::LineSeparator, '\n'), t->sceneBoundingRect(),
-                         g.grafico()->legend()->isAncestorOf(t)});
-    return r;
-}
-
-QList<FilaGrafico> filasDePrueba(int n) {
-    const QStringList articulos = {"AGUA MINERAL", "VINO TINTO", "SUITE PRESIDENCIAL", "CAFE", "FLAN CASERO",
-                                   "MEDIALUNAS", "CERVEZA"};
-    QList<FilaGrafico> filas;
-    for (int i = 0; i < n; ++i) {
-        const QString etiqueta = n <= articulos.size() ? articulos[i] : QString("producto %1").arg(i + 1, 3, 10, QChar('0'));
-        filas.push_back({etiqueta, i % 4 == 1 ? -15.0 * i : 200.0 / (i + 1)});
-    }
-    return filas;
-}
-} // namespace
 
 // In every type, with one row, a few and many, at the size of the chart on a small screen and a large
 // one: each label the axis shows is drawn whole, under its own row, turned when flat it does not fit;
@@ -479,11 +480,11 @@ TEST_F(PruebaGrafico, EtiquetasLeyendaYUnaFila) {
                     puntos = l->points();
                     if (puntos.size() == 1) {
                         EXPECT_TRUE(l->pointsVisible());
-                        EXPECT_TRUE(l->pointLabelsVisible());
                     }
                 }
-                if (k.filas == 1 && (tipo >= 4 && tipo <= 7))
+                if (k.filas == 1 && (tipo >= 4 && tipo <= 7)) {
                     EXPECT_EQ(puntos, QList<QPointF>({{-0.5, filas[0].valor.value()}, {0.5, filas[0].valor.value()}}));
+                }
             }
         }
     }
