@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <sys/mman.h>
 
 namespace {
 
@@ -288,6 +289,19 @@ private:
 };
 
 } // namespace
+
+void PaginasGrandes(void *p, size_t n) {
+    // Large buffers written once from start to end: huge pages take one fault where small ones take 512.
+    constexpr uintptr_t Grande = uintptr_t(2) << 20;
+    const uintptr_t desde = (reinterpret_cast<uintptr_t>(p) + Grande - 1) & ~(Grande - 1);
+    const uintptr_t hasta = (reinterpret_cast<uintptr_t>(p) + n) & ~(Grande - 1);
+    if (hasta > desde) ::madvise(reinterpret_cast<void *>(desde), hasta - desde, MADV_HUGEPAGE);
+}
+
+void TextoSalida::reserva(qsizetype bytes) {
+    b_.reserve(bytes);
+    PaginasGrandes(b_.data(), size_t(b_.capacity()));
+}
 
 void TextoSalida::agrega(const QString &linea) { agrega(QByteArrayView(aCp1252(linea))); }
 
@@ -598,6 +612,7 @@ void gruposPorFecha(TextoSalida &o, const std::vector<CasillaListada> &claves, i
     char *const bloque = p;
     const qsizetype origen = o.largo() - tamano;
     renglones.reserve(size_t(total)); // filled in listing order, each entry written once
+    PaginasGrandes(renglones.data(), renglones.capacity() * sizeof(RenglonBorrado));
 
     // Slots and customers asked for ahead of their line (both lie in no useful order).
     constexpr size_t AnticipoCasilla = 16, AnticipoCliente = 8;
@@ -651,6 +666,7 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
     // The listed slots in slot order, with what their lines need and the digest of their records.
     std::vector<CasillaListada> claves;
     claves.reserve(size_t(std::clamp(libro.cantidadRegistros() - 1, 0, out.casillas)));
+    PaginasGrandes(claves.data(), claves.capacity() * sizeof(CasillaListada));
     // Whether every listed start date is a whole number below 10^6 and every listed slot below 10^6,
     // and the least and greatest start date and the greatest customer of a listed slot then.
     bool simples = true;

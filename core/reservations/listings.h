@@ -37,11 +37,14 @@ struct TextosListado {
     QString lineaFecha() const { return fechaListado + " " + fechaHoy; }
 };
 
+// Asks the system for huge pages over the whole 2 MB pages within n bytes at p (a hint).
+void PaginasGrandes(void *p, size_t n);
+
 // A listing as the viewer reads it from texto: Windows-1252 text, each line ended by CR LF. The large
 // listings are built here as bytes, so that they hold no string per line.
 class TextoSalida {
 public:
-    void reserva(qsizetype bytes) { b_.reserve(bytes); }
+    void reserva(qsizetype bytes);
     void agrega(const QString &linea);
     void agrega(QByteArrayView linea);
     void agrega(const QByteArray &linea) { agrega(QByteArrayView(linea)); }
