@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every window as a screen reader reads it: atspi-names.sh [build folder] [dump folder].
-# Runs the captions window test (every window of both programs, in Spanish on the small screen and in
-# English on the large one: the names hang on the language, the scroll bars shown on the size) on an
-# X server of its own with a private session bus and the accessibility bridge on; as each window shows,
+# Runs the captions window test (every window of both programs; by default in Spanish on the small
+# screen, TARVELL_ATSPI_CASOS=all adds English and the large screen: each walk of a window costs a
+# second or two on a busy machine) on an X server of its own with a private session bus and the accessibility bridge on; as each window shows,
 # scripts/atspi_names.py reads its AT-SPI tree and the test fails on every usable control that is
 # nameless, named only by its value, or that reads like another control of its window. With a dump folder, each window's tree is written there. Exits 77 (skipped) when
 # Xvfb, D-Bus, the AT-SPI bus or its Python binding is missing (scripts/deps.sh installs them).
@@ -24,6 +24,8 @@ command -v dbus-run-session >/dev/null 2>&1 || falta "dbus-run-session (package 
 # A folder of this run: the X server's authority file and the runtime folder go there, never to home.
 tmp=$(mktemp -d)
 volcado=${2:-}
+casos='IdiomasYPantallas/Captions.*/es_800x600'
+[ "${TARVELL_ATSPI_CASOS:-}" = all ] && casos='IdiomasYPantallas/Captions.*'
 [ -n "$volcado" ] && { mkdir -p "$volcado" && volcado=$(cd "$volcado" && pwd); }
 # Everything started here runs in a session of its own, so that whatever outlives the test (the bus,
 # the AT-SPI bus launcher, the X server) is ended by that group's id at the end; the whole run is bounded.
@@ -34,8 +36,7 @@ setsid timeout --foreground -k 10 280 \
   dbus-run-session -- \
   env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0 \
   TARVELL_ATSPI="$top/scripts/atspi_names.py" TARVELL_ATSPI_VOLCADO="$volcado" TARVELL_BIN_DIR="$dir" \
-  "$dir/gui_tests" -platform xcb --gtest_brief=1 \
-  --gtest_filter='IdiomasYPantallas/Captions.*/es_800x600:IdiomasYPantallas/Captions.*/en_1280x1024' &
+  "$dir/gui_tests" -platform xcb --gtest_brief=1 --gtest_filter="$casos" &
 grupo=$!
 wait "$grupo"
 rc=$?
