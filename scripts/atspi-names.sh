@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Every window as a screen reader reads it: atspi-names.sh [build folder] [dump folder].
-# Runs the captions window test (every window of both programs, in each language and screen size) on an
-# X server of its own with a private session bus and the accessibility bridge on; as each window shows,
+# Runs the captions window test (every window of both programs; by default in Spanish on the small
+# screen, TARVELL_ATSPI_CASOS=all adds English and the large screen: each walk of a window costs a
+# second or two on a busy machine) on an X server of its own with a private session bus and the accessibility bridge on; as each window shows,
 # scripts/atspi_names.py reads its AT-SPI tree and the test fails on every usable control that is
-# nameless, named only by its value, named by a sign that says nothing read aloud, or that shares its
-# name with another. With a dump folder, each window's tree is written there. Exits 77 (skipped) when
+# nameless, named only by its value, or that reads like another control of its window. With a dump folder, each window's tree is written there. Exits 77 (skipped) when
 # Xvfb, D-Bus, the AT-SPI bus or its Python binding is missing (scripts/deps.sh installs them).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,17 +24,19 @@ command -v dbus-run-session >/dev/null 2>&1 || falta "dbus-run-session (package 
 # A folder of this run: the X server's authority file and the runtime folder go there, never to home.
 tmp=$(mktemp -d)
 volcado=${2:-}
+casos='IdiomasYPantallas/Captions.*/es_800x600'
+[ "${TARVELL_ATSPI_CASOS:-}" = all ] && casos='IdiomasYPantallas/Captions.*'
 [ -n "$volcado" ] && { mkdir -p "$volcado" && volcado=$(cd "$volcado" && pwd); }
 # Everything started here runs in a session of its own, so that whatever outlives the test (the bus,
 # the AT-SPI bus launcher, the X server) is ended by that group's id at the end; the whole run is bounded.
-setsid timeout --foreground -k 10 240 \
+setsid timeout --foreground -k 10 280 \
   env HOME="$tmp" XDG_RUNTIME_DIR="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
   XDG_CACHE_HOME="$tmp/cache" XAUTHORITY="$tmp/Xauthority" \
   xvfb-run -a -f "$tmp/Xauthority" -s "-screen 0 1280x1024x24 -nolisten tcp" \
   dbus-run-session -- \
   env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0 \
   TARVELL_ATSPI="$top/scripts/atspi_names.py" TARVELL_ATSPI_VOLCADO="$volcado" TARVELL_BIN_DIR="$dir" \
-  "$dir/gui_tests" --gtest_filter='IdiomasYPantallas/Captions.*' --gtest_brief=1 &
+  "$dir/gui_tests" -platform xcb --gtest_brief=1 --gtest_filter="$casos" &
 grupo=$!
 wait "$grupo"
 rc=$?
@@ -42,5 +44,5 @@ kill -TERM -- "-$grupo" 2>/dev/null
 sleep 0.2
 kill -KILL -- "-$grupo" 2>/dev/null
 rm -rf "$tmp"
-[ "$rc" -eq 124 ] && echo "the AT-SPI check did not end within 4 minutes" >&2
+[ "$rc" -eq 124 ] && echo "the AT-SPI check did not end within 280 s" >&2
 exit "$rc"

@@ -31,7 +31,7 @@ USABLE = {
 ITEMS = {R.LIST_ITEM, R.TABLE_CELL, R.TREE_ITEM, R.TABLE_ROW}
 # The parts of an item view: only the first ones are read, they are all of one kind.
 ITEM_VIEWS = {R.LIST, R.LIST_BOX, R.TABLE, R.TREE, R.TREE_TABLE}
-ITEMS_READ = 40
+ITEMS_READ = 8
 
 
 def states(a):

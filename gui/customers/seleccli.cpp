@@ -45,6 +45,7 @@ SelecCli::SelecCli() {
 void SelecCli::carga() {
     setWindowTitle(texto(2443));
     List1->setAccessibleName(textoPropio("Clientes", "Customers"));
+    Panel3D1->setAccessibleName(textoPropio("Avance de la lectura", "Reading progress"));
     Command1->setText(texto(1928));
     Command3->setText(texto(2212));
     Command2->setText(texto(1929));

@@ -440,7 +440,6 @@ public:
     // accessibility tree over AT-SPI while the windows run, and tells every control it finds badly
     // named (scripts/atspi-names.sh sets it up). A fault seen in an earlier state is told once.
     QStringList comoLoLeeUnLector(QWidget *w, const QString &estado) {
-        QProcess lector;
         QStringList argumentos = {QString::number(QCoreApplication::applicationPid()), w->windowTitle()};
         if (const QString carpeta = qEnvironmentVariable("TARVELL_ATSPI_VOLCADO"); !carpeta.isEmpty()) {
             QDir().mkpath(carpeta);
@@ -450,25 +449,31 @@ public:
                               .arg(GetParam().pantalla.height())
                               .arg(w->objectName(), estado);
         }
-        lector.start(qEnvironmentVariable("TARVELL_ATSPI"), argumentos);
-        // The program answers the walker's questions from its event loop: the windows run meanwhile.
-        QDeadlineTimer plazo(std::chrono::seconds(60));
-        while (lector.state() != QProcess::NotRunning && !plazo.hasExpired()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            lector.waitForFinished(5);
+        // The program registers on the accessibility bus as its first window shows: a walker that does
+        // not find it yet (exit 3) is started again, a bounded number of times.
+        for (int intento = 0;; ++intento) {
+            QProcess lector;
+            lector.start(qEnvironmentVariable("TARVELL_ATSPI"), argumentos);
+            // The program answers the walker's questions from its event loop: the windows run meanwhile.
+            QDeadlineTimer plazo(std::chrono::seconds(60));
+            while (lector.state() != QProcess::NotRunning && !plazo.hasExpired()) {
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+                lector.waitForFinished(5);
+            }
+            if (lector.state() != QProcess::NotRunning) {
+                lector.kill();
+                lector.waitForFinished(5000);
+                return {w->objectName() + ": the AT-SPI walker did not end within a minute"};
+            }
+            if (lector.exitStatus() == QProcess::NormalExit && lector.exitCode() == 3 && intento < 50) continue;
+            if (lector.exitStatus() != QProcess::NormalExit || lector.exitCode() != 0)
+                return {w->objectName() + ": the AT-SPI walker failed: " +
+                        QString::fromUtf8(lector.readAllStandardError()).trimmed()};
+            QStringList nuevas;
+            for (const QString &l : QString::fromUtf8(lector.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+                if (vistasPorAtspi.insert(l).second) nuevas << "AT-SPI: " + l;
+            return nuevas;
         }
-        if (lector.state() != QProcess::NotRunning) {
-            lector.kill();
-            lector.waitForFinished(5000);
-            return {w->objectName() + ": the AT-SPI walker did not end within a minute"};
-        }
-        if (lector.exitStatus() != QProcess::NormalExit || lector.exitCode() != 0)
-            return {w->objectName() + ": the AT-SPI walker failed: " +
-                    QString::fromUtf8(lector.readAllStandardError()).trimmed()};
-        QStringList nuevas;
-        for (const QString &l : QString::fromUtf8(lector.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-            if (vistasPorAtspi.insert(l).second) nuevas << "AT-SPI: " + l;
-        return nuevas;
     }
     std::set<QString> vistasPorAtspi;
     // The offscreen screen is not the screen of the case: a window keeps the size it had before it was
