@@ -22,7 +22,7 @@ void GrillaImportacion::carga(const QStringList &lineas) {
     mapa_ = {};
 }
 
-void GrillaImportacion::cargaArchivo(const QString &ruta) { carga(leeLineas(ruta)); }
+void GrillaImportacion::cargaArchivo(const QString &ruta) { carga(leeLineasImportadas(ruta)); }
 
 void GrillaImportacion::arrastra(int i) { estado_[i] = EstadoSeparador::Arrastrando; }
 

@@ -43,7 +43,9 @@ public:
     // CargaArchivoImportar: the file's lines into the preview and the raw list; the first of the
     // longest lines is kept. A new load shows raw lines, so the last build no longer applies.
     void carga(const QStringList &lineas);
-    void cargaArchivo(const QString &ruta); // Windows-1252 text; errors as the file layer gives them
+    // Windows-1252 or UTF-8 text, decided once for the file (leeLineasImportadas); a character is
+    // one column either way. Errors as the file layer gives them.
+    void cargaArchivo(const QString &ruta);
 
     const QStringList &crudos() const { return crudos_; }
     const QString &lineaMasLarga() const { return lineaMasLarga_; }

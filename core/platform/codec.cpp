@@ -1,5 +1,6 @@
 #include "codec.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <array>
@@ -46,6 +47,33 @@ QString deCp1252(const char *bytes, int n) {
 
 QString deCp1252(const QByteArray &bytes) { return deCp1252(bytes.constData(), int(bytes.size())); }
 
+Codificacion CodificacionDe(QByteArrayView b) {
+    if (b.startsWith("\xEF\xBB\xBF")) return Codificacion::Utf8;
+    // Plain ASCII is read the same both ways: the strict check runs only past the first byte above it.
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    qsizetype i = 0;
+    while (i < b.size() && p[i] < 0x80) ++i;
+    if (i == b.size()) return Codificacion::Windows1252;
+    QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString probado = d.decode(b.sliced(i)); // decoded only when taken as a text
+    Q_UNUSED(probado);
+    return d.hasError() ? Codificacion::Windows1252 : Codificacion::Utf8;
+}
+
+QString decodificaTexto(QByteArrayView b, Codificacion c) {
+    if (c == Codificacion::Windows1252) return deCp1252(b.data(), int(b.size()));
+    if (b.startsWith("\xEF\xBB\xBF")) b = b.sliced(3);
+    const QString u = QString::fromUtf8(b).normalized(QString::NormalizationForm_C);
+    QString out;
+    out.reserve(u.size());
+    for (auto it = u.cbegin(); it != u.cend(); ++it) {
+        // One character of the file is one character of the text: a pair of surrogates is one "?".
+        if (it->isHighSurrogate() && it + 1 != u.cend() && (it + 1)->isLowSurrogate()) ++it;
+        out += byteDe(it->unicode()) >= 0 && !it->isSurrogate() ? *it : QChar(u'?');
+    }
+    return out;
+}
+
 QString leeCampo(const char *p, int ancho) {
     QString s = deCp1252(p, ancho);
     s.replace(QChar(0), QChar(' '));
@@ -78,7 +106,7 @@ void grabaEntero16(char *p, qint16 v) { qToLittleEndian<qint16>(v, p); }
 namespace {
 // The one-character upper case of c, when it is a Windows-1252 character; c itself otherwise.
 QChar mayuscula(QChar c) {
-    if (c.isSurrogate() || c == QChar(0xFF)) return c;
+    if (c.isSurrogate()) return c;
     const QChar m = c.toUpper(); // the one-character mapping; a growing one (ß) gives c itself
     return (m != c && (m == QLatin1Char('?') || codigoAnsi(m) != '?')) ? m : c;
 }

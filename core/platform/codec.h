@@ -1,6 +1,7 @@
 #pragma once
 // Windows-1252 text as stored in the data files: one byte per character.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -8,6 +9,17 @@
 QByteArray aCp1252(const QString &texto);
 QString deCp1252(const QByteArray &bytes);
 QString deCp1252(const char *bytes, int n);
+
+// How the bytes of a text file that the system reads in (an import file) are to be decoded, decided
+// once for the whole file: UTF-8 when it starts with the byte-order mark, or when it is valid UTF-8
+// and holds at least one character beyond ASCII; Windows-1252 otherwise (pure ASCII reads the same
+// either way, and a file with a byte that cannot be UTF-8 is a Windows-1252 file).
+enum class Codificacion { Windows1252, Utf8 };
+Codificacion CodificacionDe(QByteArrayView bytes);
+// The text of those bytes as the system holds it: each character one Windows-1252 character. UTF-8
+// loses its byte-order mark, is composed (a letter followed by a combining accent becomes the accented
+// letter), and every character outside Windows-1252, or a bad sequence after the mark, becomes "?".
+QString decodificaTexto(QByteArrayView bytes, Codificacion c);
 
 // Fixed-width text fields: blank-padded on write (cut at the width), NUL read as blank.
 QString leeCampo(const char *p, int ancho);
@@ -18,8 +30,8 @@ QChar caracterAnsi(int c);
 int codigoAnsi(QChar c);
 
 // Upper case for stored text, one Windows-1252 character for one: where the upper case of a character
-// is not a single Windows-1252 character (ß would become "SS", µ Greek Mu) it stays as it is. ÿ stays
-// too: its upper case Ÿ would move a Latin-1 letter into the code page's extra letters.
+// is not a single Windows-1252 character (ß would become "SS", µ Greek Mu) it stays as it is. ÿ (0xFF)
+// becomes Ÿ (0x9F), which the code page holds.
 QString Mayusculas(const QString &texto);
 // The same upper case as a table of the 256 Windows-1252 bytes: the byte of the upper case of each
 // byte's character. Searches and sorts of stored bytes go through it.

@@ -27,8 +27,10 @@ QByteArray leeArchivo(const QString &ruta) {
     return f.readAll();
 }
 
-QStringList leeLineas(const QString &ruta) {
-    const QByteArray b = leeArchivo(ruta);
+QStringList lineasDeTexto(QByteArrayView b, Codificacion c) {
+    // A line end never falls inside a UTF-8 sequence, so each line decodes on its own; the
+    // byte-order mark goes with the first.
+    if (c == Codificacion::Utf8 && b.startsWith("\xEF\xBB\xBF")) b = b.sliced(3);
     QStringList out;
     qsizetype ini = 0;
     while (ini < b.size()) {
@@ -36,10 +38,17 @@ QStringList leeLineas(const QString &ruta) {
         qsizetype siguiente = fin < 0 ? b.size() : fin + 1;
         if (fin < 0) fin = b.size();
         qsizetype corte = (fin > ini && b[fin - 1] == '\r') ? fin - 1 : fin;
-        out << deCp1252(b.constData() + ini, int(corte - ini));
+        out << decodificaTexto(b.sliced(ini, corte - ini), c);
         ini = siguiente;
     }
     return out;
+}
+
+QStringList leeLineas(const QString &ruta) { return lineasDeTexto(leeArchivo(ruta), Codificacion::Windows1252); }
+
+QStringList leeLineasImportadas(const QString &ruta) {
+    const QByteArray b = leeArchivo(ruta);
+    return lineasDeTexto(b, CodificacionDe(b));
 }
 
 void grabaArchivo(const QString &ruta, const QByteArray &bytes) {

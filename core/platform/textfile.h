@@ -1,11 +1,18 @@
 #pragma once
 // Text files of the system: Windows-1252, CR LF written, LF or CR LF read.
+#include "codec.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // All lines of a file (error 53 when it is missing). A last line without a line end counts.
 QStringList leeLineas(const QString &ruta);
+// The same for a file made outside the system (an import file): Windows-1252 or UTF-8, as
+// CodificacionDe finds the whole file, each line decoded by decodificaTexto.
+QStringList leeLineasImportadas(const QString &ruta);
+// The lines of a file's bytes in a given encoding (LF or CR LF ends).
+QStringList lineasDeTexto(QByteArrayView bytes, Codificacion c);
 // Whole file rewritten at once: a temporary file in the same folder renamed over the old one.
 void grabaLineas(const QString &ruta, const QStringList &lineas); // each line followed by CR LF
 void grabaArchivo(const QString &ruta, const QByteArray &bytes);

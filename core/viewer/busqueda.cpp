@@ -14,7 +14,8 @@ namespace Busqueda {
 void Buscador::tomaTexto(const QString &t) {
     textoBuscado_ = Mayusculas(t);
     patron_ = aCp1252(textoBuscado_);
-    patronPosible_ = deCp1252(patron_) == textoBuscado_ && !patron_.contains('\n'); // no line holds an LF
+    // No line holds a line end (LF, or a CR, which ends a line on its own too).
+    patronPosible_ = deCp1252(patron_) == textoBuscado_ && !patron_.contains('\n') && !patron_.contains('\r');
 }
 
 void Buscador::listaCambiada() {
@@ -79,8 +80,10 @@ Pasada Buscador::buscaSiguiente(const Orden::VistaListado &lineas) {
             ultima = i - 1;
             if (const void *h = ::memmem(tanda_.data(), usado, patron_.constData(), size_t(patron_.size()))) {
                 const size_t en = size_t(static_cast<const char *>(h) - tanda_.data());
-                hallada = ultima = primera + int(std::upper_bound(finesTanda_.begin(), finesTanda_.end(), en) -
-                                                 finesTanda_.begin());
+                const auto k = std::upper_bound(finesTanda_.begin(), finesTanda_.end(), en) - finesTanda_.begin();
+                hallada = ultima = primera + int(k);
+                p.columna = qsizetype(en - (k > 0 ? finesTanda_[size_t(k - 1)] : 0));
+                p.largo = patron_.size();
             }
         }
     }

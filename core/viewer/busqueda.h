@@ -19,6 +19,9 @@ struct Pasada {
     int desmarcaHasta = -1;
     int hallada = -1;        // the line found, now selected and the cursor line; -1 none
     int cursor = -1;         // the cursor line afterwards (-1: it stays where it is)
+    qsizetype columna = -1;  // where the text found starts in that line as shown (from 0, its blank
+                             // included), so the window can bring it into view; -1 with no line found
+    qsizetype largo = 0;     // the characters of the text found
     QString cuenta;          // the hit count label
 };
 

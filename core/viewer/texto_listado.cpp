@@ -29,18 +29,26 @@ TextoListado TextoListado::deBytes(QByteArray b) {
     const qsizetype n = b.size();
     // One line per 40 bytes is a fair guess for a listing; the index grows past it when needed.
     l.inicios_.reserve(size_t(n / 40 + 1));
+    // A line ends at an LF, a CR LF or a CR alone. The next LF and the next CR are each looked for
+    // with memchr only once the walk has passed the last one found, so every byte is scanned at most
+    // once for each of them (a file without CRs costs one scan for CR, for the whole file).
+    auto siguiente = [p, n](char c, qsizetype desde) {
+        const void *h = std::memchr(p + desde, c, size_t(n - desde));
+        return h ? static_cast<const char *>(h) - p : n;
+    };
+    qsizetype lf = -1, cr = -1;
     qsizetype ini = 0;
     while (ini < n) {
-        const char *nl = static_cast<const char *>(std::memchr(p + ini, '\n', size_t(n - ini)));
-        const qsizetype fin = nl ? nl - p : n;
-        const qsizetype corte = (fin > ini && p[fin - 1] == '\r') ? fin - 1 : fin;
-        if (corte - ini > l.largoMaximo_) {
-            l.largoMaximo_ = int(std::min<qsizetype>(corte - ini, INT_MAX));
+        if (lf < ini) lf = siguiente('\n', ini);
+        if (cr < ini) cr = siguiente('\r', ini);
+        const qsizetype fin = std::min(lf, cr); // the line's end: its text stops here
+        if (fin - ini > l.largoMaximo_) {
+            l.largoMaximo_ = int(std::min<qsizetype>(fin - ini, INT_MAX));
             l.masLarga_ = qsizetype(l.inicios_.size());
         }
         l.inicios_.push_back(ini);
         l.finUltima_ = fin;
-        ini = fin + 1;
+        ini = fin + (fin == cr && cr + 1 == lf ? 2 : 1);
     }
     l.bytes_ = std::move(b);
     return l;

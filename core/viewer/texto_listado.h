@@ -13,7 +13,8 @@
 class TextoListado {
 public:
     TextoListado() = default;
-    // Lines end in LF or CR LF; the last one may have no end. Takes the buffer as it is (no copy).
+    // Lines end in LF, CR LF or a CR alone; the last one may have no end. Takes the buffer as it is
+    // (no copy).
     static TextoListado deBytes(QByteArray bytes);
     // Each text one line (Windows-1252; no leading blank).
     static TextoListado deLineas(const QStringList &lineas);
@@ -44,13 +45,16 @@ public:
     qsizetype memoria() const { return bytes_.capacity() + qsizetype(inicios_.capacity() * sizeof(qsizetype)); }
 
 private:
+    // Where line i's text stops: before the next line's start, less its end (CR LF, LF or CR; no line
+    // holds a CR of its own, so a CR just before the next start belongs to the end).
     qsizetype fin(qsizetype i) const {
-        const qsizetype siguiente = size_t(i) + 1 < inicios_.size() ? inicios_[size_t(i) + 1] - 1 : finUltima_;
+        if (size_t(i) + 1 == inicios_.size()) return finUltima_;
+        const qsizetype siguiente = inicios_[size_t(i) + 1] - 1; // the line end's last byte
         return siguiente > inicios_[size_t(i)] && bytes_.constData()[siguiente - 1] == '\r' ? siguiente - 1 : siguiente;
     }
     QByteArray bytes_;
     std::vector<qsizetype> inicios_;
-    qsizetype finUltima_ = 0; // where the last line's end stands (its LF, or the end of the buffer)
+    qsizetype finUltima_ = 0; // where the last line's text stops (its line end, or the end of the buffer)
     int largoMaximo_ = 0;
     qsizetype masLarga_ = -1;
     qsizetype blanco_ = 1; // the blank in front of every line as shown: 1 or 0

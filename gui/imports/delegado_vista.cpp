@@ -67,6 +67,7 @@ void DelegadoVista::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const QPalette::ColorGroup g = (o.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     painter->setPen(o.palette.color(g, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     const QRectF caja(izquierdaTexto + xPrimero, o.rect.top(), x - xPrimero + 1, o.rect.height());
-    painter->drawText(caja, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texto.mid(primero, ultimo - primero));
+    painter->drawText(caja, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      medida.visible(texto.mid(primero, ultimo - primero)));
     painter->restore();
 }

@@ -8,17 +8,25 @@
 #include <QString>
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 class MedidaFuente {
 public:
-    explicit MedidaFuente(const QFont &fuente) : fm_(fuente) { std::fill(std::begin(latin_), std::end(latin_), -1.0); }
+    explicit MedidaFuente(const QFont &fuente)
+        : fm_(fuente), marca_(fm_.inFont(QChar(0x2192)) ? QChar(0x2192) : QChar(0x00B7)) {
+        std::fill(std::begin(latin_), std::end(latin_), -1.0);
+    }
 
-    // The width of c when it starts x twips into the line. Each character is measured once, between
-    // two letters, so one that takes no room inside a line (a soft hyphen) takes none here either.
-    double operator()(QChar c, double x) {
-        if (c == '\t') return (std::floor(x / tabulador_) + 1) * tabulador_ - x;
+    // A tab shows as one mark in the preview, one character wide like any other: "→" when the font
+    // has it (no line of the code page can hold it), else "·".
+    QChar marcaTabulador() const { return marca_; }
+    // The text as the preview paints it: each tab as its mark.
+    QString visible(QString t) const { return t.replace(QChar(u'\t'), marca_); }
+
+    // The width of c when it starts x twips into the line (the same wherever it starts). Each
+    // character is measured once, between two letters, so one that takes no room inside a line (a
+    // soft hyphen) takes none here either.
+    double operator()(QChar c, double /*x*/) {
         const char16_t u = c.unicode();
         if (u < 256) {
             double &a = latin_[u];
@@ -32,13 +40,12 @@ public:
 
 private:
     double mide(QChar c) const {
-        const QString con = QStringLiteral("x") + c + QStringLiteral("x");
+        const QString con = QStringLiteral("x") + (c == u'\t' ? marca_ : c) + QStringLiteral("x");
         return (fm_.horizontalAdvance(con) - fm_.horizontalAdvance(QStringLiteral("xx"))) * TwipsPorPixel;
     }
 
-    // A tab runs to the next stop, every 80 pixels from the line's start, as in a measured text.
-    static constexpr double tabulador_ = 80 * TwipsPorPixel;
     QFontMetricsF fm_;
+    QChar marca_;
     double latin_[256];
     QHash<char16_t, double> otros_;
 };

@@ -58,6 +58,9 @@ protected:
 
 Lunde::Lunde() {
     setObjectName("Lunde");
+    // A dialog's title bar has no minimise box of its own: the window may go to the task bar and
+    // come back from it, its other boxes as they are.
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     creaControles();
 }
 
@@ -669,6 +672,11 @@ bool Lunde::eventFilter(QObject *o, QEvent *e) {
         const auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) {
             CopiaConTeclado();
+            return true;
+        }
+        // The lines are one column: Left and Right move them sideways, never the cursor line.
+        if ((k->key() == Qt::Key_Left || k->key() == Qt::Key_Right) && !(k->modifiers() & Qt::ShiftModifier)) {
+            correDeLado(k->key() == Qt::Key_Left ? -1 : 1);
             return true;
         }
         // A character typed in the list: the list form of the line label, after the list's own step.

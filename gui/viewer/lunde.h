@@ -95,6 +95,11 @@ public:
     void Command4_Click();
     void Command14_Click();
     void BuscaSiguiente();
+    // Scrolls the list sideways so that characters columna..columna+largo of the lines (as shown, from
+    // 0) are in view; a list that shows them already stays put.
+    void muestraColumnas(qsizetype columna, qsizetype largo);
+    // Left and Right in the list: the lines one character sideways (sentido -1 or 1).
+    void correDeLado(int sentido);
 
     // The ruler and the column markers.
     int EstadoMarca[10] = {}; // 0 never pressed, 1 being dragged, 2 placed

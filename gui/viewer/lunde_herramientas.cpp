@@ -29,6 +29,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -105,7 +107,30 @@ void Lunde::BuscaSiguiente() {
     Ocupado = 0;
     List1->show();
     if (p.cursor >= 0) List1->scrollTo(Modelo->index(p.cursor));
+    if (p.hallada >= 0) muestraColumnas(p.columna, p.largo);
     List1->setFocus();
+}
+
+void Lunde::muestraColumnas(qsizetype columna, qsizetype largo) {
+    // Pixels from the start of the lines' text, against what the list shows of them.
+    QScrollBar *barra = List1->horizontalScrollBar();
+    const double ancho = anchoTexto(QStringLiteral("x"));
+    const double desde = double(columna) * ancho, hasta = double(columna + largo) * ancho;
+    const int margen = List1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List1) + 1;
+    const int visible = List1->viewport()->width() - margen;
+    const int valor = barra->value();
+    if (desde >= valor && hasta <= valor + visible) return; // already in view: the list stays put
+    // The text found a quarter of the width in from the left, with what stands before it; a text
+    // wider than the list shows from its start.
+    const double objetivo = hasta - desde > 0.75 * visible ? desde : desde - 0.25 * visible;
+    barra->setValue(std::clamp(int(std::lround(objetivo)), barra->minimum(), barra->maximum()));
+}
+
+void Lunde::correDeLado(int sentido) {
+    // One character at a time, as the ruler counts them.
+    QScrollBar *barra = List1->horizontalScrollBar();
+    const int paso = std::max(1, int(std::lround(anchoTexto(QStringLiteral("x")))));
+    barra->setValue(barra->value() + sentido * paso);
 }
 
 // --- Ruler and markers ---

@@ -2,6 +2,7 @@
 // of range skipped, free numbers, the backup, a failed write that leaves the base whole, the lock.
 #include "customers/tests/clientes_prueba.h"
 #include "imports/importacion.h"
+#include "platform/codec.h"
 #include "platform/recordfile.h"
 #include "products/directories.h"
 #include "products/product.h"
@@ -247,4 +248,41 @@ TEST_F(Importacion, MenuDeUnArchivo) {
     EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 3), 70.0f);
     EXPECT_EQ(raiz.lee("c/kev/fprep.dat"), QByteArray(19990 * 4, '\0'));
     EXPECT_EQ(raiz.lee("c/kev/can_pl.d2"), QByteArray(999 * 31, '\0'));
+}
+
+// The same customers and products saved by an editor in UTF-8 (with or without the byte-order mark)
+// and in Windows-1252: the same columns and the same stored bytes, the names in the code page's
+// upper case.
+TEST_F(Importacion, ArchivoUtf8ComoWindows1252) {
+    // Code 1-4, name 6-19, address or invoice name from 21 (the blank before each column falls out).
+    const QString texto = QString::fromUtf8("   5 muñoz josé     Ñandú 1\r\n"
+                                            "   7 ÿves größe µ   Peña\tAlta\r\n"
+                                            "     çà ÉÈ          €\r\n");
+    const QByteArray cp1252 = aCp1252(texto);
+    ASSERT_EQ(deCp1252(cp1252), texto);
+    const struct {
+        const char *nombre;
+        QByteArray bytes;
+    } archivos[] = {{"Windows-1252", cp1252}, {"UTF-8", texto.toUtf8()}, {"UTF-8 con marca", "\xEF\xBB\xBF" + texto.toUtf8()}};
+    QByteArray clientes, menu;
+    for (const auto &a : archivos) {
+        SCOPED_TRACE(a.nombre);
+        GrillaImportacion g = corta(a.bytes, {550, 2050}, {"1- Codigo", "2- Nombre", "3- Direccion"});
+        ASSERT_EQ(g.crudos().size(), 3);
+        EXPECT_EQ(g.crudos()[0], texto.section("\r\n", 0, 0));
+        ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+        const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
+        EXPECT_EQ(d2.mid(4 * 275, 50), relleno("MU\xD1OZ JOS\xC9", 25) + relleno("\xD1" "and\xFA 1", 25));
+        EXPECT_EQ(d2.mid(6 * 275, 50), relleno("\x9FVES GR\xD6\xDF" "E \xB5", 25) + relleno("Pe\xF1" "a\tAlta", 25));
+        EXPECT_EQ(d2.left(50), relleno("\xC7\xC0 \xC9\xC8", 25) + relleno("\x80", 25));
+        if (clientes.isEmpty()) clientes = d2;
+        EXPECT_TRUE(d2 == clientes); // not EXPECT_EQ: 9 MB printed on a failure
+
+        GrillaImportacion h = corta(a.bytes, {550, 2050}, {"1- Codigo", "2- Nombre Ticket:", "3- Nombre Factura:"});
+        ImportaMenuArchivo(h.renglonesCortados(), h.mapa());
+        const QByteArray m = raiz.lee("c/kev/menu.dat");
+        EXPECT_EQ(m.mid(4 * 68, 40), relleno("MU\xD1OZ JOS\xC9", 15) + relleno("\xD1" "and\xFA 1", 25));
+        if (menu.isEmpty()) menu = m;
+        EXPECT_TRUE(m == menu);
+    }
 }

@@ -39,7 +39,7 @@ TEST(Codec, MayusculasDentroDeWindows1252) {
         {QString::fromUtf8("muñoz ñandú çà"), QString::fromUtf8("MUÑOZ ÑANDÚ ÇÀ")},
         {QString::fromUtf8("straße"), QString::fromUtf8("STRAßE")}, // not "STRASSE": the field keeps its length
         {QString::fromUtf8("5 µg"), QString::fromUtf8("5 µG")},     // not Greek Mu, which would be stored as "?"
-        {QString::fromUtf8("ÿ"), QString::fromUtf8("ÿ")},
+        {QString::fromUtf8("ÿÿ Ÿ"), QString::fromUtf8("ŸŸ Ÿ")},  // 0xFF to 0x9F, both in the code page
         {QString::fromUtf8("šœž"), QString::fromUtf8("ŠŒŽ")},       // the code page's own upper cases
         {QString::fromUtf8("1-2 ¿?"), QString::fromUtf8("1-2 ¿?")},
     };
@@ -51,4 +51,41 @@ TEST(Codec, MayusculasDentroDeWindows1252) {
     // The byte table that searches and sorts use is the same upper case, byte for byte.
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ(static_cast<unsigned char>(aCp1252(Mayusculas(caracterAnsi(b)))[0]), mayusculasAnsi()[size_t(b)]) << b;
+}
+
+// The encoding of a file read in, decided once from all its bytes, and its text as the system holds
+// it (one Windows-1252 character for each character of the file).
+TEST(Codec, CodificacionDeUnArchivoLeido) {
+    const struct {
+        const char *nombre;
+        QByteArray bytes;
+        Codificacion codificacion;
+        QString texto; // UTF-8 in the source
+    } casos[] = {
+        {"ASCII", "Perez Juan\r\n", Codificacion::Windows1252, "Perez Juan\r\n"},
+        {"Windows-1252", "Mu\xF1oz Jos\xE9\r\n", Codificacion::Windows1252, "Muñoz José\r\n"},
+        {"UTF-8", "Mu\xC3\xB1oz Jos\xC3\xA9\r\n", Codificacion::Utf8, "Muñoz José\r\n"},
+        {"UTF-8 con marca", "\xEF\xBB\xBFMu\xC3\xB1oz\n", Codificacion::Utf8, "Muñoz\n"},
+        {"solo la marca", "\xEF\xBB\xBF", Codificacion::Utf8, ""},
+        {"marca y ASCII", "\xEF\xBB\xBF" "abc", Codificacion::Utf8, "abc"},
+        // One byte that cannot be UTF-8 makes the whole file Windows-1252, also its good sequences.
+        {"UTF-8 con una secuencia mala", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Windows1252, "JosÃ© Muñoz"},
+        {"secuencia cortada al final", "Jos\xC3", Codificacion::Windows1252, "JosÃ"},
+        {"forma larga de /", "a\xC0\xAF", Codificacion::Windows1252, "aÀ¯"},
+        {"suplente", "\xED\xA0\x80", Codificacion::Windows1252, "í\u00A0€"},
+        // After the mark a bad sequence is one "?".
+        {"marca y secuencia mala", "\xEF\xBB\xBF" "a\xFF" "b", Codificacion::Utf8, "a?b"},
+        // Outside the code page: "?" for each character, one for a character beyond 16 bits; a letter
+        // with its combining accent becomes the accented letter; Ÿ and € are in the code page.
+        {"fuera de la pagina", "\xE2\x86\x92 \xF0\x9F\x98\x80 e\xCC\x81 \xC5\xB8\xE2\x82\xAC \xD0\x96", Codificacion::Utf8,
+         "? ? é Ÿ€ ?"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Codificacion d = CodificacionDe(c.bytes);
+        EXPECT_EQ(d, c.codificacion);
+        const QString t = decodificaTexto(c.bytes, d);
+        EXPECT_EQ(t, c.texto);
+        EXPECT_EQ(deCp1252(aCp1252(t)), t); // every character has its byte
+    }
 }

@@ -143,9 +143,9 @@ TEST(TituloCentrado, MitadAlParVecino) {
         EXPECT_EQ(l.size() - largo, blancos) << largo;
         EXPECT_EQ(l.right(largo), QString(largo, 'A'));
     }
-    // Upper case keeps the title's length, so its centring stands: ß, µ and ÿ stay, accents rise.
+    // Upper case keeps the title's length, so its centring stands: ß and µ stay, accents and ÿ rise.
     const QString t = QString::fromUtf8("Reservas maßgeblich µ ÿ ñandú");
-    EXPECT_EQ(TituloCentrado(t), QString(30, ' ') + QString::fromUtf8("RESERVAS MAßGEBLICH µ ÿ ÑANDÚ"));
+    EXPECT_EQ(TituloCentrado(t), QString(30, ' ') + QString::fromUtf8("RESERVAS MAßGEBLICH µ Ÿ ÑANDÚ"));
 }
 
 TEST_F(Listados, PeriodoGolden) {

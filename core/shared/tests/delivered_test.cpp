@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <tuple>
+
 namespace {
 QByteArray leeFuente(const QString &relativo) {
     QFile f(QString::fromUtf8(TARVELL_SOURCE_DIR) + "/" + relativo);
@@ -98,6 +100,11 @@ TEST(DiccionarioEntregado, RestriccionesDeUso) {
         EXPECT_EQ(s.size(), 1);
         EXPECT_EQ(s, s.toUpper());
     }
+    // The viewer's replace question offers its two answers alike: the yes answer as the prompt takes
+    // it, and the no answer cut to the same length ("(SI/NO)", "(Y/N)").
+    for (const auto &[q, si, no] : {std::tuple{t.at(59).es, t.at(785).es, t.at(786).es},
+                                    std::tuple{t.at(59).en, t.at(785).en, t.at(786).en}})
+        EXPECT_TRUE(q.contains("(" + si + "/" + no.toUpper().left(si.size()) + ")")) << q.toStdString();
     EXPECT_EQ(t.at(677).es, "EFECTIVO");
     for (const QString &s : idiomas(2043)) EXPECT_GT(s.size(), 2);
     // The spreadsheet folder question and the warning name the programs the export looks for.

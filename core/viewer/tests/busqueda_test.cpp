@@ -89,17 +89,19 @@ TEST(Busqueda, MayusculasDelIdiomaYBlancoInicial) {
 }
 
 // A listing as loaded (each line shown after a blank), searched through the upper-case table: every
-// letter meets its capital, and ß, µ and ÿ, which have no capital of one Windows-1252 character, meet
-// only themselves (never "SS").
+// letter meets its capital (ÿ 0xFF and Ÿ 0x9F too), and ß and µ, which have no capital of one
+// Windows-1252 character, meet only themselves (never "SS").
 TEST(Busqueda, LetrasDeWindows1252EnElListadoCargado) {
     const Orden::VistaListado v(TextoListado::deBytes(QByteArray("Gomez\r\nStra\xDF" "e 12\r\nSTRASSE 9\r\n5 \xB5g\r\n"
-                                                                  "\xFF" "e\r\n\x9AKODA \x8C" "UVRE\r\n\xC1NGEL MU\xD1OZ\n")));
+                                                                  "\xFF" "e\r\n\x9AKODA \x8C" "UVRE\r\n\xC1NGEL MU\xD1OZ\n"
+                                                                  "\x9F" "ves\n")));
     const struct {
         const char *texto; // UTF-8
         int hallada;
     } casos[] = {
         {"straße", 1},   {"STRAßE", 1}, {"strasse", 2}, {"µG", 3},   {"5 µ", 3},      {"ÿE", 4},
-        {"Ÿ", -1},       {"škoda œ", 5}, {"ángel muñoz", 6}, {" gom", 0}, {"  gom", -1}, {"z\r", -1},
+        {"Ÿ", 4},        {"ÿv", 7},     {"ŸVES", 7},     {"škoda œ", 5}, {"ángel muñoz", 6}, {" gom", 0},
+        {"  gom", -1},   {"z\r", -1},
         {"ОМ", -1}, // Cyrillic look-alikes: no listing line can hold them
     };
     for (const auto &c : casos) {
@@ -108,7 +110,7 @@ TEST(Busqueda, LetrasDeWindows1252EnElListadoCargado) {
         const Pasada p = b.buscaSiguiente(v);
         EXPECT_EQ(p.hallada, c.hallada) << c.texto;
         if (c.hallada < 0) {
-            EXPECT_EQ(p.cursor, 6) << c.texto; // the pass ran to the last line
+            EXPECT_EQ(p.cursor, 7) << c.texto; // the pass ran to the last line
         }
     }
 }
@@ -119,16 +121,25 @@ TEST(Busqueda, HallazgosEnCualquierTanda) {
     QByteArray b;
     for (int i = 0; i < 6000; ++i) b += QByteArray::number(100000 + i) + " fila " + QByteArray(30, 'z') + "\r\n";
     const Orden::VistaListado v(TextoListado::deBytes(b));
+    // Each hit also tells where in its line it starts (as shown, after the blank) and how long it is.
     for (int fila : {0, 1, 1723, 1724, 3000, 5999}) {
         Buscador buscador;
         buscador.tomaTexto(QString::number(100000 + fila) + " FILA");
-        EXPECT_EQ(buscador.buscaSiguiente(v).hallada, fila);
+        const Pasada p = buscador.buscaSiguiente(v);
+        EXPECT_EQ(p.hallada, fila);
+        EXPECT_EQ(p.columna, 1) << fila;
+        EXPECT_EQ(p.largo, 11);
+        buscador.tomaTexto(QString::number(100000 + fila).right(3) + " fila " + "zz");
+        EXPECT_EQ(buscador.buscaSiguiente(v).columna, 4) << fila;
     }
     Buscador b2;
     b2.tomaTexto("zzz 100001"); // the end of line 0 and the start of line 1
-    EXPECT_EQ(b2.buscaSiguiente(v).hallada, -1);
+    const Pasada nada = b2.buscaSiguiente(v);
+    EXPECT_EQ(nada.hallada, -1);
+    EXPECT_EQ(nada.columna, -1);
     b2.tomaTexto(" 100001 fila"); // the blank in front of each line as shown
     EXPECT_EQ(b2.buscaSiguiente(v).hallada, 1);
+    EXPECT_EQ(b2.buscaSiguiente(v).columna, 0);
 }
 
 TEST(Busqueda, SinTextoOListaVaciaNoHaceNada) {
@@ -190,6 +201,9 @@ TEST(Historial, AgregaUnaVezEnSuLugar) {
     EXPECT_TRUE(h.agrega("10"));
     EXPECT_FALSE(h.agrega("PEREZ")); // other case: already held
     EXPECT_EQ(h.entradas().mid(0, 3), QStringList({"10", "Alvarez", "perez"}));
+    EXPECT_TRUE(h.agrega("\u00FFes"));
+    EXPECT_FALSE(h.agrega("\u0178ES")); // ÿ and Ÿ are one letter in two cases
+    EXPECT_EQ(h.entradas().size(), 4);
     EXPECT_TRUE(h.cambiado());
 }
 

@@ -37,8 +37,8 @@ TEST(Guardado, NombreYCarpetaConLetrasQueNoCrecen) {
     struct Caso {
         const char *nombre, *ruta, *enDisco;
     } casos[] = {
-        {"maße", "C:\\STRAßE µ ÿÉ\\MAßE.ASC", "maße.asc"}, // the file that is there: replaced
-        {"µÿñá", "C:\\STRAßE µ ÿÉ\\µÿÑÁ.ASC", "µÿñá.asc"}, // a new one, created in small letters
+        {"maße", "C:\\STRAßE µ ŸÉ\\MAßE.ASC", "maße.asc"}, // the file that is there: replaced
+        {"µÿñá", "C:\\STRAßE µ ŸÉ\\µŸÑÁ.ASC", "µÿñá.asc"}, // a new one, created in small letters
     };
     for (const Caso &c : casos) {
         const QString ruta = rutaGuardado(QString::fromUtf8("C:\\Straße µ ÿé"), QString::fromUtf8(c.nombre));

@@ -31,6 +31,12 @@ TEST(CargaListado, LineasConUnBlancoDelante) {
         {"ab\r\ncd\r\n", {" ab", " cd"}, 2, "ab"}, // the first of two longest lines
         {"Pe\xf1" "a \x80\r\n", {QString(" Pe") + QChar(0xF1) + "a " + QChar(0x20AC)}, 6,
          QString("Pe") + QChar(0xF1) + "a " + QChar(0x20AC)},
+        // A CR alone ends a line too, wherever it stands, and never shows in a line.
+        {"uno\rdos\rtres\rcuatro", {" uno", " dos", " tres", " cuatro"}, 6, "cuatro"},
+        {"uno\rdos\r", {" uno", " dos"}, 3, "uno"},
+        {"a\r\rb\r\n\r\nc\n\rd", {" a", " ", " b", " ", " c", " ", " d"}, 1, "a"},
+        {"\r", {" "}, 0, ""},
+        {"ab\r\r\ncd\n\r\n", {" ab", " ", " cd", " "}, 2, "ab"}, // CR then CR LF: two ends
     };
     for (const Caso &c : casos) {
         const TextoListado l = CargaListado(escribe(d, c.bytes));

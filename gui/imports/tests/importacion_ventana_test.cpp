@@ -206,3 +206,46 @@ TEST_F(VentanasImportacion, FallaEnRojoConElArchivoYLaVentanaSigueAbierta) {
     EXPECT_TRUE(raiz.lee("c/kev/turno.log").contains("ImpClien"));
 }
 
+
+// A customer file saved in UTF-8 by a Linux editor: the preview shows its letters, a separator over a
+// character cuts there whatever accents stand before it, a tab shows as a mark one character wide, and
+// the names are stored in the code page.
+TEST_F(VentanasImportacion, ArchivoUtf8SeVeYSeCortaPorCaracteres) {
+    raiz.escribe("c/kev/utf8.txt", QString::fromUtf8("   12 Muñoz José\tXZ\r\n   13 Ñandú Peña\tYZ\r\n").toUtf8());
+    alMostrarse([](QWidget *w) {
+        auto &v = *static_cast<VentanaImpClien *>(w);
+        EXPECT_EQ(lineas(v.List1), (QStringList{QString::fromUtf8("   12 Muñoz José\tXZ"), QString::fromUtf8("   13 Ñandú Peña\tYZ")}));
+
+        // The tab, character 17, is painted: there is ink where it stands (a tab drawn as room has none).
+        const double caracter = QFontMetricsF(v.List1->font()).horizontalAdvance("x");
+        const QRect fila = v.List1->visualItemRect(v.List1->item(0));
+        const int margen = v.List1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v.List1) + 1;
+        const QImage imagen = v.List1->viewport()->grab().toImage();
+        auto tinta = [&](int desde, int hasta) {
+            int n = 0;
+            for (int x = fila.left() + margen + int(desde * caracter) + 1; x < fila.left() + margen + int(hasta * caracter); ++x)
+                for (int y = fila.top() + 2; y <= fila.bottom() - 2; ++y) n += qGray(imagen.pixel(x, y)) < 160;
+            return n;
+        };
+        EXPECT_GT(tinta(16, 17), 3);
+        EXPECT_GT(tinta(17, 18), 3); // the "X" after it, one character on
+        EXPECT_EQ(tinta(19, 25), 0);
+
+        arrastraSeparador(v, 0, 6.5 * caracter);  // the name from character 7
+        arrastraSeparador(v, 1, 17.5 * caracter); // the last column from character 18, after the tab
+        sueltaRotulo(v, 0, 0);
+        sueltaRotulo(v, 1, 1);
+        sueltaRotulo(v, 2, 2);
+        v.Command3D3->click();
+        const QStringList vista = lineas(v.List1);
+        ASSERT_EQ(vista.size(), 4);
+        EXPECT_EQ(vista[2], QString::fromUtf8("   12|Muñoz José|XZ|"));
+        EXPECT_EQ(vista[3], QString::fromUtf8("   13|Ñandú Peña|YZ|"));
+        v.Command3D1->click();
+    });
+    ImportaClientes("C:\\Kev\\utf8.txt");
+    const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
+    ASSERT_EQ(d2.size(), 32700 * 275);
+    EXPECT_EQ(d2.mid(11 * 275, 50), relleno("MU\xD1OZ JOS\xC9", 25) + relleno("XZ", 25));
+    EXPECT_EQ(d2.mid(12 * 275, 50), relleno("\xD1" "AND\xDA PE\xD1" "A", 25) + relleno("YZ", 25));
+}

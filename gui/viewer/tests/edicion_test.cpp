@@ -15,6 +15,12 @@
 #include "viewer/form2.h"
 #include "visor_prueba.h"
 
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstring>
+#include <optional>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -24,6 +30,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+#include <QThread>
 
 namespace {
 QString dicho(int n) { return LeeDiccionario(n, 1); }
@@ -405,4 +414,86 @@ TEST_F(EdicionPrograma, BuscandoConElVisor) {
         EXPECT_LE(ancho, aPixeles(4815));
         anterior = ancho;
     }
+}
+
+// The viewer's main window on an X server of its own (a private Xvfb; skipped where there is none):
+// the hints it gives the window manager let the operator minimise it and bring it back from the task
+// bar, and still let it close, move and resize, with its title, border and menu.
+TEST_F(EdicionPrograma, LaVentanaPrincipalSePuedeMinimizar) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) GTEST_SKIP() << "no Xvfb";
+    QProcess servidor;
+    servidor.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+    ASSERT_TRUE(servidor.waitForStarted(10000));
+    QByteArray numero;
+    for (QDeadlineTimer plazo(30000); !numero.contains('\n') && !plazo.hasExpired() && servidor.state() == QProcess::Running;)
+        if (servidor.waitForReadyRead(1000)) numero += servidor.readAllStandardOutput();
+    ASSERT_TRUE(numero.contains('\n')) << "Xvfb gave no display";
+    const QByteArray pantalla = ":" + numero.trimmed();
+
+    texto("uno\r\ndos\r\n");
+    QProcess visor;
+    visor.setProgram(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVELL_ROOT", Rutas::raiz());
+    env.insert(VariableIntercambio, intercambio.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromLatin1(pantalla));
+    env.insert("LUNDE_VENTANA", "normal");
+    visor.setProcessEnvironment(env);
+    visor.setWorkingDirectory(intercambio.path());
+    visor.start();
+    ASSERT_TRUE(visor.waitForStarted(60000));
+
+    xcb_connection_t *c = xcb_connect(pantalla.constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t raizX = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    static const char nombre[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t *a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof nombre - 1, nombre), nullptr);
+    ASSERT_TRUE(a);
+    const xcb_atom_t motif = a->atom;
+    free(a);
+    // The hints of the wide mapped window with a title bar (the backdrop shown while the window lays
+    // itself out has none), once the program has shown it.
+    std::optional<std::array<uint32_t, 5>> pistas;
+    for (QDeadlineTimer plazo(60000); !pistas && !plazo.hasExpired() && visor.state() == QProcess::Running;) {
+        xcb_query_tree_reply_t *arbol = xcb_query_tree_reply(c, xcb_query_tree(c, raizX), nullptr);
+        if (arbol) {
+            const xcb_window_t *hijos = xcb_query_tree_children(arbol);
+            for (int i = 0; i < xcb_query_tree_children_length(arbol) && !pistas; ++i) {
+                xcb_get_window_attributes_reply_t *at =
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, hijos[i]), nullptr);
+                const bool mapeada = at && at->map_state == XCB_MAP_STATE_VIEWABLE;
+                free(at);
+                if (!mapeada) continue;
+                // The main window, not the progress window of the load (about 320 pixels wide).
+                xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, hijos[i]), nullptr);
+                const bool grande = g && g->width > 500;
+                free(g);
+                if (!grande) continue;
+                xcb_get_property_reply_t *p =
+                    xcb_get_property_reply(c, xcb_get_property(c, 0, hijos[i], motif, motif, 0, 5), nullptr);
+                if (p && xcb_get_property_value_length(p) == 20) {
+                    std::array<uint32_t, 5> v;
+                    std::memcpy(v.data(), xcb_get_property_value(p), 20);
+                    if ((v[0] & 2) && (v[2] & 8)) pistas = v; // decorations given, with a title
+                }
+                free(p);
+            }
+            free(arbol);
+        }
+        if (!pistas) QThread::msleep(20);
+    }
+    xcb_disconnect(c);
+    visor.terminate();
+    EXPECT_TRUE(visor.waitForFinished(30000));
+    servidor.terminate();
+    servidor.waitForFinished(10000);
+    ASSERT_TRUE(pistas) << "the viewer showed no window with a title bar";
+    // Motif: flags (1 functions, 2 decorations), functions (1 all but those named, 2 resize, 4 move,
+    // 8 minimise, 32 close), decorations (2 border, 8 title, 16 menu, 32 minimise box).
+    const uint32_t banderas = (*pistas)[0], funciones = (*pistas)[1], decoraciones = (*pistas)[2];
+    auto permite = [&](uint32_t x) { return !(banderas & 1) || ((funciones & 1) ? !(funciones & x) : (funciones & x) != 0); };
+    for (uint32_t x : {8u, 32u, 4u, 2u}) EXPECT_TRUE(permite(x)) << x;
+    for (uint32_t d : {2u, 8u, 16u, 32u}) EXPECT_TRUE(decoraciones & d) << d;
 }

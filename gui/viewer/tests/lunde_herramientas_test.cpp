@@ -32,6 +32,7 @@
 #include <QThread>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyle>
 #include <QTest>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <algorithm>
 #include <iostream>
@@ -150,6 +152,66 @@ TEST_F(Herramientas, EnterDosVecesAntesDeF3YLaEñe) {
     EXPECT_EQ(w.lineaActual(), 1);
     EXPECT_EQ(w.Label6->text(), " 1");
     EXPECT_EQ(w.Combo1->currentText(), "muñoz"); // as typed
+}
+
+// A text found far along a line is brought into view sideways, and back again for one near the start;
+// a hit already in view leaves the list where it is.
+TEST_F(Herramientas, ElHallazgoSeVeAunqueEsteLejosEnLaLinea) {
+    texto({"cabecera", QString(300, '-') + "HALLAZGO" + QString(20, '-'), "fin de la lista", "x hallazgo"});
+    Lunde &w = abre();
+    QApplication::processEvents();
+    QScrollBar *h = w.List1->horizontalScrollBar();
+    const double ancho = w.Delegado->anchoCaracter(w.List1->font());
+    ASSERT_GT(301 * ancho, w.List1->viewport()->width()); // the hit lies beyond the list's width
+    // Pixels of characters a..b of line f (as shown, from 0) inside the viewport.
+    auto enVista = [&](int f, int a, int b) {
+        const int margen = w.List1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.List1) + 1;
+        const double x = w.List1->visualRect(w.Modelo->index(f)).x() + margen;
+        return x + a * ancho >= 0 && x + b * ancho <= w.List1->viewport()->width();
+    };
+    buscaConEnter(w, "hallazgo");
+    EXPECT_EQ(w.lineaActual(), 1);
+    EXPECT_GT(h->value(), 0);
+    EXPECT_TRUE(enVista(1, 301, 309));
+    // Its line shows ink: the characters over the viewport are painted there.
+    const QImage imagen = w.List1->viewport()->grab().toImage();
+    const QRect fila = w.List1->visualRect(w.Modelo->index(1));
+    int tinta = 0;
+    for (int x = 0; x < imagen.width(); ++x)
+        for (int y = fila.top() + 2; y <= fila.bottom() - 2; ++y) tinta += qGray(imagen.pixel(x, y)) < 128;
+    EXPECT_GT(tinta, 20);
+
+    buscaConEnter(w, "fin");
+    EXPECT_EQ(w.lineaActual(), 2);
+    EXPECT_TRUE(enVista(2, 1, 4));
+    EXPECT_EQ(h->value(), 0);
+    // "x hallazgo" is in view as the list stands: nothing moves.
+    h->setValue(2);
+    buscaConEnter(w, "x hallazgo");
+    EXPECT_EQ(w.lineaActual(), 3);
+    EXPECT_EQ(h->value(), 2);
+}
+
+// Left and Right move the lines sideways a character at a time; the cursor line stays.
+TEST_F(Herramientas, IzquierdaYDerechaCorrenLaLista) {
+    texto({"uno " + QString(400, 'x'), "dos", "tres"});
+    Lunde &w = abre();
+    QApplication::processEvents();
+    w.List1->setCurrentIndex(w.Modelo->index(1));
+    QScrollBar *h = w.List1->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    const int paso = int(std::lround(w.Delegado->anchoCaracter(w.List1->font())));
+    for (int i = 0; i < 3; ++i) tecla(w.List1, Qt::Key_Right);
+    EXPECT_EQ(h->value(), 3 * paso);
+    tecla(w.List1, Qt::Key_Left);
+    EXPECT_EQ(h->value(), 2 * paso);
+    EXPECT_EQ(w.lineaActual(), 1);
+    for (int i = 0; i < 5; ++i) tecla(w.List1, Qt::Key_Left);
+    EXPECT_EQ(h->value(), 0);
+    h->setValue(h->maximum());
+    tecla(w.List1, Qt::Key_Right);
+    EXPECT_EQ(h->value(), h->maximum());
+    EXPECT_EQ(w.lineaActual(), 1);
 }
 
 TEST_F(Herramientas, HistorialSinRepetidosGrabadoYLeido) {
