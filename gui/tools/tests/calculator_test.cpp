@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 #include <cstring>
 
 namespace {
@@ -286,17 +288,25 @@ TEST_F(PruebaCalculadora, CintaMemoriaYLugarSobrevivenAlCierre) {
 }
 
 TEST_F(PruebaCalculadora, LugarGuardadoFueraDeLaPantalla) {
+    // A place past the bottom right corner: the window, widened to its title, with its frame in the
+    // corner of the screen (its close box on the screen).
     struct {
         float izq, arriba;
-        QPoint esperado;
-    } casos[] = {{30000, 20000, QPoint(572, 233)}, {-900, 450, QPoint(0, 30)}, {1500, 0, QPoint(286, 117)}};
+        std::optional<QPoint> esperado; // none: in the bottom right corner
+    } casos[] = {{30000, 20000, std::nullopt}, {-900, 450, QPoint(0, 30)}, {1500, 0, QPoint(286, 117)}};
     for (auto caso : casos) {
         QByteArray b(8, 0);
         std::memcpy(b.data(), &caso.izq, 4);
         std::memcpy(b.data() + 4, &caso.arriba, 4);
         raiz.escribe("c/kev/ubicalc.dat", b);
         Calculator &c = abre();
-        EXPECT_EQ(c.pos(), caso.esperado) << caso.izq << "," << caso.arriba;
+        const QRect marco = marcoVentana(&c), area = Pantalla::areaTrabajo(&c);
+        EXPECT_TRUE(area.contains(marco)) << QDebug::toString(marco).toStdString();
+        if (caso.esperado) {
+            EXPECT_EQ(c.pos(), *caso.esperado) << caso.izq << "," << caso.arriba;
+        } else {
+            EXPECT_EQ(marco.bottomRight(), area.bottomRight());
+        }
         Ventanas::descartaTodas();
     }
 }

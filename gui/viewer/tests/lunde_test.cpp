@@ -7,11 +7,14 @@
 #include "shared/message_window.h"
 #include "support/fixture.h"
 #include "viewer/listing.h"
+#include "viewer/form2.h"
 #include "viewer/lunde.h"
 #include "visor_prueba.h"
 #include "support/capturas.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +232,12 @@ TEST_F(LundePrueba, ArranqueMaximizadoReglaSobreSusColumnas) {
 TEST_F(LundePrueba, EtiquetaFlotanteSeOcultaSobreLaLista) {
     texto("uno\r\ndos\r\n");
     Lunde &w = abre();
+    // The operator's mouse reaches the window once it is drawn and its backdrop has gone.
+    QDeadlineTimer limite(10000);
+    while (ventana<Form2>().isVisible() && !limite.hasExpired()) {
+        QApplication::processEvents();
+        QThread::msleep(2);
+    }
     QTest::mouseMove(w.Command15, QPoint(5, 5));
     ASSERT_TRUE(w.Label3->isVisible());
     EXPECT_EQ(w.Label3->text(), " " + LeeDiccionario(1308, 1) + " ");
