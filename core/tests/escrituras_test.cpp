@@ -346,7 +346,10 @@ TEST(DiscoLleno, TmpfsPequenio) {
     });
     ASSERT_EQ(estados.size(), 1u);
     ASSERT_TRUE(WIFEXITED(estados[0]));
-    if (WEXITSTATUS(estados[0]) == NoMonta) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    if (WEXITSTATUS(estados[0]) == NoMonta)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here: it needs root or a user namespace of its own; as any "
+                        "user run  unshare -rm "
+                     << TARVELL_BIN_DIR << "/core_tests --gtest_filter='DiscoLleno.*'";
     EXPECT_EQ(WEXITSTATUS(estados[0]), int(Bien))
         << "1 no mount, 2 booking, 3 customer, 4 after space returned, 5 read-only";
 }
@@ -643,7 +646,9 @@ TEST(MuerteAlGrabar, CadaEscritorDejaLoViejoOLoNuevo) {
          [](const auto &, const auto &) {
              const int cant = LeeCantProductosFicha();
              EXPECT_TRUE(cant == 2 || cant == 3) << cant;
-             if (cant == 3) EXPECT_TRUE(LeeProducto(3).NomTicket.trimmed().isEmpty());
+             if (cant == 3) {
+                 EXPECT_TRUE(LeeProducto(3).NomTicket.trimmed().isEmpty());
+             }
          }},
         {"customer save", baseDeClientes,
          [](RaizDatos &) { GrabaCliente(3, {"cliente tres", "Otra 5", "", "", "4777"}); },
