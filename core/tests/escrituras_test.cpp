@@ -346,7 +346,10 @@ TEST(DiscoLleno, TmpfsPequenio) {
     });
     ASSERT_EQ(estados.size(), 1u);
     ASSERT_TRUE(WIFEXITED(estados[0]));
-    if (WEXITSTATUS(estados[0]) == NoMonta) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    if (WEXITSTATUS(estados[0]) == NoMonta)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here: it needs root or a user namespace of its own; as any "
+                        "user run  unshare -rm "
+                     << TARVELL_BIN_DIR << "/core_tests --gtest_filter='DiscoLleno.*'";
     EXPECT_EQ(WEXITSTATUS(estados[0]), int(Bien))
         << "1 no mount, 2 booking, 3 customer, 4 after space returned, 5 read-only";
 }

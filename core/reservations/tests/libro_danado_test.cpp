@@ -70,11 +70,11 @@ TEST(LibroDanado, UnaCuentaDanadaNoCuestaNingunaReserva) {
     } casos[] = {{-5, 20},  {-0.4f, 20}, {-1e30f, 20}, {nan, 20},   {-nan, 20},   {inf, 20},
                  {-inf, 20}, {0, 20},    {-0.0f, 20},  {0.3f, 20},  {5, 20},      {19.4f, 20},
                  {20, 20},   {21, 21},   {22, 21},     {1e9f, 21},  {FLT_MAX, 21}};
-    const TextosListado t = TextosListado::delDiccionario(1, "15-03-24");
     for (const Caso &c : casos)
         for (int libre : {0, 7}) { // all live, or slot 7 freed (its other bytes kept)
             SCOPED_TRACE(QString("cuenta %1, casilla libre %2").arg(double(c.cuenta)).arg(libre).toStdString());
             RaizDatos raiz;
+            const TextosListado t = TextosListado::delDiccionario(1, "15-03-24");
             std::vector<RegReserva> s;
             for (int k = 1; k <= Vivas; ++k) s.push_back(viva(k));
             if (libre) s[size_t(libre - 1)].FechaIni = s[size_t(libre - 1)].FechaFin = s[size_t(libre - 1)].Cliente = 0;
@@ -151,7 +151,6 @@ TEST(LibroDanado, UnRegistroCortadoAlFinalLoVenTodosIgual) {
     const RegReserva ocupada = nueva(7);
     RegReserva liberada = ocupada; // a freed slot: its key is 0 and the rest stays
     liberada.FechaIni = liberada.FechaFin = liberada.Cliente = 0;
-    const TextosListado t = TextosListado::delDiccionario(1, "15-03-24");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const RegReserva &ultima : {ocupada, liberada})
         for (int largo : {1, 2, 4, 6, 8, 11, 12, 13, 28, 50, 72, 85})
@@ -162,6 +161,7 @@ TEST(LibroDanado, UnRegistroCortadoAlFinalLoVenTodosIgual) {
                                  .arg(double(cuenta))
                                  .toStdString());
                 RaizDatos raiz;
+                const TextosListado t = TextosListado::delDiccionario(1, "15-03-24");
                 std::vector<RegReserva> s;
                 for (int k = 1; k <= Vivas; ++k) s.push_back(viva(k));
                 grabaLibro(Vivas, s);
