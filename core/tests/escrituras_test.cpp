@@ -515,7 +515,8 @@ TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
     fijaQuitaArchivoReescritura([](const QByteArray &) { return EIO; });
     EXPECT_EQ(numeroDeError(importaClientes), ErrAccesoRuta);
     fijaQuitaArchivoReescritura({});
-    const auto nueva = archivos(raiz);
+    auto nueva = archivos(raiz);
+    nueva.erase("c/kev/clientes.d2.imp"); // what the finish leaves: the new base, no marker
     ASSERT_TRUE(leeRutaHost(rutaMarca).startsWith("B\n"));
     raiz.escribe("c/kev/evc3.dat", "consumo");
     QList<FinReescritura> avisos;

@@ -88,7 +88,6 @@ TEST(NumerosImportados, CodigosLibresYFueraDeRango) {
 
 TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
     escribeClientes(raiz, 10, 10);
-    const QByteArray antes = raiz.lee("c/kev/clientes.d2");
     for (const char *n : {"evc3.dat", "EVC7.DAT", "evc32700.dat", "evc40000.dat", "evc007.dat", "evc.txt"})
         raiz.escribe(QString("c/kev/") + n, "x");
 
@@ -106,7 +105,7 @@ TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
     EXPECT_EQ(reg(3), registro("", ""));                   // the empty line, next free number
     EXPECT_EQ(reg(5), registro("PEREZ NUEVO", "Calle 3")); // the later line with the same code wins
     for (int n : {4, 6, 10, 3000, 32700}) EXPECT_EQ(reg(n), QByteArray(275, ' ')) << n;
-    EXPECT_EQ(raiz.lee("c/kev/clientes.d2.bak"), antes);
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.bak"))); // the copy goes with the import
     EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 1), 5.0f);
     for (const char *n : {"evc3.dat", "EVC7.DAT", "evc32700.dat"}) EXPECT_FALSE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
     for (const char *n : {"evc40000.dat", "evc007.dat", "evc.txt"}) EXPECT_TRUE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
@@ -244,7 +243,8 @@ TEST_F(Importacion, MenuDeUnArchivo) {
     EXPECT_EQ(reg(70), producto("FLAN", "FLAN", 3)); // a comma ends the number
     for (int n : {4, 50, 69}) EXPECT_EQ(reg(n), viejo.mid((n - 1) * 68, 68)) << n;
     for (int n : {71, 80, 2000}) EXPECT_EQ(reg(n), producto("", "", 0)) << n;
-    EXPECT_EQ(raiz.lee("c/kev/menu.dat.bak"), viejo);
+    for (const char *n : {"menu.dat.bak", "fprep.dat.bak", "can_pl.d2.bak", "menu.dat.imp"})
+        EXPECT_FALSE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
     EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 3), 70.0f);
     EXPECT_EQ(raiz.lee("c/kev/fprep.dat"), QByteArray(19990 * 4, '\0'));
     EXPECT_EQ(raiz.lee("c/kev/can_pl.d2"), QByteArray(999 * 31, '\0'));

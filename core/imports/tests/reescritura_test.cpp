@@ -555,7 +555,9 @@ TEST(GrabaProductoTrasImportacion, LaGrabacionQueEsperoNoSeDeshace) {
     for (bool aparcada : {true, false}) {
         int rondas = 0, bien = 0, quedaron = 0;
         for (int k = 0; k < 10; ++k) {
-            const Ronda r = rondaDeGrabacion(k % 2 == 0, aparcada);
+            // Racing, only kills in the rewrite: a save that ran before a finished import is rightly
+            // replaced by it, one before a put-back import comes back with the old menu.
+            const Ronda r = rondaDeGrabacion(!aparcada || k % 2 == 0, aparcada);
             ++rondas;
             bien += r.dijoBien;
             quedaron += r.dijoBien && r.quedo;
