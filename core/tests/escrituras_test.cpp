@@ -18,6 +18,7 @@
 #include "reservations/tests/datos_prueba.h"
 #include "support/disco.h"
 #include "support/estaciones.h"
+#include "support/importaciones_prueba.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -91,12 +92,6 @@ int fallaCadaPaso(const Prepara &prepara, const std::function<void()> &guarda) {
     return 0;
 }
 
-QByteArray flotantes(std::initializer_list<float> v) {
-    QByteArray b;
-    for (float f : v) b += QByteArray(reinterpret_cast<const char *>(&f), 4);
-    return b;
-}
-
 void baseDeClientes(RaizDatos &raiz) {
     QByteArray b;
     for (int n = 1; n <= 10; ++n) {
@@ -109,17 +104,6 @@ void baseDeClientes(RaizDatos &raiz) {
     raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
     raiz.escribe("c/kev/telefono.d2", QByteArray(10 * LargoTelefono, 'x'));
     raiz.escribe("c/kev/nuevclie.d2", flotantes({2}) + QByteArray(25, ' ') + QByteArray(2 * LargoNuevoCliente, 'j'));
-}
-
-// Lines with the code in characters 1-5 and a name after it, cut by the grid.
-GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) {
-    GrillaImportacion g;
-    g.carga(lineas);
-    g.coloca(0, 650);
-    g.asignaCampo(0, "1- Codigo");
-    g.asignaCampo(1, campoNombre);
-    g.arma([](QChar, double) { return 100.0; });
-    return g;
 }
 
 void conTarjetas(RaizDatos &raiz) {
@@ -147,23 +131,6 @@ RegProducto productoNuevo() {
 void conConsumo(RaizDatos &raiz) {
     baseDeClientes(raiz);
     raiz.escribe("c/kev/evc3.dat", "consumo");
-}
-
-void conMenuImportable(RaizDatos &raiz) {
-    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
-    raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
-    raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
-    raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
-}
-
-void importaClientes() {
-    const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
-    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
-}
-
-void importaMenu() {
-    const GrillaImportacion g = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
-    ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
 }
 
 const QStringList Nuevo = {"garcia ana", "Calle 9", "Lanus", "Bs As", "4222-1111"};
@@ -533,23 +500,6 @@ TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
 TEST(MuerteAlImportar, MenuViejoONuevoNuncaMezclado) {
     MuerteDeImportacion(conMenuImportable, importaMenu, [] { LeeCantProductos(); }).todas(20, "menu import");
 }
-
-namespace {
-// A pipe between the test and a child: one byte at a time.
-struct Tubo {
-    int fd[2] = {-1, -1};
-    Tubo() { EXPECT_EQ(::pipe(fd), 0); }
-    ~Tubo() {
-        ::close(fd[0]);
-        ::close(fd[1]);
-    }
-    void dice(char c) const { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
-    char oye() const {
-        char c = 0;
-        return ::read(fd[0], &c, 1) == 1 ? c : '\0';
-    }
-};
-} // namespace
 
 // A station opened the customer file before an import began and waits for a record's lock while the
 // import rewrites the file; the import is killed. The station's lock comes free while the file is a

@@ -16,6 +16,7 @@
 #include "shared/dictionary.h"
 #include "support/disco.h"
 #include "support/estaciones.h"
+#include "support/importaciones_prueba.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -31,12 +32,6 @@
 #include <random>
 
 namespace {
-QByteArray flotantes(std::initializer_list<float> v) {
-    QByteArray b;
-    for (float f : v) b += QByteArray(reinterpret_cast<const char *>(&f), 4);
-    return b;
-}
-
 QByteArray clientes(int n) {
     QByteArray b;
     for (int k = 1; k <= n; ++k) {
@@ -51,33 +46,6 @@ void conClientes(RaizDatos &raiz) {
     raiz.escribe("c/kev/clientes.d2", clientes(10));
     raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
     raiz.escribe("c/kev/evc3.dat", "consumo");
-}
-
-void conMenu(RaizDatos &raiz) {
-    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
-    raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
-    raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
-    raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
-}
-
-GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) {
-    GrillaImportacion g;
-    g.carga(lineas);
-    g.coloca(0, 650);
-    g.asignaCampo(0, "1- Codigo");
-    g.asignaCampo(1, campoNombre);
-    g.arma([](QChar, double) { return 100.0; });
-    return g;
-}
-
-void importaClientes() {
-    const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
-    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
-}
-
-void importaMenu() {
-    const GrillaImportacion g = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
-    ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
 }
 
 // Every file of the data folder with its bytes: copies, markers and temporary files too.
@@ -379,7 +347,7 @@ TEST(ImportacionFallida, NoDejaCopiasNiMarca) {
         const char *que;
         std::function<void(RaizDatos &)> prepara;
         std::function<void()> importa;
-    } casos[] = {{"customers", conClientes, importaClientes}, {"menu", conMenu, importaMenu}};
+    } casos[] = {{"customers", conClientes, importaClientes}, {"menu", conMenuImportable, importaMenu}};
     for (const auto &c : casos) {
         int pasos = 0;
         for (int paso = 1; paso < 60; ++paso) {
@@ -443,21 +411,6 @@ TEST(ImportacionFallida, DiscoLlenoDeVerdad) {
 }
 
 namespace {
-// A pipe between the test and a child: one byte at a time.
-struct Tubo {
-    int fd[2] = {-1, -1};
-    Tubo() { EXPECT_EQ(::pipe(fd), 0); }
-    ~Tubo() {
-        ::close(fd[0]);
-        ::close(fd[1]);
-    }
-    void dice(char c) const { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
-    char oye() const {
-        char c = 0;
-        return ::read(fd[0], &c, 1) == 1 ? c : '\0';
-    }
-};
-
 RegProducto te() {
     RegProducto p;
     p.NomTicket = "TE";
@@ -477,7 +430,7 @@ struct Ronda {
 // import holds that lock; without it the two start together.
 Ronda rondaDeGrabacion(bool enLaReescritura, bool aparcada) {
     RaizDatos raiz;
-    conMenu(raiz);
+    conMenuImportable(raiz);
     DirClientes();
     std::optional<ArchivoRegistros> cuenta;
     if (aparcada) {
@@ -689,5 +642,5 @@ struct MuerteAlRecuperar {
 
 TEST(MuerteAlRecuperar, ClientesYMenu) {
     MuerteAlRecuperar{conClientes, importaClientes, "clientes.d2", [] { LeeContadores(); }}.todas("customer import");
-    MuerteAlRecuperar{conMenu, importaMenu, "menu.dat", [] { LeeCantProductos(); }}.todas("menu import");
+    MuerteAlRecuperar{conMenuImportable, importaMenu, "menu.dat", [] { LeeCantProductos(); }}.todas("menu import");
 }

@@ -31,14 +31,20 @@ protected:
     }
     void TearDown() override {
         // A viewer still writes its own files after its answer: the data folder goes once it has ended.
-        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; })) << "a viewer is still running";
-        ::close(fd);
+        EXPECT_TRUE(visorTerminado()) << "a viewer is still running";
         qunsetenv("LUNDE_VIVO");
         fijaProgramaVisor({});
         fijaManejadorModal({});
         qunsetenv("LUNDE_GUION");
         TarvellPrueba::TearDown();
+    }
+    // True once no viewer holds its lock on "vivo" (bounded wait).
+    bool visorTerminado() {
+        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const bool fin = esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; });
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        return fin;
     }
     void cliente(int numero, const QString &nombre) {
         QByteArray r(LargoRegistroCliente, ' ');
@@ -156,10 +162,7 @@ TEST_F(Traspaso, BorradoAvisaCuantasMarcadasQuedaronComoEstaban) {
         EXPECT_EQ(mensajes[0].tipo, MensajeAdvertencia);
         EXPECT_EQ(mensajes[0].texto, c.aviso);
         EXPECT_EQ(w.Label6->text(), QString::number(c.cambiadas.size())); // the live count after
-        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
-        ::flock(fd, LOCK_UN);
-        ::close(fd);
+        EXPECT_TRUE(visorTerminado());
     }
 }
 
@@ -209,10 +212,7 @@ TEST_F(Traspaso, BorraLaGemelaMarcadaYNoLaOtra) {
             EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1));
         }
         // The next round's viewer starts once this one has ended.
-        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
-        ::flock(fd, LOCK_UN);
-        ::close(fd);
+        EXPECT_TRUE(visorTerminado());
     }
 }
 
@@ -275,10 +275,7 @@ TEST_F(Traspaso, BorraLaGemelaIdenticaMarcadaPorSuLugar) {
         } else {
             EXPECT_TRUE(mensajes.empty());
         }
-        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        EXPECT_TRUE(esperaHasta([fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
-        ::flock(fd, LOCK_UN);
-        ::close(fd);
+        EXPECT_TRUE(visorTerminado());
     }
 }
 

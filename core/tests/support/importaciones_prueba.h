@@ -1,0 +1,61 @@
+#pragma once
+// What the import tests share: a small customer and menu import through the grid, the files a menu import
+// rewrites, counters as floats, and a pipe to step a child process.
+#include "imports/grilla.h"
+#include "imports/importacion.h"
+#include "products/product.h"
+#include "reservations/tests/datos_prueba.h"
+#include <QByteArray>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <unistd.h>
+
+inline QByteArray flotantes(std::initializer_list<float> v) {
+    QByteArray b;
+    for (float f : v) b += QByteArray(reinterpret_cast<const char *>(&f), 4);
+    return b;
+}
+
+// Lines with the code in characters 1-5 and a name after it, cut by the grid.
+inline GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) {
+    GrillaImportacion g;
+    g.carga(lineas);
+    g.coloca(0, 650);
+    g.asignaCampo(0, "1- Codigo");
+    g.asignaCampo(1, campoNombre);
+    g.arma([](QChar, double) { return 100.0; });
+    return g;
+}
+
+inline void conMenuImportable(RaizDatos &raiz) {
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
+    raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
+    raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
+    raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
+}
+
+inline void importaClientes() {
+    const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
+    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+}
+
+inline void importaMenu() {
+    const GrillaImportacion g = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
+    ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+}
+
+// A pipe between the test and a child: one byte at a time.
+struct Tubo {
+    int fd[2] = {-1, -1};
+    Tubo() { EXPECT_EQ(::pipe(fd), 0); }
+    ~Tubo() {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    void dice(char c) const { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
+    char oye() const {
+        char c = 0;
+        return ::read(fd[0], &c, 1) == 1 ? c : '\0';
+    }
+};
