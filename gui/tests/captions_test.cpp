@@ -260,7 +260,10 @@ QStringList revisa(QWidget *ventana, int idioma) {
                            .arg(anchoParaTitulo(ventana))
                            .arg(ventana->width()));
     // The whole window with its frame on the screen's work area (its top-left corner, when it is larger).
-    if (ventana->isWindow() && !ventana->property("maximizadaEnLaPrueba").toBool() &&
+    // Only offscreen, where the screen is the one the case sets: on a real display (the screen-reader
+    // walk) Qt places unplaced dialogs on the display's own screen.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") && ventana->isWindow() &&
+        !ventana->property("maximizadaEnLaPrueba").toBool() &&
         !(ventana->windowState() & Qt::WindowMaximized)) {
         const QRect area = Pantalla::areaTrabajo(ventana), m = marcoVentana(ventana);
         const bool cabe = (m.width() > area.width() ? m.left() == area.left()
