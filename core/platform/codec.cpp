@@ -74,16 +74,24 @@ QString decodificaTexto(QByteArrayView b, Codificacion c) {
     return out;
 }
 
-QString leeCampo(const char *p, int ancho) {
-    QString s = deCp1252(p, ancho);
-    s.replace(QChar(0), QChar(' '));
-    return s;
+QString sinControles(QString texto) {
+    for (QChar &c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(' ');
+    return texto;
 }
+
+void blanqueaControles(char *p, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (esControl(static_cast<unsigned char>(p[i]))) p[i] = ' ';
+}
+
+QString leeCampo(const char *p, int ancho) { return sinControles(deCp1252(p, ancho)); }
 
 void grabaCampo(char *p, int ancho, const QString &texto) {
     QByteArray b = aCp1252(texto.left(ancho));
     int n = int(b.size());
     for (int i = 0; i < ancho; ++i) p[i] = i < n ? b[i] : ' ';
+    blanqueaControles(p, n);
 }
 
 float leeSimple(const char *p) {

@@ -21,9 +21,15 @@ Codificacion CodificacionDe(QByteArrayView bytes);
 // letter), and every character outside Windows-1252, or a bad sequence after the mark, becomes "?".
 QString decodificaTexto(QByteArrayView bytes, Codificacion c);
 
-// Fixed-width text fields: blank-padded on write (cut at the width), NUL read as blank.
+// Fixed-width text fields: blank-padded on write (cut at the width). A field never holds a control
+// character (below 0x20, and 0x7F): each is written as a blank, and one that an older record holds
+// (NUL included) reads as a blank.
 QString leeCampo(const char *p, int ancho);
 void grabaCampo(char *p, int ancho, const QString &texto);
+// The same rule for text on its way into a field, and for stored bytes copied as they are.
+QString sinControles(QString texto);
+void blanqueaControles(char *p, qsizetype n);
+inline bool esControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // Character with Windows-1252 code c (0..255), and the code of a character (63 '?' when it has none).
 QChar caracterAnsi(int c);
