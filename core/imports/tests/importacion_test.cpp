@@ -273,7 +273,7 @@ TEST_F(Importacion, ArchivoUtf8ComoWindows1252) {
         ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
         const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
         EXPECT_EQ(d2.mid(4 * 275, 50), relleno("MU\xD1OZ JOS\xC9", 25) + relleno("\xD1" "and\xFA 1", 25));
-        EXPECT_EQ(d2.mid(6 * 275, 50), relleno("\x9FVES GR\xD6\xDF" "E \xB5", 25) + relleno("Pe\xF1" "a\tAlta", 25));
+        EXPECT_EQ(d2.mid(6 * 275, 50), relleno("\x9FVES GR\xD6\xDF" "E \xB5", 25) + relleno("Pe\xF1" "a Alta", 25));
         EXPECT_EQ(d2.left(50), relleno("\xC7\xC0 \xC9\xC8", 25) + relleno("\x80", 25));
         if (clientes.isEmpty()) clientes = d2;
         EXPECT_TRUE(d2 == clientes); // not EXPECT_EQ: 9 MB printed on a failure
