@@ -41,7 +41,8 @@ if [ "$(id -u)" -ne 0 ]; then
   elif sudo -n true 2>/dev/null; then
     sudo_cmd=(sudo -n)
   elif ! { : </dev/tty; } 2>/dev/null; then
-    motivo="sudo wants a password and there is no terminal to ask it on"
+    # Without a password sudo answers alike for a user it would refuse and one it would ask: say both.
+    motivo="sudo did not let $(id -un) install without a password, and there is no terminal to type one on (nor to learn whether sudo would let $(id -un) in at all)"
   else
     echo "Installing them needs root: sudo asks for $(id -un)'s password." >&2
     if sudo -v </dev/tty; then
