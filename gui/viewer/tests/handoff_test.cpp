@@ -77,6 +77,22 @@ protected:
         BorraReservas(w);
     }
     static void cambiaNota(RegReserva &r) { r.Nota = "CAMBIADA"; }
+    // Customers Ana (7) and Luis (9), and 11 slots: two bookings of Ana for the same dates, both
+    // tables (4 and 11, other amounts): two lines with the same bytes, the first two reservation lines
+    // of the deletion listing; Luis's at 6.
+    std::vector<RegReserva> libroConGemelas() {
+        cliente(7, "ANA");
+        cliente(9, "LUIS");
+        std::vector<RegReserva> libro(11);
+        libro[3] = reserva(240401, 240403, 7);
+        libro[3].Importe = 40;
+        libro[3].HabMesa = 4;
+        libro[10] = reserva(240401, 240403, 7);
+        libro[10].Importe = 75;
+        libro[10].HabMesa = 11;
+        libro[5] = reserva(240405, 240406, 9);
+        return libro;
+    }
     // The cell of a day of the first month shown (March 2024: the 1st is a Friday, cell 5).
     static int celda(int dia) { return 4 + dia; }
     static QByteArray lee(const QString &ruta) {
@@ -217,16 +233,7 @@ TEST_F(Traspaso, BorraLaGemelaIdenticaMarcadaPorSuLugar) {
     // in the listing's order or after sorting by the name (equal names then follow the text of their
     // places: the twin of slot 11 comes first); meanwhile another station may change a twin's amount.
     VentanaTarvell &w = abreSinClave();
-    cliente(7, "ANA");
-    cliente(9, "LUIS");
-    std::vector<RegReserva> libro(11);
-    libro[3] = reserva(240401, 240403, 7);
-    libro[3].Importe = 40;
-    libro[3].HabMesa = 4;
-    libro[10] = reserva(240401, 240403, 7);
-    libro[10].Importe = 75;
-    libro[10].HabMesa = 11;
-    libro[5] = reserva(240405, 240406, 9);
+    const std::vector<RegReserva> libro = libroConGemelas();
     struct Caso {
         const char *marca;
         int cambiada; // slot the other station changes, 0 for none
@@ -265,11 +272,7 @@ TEST_F(Traspaso, VisorQueNoPuedeDarLosLugaresNoEntregaNada) {
     // no borra either and says that nothing was handed over; the main window frees nothing, whichever
     // twin was marked, and has nothing to tell.
     VentanaTarvell &w = abreSinClave();
-    cliente(7, "ANA");
-    std::vector<RegReserva> libro(11);
-    libro[3] = reserva(240401, 240403, 7);
-    libro[10] = reserva(240401, 240403, 7);
-    libro[10].Importe = 75;
+    const std::vector<RegReserva> libro = libroConGemelas();
     for (const char *marca : {"marcauna:1:ANA", "marcauna:2:ANA", "marca:ANA"}) {
         SCOPED_TRACE(marca);
         mensajes.clear();
@@ -279,8 +282,8 @@ TEST_F(Traspaso, VisorQueNoPuedeDarLosLugaresNoEntregaNada) {
         // The exchange folder outlives the test: the next viewer must be able to write its places.
         EXPECT_TRUE(QDir(ArchivoIntercambio(ArchivoFilasBorra)).removeRecursively());
         const std::vector<RegReserva> ahora = LeeCasillas();
-        EXPECT_FALSE(ahora[3].libre());
-        EXPECT_FALSE(ahora[10].libre());
+        ASSERT_EQ(ahora.size(), libro.size());
+        for (size_t k = 0; k < libro.size(); ++k) EXPECT_TRUE(MismaReserva(ahora[k], libro[k])) << k + 1;
         EXPECT_EQ(lee(ArchivoIntercambio("borra")), "");
         EXPECT_TRUE(mensajes.empty());
         // One red message: the error and that nothing was handed over.
@@ -298,13 +301,7 @@ TEST_F(Traspaso, BorradoSinLugaresDejaLasGemelasYAvisaUnaVez) {
     // them marked, are both left; Luis's two other lines are marked, and one of them is changed at
     // another station meanwhile. One notice tells of both.
     VentanaTarvell &w = abreSinClave();
-    cliente(7, "ANA");
-    cliente(9, "LUIS");
-    std::vector<RegReserva> libro(11);
-    libro[3] = reserva(240401, 240403, 7);
-    libro[10] = reserva(240401, 240403, 7);
-    libro[10].Importe = 75;
-    libro[5] = reserva(240405, 240406, 9);
+    std::vector<RegReserva> libro = libroConGemelas();
     libro[7] = reserva(240407, 240409, 9);
     for (const char *marca : {"marcauna:1:ANA", "marcauna:2:ANA"}) {
         SCOPED_TRACE(marca);
