@@ -775,39 +775,53 @@ std::optional<std::vector<const RenglonBorrado *>> renglonesPorFilas(const QStri
     return out;
 }
 
-// Each line of borra taken to a listed line by its bytes (the blank in front taken off): each listed
-// line, in listing order, answers the next returned line equal to it.
-std::vector<const RenglonBorrado *> renglonesPorBytes(const QStringList &borra, const ListadoBorrado &listado) {
+// Each line of borra taken to a listed line by its bytes (the blank in front taken off), only where
+// the bytes tell the slot: the listed lines equal to it answer, in listing order, the returned lines
+// equal to it unless one of them would be left over. Then no returned line among them is taken (any
+// could be the one left): each is told as a twin.
+struct TomadosPorBytes {
+    std::vector<const RenglonBorrado *> renglonDe;
+    std::vector<bool> gemela;
+};
+TomadosPorBytes renglonesPorBytes(const QStringList &borra, const ListadoBorrado &listado) {
     struct Pedido {
         std::vector<qsizetype> lineas;
-        size_t dadas = 0;
+        std::vector<const RenglonBorrado *> listadas;
     };
     QHash<QByteArray, Pedido> pedidos;
-    qsizetype faltan = 0;
     for (qsizetype i = 0; i < borra.size(); ++i)
-        if (borra[i].startsWith(' ')) {
-            pedidos[aCp1252(borra[i].mid(1))].lineas.push_back(i);
-            ++faltan;
-        }
-    std::vector<const RenglonBorrado *> renglonDe(size_t(borra.size()), nullptr);
+        if (borra[i].startsWith(' ')) pedidos[aCp1252(borra[i].mid(1))].lineas.push_back(i);
+    TomadosPorBytes out{std::vector<const RenglonBorrado *>(size_t(borra.size()), nullptr),
+                        std::vector<bool>(size_t(borra.size()), false)};
+    if (pedidos.isEmpty()) return out;
+    // Every listed line is looked at: a twin after the last marked line counts as much as one before.
     const QByteArray &texto = listado.texto.bytes();
-    for (auto r = listado.renglones.cbegin(); faltan > 0 && r != listado.renglones.cend(); ++r) {
-        const auto p = pedidos.find(QByteArray::fromRawData(texto.constData() + r->inicio, r->largo));
-        if (p == pedidos.end() || p->dadas == p->lineas.size()) continue;
-        renglonDe[size_t(p->lineas[p->dadas++])] = &*r;
-        --faltan;
+    for (const RenglonBorrado &r : listado.renglones) {
+        const auto p = pedidos.find(QByteArray::fromRawData(texto.constData() + r.inicio, r.largo));
+        if (p != pedidos.end()) p->listadas.push_back(&r);
     }
-    return renglonDe;
+    for (const Pedido &p : std::as_const(pedidos)) {
+        const bool gemelas = p.listadas.size() > p.lineas.size();
+        for (size_t j = 0; j < p.lineas.size(); ++j) {
+            if (gemelas) out.gemela[size_t(p.lineas[j])] = true;
+            else if (j < p.listadas.size()) out.renglonDe[size_t(p.lineas[j])] = p.listadas[j];
+        }
+    }
+    return out;
 }
 } // namespace
 
 ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &listado, const QStringList &filas) {
     std::optional<std::vector<const RenglonBorrado *>> porFilas = renglonesPorFilas(borra, filas, listado);
-    const std::vector<const RenglonBorrado *> renglonDe =
-        porFilas ? std::move(*porFilas) : renglonesPorBytes(borra, listado);
+    TomadosPorBytes tomados;
+    if (porFilas) tomados.renglonDe = std::move(*porFilas);
+    else tomados = renglonesPorBytes(borra, listado);
+    const std::vector<const RenglonBorrado *> &renglonDe = tomados.renglonDe;
     ResultadoBorrado hecho;
     for (qsizetype i = 0; i < borra.size(); ++i) {
-        if (const RenglonBorrado *r = renglonDe[size_t(i)]) {
+        if (!tomados.gemela.empty() && tomados.gemela[size_t(i)]) {
+            ++hecho.gemelas;
+        } else if (const RenglonBorrado *r = renglonDe[size_t(i)]) {
             if (LiberaCasillaListada(r->casilla, r->huella)) hecho.liberadas.push_back(r->casilla);
             else ++hecho.sinBorrar;
         } else if (Val(borra[i]) > 0) {
@@ -815,4 +829,11 @@ ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &
         }
     }
     return hecho;
+}
+
+QString AvisoBorrado(const ResultadoBorrado &r, const std::function<QString(int)> &texto) {
+    QStringList partes;
+    if (r.sinBorrar > 0) partes << texto(r.sinBorrar == 1 ? TextoNoBorradaUna : TextoNoBorradas).arg(r.sinBorrar);
+    if (r.gemelas > 0) partes << texto(r.gemelas == 1 ? TextoGemelaUna : TextoGemelas).arg(r.gemelas);
+    return partes.join(QStringLiteral("\r\n\r\n"));
 }

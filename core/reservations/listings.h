@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // The texts the listings are made of (the main window's Leyenda entries and dictionary texts).
@@ -130,16 +131,24 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t);
 // the same order, the place of its row in the listing as the viewer loaded it (1 for texto's first
 // line). When it agrees with borra (as many places as lines, each place holding that very line), each
 // line is the line at its place, so that a marked line among equal ones frees its own slot. Otherwise
-// each line is taken by its bytes: equal lines in listing order. A line's slot is freed only while it
-// still holds what was listed. A marked line that frees nothing (its slot changed or freed meanwhile,
-// or a line with a reservation's start that matches no listed line) is left as it was; head lines,
-// rules, counts and empty lines are no reservation and are passed over.
+// each line is taken by its bytes, and only where that names one slot: marked lines whose bytes more
+// listed lines share are left as they were and counted apart (every one of equal lines marked takes
+// them in listing order). A line's slot is freed only while it still holds what was listed. A marked
+// line that frees nothing (its slot changed or freed meanwhile, or a line with a reservation's start
+// that matches no listed line) is left as it was; head lines, rules, counts and empty lines are no
+// reservation and are passed over.
 struct ResultadoBorrado {
     std::vector<int> liberadas; // the slots freed, in the order of borra
     int sinBorrar = 0;          // marked lines that freed nothing
+    int gemelas = 0;            // marked lines left because equal lines were listed and no place told them apart
 };
 // The notice after a deletion that left marked lines as they were: %1 is their number (the first text
 // for several, the second for one).
 constexpr int TextoNoBorradas = 3061;
 constexpr int TextoNoBorradaUna = 3281;
+constexpr int TextoGemelas = 3450;
+constexpr int TextoGemelaUna = 3451;
 ResultadoBorrado LiberaBorrados(const QStringList &borra, const ListadoBorrado &listado, const QStringList &filas = {});
+// The one notice of a deletion, from the texts of a language: what was left as it was, each count in
+// its own sentence; empty when everything marked was freed.
+QString AvisoBorrado(const ResultadoBorrado &r, const std::function<QString(int)> &texto);

@@ -98,6 +98,12 @@ void GrabaRespuestaBytes(const QString &ruta, const QByteArray &b) {
     f.setAutoRemove(false); // it has become the answer
 }
 
+void GrabaBorrados(const QStringList &lineas, const QStringList &lugares) {
+    // The places go first, so that they are there when borra is.
+    GrabaRespuesta(ArchivoVisor(ArchivoFilasBorra), lugares.size() == lineas.size() ? lugares : QStringList());
+    GrabaRespuesta(ArchivoVisor(QStringLiteral("borra")), lineas);
+}
+
 void CreaRespuesta(const QString &ruta) {
     QFile f(ruta);
     if (!f.open(QIODevice::Append))

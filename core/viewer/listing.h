@@ -51,6 +51,13 @@ int PasoLetra(int tamano, QChar tecla);
 void GrabaRespuesta(const QString &rutaHost, const QStringList &lineas);
 // The same with the file's bytes given whole (Windows-1252 lines, each ended by CR LF).
 void GrabaRespuestaBytes(const QString &rutaHost, const QByteArray &bytes);
+// The delete answer: the rows' places (ArchivoFilasBorra; written empty when not every line has one),
+// then the marked lines (borra), each whole. When the places cannot be written, borra is not written
+// either and the error is thrown: without its places the main window would have to guess among equal
+// lines.
+void GrabaBorrados(const QStringList &lineas, const QStringList &lugares);
+// The viewer's message when the delete answer could not be written (nothing was handed over).
+inline constexpr int TextoNadaEntregado = 3452;
 // Open for appending and close: creates a missing file empty. Its length, -1 when missing.
 void CreaRespuesta(const QString &rutaHost);
 qint64 LargoRespuesta(const QString &rutaHost);

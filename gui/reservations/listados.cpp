@@ -126,10 +126,8 @@ void BorraReservas(VentanaTarvell &w) {
         if (b.conFecha > 0) {
             const BorradosElegidos e = EligeBorrados();
             const ResultadoBorrado r = LiberaBorrados(e.lineas, b, e.filas);
-            if (r.sinBorrar > 0)
-                VentanaTarvell::muestraMensaje(
-                    w.texto(r.sinBorrar == 1 ? TextoNoBorradaUna : TextoNoBorradas).arg(r.sinBorrar),
-                    MensajeAdvertencia);
+            if (const QString aviso = AvisoBorrado(r, [&w](int n) { return w.texto(n); }); !aviso.isEmpty())
+                VentanaTarvell::muestraMensaje(aviso, MensajeAdvertencia);
         }
     } catch (const ErrorSistema &e) {
         informaError(e);

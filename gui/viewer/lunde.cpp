@@ -401,16 +401,13 @@ void Lunde::Command2_Click() {
             if (lugar >= 0) lugares << QString::number(lugar + 1);
         }
         Ocupado = 0;
-        // The rows' places go first, so that they are there when borra is; the main window takes the
-        // lines by their text alone when the places are missing or do not agree with borra.
+        // Nothing is handed over unless both files were written: the button stays on for another try.
         try {
-            GrabaRespuesta(ArchivoVisor(ArchivoFilasBorra), lugares.size() == respuesta.size() ? lugares : QStringList());
-        } catch (const ErrorSistema &) {
-        }
-        try {
-            GrabaRespuesta(ArchivoVisor("borra"), respuesta);
+            GrabaBorrados(respuesta, lugares);
         } catch (const ErrorSistema &e) {
-            MuestraMensaje(QString::number(e.numero()) + " - " + e.descripcion(), MensajeError);
+            MuestraMensaje(QString::number(e.numero()) + " - " + e.descripcion() + "\r\n\r\n" +
+                               LeeDiccionarioVisor(TextoNadaEntregado),
+                           MensajeError);
             return;
         }
         respuestaBorrado_ = true;

@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 #include "reservations/bookwriter.h"
 #include "reservations/listings.h"
+#include "shared/dictionary.h"
 
 #include <QFile>
 #include <QProcess>
@@ -270,22 +271,29 @@ TEST_F(Listados, LiberaLasLineasMarcadasConDuplicados) {
     libro[5] = reserva(240402, 240402, 12); // slot 6
     grabaLibro(11, libro);
     const QString l = " " + linea("01/04/24", "03/04/24", 7);
+    const QString seis = " " + linea("02/04/24", "02/04/24", 12);
+    // With no places, lines taken by their bytes: one of two equal lines is no slot of its own.
     struct Caso {
         QStringList borra;
         std::vector<int> liberadas;
-        int sinBorrar;
+        int sinBorrar, gemelas;
     } casos[] = {
-        {{l}, {4}, 0},
-        {{l, l}, {4, 11}, 0},
-        {{" LISTADO DE RESERVAS", " " + QString(120, '-'), l, " " + linea("02/04/24", "02/04/24", 12), ""}, {4, 6}, 0},
-        {{l, l, l}, {4, 11}, 1}, // a third line finds nothing left
-        {{" " + linea("01/04/24", "03/04/24", 12)}, {}, 1},
+        {{l}, {}, 0, 1},
+        {{l, l}, {4, 11}, 0, 0},
+        {{" LISTADO DE RESERVAS", " " + QString(120, '-'), l, seis, ""}, {6}, 0, 1},
+        {{l, seis, l}, {4, 6, 11}, 0, 0},
+        {{l, l, l}, {4, 11}, 1, 0}, // a third line finds nothing left
+        {{" " + linea("01/04/24", "03/04/24", 12)}, {}, 1, 0},
     };
     for (const Caso &c : casos) {
         grabaLibro(11, libro);
         const ResultadoBorrado r = LiberaBorrados(c.borra, ArmaListadoBorrado(t));
         EXPECT_EQ(r.liberadas, c.liberadas);
         EXPECT_EQ(r.sinBorrar, c.sinBorrar);
+        EXPECT_EQ(r.gemelas, c.gemelas);
+        for (int k : {4, 6, 11})
+            EXPECT_EQ(LeeCasillas()[size_t(k - 1)].libre(),
+                      std::find(c.liberadas.begin(), c.liberadas.end(), k) != c.liberadas.end()) << k;
         const std::vector<RegReserva> ahora = LeeCasillas();
         for (int k : c.liberadas) {
             const RegReserva &r = ahora[size_t(k - 1)];
@@ -486,26 +494,36 @@ TEST_F(Listados, BorradoPorLugarLiberaLaGemelaIdenticaMarcada) {
         QStringList borra, filas;
         int cambiada; // slot changed by the other station after the listing, 0 for none
         std::vector<int> liberadas;
-        int sinBorrar;
+        int sinBorrar, gemelas;
     } casos[] = {
-        {"la segunda", {gemela}, {segunda}, 0, {11}, 0},
-        {"la primera", {gemela}, {primera}, 0, {4}, 0},
-        {"la segunda, cambiada", {gemela}, {segunda}, 11, {}, 1},
-        {"la primera, cambiada", {gemela}, {primera}, 4, {}, 1},
-        {"la segunda, cambiada la primera", {gemela}, {segunda}, 4, {11}, 0},
-        {"la primera, cambiada la segunda", {gemela}, {primera}, 11, {4}, 0},
-        {"las dos y otra", {otra, gemela, gemela}, {lugarOtra, segunda, primera}, 0, {2, 11, 4}, 0},
-        {"con la cabeza", {" " + cabeza, gemela}, {lugarCabeza, segunda}, 0, {11}, 0},
-        // Places that do not agree with borra: each line by its bytes, equal lines in listing order.
-        {"sin lugares", {gemela}, {}, 0, {4}, 0},
-        {"otra cantidad", {gemela}, {segunda, primera}, 0, {4}, 0},
-        {"otro renglon en el lugar", {gemela}, {lugarOtra}, 0, {4}, 0},
-        {"lugar de la cabeza", {gemela}, {lugarCabeza}, 0, {4}, 0},
-        {"lugar repetido", {gemela, gemela}, {segunda, segunda}, 0, {4, 11}, 0},
-        {"lugar fuera del listado", {gemela}, {"100000"}, 0, {4}, 0},
-        {"lugar cero", {gemela}, {"0"}, 0, {4}, 0},
-        {"lugar que no es numero", {gemela}, {segunda + "x"}, 0, {4}, 0},
-        {"sin lugares, cambiada la segunda", {gemela}, {}, 11, {4}, 0},
+        {"la segunda", {gemela}, {segunda}, 0, {11}, 0, 0},
+        {"la primera", {gemela}, {primera}, 0, {4}, 0, 0},
+        {"la segunda, cambiada", {gemela}, {segunda}, 11, {}, 1, 0},
+        {"la primera, cambiada", {gemela}, {primera}, 4, {}, 1, 0},
+        {"la segunda, cambiada la primera", {gemela}, {segunda}, 4, {11}, 0, 0},
+        {"la primera, cambiada la segunda", {gemela}, {primera}, 11, {4}, 0, 0},
+        {"las dos y otra", {otra, gemela, gemela}, {lugarOtra, segunda, primera}, 0, {2, 11, 4}, 0, 0},
+        {"con la cabeza", {" " + cabeza, gemela}, {lugarCabeza, segunda}, 0, {11}, 0, 0},
+        // Places missing or not agreeing with borra (borra-filas missing or empty, cut short, cut within
+        // a number, out of the listing, on another line): each line by its bytes, and a line one of
+        // equal ones frees nothing, whichever twin was marked and whichever changed meanwhile.
+        {"sin lugares", {gemela}, {}, 0, {}, 0, 1},
+        {"lugar vacio", {gemela}, {""}, 0, {}, 0, 1},
+        {"sin lugares, cambiada la segunda", {gemela}, {}, 11, {}, 0, 1},
+        {"sin lugares, cambiada la primera", {gemela}, {}, 4, {}, 0, 1},
+        {"lugares cortados", {otra, gemela}, {lugarOtra}, 0, {2}, 0, 1},
+        {"lugar cortado en su numero", {otra, gemela}, {lugarOtra, segunda.chopped(1)}, 0, {2}, 0, 1},
+        {"otra cantidad", {gemela}, {segunda, primera}, 0, {}, 0, 1},
+        {"otro renglon en el lugar", {gemela}, {lugarOtra}, 0, {}, 0, 1},
+        {"lugar de la cabeza", {gemela}, {lugarCabeza}, 0, {}, 0, 1},
+        {"lugar fuera del listado", {gemela}, {"100000"}, 0, {}, 0, 1},
+        {"lugar cero", {gemela}, {"0"}, 0, {}, 0, 1},
+        {"lugar que no es numero", {gemela}, {segunda + "x"}, 0, {}, 0, 1},
+        {"un lugar para dos lineas, cambiada la segunda", {gemela, otra}, {primera}, 11, {2}, 0, 1},
+        // Both twins marked: each of them frees its own, as far as it is as listed.
+        {"lugar repetido", {gemela, gemela}, {segunda, segunda}, 0, {4, 11}, 0, 0},
+        {"sin lugares, las dos", {gemela, gemela}, {}, 0, {4, 11}, 0, 0},
+        {"sin lugares, las dos, cambiada la primera", {gemela, gemela}, {}, 4, {11}, 1, 0},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.que);
@@ -524,6 +542,7 @@ TEST_F(Listados, BorradoPorLugarLiberaLaGemelaIdenticaMarcada) {
         const ResultadoBorrado r = LiberaBorrados(c.borra, listado, c.filas);
         EXPECT_EQ(r.liberadas, c.liberadas);
         EXPECT_EQ(r.sinBorrar, c.sinBorrar);
+        EXPECT_EQ(r.gemelas, c.gemelas);
         const std::vector<RegReserva> ahora = LeeCasillas();
         for (int k = 1; k <= 11; ++k) {
             const bool liberada = std::find(c.liberadas.begin(), c.liberadas.end(), k) != c.liberadas.end();
@@ -532,6 +551,37 @@ TEST_F(Listados, BorradoPorLugarLiberaLaGemelaIdenticaMarcada) {
             EXPECT_TRUE(MismaReserva(ahora[size_t(k - 1)], esperada)) << k;
         }
     }
+}
+
+TEST_F(Listados, AvisoDelBorradoEsUnoConCadaCuenta) {
+    // What was left as it was, told in one notice: the changed ones and the twins, each in the
+    // singular for one.
+    auto texto = [](int n) { return LeeDiccionario(n, 1); };
+    const QString cambiada = "1 de las reservas marcadas quedó como estaba: fue cambiada o borrada en otra "
+                             "estación después del listado.";
+    const QString cambiadas = "3 de las reservas marcadas quedaron como estaban: fueron cambiadas o borradas en "
+                              "otra estación después del listado.";
+    const QString gemela = "1 de las reservas marcadas quedó como estaba: tiene el mismo renglón que otra y no se "
+                           "supo cuál se marcó.";
+    const QString gemelas = "2 de las reservas marcadas quedaron como estaban: cada una tiene el mismo renglón que "
+                            "otra y no se supo cuál se marcó.";
+    struct Caso {
+        int sinBorrar, gemelas;
+        QString aviso;
+    } casos[] = {
+        {0, 0, ""},           {1, 0, cambiada}, {3, 0, cambiadas}, {0, 1, gemela}, {0, 2, gemelas},
+        {3, 1, cambiadas + "\r\n\r\n" + gemela},
+    };
+    for (const Caso &c : casos) {
+        ResultadoBorrado r;
+        r.liberadas = {5};
+        r.sinBorrar = c.sinBorrar;
+        r.gemelas = c.gemelas;
+        EXPECT_EQ(AvisoBorrado(r, texto), c.aviso) << c.sinBorrar << " " << c.gemelas;
+    }
+    EXPECT_EQ(LeeDiccionario(TextoGemelas, 2).arg(2),
+              "2 of the marked reservations were left as they were: each has the same line as another, and which "
+              "was marked is unknown.");
 }
 
 TEST_F(Listados, BorradoNoTomaUnaCasillaQueNoSeListo) {

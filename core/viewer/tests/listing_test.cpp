@@ -155,6 +155,33 @@ TEST(Respuestas, EscritasEnterasYLeidas) {
     EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"ver"}));
 }
 
+TEST(Respuestas, BorradosSinSusLugaresNoSeEntregan) {
+    // The delete answer in the exchange folder: the places, then borra. When the places cannot be
+    // written (a folder stands where they go), borra stays as the main window left it, empty, and the
+    // error comes out.
+    QTemporaryDir d;
+    qputenv(VariableIntercambio, QFile::encodeName(d.path()));
+    const QString borra = d.filePath("borra"), filas = d.filePath(ArchivoFilasBorra);
+    auto lee = [](const QString &ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<falta>");
+    };
+    GrabaBorrados({" r1", " r3"}, {"2", "4"});
+    EXPECT_EQ(lee(filas), "2\r\n4\r\n");
+    EXPECT_EQ(lee(borra), " r1\r\n r3\r\n");
+    GrabaBorrados({" r1", " r3"}, {"2"}); // a row without its place: no places at all
+    EXPECT_EQ(lee(filas), "");
+    EXPECT_EQ(lee(borra), " r1\r\n r3\r\n");
+
+    GrabaRespuesta(borra, {});
+    ASSERT_TRUE(QFile::remove(filas));
+    ASSERT_TRUE(QDir().mkdir(filas));
+    EXPECT_GT(numeroDeError([] { GrabaBorrados({" r1"}, {"2"}); }), 0);
+    EXPECT_EQ(lee(borra), "");
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"borra"})); // no copy left
+    qunsetenv(VariableIntercambio);
+}
+
 TEST(ArreglaAcentos, PalabrasConocidas) {
     const std::pair<QString, QString> casos[] = {
         {"Hotel Espania", "HOTEL ESPAÑA"},

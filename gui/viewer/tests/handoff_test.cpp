@@ -12,6 +12,7 @@
 #include "viewer/handoff.h"
 #include "viewer/listing.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -51,6 +52,46 @@ protected:
         grabaCampo(r.data(), 25, nombre);
         ArchivoRegistros f("clientes.d2", LargoRegistroCliente);
         f.graba(numero, r);
+    }
+    // Asks for a deletion (BorraReservas) with a viewer that runs 'guion' once another station has
+    // changed the slots 'cambiadas' (each by 'cambio'), which it does as soon as the main window waits
+    // for the viewer.
+    void borraConOtraEstacion(VentanaTarvell &w, const QString &guion, const std::vector<int> &cambiadas,
+                              const std::function<void(RegReserva &)> &cambio) {
+        const QString sigue = raiz.host("sigue");
+        QFile::remove(sigue);
+        qputenv("LUNDE_GUION", ("espera:" + sigue + ";" + guion).toUtf8());
+        QTimer otraEstacion;
+        QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
+            if (!VisorEsperando()) return;
+            otraEstacion.stop();
+            for (int k : cambiadas) {
+                const RegReserva antes = LeeCasillas()[size_t(k - 1)];
+                RegReserva cambiada = antes;
+                cambio(cambiada);
+                EXPECT_EQ(GrabaCasilla(k, antes, cambiada), ResultadoGrabacion::Grabada) << k;
+            }
+            raiz.escribe("sigue", "");
+        });
+        otraEstacion.start(1);
+        BorraReservas(w);
+    }
+    static void cambiaNota(RegReserva &r) { r.Nota = "CAMBIADA"; }
+    // Customers Ana (7) and Luis (9), and 11 slots: two bookings of Ana for the same dates, both
+    // tables (4 and 11, other amounts): two lines with the same bytes, the first two reservation lines
+    // of the deletion listing; Luis's at 6.
+    std::vector<RegReserva> libroConGemelas() {
+        cliente(7, "ANA");
+        cliente(9, "LUIS");
+        std::vector<RegReserva> libro(11);
+        libro[3] = reserva(240401, 240403, 7);
+        libro[3].Importe = 40;
+        libro[3].HabMesa = 4;
+        libro[10] = reserva(240401, 240403, 7);
+        libro[10].Importe = 75;
+        libro[10].HabMesa = 11;
+        libro[5] = reserva(240405, 240406, 9);
+        return libro;
     }
     // The cell of a day of the first month shown (March 2024: the 1st is a Friday, cell 5).
     static int celda(int dia) { return 4 + dia; }
@@ -133,22 +174,7 @@ TEST_F(Traspaso, BorradoAvisaCuantasMarcadasQuedaronComoEstaban) {
         SCOPED_TRACE(c.cambiadas.size());
         mensajes.clear();
         grabaLibro(3, libro);
-        const QString sigue = raiz.host("sigue");
-        QFile::remove(sigue);
-        qputenv("LUNDE_GUION", ("espera:" + sigue + ";marca:ANA;marca:LUIS;boton;fin").toUtf8());
-        QTimer otraEstacion;
-        QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
-            if (!VisorEsperando()) return;
-            otraEstacion.stop();
-            for (int k : c.cambiadas) {
-                RegReserva cambiada = libro[size_t(k - 1)];
-                cambiada.Nota = "CAMBIADA";
-                EXPECT_EQ(GrabaCasilla(k, libro[size_t(k - 1)], cambiada), ResultadoGrabacion::Grabada);
-            }
-            raiz.escribe("sigue", "");
-        });
-        otraEstacion.start(1);
-        BorraReservas(w);
+        borraConOtraEstacion(w, "marca:ANA;marca:LUIS;boton;fin", c.cambiadas, cambiaNota);
 
         const std::vector<RegReserva> ahora = LeeCasillas();
         for (int k = 1; k <= 3; ++k) {
@@ -184,23 +210,8 @@ TEST_F(Traspaso, BorraLaGemelaMarcadaYNoLaOtra) {
         SCOPED_TRACE(std::string(c.marca) + " " + std::to_string(c.cambiada));
         mensajes.clear();
         grabaLibro(2, {mesa, cuarto});
-        const QString sigue = raiz.host("sigue");
-        QFile::remove(sigue);
-        qputenv("LUNDE_GUION", ("espera:" + sigue + ";marca:" + c.marca + ";boton;fin").toUtf8());
-        QTimer otraEstacion;
-        QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
-            if (!VisorEsperando()) return;
-            otraEstacion.stop();
-            if (c.cambiada > 0) {
-                const RegReserva antes = LeeCasillas()[size_t(c.cambiada - 1)];
-                RegReserva cambiada = antes;
-                cambiada.Nota = "CAMBIADA";
-                EXPECT_EQ(GrabaCasilla(c.cambiada, antes, cambiada), ResultadoGrabacion::Grabada);
-            }
-            raiz.escribe("sigue", "");
-        });
-        otraEstacion.start(1);
-        BorraReservas(w);
+        borraConOtraEstacion(w, QString("marca:") + c.marca + ";boton;fin",
+                             c.cambiada > 0 ? std::vector<int>{c.cambiada} : std::vector<int>{}, cambiaNota);
 
         const std::vector<RegReserva> ahora = LeeCasillas();
         for (int k = 1; k <= 2; ++k) {
@@ -222,16 +233,7 @@ TEST_F(Traspaso, BorraLaGemelaIdenticaMarcadaPorSuLugar) {
     // in the listing's order or after sorting by the name (equal names then follow the text of their
     // places: the twin of slot 11 comes first); meanwhile another station may change a twin's amount.
     VentanaTarvell &w = abreSinClave();
-    cliente(7, "ANA");
-    cliente(9, "LUIS");
-    std::vector<RegReserva> libro(11);
-    libro[3] = reserva(240401, 240403, 7);
-    libro[3].Importe = 40;
-    libro[3].HabMesa = 4;
-    libro[10] = reserva(240401, 240403, 7);
-    libro[10].Importe = 75;
-    libro[10].HabMesa = 11;
-    libro[5] = reserva(240405, 240406, 9);
+    const std::vector<RegReserva> libro = libroConGemelas();
     struct Caso {
         const char *marca;
         int cambiada; // slot the other station changes, 0 for none
@@ -246,23 +248,9 @@ TEST_F(Traspaso, BorraLaGemelaIdenticaMarcadaPorSuLugar) {
         SCOPED_TRACE(std::string(c.marca) + " " + std::to_string(c.cambiada));
         mensajes.clear();
         grabaLibro(11, libro);
-        const QString sigue = raiz.host("sigue");
-        QFile::remove(sigue);
-        qputenv("LUNDE_GUION", ("espera:" + sigue + ";" + c.marca + ";boton;fin").toUtf8());
-        QTimer otraEstacion;
-        QObject::connect(&otraEstacion, &QTimer::timeout, [&] {
-            if (!VisorEsperando()) return;
-            otraEstacion.stop();
-            if (c.cambiada > 0) {
-                const RegReserva antes = LeeCasillas()[size_t(c.cambiada - 1)];
-                RegReserva cambiada = antes;
-                cambiada.Importe += 1;
-                EXPECT_EQ(GrabaCasilla(c.cambiada, antes, cambiada), ResultadoGrabacion::Grabada);
-            }
-            raiz.escribe("sigue", "");
-        });
-        otraEstacion.start(1);
-        BorraReservas(w);
+        borraConOtraEstacion(w, QString(c.marca) + ";boton;fin",
+                             c.cambiada > 0 ? std::vector<int>{c.cambiada} : std::vector<int>{},
+                             [](RegReserva &r) { r.Importe += 1; });
 
         const std::vector<RegReserva> ahora = LeeCasillas();
         for (int k : {4, 6, 11}) EXPECT_EQ(ahora[size_t(k - 1)].libre(), k == c.liberada) << k;
@@ -279,22 +267,57 @@ TEST_F(Traspaso, BorraLaGemelaIdenticaMarcadaPorSuLugar) {
     }
 }
 
-TEST_F(Traspaso, BorraPorElTextoConUnVisorSinLugares) {
-    // A viewer that hands back borra alone (its places cannot be written: a folder stands in their way):
-    // the marked line is taken by its bytes, the first equal line of the listing.
+TEST_F(Traspaso, VisorQueNoPuedeDarLosLugaresNoEntregaNada) {
+    // The viewer cannot write the places of the marked rows (a folder stands where they go): it writes
+    // no borra either and says that nothing was handed over; the main window frees nothing, whichever
+    // twin was marked, and has nothing to tell.
     VentanaTarvell &w = abreSinClave();
-    cliente(7, "ANA");
-    std::vector<RegReserva> libro(11);
-    libro[3] = reserva(240401, 240403, 7);
-    libro[10] = reserva(240401, 240403, 7);
-    libro[10].Importe = 75;
-    grabaLibro(11, libro);
-    qputenv("LUNDE_GUION", "sinlugares;marcauna:2:ANA;boton;fin");
-    BorraReservas(w);
-    const std::vector<RegReserva> ahora = LeeCasillas();
-    EXPECT_TRUE(ahora[3].libre());
-    EXPECT_FALSE(ahora[10].libre());
-    EXPECT_TRUE(mensajes.empty());
+    const std::vector<RegReserva> libro = libroConGemelas();
+    for (const char *marca : {"marcauna:1:ANA", "marcauna:2:ANA", "marca:ANA"}) {
+        SCOPED_TRACE(marca);
+        mensajes.clear();
+        grabaLibro(11, libro);
+        qputenv("LUNDE_GUION", QByteArray("sinlugares;") + marca + ";boton;vuelca;fin");
+        BorraReservas(w);
+        // The exchange folder outlives the test: the next viewer must be able to write its places.
+        EXPECT_TRUE(QDir(ArchivoIntercambio(ArchivoFilasBorra)).removeRecursively());
+        const std::vector<RegReserva> ahora = LeeCasillas();
+        ASSERT_EQ(ahora.size(), libro.size());
+        for (size_t k = 0; k < libro.size(); ++k) EXPECT_TRUE(MismaReserva(ahora[k], libro[k])) << k + 1;
+        EXPECT_EQ(lee(ArchivoIntercambio("borra")), "");
+        EXPECT_TRUE(mensajes.empty());
+        // One red message: the error and that nothing was handed over.
+        const QStringList dichos = LeeRespuesta(ArchivoIntercambio("mensajes"));
+        ASSERT_EQ(dichos.size(), 1);
+        EXPECT_TRUE(dichos[0].startsWith(MensUsu::colorDe(MensajeError).name() + "|")) << dichos[0].toStdString();
+        EXPECT_TRUE(dichos[0].endsWith("~~" + LeeDiccionario(TextoNadaEntregado, 1))) << dichos[0].toStdString();
+        EXPECT_TRUE(visorTerminado());
+    }
+}
+
+TEST_F(Traspaso, BorradoSinLugaresDejaLasGemelasYAvisaUnaVez) {
+    // The viewer's rows have no place in the listing (the lines on show were replaced by the same
+    // texts): borra comes without places. Two bookings of Ana with the same line (4 and 11), one of
+    // them marked, are both left; Luis's two other lines are marked, and one of them is changed at
+    // another station meanwhile. One notice tells of both.
+    VentanaTarvell &w = abreSinClave();
+    std::vector<RegReserva> libro = libroConGemelas();
+    libro[7] = reserva(240407, 240409, 9);
+    for (const char *marca : {"marcauna:1:ANA", "marcauna:2:ANA"}) {
+        SCOPED_TRACE(marca);
+        mensajes.clear();
+        grabaLibro(11, libro);
+        borraConOtraEstacion(w, QString("sinposiciones;") + marca + ";marca:LUIS;boton;fin", {8}, cambiaNota);
+        const std::vector<RegReserva> ahora = LeeCasillas();
+        for (int k : {4, 6, 8, 11}) EXPECT_EQ(ahora[size_t(k - 1)].libre(), k == 6) << k;
+        EXPECT_EQ(lee(ArchivoIntercambio(ArchivoFilasBorra)), "");
+        EXPECT_EQ(lee(ArchivoIntercambio("borra")).count("ANA"), 1);
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_EQ(mensajes[0].tipo, MensajeAdvertencia);
+        EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1) + "\r\n\r\n" +
+                                         LeeDiccionario(TextoGemelaUna, 1).arg(1));
+        EXPECT_TRUE(visorTerminado());
+    }
 }
 
 TEST_F(Traspaso, ListadoSeMuestraConElVisorReal) {

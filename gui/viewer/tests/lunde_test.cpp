@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QThread>
 #include <QComboBox>
 #include <QLabel>
@@ -315,6 +316,28 @@ TEST_F(LundePrueba, BorrarEscribeLasMarcadasUnaVez) {
     EXPECT_FALSE(w.Command2->isEnabled());
 
     guardaCaptura(&w, "i12_lunde_borrar");
+}
+
+TEST_F(LundePrueba, BorrarSinPoderDarLosLugaresNoEntregaNada) {
+    // A folder stands where the places go: no borra, a red message that nothing was handed over, and
+    // the button stays on for another try, which hands both over once the places can be written.
+    texto("titulo\r\nr1\r\nr2\r\n");
+    ASSERT_TRUE(QDir().mkdir(intercambio.filePath(ArchivoFilasBorra)));
+    Lunde &w = abre("Borrar Marcadas,Las reservas marcadas");
+    marca(w, {2});
+    w.Command2->click();
+    EXPECT_EQ(respuesta("borra"), "<falta>");
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].second, MensajeError);
+    EXPECT_TRUE(mensajes[0].first.endsWith("\r\n\r\n" + LeeDiccionario(TextoNadaEntregado, 1)));
+    EXPECT_TRUE(w.Command2->isEnabled());
+    EXPECT_FALSE(w.Terminado);
+
+    ASSERT_TRUE(QDir().rmdir(intercambio.filePath(ArchivoFilasBorra)));
+    w.Command2->click();
+    EXPECT_EQ(respuesta("borra"), " r2\r\n");
+    EXPECT_EQ(respuesta(ArchivoFilasBorra), "3\r\n");
+    EXPECT_FALSE(w.Command2->isEnabled());
 }
 
 TEST_F(LundePrueba, BorrarTrasOrdenarDaLosLugaresDelListadoCargado) {

@@ -2,17 +2,21 @@
 // Steps separated by ";": "marca:TEXT" marks every line holding TEXT, "marcauna:N:TEXT" marks the Nth
 // line on show (from 1) holding TEXT, "ordena:S:N" selects N characters of the ruler from S (from 0)
 // and presses the sort button, "sinlugares" puts a folder where the delete answer's places go (so that
-// they cannot be written), "boton" presses the mode
+// they cannot be written), "sinposiciones" replaces the lines on show by the same texts (rows with no
+// place in the listing, as after an edit), "boton" presses the mode
 // button, "fin" presses "Fin", "esc" presses Esc, "espera:FILE" waits until the test has made FILE,
 // "edita:ANSWER" tells what the operator does in the edit dialog when it comes ("aprueba",
 // "aprueba:TEXT" with "~" for a line end, "cancela", "cierra" for the close box), "vuelca" writes into
-// the exchange folder the lines on show ("lista"), the windows answered ("ventanas"), what the progress
+// the exchange folder the lines on show ("lista"), the windows answered ("ventanas"), the program's own
+// messages ("mensajes": "colour|text" with "~" for a line end), what the progress
 // window showed ("buscando") and the mode button, the mode colour, restore and remove enabled and the
 // untouched copy's size ("estado"), "captura:FILE" saves a picture of the window.
 // Message windows are answered at once. While it runs it holds a shared lock on the file LUNDE_VIVO
 // names, so that a test can wait for its end (it still writes its own files after its answer).
+#include "base/colors.h"
 #include "base/window.h"
 #include "reservations/controls.h"
+#include "shared/message_window.h"
 #include "viewer/editalunde.h"
 #include "viewer/listing.h"
 #include "viewer/lunde.h"
@@ -37,6 +41,7 @@
 namespace {
 QStringList ventanas; // "QMessageBox|icon|title|text", "EditaLunde|title|text with ~ for line ends"
 QStringList buscando; // "muestra W", "ancho W" of Picture1, "oculta"
+QStringList mensajes; // MensUsu: "colour|text with ~ for line ends"
 QString edicion = "cancela";
 
 // Watches the progress window from outside: its showing, its bar's width, its hiding.
@@ -63,6 +68,11 @@ public:
 int contesta(QDialog *d) {
     if (auto *b = qobject_cast<QMessageBox *>(d)) {
         ventanas << "QMessageBox|" + QString::number(b->icon()) + "|" + b->windowTitle() + "|" + b->text();
+        return 0;
+    }
+    if (auto *m = qobject_cast<MensUsu *>(d)) {
+        mensajes << fondo(m->Text1).name() + "|" +
+                        m->mensaje().remove('\r').replace('\n', '~');
         return 0;
     }
     if (auto *e = qobject_cast<EditaLunde *>(d)) {
@@ -115,6 +125,8 @@ int main(int argc, char **argv) {
             } else if (paso == "sinlugares") {
                 QFile::remove(ArchivoVisor(ArchivoFilasBorra));
                 QDir().mkdir(ArchivoVisor(ArchivoFilasBorra));
+            } else if (paso == "sinposiciones") {
+                w.Modelo->reemplaza(TextoListado::talCual(w.Modelo->lineas()));
             } else if (paso.startsWith("espera:")) {
                 QElapsedTimer t; // a deadline only against a test that never answers
                 t.start();
@@ -124,6 +136,7 @@ int main(int argc, char **argv) {
             } else if (paso == "vuelca") {
                 GrabaRespuesta(ArchivoVisor("lista"), w.Modelo->lineas());
                 GrabaRespuesta(ArchivoVisor("ventanas"), ventanas);
+                GrabaRespuesta(ArchivoVisor("mensajes"), mensajes);
                 GrabaRespuesta(ArchivoVisor("buscando"), buscando);
                 GrabaRespuesta(ArchivoVisor("estado"),
                                {"boton " + w.Command2->text(), "color " + QString::number(w.colorModo(), 16),
