@@ -1,11 +1,14 @@
-// The customer import of 32,700 lines (code, name, address, phones cut by the grid) against its floor:
-// the import file read plainly once and the whole customer base written plainly once.
+// The customer import of 32,700 and of 3,000 lines (code, name, address, phones cut by the grid) against
+// its floor: the import file read plainly once and the whole customer base written plainly once.
 #include "customers/clientes.h"
 #include "imports/importacion.h"
 #include "raiz.h"
 #include "ratio.h"
 
 #include <QFile>
+
+#include <map>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +19,9 @@ namespace {
 struct ArchivoImportacion : banco::RaizTemporal {
     QString texto;
     GrillaImportacion grilla;
-    ArchivoImportacion() {
+    explicit ArchivoImportacion(int lineas) {
         QByteArray b;
-        for (int n = 1; n <= MaximoNumeroCliente; ++n)
+        for (int n = 1; n <= lineas; ++n)
             b += QString("%1 %2 %3 %4\r\n")
                      .arg(n, 5)
                      .arg(QString("CLIENTE %1").arg(n), -24)
@@ -36,31 +39,33 @@ struct ArchivoImportacion : banco::RaizTemporal {
         grilla.arma(mide);
     }
 };
-ArchivoImportacion &archivo() {
-    static ArchivoImportacion a;
-    a.usa();
-    return a;
+ArchivoImportacion &archivo(int lineas) {
+    static std::map<int, std::unique_ptr<ArchivoImportacion>> hechos;
+    auto &a = hechos[lineas];
+    if (!a) a = std::make_unique<ArchivoImportacion>(lineas);
+    a->usa();
+    return *a;
 }
 
 // The floor: the import file read once and the base written once, each in one plain call.
-void PisoLeerYEscribir() {
-    banco::leePlano(archivo().texto);
+void PisoLeerYEscribir(ArchivoImportacion &a) {
+    banco::leePlano(a.texto);
     static const QByteArray base(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
-    const QByteArray h = QFile::encodeName(archivo().kev("piso.d2"));
+    const QByteArray h = QFile::encodeName(a.kev("piso.d2"));
     const int fd = ::open(h.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     ::pwrite(fd, base.constData(), size_t(base.size()), 0);
     ::close(fd);
 }
 
-void ImportaClientes32700(benchmark::State &s) {
-    ArchivoImportacion &a = archivo();
+void ImportaClientes(benchmark::State &s) {
+    ArchivoImportacion &a = archivo(int(s.range(0)));
     for (auto _ : s) {
         // The operator's whole path after the columns are placed: load, build, write.
         a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
         a.grilla.arma([](QChar, double) { return 100.0; });
         benchmark::DoNotOptimize(ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa()));
     }
-    const double piso = banco::mediana(PisoLeerYEscribir, 11);
+    const double piso = banco::mediana([&] { PisoLeerYEscribir(a); }, 11);
     const double propio = banco::mediana(
         [&] {
             a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
@@ -70,5 +75,5 @@ void ImportaClientes32700(benchmark::State &s) {
         11);
     s.counters["veces_piso"] = propio / piso;
 }
-BENCHMARK(ImportaClientes32700)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ImportaClientes)->Arg(MaximoNumeroCliente)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -49,18 +49,18 @@ ArchivoRegistros abreArchivoClientes() {
 }
 
 namespace {
-// Consumption files evc<n>.dat of the data directory, n 1..32700 written as the system names them.
-void borraConsumos() {
+// Consumption files evc<n>.dat of the data directory, n 1..32700 written as the system names them: the
+// files that the import's finish deletes.
+QStringList consumos() {
     static const QRegularExpression nombre("^evc([1-9][0-9]{0,4})\\.dat$", QRegularExpression::CaseInsensitiveOption);
     const QString dir = Rutas::directorioActual();
+    QStringList l;
     for (const QString &n : Rutas::lista(dir, "evc*.dat")) {
         const QRegularExpressionMatch m = nombre.match(n);
         if (!m.hasMatch() || m.captured(1).toInt() > MaximoNumeroCliente) continue;
-        try {
-            QFile::remove(Rutas::aHost(dir + "\\" + n));
-        } catch (const ErrorSistema &) {
-        }
+        l << dir + "\\" + n;
     }
+    return l;
 }
 } // namespace
 
@@ -68,7 +68,7 @@ Reescritura ReescrituraClientes() {
     return {{{rutaClientes(), qint64(LargoRegistroCliente) * MaximoNumeroCliente, Privado}},
             DirClientes() + ArchivoContadores,
             RegCantClientes,
-            borraConsumos};
+            consumos};
 }
 
 RegCliente LeeClienteBloqueado(int n) {

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <deque>
 #include <optional>
 
@@ -31,21 +33,40 @@ using Huella = std::pair<qint64, QByteArray>; // a file's length and digest
 bool esHuella(const QByteArray &b, const Huella &h) { return b.size() == h.first && resumen(b) == h.second; }
 
 // The marker: its phase, the count's record as it was, for each file the length and digest of its copy
-// (so that only the copies of this very rewrite are ever put back) and, at "B", of what the rewrite
-// left (so that only those files are ever finished).
+// (so that only the copies of this very rewrite are ever put back) and, from "B" on, of what the
+// rewrite left (so that only those files are ever finished).
+// A file of the finish as it was when the finish was listed: its system path and what tells that very
+// file from one made later under the same name (inode and birth time, or change time where the file
+// system keeps no birth time).
+struct Final {
+    QString ruta;
+    quint64 nodo = 0;
+    qint64 segundos = 0, nanos = 0;
+    bool operator==(const Final &) const = default;
+};
+
 struct Marca {
     char fase = 'A';
     ArchivoRegistros::Copia cuenta;
     QList<Huella> copias;
     QList<Huella> nuevos;
+    // From "B" on: the files that the finish deletes, listed before it runs (none in a marker of an
+    // older import, whose "B" finish deletes whatever it finds).
+    std::optional<QList<Final>> finales;
 
     QByteArray texto() const {
         QByteArray t(1, fase);
         t += '\n' + QByteArray::number(cuenta.registro) + ' ' + QByteArray::number(cuenta.largo) + ' ' +
              (cuenta.bytes.isEmpty() ? QByteArray("-") : cuenta.bytes.toHex()) + '\n';
         for (const auto &[largo, digesto] : copias) t += QByteArray::number(largo) + ' ' + digesto + '\n';
-        if (fase == 'B')
+        if (fase != 'A')
             for (const auto &[largo, digesto] : nuevos) t += QByteArray::number(largo) + ' ' + digesto + '\n';
+        if (fase != 'A' && finales) {
+            t += "F " + QByteArray::number(finales->size()) + '\n';
+            for (const Final &f : *finales)
+                t += QByteArray::number(f.nodo) + ' ' + QByteArray::number(f.segundos) + ' ' + QByteArray::number(f.nanos) +
+                     ' ' + f.ruta.toUtf8().toHex() + '\n';
+        }
         return t;
     }
 };
@@ -71,9 +92,22 @@ ErrorSistema danada(const Reescritura &r, const QString &cual) {
     return ErrorSistema(ErrES, cual, texto(TextoReescrituraDanada, {r.archivos.front().ruta, cual, rutaMarca(r)}));
 }
 
+// Refusals: 'cual' (a system path) may not be removed or written by this user.
 ErrorSistema sinPermiso(const Reescritura &r, const QString &cual) {
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoMarcaSinPermiso, {r.archivos.front().ruta, cual}));
 }
+ErrorSistema sinEscritura(const Reescritura &r, const QString &cual) {
+    return ErrorSistema(ErrAccesoRuta, cual, texto(TextoReescrituraSinEscritura, {r.archivos.front().ruta, cual}));
+}
+ErrorSistema sinBorrado(const Reescritura &r, const QString &cual) {
+    return ErrorSistema(ErrAccesoRuta, cual, texto(TextoFinalSinPermiso, {r.archivos.front().ruta, cual}));
+}
+// A step that failed otherwise (an I/O error, a full disk): its own number, the marker stays.
+ErrorSistema pasoFallido(const Reescritura &r, int numero, const QString &cual) {
+    return ErrorSistema(numero, cual, texto(TextoPasoFallido, {r.archivos.front().ruta, cual, rutaMarca(r)}));
+}
+
+bool esRechazo(int e) { return e == EACCES || e == EPERM || e == EROFS; }
 
 bool leeHuella(const QByteArray &linea, Huella &h) {
     const QList<QByteArray> p = linea.split(' ');
@@ -83,8 +117,28 @@ bool leeHuella(const QByteArray &linea, Huella &h) {
     return ok && h.first >= 0;
 }
 
+// The count's line: the record is the import's own (r.registroCuenta), the bytes those that a file of
+// that length holds in it.
+bool leeCuenta(const QByteArray &linea, const Reescritura &r, ArchivoRegistros::Copia &c) {
+    const QList<QByteArray> p = linea.split(' ');
+    if (p.size() != 3) return false;
+    bool ok = false, okLargo = false;
+    c.registro = p[0].toInt(&ok);
+    c.largo = p[1].toLongLong(&okLargo);
+    if (!ok || !okLargo || c.registro != r.registroCuenta || c.largo < 0) return false;
+    if (p[2] != "-") {
+        if (p[2].size() % 2 != 0 || p[2].size() > 8) return false;
+        for (char x : p[2])
+            if (!std::isxdigit(static_cast<unsigned char>(x))) return false;
+        c.bytes = QByteArray::fromHex(p[2]);
+    }
+    const qint64 inicio = qint64(c.registro - 1) * 4;
+    return c.bytes.size() == std::clamp<qint64>(c.largo - inicio, 0, 4);
+}
+
 // None when there is no marker; one that cannot be read is the path access error, one that is not
-// whole (empty, cut, not ours) stops the access with its text (nothing is put back).
+// whole (empty, cut, not ours, a count line of another record) stops the access with its text
+// (nothing is put back).
 std::optional<Marca> leeMarca(const QString &host, const Reescritura &r) {
     QFile f(host);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -94,19 +148,32 @@ std::optional<Marca> leeMarca(const QString &host, const Reescritura &r) {
     const QList<QByteArray> l = f.readAll().split('\n');
     const qsizetype n = r.archivos.size();
     const auto mala = [&] { return danada(r, rutaMarca(r)); };
-    if (l.size() < 2 + n || (l[0] != "A" && l[0] != "B")) throw mala();
+    if (l.size() < 2 + n || (l[0] != "A" && l[0] != "B" && l[0] != "C")) throw mala();
     Marca m;
     m.fase = l[0][0];
-    const QList<QByteArray> c = l[1].split(' ');
-    if (c.size() != 3) throw mala();
-    m.cuenta.registro = c[0].toInt();
-    m.cuenta.largo = c[1].toLongLong();
-    if (c[2] != "-") m.cuenta.bytes = QByteArray::fromHex(c[2]);
-    if (m.fase == 'B' && l.size() < 2 + 2 * n) throw mala();
-    for (qsizetype i = 0; i < (m.fase == 'B' ? 2 * n : n); ++i) {
+    if (!leeCuenta(l[1], r, m.cuenta)) throw mala();
+    if (m.fase != 'A' && l.size() < 2 + 2 * n) throw mala();
+    for (qsizetype i = 0; i < (m.fase == 'A' ? n : 2 * n); ++i) {
         Huella h;
         if (!leeHuella(l[2 + i], h)) throw mala();
         (i < n ? m.copias : m.nuevos).append(h);
+    }
+    const qsizetype desde = 2 + 2 * n;
+    if (m.fase != 'A' && l.size() > desde && l[desde].startsWith("F ")) {
+        bool ok = false;
+        const qsizetype k = l[desde].mid(2).toLongLong(&ok);
+        if (!ok || k < 0 || l.size() < desde + 1 + k) throw mala();
+        m.finales.emplace();
+        for (qsizetype i = 0; i < k; ++i) {
+            const QList<QByteArray> p = l[desde + 1 + i].split(' ');
+            bool a = false, b = false, c = false;
+            Final f{QString::fromUtf8(QByteArray::fromHex(p.value(3))), p.value(0).toULongLong(&a), p.value(1).toLongLong(&b),
+                    p.value(2).toLongLong(&c)};
+            if (p.size() != 4 || !a || !b || !c || f.ruta.isEmpty()) throw mala();
+            m.finales->append(f);
+        }
+    } else if (m.fase == 'C' || (l.size() > desde && !l[desde].isEmpty())) {
+        throw mala(); // "C" is only ever written with its list; nothing else may follow the digests
     }
     return m;
 }
@@ -131,6 +198,14 @@ bool puedeQuitar(const QString &host) {
     return yo == 0 || yo == a.st_uid || yo == c.st_uid;
 }
 
+// Whether this user may write the file in place (a missing one is created: its folder then).
+bool puedeEscribir(const QString &host) {
+    const QByteArray archivo = QFile::encodeName(host);
+    if (::faccessat(AT_FDCWD, archivo.constData(), F_OK, AT_EACCESS) == 0)
+        return ::faccessat(AT_FDCWD, archivo.constData(), W_OK, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(host).path()).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 // 0 when the file is gone (or was never there), else the errno value.
 int quita(const QString &host) {
     const QByteArray h = QFile::encodeName(host);
@@ -141,17 +216,24 @@ int quita(const QString &host) {
 
 QString hostCopia(const ArchivoReescrito &a) { return Rutas::aHost(a.ruta + ".bak"); }
 
-// The copies go once nothing needs them; the first that cannot be removed is named.
-std::optional<QString> quitaCopias(const Reescritura &r) {
+// The copies go once nothing needs them; the first that cannot be removed is named with its error.
+std::optional<std::pair<QString, int>> quitaCopias(const Reescritura &r) {
     for (const ArchivoReescrito &a : r.archivos)
-        if (quita(hostCopia(a)) != 0) return a.ruta + ".bak";
+        if (const int e = quita(hostCopia(a))) return std::pair{a.ruta + ".bak", e};
     return std::nullopt;
 }
 
-// A file written whole: a temporary file in the same folder (<name>.XXXXXX), its space reserved first,
-// written through the record files' device, on the disk, then renamed over the old one and its folder
-// synced. Each failure is the system's error of its errno (a full disk is 61) and leaves no file.
-void grabaEntero(const QString &host, const QByteArray &bytes, bool privado, const QString &ruta) {
+// A copy or the marker that stays: a refusal is the user's (75 and its text), anything else (an I/O
+// error) is that error.
+ErrorSistema noSeQuito(const Reescritura &r, const QString &cual, int e) {
+    return esRechazo(e) ? sinPermiso(r, cual) : pasoFallido(r, errorDeErrno(e), cual);
+}
+
+// A file written whole in two steps: a temporary file in the same folder (<name>.XXXXXX), its space
+// reserved first, written through the record files' device, on the disk (preparaEntero, which gives
+// its host path); then renamed over the old one and its folder synced (instalaEntero). Each failure is
+// the system's error of its errno (a full disk is 61) and leaves no file.
+QByteArray preparaEntero(const QString &host, const QByteArray &bytes, bool privado, const QString &ruta) {
     QByteArray temporal = QFile::encodeName(host) + ".XXXXXX";
     const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
     if (fd < 0) lanzaErrno(errno, ruta);
@@ -181,12 +263,20 @@ void grabaEntero(const QString &host, const QByteArray &bytes, bool privado, con
         ::unlink(temporal.constData());
         lanzaErrno(e, ruta);
     }
+    return temporal;
+}
+
+void instalaEntero(const QByteArray &temporal, const QString &host, const QString &ruta) {
     if (::rename(temporal.constData(), QFile::encodeName(host).constData()) != 0) {
         const int e = errno;
         ::unlink(temporal.constData());
         lanzaErrno(e, ruta);
     }
     sincronizaCarpeta(host);
+}
+
+void grabaEntero(const QString &host, const QByteArray &bytes, bool privado, const QString &ruta) {
+    instalaEntero(preparaEntero(host, bytes, privado, ruta), host, ruta);
 }
 
 void escribeMarca(const QString &host, const Marca &m, const Reescritura &r) {
@@ -214,20 +304,112 @@ void quitaTemporales(const QString &host) {
         carpeta.remove(n);
 }
 
+// The files that the finish deletes (system paths), as they are now.
+QStringList rutasFinales(const Reescritura &r) { return r.termina ? r.termina() : QStringList(); }
+
+// The file's identity now; none when it is not there.
+std::optional<Final> identidad(const QString &ruta) {
+    const QByteArray h = QFile::encodeName(Rutas::aHost(ruta));
+    struct statx x {};
+    if (::statx(AT_FDCWD, h.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME | STATX_CTIME, &x) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        lanzaErrno(errno, ruta);
+    }
+    const statx_timestamp &t = (x.stx_mask & STATX_BTIME) ? x.stx_btime : x.stx_ctime;
+    return Final{ruta, x.stx_ino, t.tv_sec, t.tv_nsec};
+}
+
+QList<Final> listaFinales(const Reescritura &r) {
+    QList<Final> l;
+    for (const QString &ruta : rutasFinales(r))
+        if (const auto f = identidad(ruta)) l << *f;
+    return l;
+}
+
+// Of the files listed, those still there as they were listed: a file made later under one of their
+// names (the outside program's new consumption file) is never the finish's.
+QList<Final> siguen(const QList<Final> &l) {
+    QList<Final> quedan;
+    for (const Final &f : l)
+        if (identidad(f.ruta) == f) quedan << f;
+    return quedan;
+}
+
+QStringList rutas(const QList<Final> &l) {
+    QStringList r;
+    for (const Final &f : l) r << f.ruta;
+    return r;
+}
+
+// Before the first write of a recovery or an import: this user may write each file of 'escribe' and
+// remove each file of 'borra' (the finish's) and of 'quita' (copies, marker); the first that it may
+// not is named, and nothing has changed.
+void compruebaDerechos(const Reescritura &r, const QStringList &escribe, const QStringList &borra, const QStringList &quita) {
+    for (const QString &ruta : escribe)
+        if (!puedeEscribir(Rutas::aHost(ruta))) throw sinEscritura(r, ruta);
+    for (const QString &ruta : borra)
+        if (!puedeQuitar(Rutas::aHost(ruta))) throw sinBorrado(r, ruta);
+    for (const QString &ruta : quita) {
+        const QString h = Rutas::aHost(ruta);
+        if (QFileInfo::exists(h) && !puedeQuitar(h)) throw sinPermiso(r, ruta);
+    }
+}
+
+// The copies and the marker that a clean-up removes, the marker last.
+QStringList restos(const Reescritura &r) {
+    QStringList l;
+    for (const ArchivoReescrito &a : r.archivos) l << a.ruta + ".bak";
+    return l << rutaMarca(r);
+}
+
+// Only the clean-up is left: the copies, then the marker. A copy or marker that stays keeps the marker.
+void limpia(const Reescritura &r, const QString &host) {
+    for (const ArchivoReescrito &a : r.archivos) quitaTemporales(hostCopia(a)); // a copy cut short
+    quitaTemporales(host);
+    if (const auto copia = quitaCopias(r)) throw noSeQuito(r, copia->first, copia->second);
+    if (const int e = quita(host)) throw noSeQuito(r, rutaMarca(r), e);
+}
+
+// The "C" marker's text, written beside the marker before the finish (a full disk stops the import
+// while it can still be put back, and a recovery before it deletes anything).
+QByteArray preparaC(const QString &host, const Marca &b, const Reescritura &r) {
+    Marca c = b;
+    c.fase = 'C';
+    return preparaEntero(host, c.texto(), false, rutaMarca(r));
+}
+
+// The end of a rewrite whose marker says "B" (the new files in place, the count set): the finish
+// deletes the files that it listed (those still the same files), then the "C" marker prepared by
+// preparaC is renamed in place, and only the clean-up is left. A file of the finish that cannot be
+// deleted stops here, the marker still at "B", for the next station to finish.
+void terminaYLimpia(const Reescritura &r, const QString &host, const QByteArray &temporalC, const QList<Final> &borra) {
+    try {
+        for (const Final &f : siguen(borra))
+            if (const int e = quita(Rutas::aHost(f.ruta)))
+                throw esRechazo(e) ? sinBorrado(r, f.ruta) : pasoFallido(r, errorDeErrno(e), f.ruta);
+        instalaEntero(temporalC, host, rutaMarca(r));
+    } catch (...) {
+        ::unlink(temporalC.constData());
+        throw;
+    }
+    limpia(r, host);
+}
+
+// A step of a put-back that failed: its own error, the marker and the copies kept.
+template <class F>
+void paso(const Reescritura &r, const QString &ruta, F &&f) {
+    try {
+        f();
+    } catch (const ErrorSistema &e) {
+        throw e.numero() == ErrAccesoRuta ? sinEscritura(r, ruta) : pasoFallido(r, e.numero(), ruta);
+    }
+}
+
 // Under the first file's lock: a marker found here was left by a rewrite that was killed.
 bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
     const QString host = primero.rutaMarca();
     const std::optional<Marca> m = leeMarca(host, r);
     if (!m) return false;
-    // A user who may not remove what the recovery leaves behind changes nothing.
-    if (!puedeQuitar(host)) throw sinPermiso(r, rutaMarca(r));
-    for (const ArchivoReescrito &a : r.archivos)
-        if (QFile::exists(hostCopia(a)) && !puedeQuitar(hostCopia(a))) throw sinPermiso(r, a.ruta + ".bak");
-    const auto quitaTodo = [&] {
-        for (const ArchivoReescrito &a : r.archivos) quitaTemporales(hostCopia(a)); // a copy cut short
-        if (const auto copia = quitaCopias(r)) throw sinPermiso(r, *copia);
-        if (quita(host) != 0) throw sinPermiso(r, rutaMarca(r));
-    };
 
     QList<QByteArray> actuales;
     for (const ArchivoReescrito &a : r.archivos) actuales << leeSiHay(a.ruta);
@@ -241,6 +423,7 @@ bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
         // Only the files that are not their old selves need their copy, and every copy needed is checked
         // before the first is put back; a file already back is not written again.
         QList<std::optional<QByteArray>> copias;
+        QStringList escribe;
         for (int i = 0; i < r.archivos.size(); ++i) {
             copias.append(std::nullopt);
             if (esHuella(actuales[i], m->copias[i])) continue;
@@ -253,46 +436,81 @@ bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
             }
             if (!esHuella(c, m->copias[i])) throw danada(r, bak);
             copias[i] = c;
-        }
-        for (int i = 0; i < r.archivos.size(); ++i) {
-            if (!copias[i]) continue;
-            const ArchivoReescrito &a = r.archivos[i];
-            const QByteArray &c = *copias[i];
-            ArchivoRegistros f(a.ruta, int(a.largo), a.acceso);
-            f.restaura({1, c, c.size()});
-            if (leeArchivo(a.ruta) != c) throw ErrorSistema(ErrES, a.ruta);
-            f.sincroniza();
+            escribe << r.archivos[i].ruta;
         }
         ArchivoRegistros c(r.rutaCuenta, 4);
         RegistroBloqueado b(c, r.registroCuenta, r.registroCuenta, false);
         const ArchivoRegistros::Copia ahora = c.copia(r.registroCuenta);
-        if (ahora.bytes != m->cuenta.bytes || ahora.largo != m->cuenta.largo) {
-            c.restaura(m->cuenta);
-            c.sincroniza();
+        const bool cuenta = ahora.bytes != m->cuenta.bytes || ahora.largo != m->cuenta.largo;
+        if (cuenta) escribe << r.rutaCuenta;
+        // Everything that the put-back writes or removes, before its first write.
+        compruebaDerechos(r, escribe, {}, restos(r));
+        for (int i = 0; i < r.archivos.size(); ++i) {
+            if (!copias[i]) continue;
+            const ArchivoReescrito &a = r.archivos[i];
+            const QByteArray &viejo = *copias[i];
+            paso(r, a.ruta, [&] {
+                ArchivoRegistros f(a.ruta, int(a.largo), a.acceso);
+                f.repone({1, viejo, viejo.size()});
+                f.sincroniza();
+                if (leeArchivo(a.ruta) != viejo) throw ErrorSistema(ErrES, a.ruta);
+            });
         }
-        quitaTodo();
+        if (cuenta)
+            paso(r, r.rutaCuenta, [&] {
+                c.repone(m->cuenta);
+                c.sincroniza();
+            });
+        limpia(r, host);
         avisa(r, FinReescritura::Deshecha);
         return true;
     }
 
     if (son(m->nuevos)) {
-        // The copies go only after the finish has run whole: with none left it is not run again.
-        bool conCopias = false;
-        for (const ArchivoReescrito &a : r.archivos) conCopias |= QFile::exists(hostCopia(a));
-        if (r.termina && conCopias) r.termina();
-        quitaTodo();
+        // At "B" the finish deletes what it listed and is still there. A "B" of an older import lists
+        // nothing: its finish has not run while every copy is there (that import removed the copies after
+        // its finish), and then deletes what it finds. At "C" only the clean-up is left.
+        Marca b = *m;
+        if (m->fase == 'B' && !b.finales) {
+            bool conCopias = true;
+            for (const ArchivoReescrito &a : r.archivos) conCopias = conCopias && QFile::exists(hostCopia(a));
+            b.finales = conCopias ? listaFinales(r) : QList<Final>();
+        }
+        compruebaDerechos(r, {}, m->fase == 'B' ? rutas(siguen(*b.finales)) : QStringList(), restos(r));
+        if (m->fase == 'B') {
+            QByteArray temporal;
+            paso(r, rutaMarca(r), [&] { temporal = preparaC(host, b, r); });
+            terminaYLimpia(r, host, temporal, *b.finales);
+        } else {
+            limpia(r, host);
+        }
         avisa(r, FinReescritura::Terminada);
         return true;
     }
     // Not the files that this import wrote (a folder restored or copied with the marker): nothing is
     // finished or deleted. The old files whole are a base that the import never touched.
     if (son(m->copias)) {
-        quitaTodo();
+        compruebaDerechos(r, {}, {}, restos(r));
+        limpia(r, host);
         avisa(r, FinReescritura::Ajena);
         return true;
     }
     throw ErrorSistema(ErrES, r.archivos.front().ruta,
                        texto(TextoReescrituraDistinta, {r.archivos.front().ruta, rutaMarca(r)}));
+}
+
+// What file 'f' holds once 'nuevo' is written over its first 'largo' bytes (cut or padded with zeros
+// as the write does): those bytes, then what the file holds past them; its length and digest in one
+// pass over the bytes written.
+Huella huellaEscrita(ArchivoRegistros &f, const ArchivoReescrito &a, const QByteArray &nuevo) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const qint64 largo = a.largo;
+    const QByteArrayView escrito = QByteArrayView(nuevo).first(std::min<qint64>(nuevo.size(), largo));
+    h.addData(escrito);
+    if (escrito.size() < largo) h.addData(QByteArray(qsizetype(largo - escrito.size()), '\0'));
+    const qint64 total = f.largoArchivo();
+    if (total > largo) h.addData(leeArchivo(a.ruta).sliced(qsizetype(largo)));
+    return {std::max(total, largo), h.result().toHex()};
 }
 
 } // namespace
@@ -309,6 +527,8 @@ void Reescribe(const Reescritura &r, float cuenta,
     for (const ArchivoReescrito &a : r.archivos) quitaTemporales(hostCopia(a));
     ArchivoRegistros cuentas(r.rutaCuenta, 4);
     RegistroBloqueado bloqueoCuenta(cuentas, r.registroCuenta);
+    // A finish that could not delete its files would leave the marker for every later access.
+    compruebaDerechos(r, {}, rutasFinales(r), {});
 
     QList<QByteArray> viejos;
     for (const ArchivoReescrito &a : r.archivos) viejos << leeArchivo(a.ruta);
@@ -342,6 +562,8 @@ void Reescribe(const Reescritura &r, float cuenta,
         deshacer.agrega([&f, c = ArchivoRegistros::Copia{1, viejos[i], viejos[i].size()}] { f.restaura(c); });
         f.graba(1, nuevos[i]);
         f.sincroniza();
+        // What the file holds now, digested from the bytes just written rather than read back.
+        marca.nuevos.append(huellaEscrita(f, r.archivos[i], nuevos[i]));
     }
     QByteArray exacta(4, '\0');
     grabaSimple(exacta.data(), cuenta);
@@ -351,16 +573,12 @@ void Reescribe(const Reescritura &r, float cuenta,
         cuentas.sincroniza();
     }
     marca.fase = 'B';
-    for (const ArchivoReescrito &a : r.archivos) {
-        const QByteArray escrito = leeArchivo(a.ruta);
-        marca.nuevos.append({escrito.size(), resumen(escrito)});
-    }
+    marca.finales = listaFinales(r); // before the finish runs, so that it never deletes another file
+    const QByteArray temporalC = preparaC(host, marca, r);
+    deshacer.agrega([temporalC] { ::unlink(temporalC.constData()); });
     escribeMarca(host, marca, r);
     deshacer.listo();
-    if (r.termina) r.termina();
-    // The copies first, the marker last: a kill between them leaves a "B" marker, finished again.
-    if (const auto copia = quitaCopias(r)) throw sinPermiso(r, *copia);
-    if (quita(host) != 0) throw sinPermiso(r, rutaMarca(r));
+    terminaYLimpia(r, host, temporalC, *marca.finales);
 }
 
 bool RecuperaReescritura(const Reescritura &r) {

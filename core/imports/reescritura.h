@@ -1,27 +1,37 @@
 #pragma once
 // The imports' rewrites of whole files (clientes.d2; menu.dat with fprep.dat and can_pl.d2), which a
 // kill at any moment leaves old or new, whole, for the next station:
-// - The import holds a lock over its first file from start to end. It writes the marker
-//   <first file>.imp ("A", with the old files' lengths and digests and the count's old record), copies
-//   each file's old bytes to <file>.bak, rewrites the files in place and sets the count, then turns the
-//   marker to "B"
-//   (adding the new files' lengths and digests), runs the steps that may run twice (deleting the old
-//   customers' consumption files), removes the copies and last the marker. A failed import puts the
-//   files back and removes its marker and copies; a full disk refuses it with nothing left behind.
+// - The import holds a lock over its first file from start to end. Before it writes anything it checks
+//   that this user may delete the files of its finish. It writes the marker <first file>.imp ("A",
+//   with the old files' lengths and digests and the count's old record), copies each file's old bytes
+//   to <file>.bak, rewrites the files in place and sets the count, then turns the marker to "B"
+//   (adding the new files' lengths and digests, taken from the bytes as they are written). The finish
+//   (deleting the old customers' consumption files) runs next, and the marker turns to "C" (only the
+//   clean-up left; its text is written before the finish and renamed in place right after it); the
+//   copies go, and last the marker. A failed import puts the files back and removes its marker and
+//   copies; a full disk refuses it with nothing left behind.
 // - Every open of the first file and every lock taken on it looks for the marker
 //   (ArchivoRegistros::vigila). The station that finds it takes the whole-file lock, which waits while
-//   the import runs; a marker still there was left by a killed import: at "A" the .bak copies and the
-//   old count go back (the old base), at "B" the remaining steps run (the new base), but only when the
-//   files are the ones the marker describes. The copies and the marker go, and that station says so
-//   once. Each of these steps is done at most once: a file already back is not written again.
-// - A station whose user may not remove the marker or a copy changes nothing and stops that access
-//   with its own error (75, TextoMarcaSinPermiso); a missing or damaged copy or marker, or files that a
-//   "B" marker does not describe, stop it with 57 and a text that says what to do. Neither loops.
+//   the import runs; a marker still there was left by a killed import. At "A" the .bak copies and the
+//   old count go back (the old base); at "B" the finish runs, and at "C" only the clean-up, but only
+//   when the files are the ones the marker describes (a "B" without all of its copies was left by an
+//   older import after its finish: only the clean-up too). The count's record is always the import's
+//   own; a marker that names another is damaged. The copies and the marker go, and that station says
+//   so once. Each step is done at most once: a file already back is not written again, and a finish
+//   that has run ("C") never runs again.
+// - Before its first write the station checks that this user may write every file that it puts back
+//   (the rewritten files, the count) and remove every file that it deletes (the finish's, the copies,
+//   the marker); one that it may not stops that access with its own error (75: TextoReescrituraSinEscritura,
+//   TextoFinalSinPermiso, TextoMarcaSinPermiso) and nothing changed. A step that still fails (an I/O
+//   error, a full disk: TextoPasoFallido with the step's own number) stops there and keeps the marker
+//   and what it still needs, for the next access. A missing or damaged copy or marker, or files that a
+//   "B" or "C" marker does not describe, stop it with 57 and a text that says what to do. None loops.
 // - The files are written in place, never replaced by a rename: other stations keep their open files
 //   and their locks on the one file that everybody uses.
 #include "platform/recordfile.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -36,7 +46,7 @@ struct Reescritura {
     QList<ArchivoReescrito> archivos; // the first one carries the lock and the marker
     QString rutaCuenta;               // the count: a RegValor record
     int registroCuenta = 0;
-    std::function<void()> termina;    // after the rewrite; steps that may run again
+    std::function<QStringList()> termina; // the files that the finish deletes (system paths), listed as it runs
 };
 
 // The rewrite: 'arma' gets each file's old bytes (read under the lock) and gives its new bytes, in the
@@ -60,6 +70,9 @@ constexpr int TextoReescrituraDanada = 3262;   // %2 the missing or damaged copy
 constexpr int TextoMarcaSinPermiso = 3263;     // %2 the marker or copy that cannot be removed
 constexpr int TextoMarcaAjena = 3264;          // %2 the marker
 constexpr int TextoReescrituraDistinta = 3265; // %2 the marker
+constexpr int TextoReescrituraSinEscritura = 3420; // %2 the file that the put-back cannot write
+constexpr int TextoFinalSinPermiso = 3421;         // %2 the file that the finish cannot delete
+constexpr int TextoPasoFallido = 3422;             // %2 the file whose write or removal failed, %3 the marker
 
 // The removal of the marker and of the copies (unlink: 0 or an errno value). A test installs one that
 // refuses; empty restores it.

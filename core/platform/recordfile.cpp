@@ -34,14 +34,17 @@ int reserva(int fd, off_t desde, off_t largo) {
 }
 
 // Putting back bytes that are already there takes no new space: the plain device, every byte tried.
-void escribeDirecto(int fd, const char *p, size_t n, off_t pos) {
+// 0, or the errno value of the write that failed.
+int escribeDirecto(int fd, const char *p, size_t n, off_t pos) {
     size_t hecho = 0;
     while (hecho < n) {
         const ssize_t k = ::pwrite(fd, p + hecho, n - hecho, pos + off_t(hecho));
         if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return;
+        if (k < 0) return errno;
+        if (k == 0) return ENOSPC;
         hecho += size_t(k);
     }
+    return 0;
 }
 
 void compruebaRegistro(int registro, const QString &ruta) {
@@ -167,21 +170,31 @@ void ArchivoRegistros::restaura(const Copia &c) noexcept {
     deshace(pos, c.bytes, off_t(c.largo), pos + largo_);
 }
 
+void ArchivoRegistros::repone(const Copia &c) {
+    compruebaRegistro(c.registro, ruta_);
+    const off_t pos = off_t(c.registro - 1) * largo_;
+    const int e = deshace(pos, c.bytes, off_t(c.largo), pos + largo_);
+    if (e == EBADF) throw ErrorSistema(ErrAccesoRuta, ruta_); // opened read-only
+    if (e != 0) lanzaErrno(e, ruta_);
+}
+
 // After a failed write: the old bytes go back, and a file that the write lengthened gets its old
 // length again; when another station has appended behind it meanwhile, the new part is zeroed instead
 // (a never-written record), so nothing of theirs is cut.
-void ArchivoRegistros::deshace(off_t pos, const QByteArray &viejos, off_t largoViejo, off_t fin) noexcept {
-    if (!viejos.isEmpty()) escribeDirecto(fd_, viejos.constData(), size_t(viejos.size()), pos);
-    if (fin <= largoViejo) return;
+int ArchivoRegistros::deshace(off_t pos, const QByteArray &viejos, off_t largoViejo, off_t fin) noexcept {
+    if (!viejos.isEmpty())
+        if (const int e = escribeDirecto(fd_, viejos.constData(), size_t(viejos.size()), pos)) return e;
+    if (fin <= largoViejo) return 0;
     struct stat st;
-    if (::fstat(fd_, &st) != 0 || st.st_size <= largoViejo) return;
+    if (::fstat(fd_, &st) != 0) return errno;
+    if (st.st_size <= largoViejo) return 0;
     if (st.st_size <= fin) {
-        while (::ftruncate(fd_, largoViejo) != 0 && errno == EINTR) {
-        }
-        return;
+        while (::ftruncate(fd_, largoViejo) != 0)
+            if (errno != EINTR) return errno;
+        return 0;
     }
     const QByteArray ceros(qsizetype(fin - largoViejo), '\0');
-    escribeDirecto(fd_, ceros.constData(), size_t(ceros.size()), largoViejo);
+    return escribeDirecto(fd_, ceros.constData(), size_t(ceros.size()), largoViejo);
 }
 
 void ArchivoRegistros::graba(int registro, const QByteArray &datos) {

@@ -37,7 +37,7 @@ public:
     void graba(int registro, const QByteArray &datos); // padded with zeros or cut to the record length
 
     // What a record holds now and the file's length, so that a later failed step of a save can put
-    // them back (restaura: best effort, never throws).
+    // them back (restaura: best effort, never throws; repone: the same, and a failure is its error).
     struct Copia {
         int registro = 0;
         QByteArray bytes;
@@ -45,6 +45,7 @@ public:
     };
     Copia copia(int registro);
     void restaura(const Copia &c) noexcept;
+    void repone(const Copia &c);
 
     // Several records at once (a scan): count records from 'desde' into destino.
     void leeVarios(int desde, int cantidad, void *destino);
@@ -75,7 +76,7 @@ public:
     bool marcada() const;
 
 private:
-    void deshace(off_t pos, const QByteArray &viejos, off_t largoViejo, off_t fin) noexcept;
+    int deshace(off_t pos, const QByteArray &viejos, off_t largoViejo, off_t fin) noexcept; // 0 or errno
 
     int fd_ = -1;
     int largo_;

@@ -471,19 +471,21 @@ TEST(MuerteAlImportar, ClientesViejosONuevosNuncaMezclados) {
     MuerteDeImportacion(conConsumo, importaClientes, [] { LeeContadores(); }).todas(16, "customer import");
 }
 
-// Killed after its rewrite and count, while it deletes the old customers' consumption files: the
+// Stopped after its rewrite and count, while it deletes the old customers' consumption files: the
 // next station finishes the deletion and keeps the new base, and says so once.
 TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
     RaizDatos raiz;
     conConsumo(raiz);
     DirClientes();
     const QString rutaMarca = raiz.host("c/kev/clientes.d2.imp");
-    // What a kill between the marker's "B" and its removal leaves: the import stops at its copies.
+    // What a kill in the finish leaves: an I/O error stops the import at its first deletion, with its number.
     fijaQuitaArchivoReescritura([](const QByteArray &) { return EIO; });
-    EXPECT_EQ(numeroDeError(importaClientes), ErrAccesoRuta);
+    EXPECT_EQ(numeroDeError(importaClientes), ErrES);
     fijaQuitaArchivoReescritura({});
     auto nueva = archivos(raiz);
-    nueva.erase("c/kev/clientes.d2.imp"); // what the finish leaves: the new base, no marker
+    // What the finish leaves: the new base, no marker, no consumption file.
+    nueva.erase("c/kev/clientes.d2.imp");
+    nueva.erase("c/kev/evc3.dat");
     ASSERT_TRUE(leeRutaHost(rutaMarca).startsWith("B\n"));
     raiz.escribe("c/kev/evc3.dat", "consumo");
     QList<FinReescritura> avisos;

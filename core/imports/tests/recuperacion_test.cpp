@@ -1,0 +1,449 @@
+// The recovery of a killed import: each file that it writes or removes refused to this user in turn, a
+// marker whose count line names another record, the finish never run twice (kills at every removal from
+// the finish to the marker's, a consumption file written after each), an I/O error on a removal, and
+// the "B" marker describing the files as they are on disk. Stations are real processes.
+#include "customers/clientes.h"
+#include "imports/importacion.h"
+#include "imports/reescritura.h"
+#include "platform/codec.h"
+#include "platform/paths.h"
+#include "products/directories.h"
+#include "products/product.h"
+#include "reservations/counters.h"
+#include "reservations/tests/datos_prueba.h"
+#include "shared/dictionary.h"
+#include "support/disco.h"
+#include "support/estaciones.h"
+#include "support/importaciones_prueba.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+
+namespace {
+QByteArray clientes(int n) {
+    QByteArray b;
+    for (int k = 1; k <= n; ++k) {
+        RegCliente r;
+        r.campos[RegCliente::Nombre] = QString("CLIENTE %1").arg(k);
+        b += r.codifica();
+    }
+    return b;
+}
+
+void conClientes(RaizDatos &raiz) {
+    raiz.escribe("c/kev/clientes.d2", clientes(10));
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+    raiz.escribe("c/kev/evc3.dat", "consumo tres");
+    raiz.escribe("c/kev/evc7.dat", "consumo siete");
+}
+
+// Every file of the data folder with its bytes: copies, markers and temporary files too.
+std::map<QString, QByteArray> todo(const RaizTemporal &raiz) {
+    std::map<QString, QByteArray> m;
+    QDirIterator it(raiz.host("c"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        m[p.mid(raiz.dir.path().size() + 1)] = leeRutaHost(p);
+    }
+    return m;
+}
+
+QStringList sobrantes(const RaizTemporal &raiz) {
+    return QDir(raiz.host("c/kev")).entryList({"*.bak", "*.imp", "*.bak.??????", "*.imp.??????"}, QDir::Files);
+}
+
+QString nombreDeFd(int fd) { return QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget(); }
+
+QString texto(int numero, const QStringList &rutas) {
+    QString t = LeeDiccionario(numero, 1);
+    for (int i = 0; i < rutas.size(); ++i) t.replace("%" + QString::number(i + 1), Rutas::absoluta(rutas[i]));
+    return t;
+}
+
+// The import killed in a child at the 'vez'-th write into a file whose name holds 'nombre'.
+void mataAlEscribir(const std::function<void()> &importa, const QString &nombre, int vez) {
+    const int estado = enEstaciones(1, [&](int) {
+        int n = 0;
+        fijaEscrituraDisco([&](int fd, const void *p, size_t k, off_t pos) -> ssize_t {
+            if (nombreDeFd(fd).contains(nombre) && ++n == vez) _exit(DiscoQueMuere::Codigo);
+            return ::pwrite(fd, p, k, pos);
+        });
+        importa();
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == DiscoQueMuere::Codigo) << estado;
+}
+
+// The import killed in a child at its 'vez'-th removal (the finish's deletions, the copies, the marker),
+// before it or, with 'hecha', right after it landed. False when the import ended first.
+bool mataAlQuitar(const std::function<void()> &importa, int vez, bool hecha) {
+    const int estado = enEstaciones(1, [&](int) {
+        int n = 0;
+        fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+            const bool aqui = ++n == vez;
+            if (aqui && !hecha) _exit(DiscoQueMuere::Codigo);
+            const int e = ::unlink(h.constData()) == 0 ? 0 : errno;
+            if (aqui) _exit(DiscoQueMuere::Codigo);
+            return e;
+        });
+        importa();
+        return 7;
+    })[0];
+    EXPECT_TRUE(WIFEXITED(estado)) << estado;
+    return WEXITSTATUS(estado) == DiscoQueMuere::Codigo;
+}
+
+// 'trabajo' in a child that the file modes bind: as root, in a user namespace of its own with no user
+// mapped, where root's files are checked as any owner's. -1 when no such namespace can be made.
+int sinPrivilegios(const std::function<int()> &trabajo) {
+    const int estado = enEstaciones(1, [&](int) {
+        if (::geteuid() == 0 && ::unshare(CLONE_NEWUSER) != 0) return 99;
+        return trabajo();
+    })[0];
+    if (!WIFEXITED(estado)) return -2;
+    return WEXITSTATUS(estado) == 99 ? -1 : WEXITSTATUS(estado);
+}
+
+struct Importacion {
+    const char *que;
+    std::function<void(RaizDatos &)> prepara;
+    std::function<void()> importa;
+    std::function<void()> abre;
+    QString primero; // the first file's name
+};
+const Importacion Clientes{"customers", conClientes, importaClientes, [] { LeeContadores(); }, "clientes.d2"};
+const Importacion Menu{"menu", conMenuImportable, importaMenu, [] { LeeCantProductos(); }, "menu.dat"};
+
+std::map<QString, QByteArray> baseNueva(const Importacion &i) {
+    RaizDatos raiz;
+    i.prepara(raiz);
+    DirClientes();
+    i.importa();
+    return todo(raiz);
+}
+} // namespace
+
+// A killed import whose recovery this user may not do whole: each file that the put-back writes (the
+// rewritten files, the count) made read-only in turn, the folder of the copies and the marker made
+// read-only, and at "B" the folder of the finish's files. Every access stops with 75 and the text that
+// names the file, and nothing changes; once the right is back the next access puts back or finishes.
+TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
+    enum Fase { A, B };
+    const struct {
+        const Importacion &importacion;
+        Fase fase;
+        QString negado; // relative to the root; a folder made 0555, a file 0444
+        std::function<QString()> esperado;
+    } casos[] = {
+        {Clientes, A, "c/kev/clientes.d2",
+         [] { return texto(TextoReescrituraSinEscritura, {rutaClientes(), rutaClientes()}); }},
+        {Clientes, A, "c/kev/constant.dat",
+         [] { return texto(TextoReescrituraSinEscritura, {rutaClientes(), DirClientes() + ArchivoContadores}); }},
+        {Clientes, A, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".bak"}); }},
+        {Clientes, B, "c/kev",
+         [] { return texto(TextoFinalSinPermiso, {rutaClientes(), Rutas::directorioActual() + "\\evc3.dat"}); }},
+        {Menu, A, "c/kev/menu.dat", [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), rutaMenu()}); }},
+        {Menu, A, "c/kev/fprep.dat",
+         [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), DirMenu() + "fprep.dat"}); }},
+        {Menu, A, "c/kev/can_pl.d2",
+         [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), DirMesas() + "can_pl.d2"}); }},
+        {Menu, A, "c/kev/constant.dat",
+         [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), DirMenu() + ArchivoContadores}); }},
+    };
+    for (const auto &c : casos) {
+        const Importacion &i = c.importacion;
+        const std::string caso = std::string(i.que) + (c.fase == A ? " A, " : " B, ") + c.negado.toStdString();
+        const auto nueva = baseNueva(i);
+        RaizDatos raiz;
+        i.prepara(raiz);
+        DirClientes();
+        const auto vieja = todo(raiz);
+        // At "A": after the rewrite and the count, before the marker's "B" (its second text written);
+        // at "B": before the finish's first deletion.
+        if (c.fase == A) mataAlEscribir(i.importa, i.primero + ".imp.", 2);
+        else ASSERT_TRUE(mataAlQuitar(i.importa, 1, false));
+        ASSERT_TRUE(raiz.lee("c/kev/" + i.primero + ".imp").startsWith(c.fase == A ? "A\n" : "B\n")) << caso;
+        if (c.fase == A) {
+            ASSERT_NE(raiz.lee("c/kev/constant.dat"), vieja.at("c/kev/constant.dat")) << caso << ": the count is new";
+        }
+        const QString esperado = c.esperado();
+        const auto antes = todo(raiz);
+        const QByteArray negado = QFile::encodeName(raiz.host(c.negado));
+        const bool carpeta = QFileInfo(raiz.host(c.negado)).isDir();
+        ASSERT_EQ(::chmod(negado.constData(), carpeta ? 0555 : 0444), 0);
+        const int r = sinPrivilegios([&] {
+            for (int vez = 0; vez < 2; ++vez) {
+                try {
+                    i.abre();
+                    return 1;
+                } catch (const ErrorSistema &e) {
+                    if (e.numero() != ErrAccesoRuta) return 2;
+                    if (e.descripcion() != esperado) {
+                        std::fprintf(stderr, "%s\n", qPrintable(e.descripcion()));
+                        return 3;
+                    }
+                }
+            }
+            return 0;
+        });
+        ::chmod(negado.constData(), carpeta ? 0755 : 0644);
+        if (r == -1) GTEST_SKIP() << "no user namespace can be made here";
+        EXPECT_EQ(r, 0) << caso << ": 1 no error, 2 another error, 3 another text; expected "
+                        << esperado.toStdString();
+        EXPECT_TRUE(todo(raiz) == antes) << caso << ": something changed";
+        // The right back: one station ends it.
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+        i.abre();
+        i.abre();
+        fijaAvisoReescritura({});
+        EXPECT_EQ(avisos, QList<FinReescritura>{c.fase == A ? FinReescritura::Deshecha : FinReescritura::Terminada}) << caso;
+        EXPECT_TRUE(todo(raiz) == (c.fase == A ? vieja : nueva)) << caso << ": " << sobrantes(raiz).join(' ').toStdString();
+    }
+}
+
+// A marker whose count line was changed (another record, as when customers' 1 becomes the products' 3,
+// or bytes that do not fit the length): a damaged marker. Every access stops with 57 and its text, and
+// no count is written, neither the import's own nor another.
+TEST(MarcaDanada, LineaDeCuentaCambiada) {
+    const struct {
+        const Importacion &importacion;
+        const char *caso;
+        std::function<QByteArray(const QList<QByteArray> &)> linea; // the count line's three parts
+    } casos[] = {
+        {Clientes, "customers' record 1 made 3",
+         [](const QList<QByteArray> &) { return "3 12 " + flotantes({32700}).toHex(); }},
+        {Clientes, "record 0", [](const QList<QByteArray> &p) { return "0 " + p[1] + ' ' + p[2]; }},
+        {Clientes, "record not a number", [](const QList<QByteArray> &p) { return "x " + p[1] + ' ' + p[2]; }},
+        {Clientes, "bytes beyond the length", [](const QList<QByteArray> &p) { return p[0] + " 2 " + p[2]; }},
+        {Clientes, "bytes not hex", [](const QList<QByteArray> &p) { return p[0] + ' ' + p[1] + " 0000zz41"; }},
+        {Clientes, "no bytes in a file that holds them", [](const QList<QByteArray> &p) { return p[0] + ' ' + p[1] + " -"; }},
+        {Menu, "products' record 3 made 1", [](const QList<QByteArray> &p) { return "1 " + p[1] + ' ' + p[2]; }},
+    };
+    for (const auto &c : casos) {
+        const Importacion &i = c.importacion;
+        RaizDatos raiz;
+        i.prepara(raiz);
+        DirClientes();
+        mataAlEscribir(i.importa, i.primero + ".imp.", 2);
+        const QString marca = "c/kev/" + i.primero + ".imp";
+        QList<QByteArray> lineas = raiz.lee(marca).split('\n');
+        ASSERT_GE(lineas.size(), 2) << c.caso;
+        lineas[1] = c.linea(lineas[1].split(' '));
+        raiz.escribe(marca, lineas.join('\n'));
+        const auto antes = todo(raiz);
+        const QString ruta = i.primero == "menu.dat" ? rutaMenu() : rutaClientes();
+        const QString esperado = texto(TextoReescrituraDanada, {ruta, ruta + ".imp", ruta + ".imp"});
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                i.abre();
+                ADD_FAILURE() << c.caso << ": no error";
+            } catch (const ErrorSistema &e) {
+                EXPECT_EQ(e.numero(), ErrES) << c.caso;
+                EXPECT_EQ(e.descripcion(), esperado) << c.caso;
+            }
+        }
+        EXPECT_TRUE(todo(raiz) == antes) << c.caso << ": something was written";
+    }
+}
+
+// The customer import killed at each removal from its finish to its marker's (before it and right after
+// it landed), or the station that finishes a killed import killed the same way. After each kill a consumption file is
+// written anew under a name the finish has deleted, and one under a new name: the finish runs once,
+// so both stay through every later access, here and at other stations; an old one that the finish had
+// not reached yet goes. The base ends new and whole, nothing left beside it.
+namespace {
+void muerteEnCadaLlamada(bool recuperando) {
+    const auto nueva = baseNueva(Clientes);
+    int muertes = 0;
+    {
+        for (int vez = 1; vez < 10; ++vez) {
+            bool termino = false;
+            for (bool hecha : {false, true}) {
+                const std::string caso = std::string(recuperando ? "recovering station" : "import") + ", removal " +
+                                         std::to_string(vez) + (hecha ? " done" : " not done");
+                RaizDatos raiz;
+                conClientes(raiz);
+                DirClientes();
+                if (recuperando) {
+                    // The import killed before its finish; the station that finishes it is killed.
+                    ASSERT_TRUE(mataAlQuitar(Clientes.importa, 1, false));
+                    if (!mataAlQuitar(Clientes.abre, vez, hecha)) {
+                        termino = true;
+                        break;
+                    }
+                } else if (!mataAlQuitar(Clientes.importa, vez, hecha)) {
+                    termino = true;
+                    break;
+                }
+                ++muertes;
+                // The outside program's consumption files, after the kill.
+                const bool tresBorrado = !QFile::exists(raiz.host("c/kev/evc3.dat"));
+                if (tresBorrado) raiz.escribe("c/kev/evc3.dat", "nuevo tres");
+                raiz.escribe("c/kev/evc5.dat", "nuevo cinco");
+                auto esperada = nueva;
+                if (tresBorrado) esperada["c/kev/evc3.dat"] = "nuevo tres";
+                esperada["c/kev/evc5.dat"] = "nuevo cinco";
+                const int estado = enEstaciones(1, [&](int) {
+                    for (int k = 0; k < 2; ++k) {
+                        Clientes.abre();
+                        if (!QFile::exists(raiz.host("c/kev/evc5.dat"))) return 1;
+                        if (tresBorrado && !QFile::exists(raiz.host("c/kev/evc3.dat"))) return 2;
+                    }
+                    return 0;
+                })[0];
+                EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": " << estado;
+                Clientes.abre();
+                EXPECT_TRUE(todo(raiz) == esperada)
+                    << caso << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString() << ", evc7 "
+                    << QFile::exists(raiz.host("c/kev/evc7.dat")) << ", left " << sobrantes(raiz).join(' ').toStdString();
+            }
+            if (termino) break;
+        }
+    }
+    std::printf("finish once, %s: kills %d\n", recuperando ? "recovering station" : "import", muertes);
+    // Two deletions, a copy and the marker, before and after each.
+    EXPECT_GE(muertes, 8);
+}
+} // namespace
+
+TEST(FinalUnaVez, MuerteDeLaImportacionEnCadaLlamadaHastaQuitarLaMarca) { muerteEnCadaLlamada(false); }
+TEST(FinalUnaVez, MuerteDeLaEstacionQueTerminaEnCadaLlamada) { muerteEnCadaLlamada(true); }
+
+// A removal that fails, without a kill: a copy or the marker that cannot be removed after the finish ran
+// (at the import, and at a station that finishes a killed import). A refusal is 75 with its text, an
+// I/O error is 57 with the text of a step that failed; the marker stays, and the next station only
+// removes what is left: consumption files written in between stay.
+TEST(FinalUnaVez, QuitarQueFallaNoVuelveATerminar) {
+    const auto nueva = baseNueva(Clientes);
+    const struct {
+        const char *sufijo;
+        int error;
+        int numero;
+        int texto;
+    } casos[] = {
+        {".bak", EIO, ErrES, TextoPasoFallido},
+        {".imp", EIO, ErrES, TextoPasoFallido},
+        {".bak", EACCES, ErrAccesoRuta, TextoMarcaSinPermiso},
+        {".imp", EPERM, ErrAccesoRuta, TextoMarcaSinPermiso},
+        {".bak", EROFS, ErrAccesoRuta, TextoMarcaSinPermiso},
+    };
+    for (const auto &c : casos) {
+        for (bool recuperando : {false, true}) {
+            const std::string caso = std::string(c.sufijo) + " " + std::strerror(c.error) + (recuperando ? ", recovering" : ", import");
+            RaizDatos raiz;
+            conClientes(raiz);
+            DirClientes();
+            if (recuperando) {
+                ASSERT_TRUE(mataAlQuitar(Clientes.importa, 1, false));
+            }
+            const QString quitado = rutaClientes() + c.sufijo;
+            const QString esperado = c.texto == TextoPasoFallido
+                                         ? texto(c.texto, {rutaClientes(), quitado, rutaClientes() + ".imp"})
+                                         : texto(c.texto, {rutaClientes(), quitado});
+            fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+                if (h.endsWith(c.sufijo)) return c.error;
+                return ::unlink(h.constData()) == 0 ? 0 : errno;
+            });
+            int numero = 0;
+            QString descripcion;
+            try {
+                if (recuperando) Clientes.abre();
+                else Clientes.importa();
+            } catch (const ErrorSistema &e) {
+                numero = e.numero();
+                descripcion = e.descripcion();
+            }
+            fijaQuitaArchivoReescritura({});
+            EXPECT_EQ(numero, c.numero) << caso;
+            EXPECT_EQ(descripcion, esperado) << caso;
+            ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("C\n")) << caso;
+            raiz.escribe("c/kev/evc3.dat", "nuevo tres");
+            auto esperada = nueva;
+            esperada["c/kev/evc3.dat"] = "nuevo tres";
+            const int estado = enEstaciones(1, [&](int) {
+                QList<FinReescritura> avisos;
+                fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+                Clientes.abre();
+                Clientes.abre();
+                return avisos == QList<FinReescritura>{FinReescritura::Terminada} ? 0 : 1;
+            })[0];
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": " << estado;
+            EXPECT_TRUE(todo(raiz) == esperada) << caso << ": left " << sobrantes(raiz).join(' ').toStdString();
+        }
+    }
+}
+
+namespace {
+// The files that a "B" or "C" marker says the rewrite left, each as length and digest.
+QList<QByteArray> nuevosDeLaMarca(const QByteArray &marca, int archivos) {
+    const QList<QByteArray> l = marca.split('\n');
+    return l.mid(2 + archivos, archivos);
+}
+QByteArray huella(const QByteArray &b) {
+    return QByteArray::number(b.size()) + ' ' + QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+}
+} // namespace
+
+// The marker describes the files as they are on disk, digested from the bytes written: with old files
+// longer than the rewrite (whose bytes past it stay) and shorter ones. The next station finishes such
+// an import (never "not what the import wrote").
+TEST(MarcaB, DescribeLosArchivosComoQuedanEnElDisco) {
+    const struct {
+        const Importacion &importacion;
+        const char *caso;
+        std::function<void(RaizDatos &)> alarga;
+        QStringList archivos;
+    } casos[] = {
+        {Clientes, "customers, the old file longer",
+         [](RaizDatos &r) {
+             r.escribe("c/kev/clientes.d2", clientes(10).leftJustified(LargoRegistroCliente * MaximoNumeroCliente, ' ') +
+                                               QByteArray(100, 'x'));
+         },
+         {"c/kev/clientes.d2"}},
+        {Clientes, "customers, the old file shorter", [](RaizDatos &) {}, {"c/kev/clientes.d2"}},
+        {Menu, "menu, can_pl.d2 longer, menu.dat shorter",
+         [](RaizDatos &r) { r.escribe("c/kev/can_pl.d2", QByteArray(31 * 999 + 500, 'c')); },
+         {"c/kev/menu.dat", "c/kev/fprep.dat", "c/kev/can_pl.d2"}},
+    };
+    for (const auto &c : casos) {
+        const Importacion &i = c.importacion;
+        const auto prepara = [&](RaizDatos &raiz) {
+            i.prepara(raiz);
+            c.alarga(raiz);
+            DirClientes();
+        };
+        // Killed at its last removal: the marker is all that is left.
+        int quitas = 0;
+        {
+            RaizDatos raiz;
+            prepara(raiz);
+            fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+                ++quitas;
+                return ::unlink(h.constData()) == 0 ? 0 : errno;
+            });
+            i.importa();
+            fijaQuitaArchivoReescritura({});
+        }
+        RaizDatos raiz;
+        prepara(raiz);
+        ASSERT_TRUE(mataAlQuitar(i.importa, quitas, false)) << c.caso;
+        const QByteArray marca = raiz.lee("c/kev/" + i.primero + ".imp");
+        ASSERT_TRUE(marca.startsWith("C\n")) << c.caso;
+        QList<QByteArray> enDisco;
+        for (const QString &a : c.archivos) enDisco << huella(raiz.lee(a));
+        EXPECT_EQ(nuevosDeLaMarca(marca, int(c.archivos.size())), enDisco) << c.caso;
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+        EXPECT_EQ(numeroDeError(i.abre), 0) << c.caso;
+        fijaAvisoReescritura({});
+        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+        EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
+    }
+}
