@@ -51,6 +51,9 @@ int PasoLetra(int tamano, QChar tecla);
 void GrabaRespuesta(const QString &rutaHost, const QStringList &lineas);
 // The same with the file's bytes given whole (Windows-1252 lines, each ended by CR LF).
 void GrabaRespuestaBytes(const QString &rutaHost, const QByteArray &bytes);
+// texto written from its lines as GrabaRespuesta does, each line one row of the viewer: a control
+// character inside a line (a CR or NUL that an older record holds) is written as a blank.
+void GrabaTextoListado(const QString &rutaHost, const QStringList &lineas);
 // Open for appending and close: creates a missing file empty. Its length, -1 when missing.
 void CreaRespuesta(const QString &rutaHost);
 qint64 LargoRespuesta(const QString &rutaHost);
