@@ -139,16 +139,24 @@ CargaB877f98 deBytesB877f98(QByteArray b) {
     return l;
 }
 
+// The file read as b877f98's CargaListado read it (and as it still does), without the progress.
 QByteArray leeTexto(const QString &ruta) {
-    QByteArray b;
-    banco::leeArchivo(ruta, [&b](size_t largo) {
-        b.resize(qsizetype(largo));
-        return b.data();
-    });
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("texto");
+    const qint64 largo = f.size();
+    constexpr qint64 Bloque = qint64(64) << 10;
+    QByteArray b(largo, Qt::Uninitialized);
+    qint64 hecho = 0;
+    while (hecho < largo) {
+        const qint64 n = f.read(b.data() + hecho, std::min(Bloque, largo - hecho));
+        if (n <= 0) break;
+        hecho += n;
+    }
+    b.truncate(hecho);
     return b;
 }
 
-template <class A, class B> std::pair<double, double> enTurnos(A &&antes, B &&ahora, int rondas = 41) {
+template <class A, class B> std::pair<double, double> enTurnos(A &&antes, B &&ahora, int rondas = 101) {
     std::vector<double> ta, tb;
     auto mide = [](auto &&f) {
         const auto a = std::chrono::steady_clock::now();
@@ -173,9 +181,9 @@ template <class A, class B> std::pair<double, double> enTurnos(A &&antes, B &&ah
 
 void CargaTextoAntesYAhora(benchmark::State &st) {
     const Texto &t = texto(int(st.range(0)));
-    for (auto _ : st) benchmark::DoNotOptimize(TextoListado::deBytes(leeTexto(t.ruta)));
+    for (auto _ : st) benchmark::DoNotOptimize(carga(t.ruta));
     const auto [carga0, carga1] = enTurnos([&] { benchmark::DoNotOptimize(deBytesB877f98(leeTexto(t.ruta))); },
-                                           [&] { benchmark::DoNotOptimize(TextoListado::deBytes(leeTexto(t.ruta))); });
+                                           [&] { benchmark::DoNotOptimize(carga(t.ruta)); });
     const QByteArray b = leeTexto(t.ruta);
     const auto [parte0, parte1] = enTurnos([&] { benchmark::DoNotOptimize(deBytesB877f98(b)); },
                                            [&] { benchmark::DoNotOptimize(TextoListado::deBytes(b)); });

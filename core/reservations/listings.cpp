@@ -760,25 +760,17 @@ std::optional<std::vector<const RenglonBorrado *>> renglonesPorFilas(const QStri
     for (size_t j = 1; j < pedidas.size(); ++j)
         if (pedidas[j - 1].first == pedidas[j].first) return std::nullopt;
     const QByteArray &texto = listado.texto.bytes();
+    const renglones::Particion filasTexto = renglones::parte(texto);
+    if (pedidas.back().first >= qint64(filasTexto.inicios.size())) return std::nullopt;
     std::vector<const RenglonBorrado *> out(size_t(borra.size()), nullptr);
-    size_t j = 0;
-    bool iguales = true;
-    qint64 fila = 0;
-    renglones::recorre(texto, [&](qsizetype inicio, qsizetype fin) {
-        for (; j < pedidas.size() && pedidas[j].first == fila; ++j) {
-            const qsizetype i = pedidas[j].second;
-            if (QByteArrayView(texto.constData() + inicio, fin - inicio) != aCp1252(borra[i].mid(1))) {
-                iguales = false;
-                return false;
-            }
-            const auto r = std::lower_bound(listado.renglones.cbegin(), listado.renglones.cend(), inicio,
-                                            [](const RenglonBorrado &x, qsizetype v) { return x.inicio < v; });
-            if (r != listado.renglones.cend() && r->inicio == inicio) out[size_t(i)] = &*r;
-        }
-        ++fila;
-        return j < pedidas.size();
-    });
-    if (!iguales || j < pedidas.size()) return std::nullopt;
+    for (const auto &[fila, i] : pedidas) {
+        const qsizetype inicio = filasTexto.inicios[size_t(fila)];
+        const qsizetype fin = renglones::fin(texto.constData(), filasTexto.inicios, filasTexto.finUltima, size_t(fila));
+        if (QByteArrayView(texto.constData() + inicio, fin - inicio) != aCp1252(borra[i].mid(1))) return std::nullopt;
+        const auto r = std::lower_bound(listado.renglones.cbegin(), listado.renglones.cend(), inicio,
+                                        [](const RenglonBorrado &x, qsizetype v) { return x.inicio < v; });
+        if (r != listado.renglones.cend() && r->inicio == inicio) out[size_t(i)] = &*r;
+    }
     return out;
 }
 

@@ -38,10 +38,9 @@ bool hayControl(QByteArrayView b) {
 // The lines of listing bytes as the viewer splits them.
 QList<QByteArray> filas(const QByteArray &b) {
     QList<QByteArray> out;
-    renglones::recorre(b, [&](qsizetype i, qsizetype f) {
-        out << b.mid(i, f - i);
-        return true;
-    });
+    const renglones::Particion p = renglones::parte(b);
+    for (size_t i = 0; i < p.inicios.size(); ++i)
+        out << b.mid(p.inicios[i], renglones::fin(b.constData(), p.inicios, p.finUltima, i) - p.inicios[i]);
     return out;
 }
 
@@ -116,14 +115,15 @@ TEST(Controles, RenglonesDeUnaSolaFuncion) {
         ASSERT_EQ(l.size(), c.lineas.size());
         for (qsizetype i = 0; i < l.size(); ++i) EXPECT_EQ(l.bytes(i), c.lineas[i]);
     }
-    // Ends at every distance from the start and the end of a long buffer (the scan takes bytes in
-    // blocks), against a byte-by-byte reference.
+    // Ends at every distance from the start and the end of a buffer (the scan takes bytes in blocks),
+    // among the other bytes that look like ends to the block search (0x08..0x0F), against a
+    // byte-by-byte reference.
     std::mt19937 g(5);
-    for (int vez = 0; vez < 200; ++vez) {
-        QByteArray b(int(g() % 100), 'x');
+    for (int vez = 0; vez < 400; ++vez) {
+        QByteArray b(int(g() % 150), 'x');
         for (char &c : b) {
             const unsigned v = g() % 40;
-            c = v == 0 ? '\n' : v == 1 ? '\r' : char(0x20 + g() % 0xE0);
+            c = v == 0 ? '\n' : v == 1 ? '\r' : v < 6 ? char(8 + g() % 8) : char(g() % 256);
         }
         QList<QByteArray> esperadas;
         qsizetype ini = 0;

@@ -4,26 +4,27 @@
 // rows in a listing (the places the viewer hands back) come from here, so that both count alike.
 #include <QByteArrayView>
 
+#include <vector>
+
 namespace renglones {
 
-// The end of the line that starts at 'desde' in p[0..n): its first CR or LF, n when it has none. One
-// pass over the bytes for both ends.
-qsizetype fin(const char *p, qsizetype desde, qsizetype n);
+struct Particion {
+    std::vector<qsizetype> inicios; // where each line starts
+    qsizetype finUltima = 0;        // where the last line's text stops (its end, or the end of the bytes)
+    qsizetype largoMaximo = 0;      // the longest line's length, in bytes
+    qsizetype masLarga = -1;        // the first longest line, -1 when none
+};
 
-// Where the line after one whose text stops at 'fin' starts (past its CR LF, LF or CR).
-inline qsizetype siguiente(const char *p, qsizetype fin, qsizetype n) {
-    return fin + (fin + 1 < n && p[fin] == '\r' && p[fin + 1] == '\n' ? 2 : 1);
-}
+// The lines of b, found in one pass over its bytes that looks for both ends at once. 'reserva' is a
+// guess of the number of lines (the index grows past it when needed).
+Particion parte(QByteArrayView b, size_t reserva = 0);
 
-// Calls cada(inicio, fin) for each line in order, its text being [inicio, fin), until it returns false.
-template <class F> void recorre(QByteArrayView b, F &&cada) {
-    const char *p = b.data();
-    const qsizetype n = b.size();
-    for (qsizetype ini = 0; ini < n;) {
-        const qsizetype hasta = fin(p, ini, n);
-        if (!cada(ini, hasta)) return;
-        ini = siguiente(p, hasta, n);
-    }
+// Where the text of line i stops, its end taken off. No line holds a CR of its own, so a CR just before
+// the next line's start belongs to the end.
+inline qsizetype fin(const char *p, const std::vector<qsizetype> &inicios, qsizetype finUltima, size_t i) {
+    if (i + 1 == inicios.size()) return finUltima;
+    const qsizetype siguiente = inicios[i + 1] - 1; // the line end's last byte
+    return siguiente > inicios[i] && p[siguiente - 1] == '\r' ? siguiente - 1 : siguiente;
 }
 
 } // namespace renglones

@@ -25,17 +25,12 @@ void decodificaAnsi(const char *p, qsizetype n, QChar *d) {
 
 TextoListado TextoListado::deBytes(QByteArray b) {
     TextoListado l;
-    // One line per 40 bytes is a fair guess for a listing; the index grows past it when needed.
-    l.inicios_.reserve(size_t(b.size() / 40 + 1));
-    renglones::recorre(b, [&l](qsizetype ini, qsizetype fin) {
-        if (fin - ini > l.largoMaximo_) {
-            l.largoMaximo_ = int(std::min<qsizetype>(fin - ini, INT_MAX));
-            l.masLarga_ = qsizetype(l.inicios_.size());
-        }
-        l.inicios_.push_back(ini);
-        l.finUltima_ = fin;
-        return true;
-    });
+    // One line per 40 bytes is a fair guess for a listing.
+    renglones::Particion r = renglones::parte(b, size_t(b.size() / 40 + 1));
+    l.inicios_ = std::move(r.inicios);
+    l.finUltima_ = r.finUltima;
+    l.largoMaximo_ = int(std::min<qsizetype>(r.largoMaximo, INT_MAX));
+    l.masLarga_ = r.masLarga;
     l.bytes_ = std::move(b);
     return l;
 }
