@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -103,6 +104,97 @@ void CargaTexto(benchmark::State &st) {
     st.counters["lectura_ms"] = p * 1000;
 }
 BENCHMARK(CargaTexto)->Arg(Corta)->Arg(Larga)->Arg(LineaDe10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The load against the load of commit b877f98, which ended lines at LF only: its split loop is kept
+// here verbatim as the floor. Both take the same bytes read the same way; old and new run in turns
+// (each round alternates which goes first), and each side's median is reported with their ratio, for
+// the whole load (read and split) and for the split alone.
+struct CargaB877f98 {
+    std::vector<qsizetype> inicios_;
+    qsizetype finUltima_ = 0;
+    int largoMaximo_ = 0;
+    qsizetype masLarga_ = -1;
+    QByteArray bytes_;
+};
+CargaB877f98 deBytesB877f98(QByteArray b) {
+    CargaB877f98 l;
+    const char *p = b.constData();
+    const qsizetype n = b.size();
+    // One line per 40 bytes is a fair guess for a listing; the index grows past it when needed.
+    l.inicios_.reserve(size_t(n / 40 + 1));
+    qsizetype ini = 0;
+    while (ini < n) {
+        const char *nl = static_cast<const char *>(std::memchr(p + ini, '\n', size_t(n - ini)));
+        const qsizetype fin = nl ? nl - p : n;
+        const qsizetype corte = (fin > ini && p[fin - 1] == '\r') ? fin - 1 : fin;
+        if (corte - ini > l.largoMaximo_) {
+            l.largoMaximo_ = int(std::min<qsizetype>(corte - ini, INT_MAX));
+            l.masLarga_ = qsizetype(l.inicios_.size());
+        }
+        l.inicios_.push_back(ini);
+        l.finUltima_ = fin;
+        ini = fin + 1;
+    }
+    l.bytes_ = std::move(b);
+    return l;
+}
+
+// The file read as b877f98's CargaListado read it (and as it still does), without the progress.
+QByteArray leeTexto(const QString &ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("texto");
+    const qint64 largo = f.size();
+    constexpr qint64 Bloque = qint64(64) << 10;
+    QByteArray b(largo, Qt::Uninitialized);
+    qint64 hecho = 0;
+    while (hecho < largo) {
+        const qint64 n = f.read(b.data() + hecho, std::min(Bloque, largo - hecho));
+        if (n <= 0) break;
+        hecho += n;
+    }
+    b.truncate(hecho);
+    return b;
+}
+
+template <class A, class B> std::pair<double, double> enTurnos(A &&antes, B &&ahora, int rondas = 101) {
+    std::vector<double> ta, tb;
+    auto mide = [](auto &&f) {
+        const auto a = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    };
+    antes();
+    ahora();
+    for (int i = 0; i < rondas; ++i) {
+        if (i % 2 == 0) {
+            ta.push_back(mide(antes));
+            tb.push_back(mide(ahora));
+        } else {
+            tb.push_back(mide(ahora));
+            ta.push_back(mide(antes));
+        }
+    }
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    return {ta[ta.size() / 2], tb[tb.size() / 2]};
+}
+
+void CargaTextoAntesYAhora(benchmark::State &st) {
+    const Texto &t = texto(int(st.range(0)));
+    for (auto _ : st) benchmark::DoNotOptimize(carga(t.ruta));
+    const auto [carga0, carga1] = enTurnos([&] { benchmark::DoNotOptimize(deBytesB877f98(leeTexto(t.ruta))); },
+                                           [&] { benchmark::DoNotOptimize(carga(t.ruta)); });
+    const QByteArray b = leeTexto(t.ruta);
+    const auto [parte0, parte1] = enTurnos([&] { benchmark::DoNotOptimize(deBytesB877f98(b)); },
+                                           [&] { benchmark::DoNotOptimize(TextoListado::deBytes(b)); });
+    st.counters["x_carga_b877f98"] = carga1 / carga0;
+    st.counters["carga_b877f98_ms"] = carga0 * 1000;
+    st.counters["carga_ms"] = carga1 * 1000;
+    st.counters["x_particion_b877f98"] = parte1 / parte0;
+    st.counters["particion_b877f98_ms"] = parte0 * 1000;
+    st.counters["particion_ms"] = parte1 * 1000;
+}
+BENCHMARK(CargaTextoAntesYAhora)->Arg(Corta)->Arg(Larga)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // By the name column; floor: the library's sort of the same keys as plain strings.
 void OrdenaColumna(benchmark::State &st) {

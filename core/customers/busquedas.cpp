@@ -32,11 +32,13 @@ template <class F> void recorre(int hasta, F &&f) {
     }
 }
 
-// A 25-character field with NUL read as blank (as a decoded field reads).
+// A 25-character field with each control character (NUL included) read as blank, as a decoded field
+// reads.
 struct Campo {
     char c[LargoCampoCliente];
     explicit Campo(const char *p) {
-        for (int i = 0; i < LargoCampoCliente; ++i) c[i] = p[i] ? p[i] : ' ';
+        std::memcpy(c, p, LargoCampoCliente);
+        blanqueaControles(c, LargoCampoCliente);
     }
     QByteArrayView vista() const { return QByteArrayView(c, LargoCampoCliente); }
 };

@@ -10,6 +10,7 @@
 #include "platform/recordfile.h"
 #include "products/directories.h"
 #include "shared/dictionary.h"
+#include "viewer/renglones.h"
 
 #include <QHash>
 
@@ -140,7 +141,7 @@ void escribeRenglon(TextoSalida &o, const Listada &c, const char *ficha, const T
 }
 
 // The customer fields of the lines of a listing, read once each: the customers' records are read in
-// runs under one lock over the span they lie in, with NUL read as blank. A customer below 1 or past
+// runs under one lock over the span they lie in, each control character read as a blank. A customer below 1 or past
 // the end of clientes.d2 has blank fields. Each customer wanted in 1..99999 also has its number as the
 // line's customer column, so that a line takes both in one copy.
 class FichasListado {
@@ -224,17 +225,22 @@ public:
 
 private:
     static constexpr int Hueco = 16, Tramo = 1024;
-    // 25 bytes of a field with NUL read as blank, eight at a time.
+    // 25 bytes of a field with every control character (NUL included) as a blank, as a decoded field
+    // reads, eight at a time.
     static void copia(char *d, const char *campo) {
-        constexpr quint64 bajos = 0x7f7f7f7f7f7f7f7fu;
+        constexpr quint64 bajos = 0x7f7f7f7f7f7f7f7fu, altos = 0x8080808080808080u;
         for (int i = 0; i < 24; i += 8) {
             quint64 w;
             std::memcpy(&w, campo + i, 8);
-            const quint64 nul = ~(((w & bajos) + bajos) | w | bajos); // the high bit of each NUL byte
-            w |= (nul >> 7) * quint64(' ');
+            // In each byte of the low seven bits: 0x60 added carries into the high bit from 0x20 on,
+            // 1 added only at 0x7F; a byte with its own high bit set is no control.
+            const quint64 b = w & bajos;
+            const quint64 control = (~(b + 0x6060606060606060u) | (b + 0x0101010101010101u)) & ~w & altos;
+            const quint64 mascara = (control >> 7) * 0xFF;
+            w = (w & ~mascara) | (mascara & 0x2020202020202020u);
             std::memcpy(d + i, &w, 8);
         }
-        d[24] = campo[24] ? campo[24] : ' ';
+        d[24] = esControl(static_cast<unsigned char>(campo[24])) ? ' ' : campo[24];
     }
     static const char *blancos() {
         static const QByteArray b(LargoFicha, ' ');
@@ -479,13 +485,15 @@ ListadoPeriodo ArmaListadoPeriodo(const QString &desde, const QString &hasta, co
         for (; siguiente != listadas.cend() && siguiente->dia == d; ++siguiente, ++cuenta) {
             const EnPeriodo &c = *siguiente;
             escribeRenglon(o, c, fichas.de(c.cliente), tipos);
-            // A note of blanks and NULs only has no line; a note is written as stored, NUL read as blank.
-            if (std::any_of(c.nota, c.nota + 40, [](char ch) { return ch != ' ' && ch != '\0'; })) {
+            // A note of blanks and control characters only has no line; a note is written as stored, each
+            // control character (NUL included) read as a blank.
+            if (std::any_of(c.nota, c.nota + 40, [](char ch) { return ch != ' ' && !esControl(static_cast<unsigned char>(ch)); })) {
                 char *p = o.abre(notaAntes.size() + 40);
                 std::memcpy(p, notaAntes.constData(), size_t(notaAntes.size()));
                 p += notaAntes.size();
-                for (char ch : c.nota) *p++ = ch ? ch : ' ';
-                o.cierra(p);
+                std::memcpy(p, c.nota, 40);
+                blanqueaControles(p, 40);
+                o.cierra(p + 40);
             }
         }
         if (cuenta >= 1)
@@ -736,7 +744,7 @@ namespace {
 // Each line of borra taken to the listed line at the place the viewer gave for it; nothing when the
 // places do not agree with borra (another count, a place that is no number or is given twice, a place
 // past the listing, or one that holds another line). A place that holds no reservation line (a head
-// line, a rule) gives no listed line. The places count lines as the viewer splits texto: at each LF.
+// line, a rule) gives no listed line. The places count rows as the viewer splits texto (one function).
 std::optional<std::vector<const RenglonBorrado *>> renglonesPorFilas(const QStringList &borra, const QStringList &filas,
                                                                     const ListadoBorrado &listado) {
     if (filas.isEmpty() || filas.size() != borra.size()) return std::nullopt;
@@ -749,25 +757,16 @@ std::optional<std::vector<const RenglonBorrado *>> renglonesPorFilas(const QStri
         pedidas.emplace_back(f - 1, i);
     }
     std::sort(pedidas.begin(), pedidas.end());
+    for (size_t j = 1; j < pedidas.size(); ++j)
+        if (pedidas[j - 1].first == pedidas[j].first) return std::nullopt;
     const QByteArray &texto = listado.texto.bytes();
-    const char *const p = texto.constData();
-    const qsizetype n = texto.size();
+    const renglones::Particion filasTexto = renglones::parte(texto);
+    if (pedidas.back().first >= qint64(filasTexto.inicios.size())) return std::nullopt;
     std::vector<const RenglonBorrado *> out(size_t(borra.size()), nullptr);
-    qint64 fila = 0;
-    qsizetype inicio = 0;
-    for (size_t j = 0; j < pedidas.size(); ++j) {
-        const auto [buscada, i] = pedidas[j];
-        if (j > 0 && pedidas[j - 1].first == buscada) return std::nullopt;
-        for (; fila < buscada; ++fila) {
-            const void *lf = inicio < n ? std::memchr(p + inicio, '\n', size_t(n - inicio)) : nullptr;
-            if (!lf) return std::nullopt;
-            inicio = static_cast<const char *>(lf) - p + 1;
-        }
-        if (inicio >= n) return std::nullopt;
-        const void *lf = std::memchr(p + inicio, '\n', size_t(n - inicio));
-        qsizetype fin = lf ? static_cast<const char *>(lf) - p : n;
-        if (fin > inicio && p[fin - 1] == '\r') --fin;
-        if (QByteArrayView(p + inicio, fin - inicio) != aCp1252(borra[i].mid(1))) return std::nullopt;
+    for (const auto &[fila, i] : pedidas) {
+        const qsizetype inicio = filasTexto.inicios[size_t(fila)];
+        const qsizetype fin = renglones::fin(texto.constData(), filasTexto.inicios, filasTexto.finUltima, size_t(fila));
+        if (QByteArrayView(texto.constData() + inicio, fin - inicio) != aCp1252(borra[i].mid(1))) return std::nullopt;
         const auto r = std::lower_bound(listado.renglones.cbegin(), listado.renglones.cend(), inicio,
                                         [](const RenglonBorrado &x, qsizetype v) { return x.inicio < v; });
         if (r != listado.renglones.cend() && r->inicio == inicio) out[size_t(i)] = &*r;

@@ -85,6 +85,13 @@ void GrabaRespuesta(const QString &ruta, const QStringList &lineas) {
     GrabaRespuestaBytes(ruta, b);
 }
 
+void GrabaTextoListado(const QString &ruta, const QStringList &lineas) {
+    QStringList filas;
+    filas.reserve(lineas.size());
+    for (const QString &l : lineas) filas << sinControles(l);
+    GrabaRespuesta(ruta, filas);
+}
+
 void GrabaRespuestaBytes(const QString &ruta, const QByteArray &b) {
     // A new file beside the old one, written in one go and renamed over it: a reader finds the old file
     // or the new one, whole. No sync to the disk: an exchange file lies in its program's private folder

@@ -58,6 +58,9 @@ void GrabaRespuestaBytes(const QString &rutaHost, const QByteArray &bytes);
 void GrabaBorrados(const QStringList &lineas, const QStringList &lugares);
 // The viewer's message when the delete answer could not be written (nothing was handed over).
 inline constexpr int TextoNadaEntregado = 3452;
+// texto written from its lines as GrabaRespuesta does, each line one row of the viewer: a control
+// character inside a line (a CR or NUL that an older record holds) is written as a blank.
+void GrabaTextoListado(const QString &rutaHost, const QStringList &lineas);
 // Open for appending and close: creates a missing file empty. Its length, -1 when missing.
 void CreaRespuesta(const QString &rutaHost);
 qint64 LargoRespuesta(const QString &rutaHost);

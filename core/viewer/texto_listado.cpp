@@ -1,11 +1,11 @@
 #include "texto_listado.h"
 
 #include "platform/codec.h"
+#include "renglones.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstring>
 
 namespace {
 const std::array<char16_t, 256> &tablaAnsi() {
@@ -25,31 +25,12 @@ void decodificaAnsi(const char *p, qsizetype n, QChar *d) {
 
 TextoListado TextoListado::deBytes(QByteArray b) {
     TextoListado l;
-    const char *p = b.constData();
-    const qsizetype n = b.size();
-    // One line per 40 bytes is a fair guess for a listing; the index grows past it when needed.
-    l.inicios_.reserve(size_t(n / 40 + 1));
-    // A line ends at an LF, a CR LF or a CR alone. The next LF and the next CR are each looked for
-    // with memchr only once the walk has passed the last one found, so every byte is scanned at most
-    // once for each of them (a file without CRs costs one scan for CR, for the whole file).
-    auto siguiente = [p, n](char c, qsizetype desde) {
-        const void *h = std::memchr(p + desde, c, size_t(n - desde));
-        return h ? static_cast<const char *>(h) - p : n;
-    };
-    qsizetype lf = -1, cr = -1;
-    qsizetype ini = 0;
-    while (ini < n) {
-        if (lf < ini) lf = siguiente('\n', ini);
-        if (cr < ini) cr = siguiente('\r', ini);
-        const qsizetype fin = std::min(lf, cr); // the line's end: its text stops here
-        if (fin - ini > l.largoMaximo_) {
-            l.largoMaximo_ = int(std::min<qsizetype>(fin - ini, INT_MAX));
-            l.masLarga_ = qsizetype(l.inicios_.size());
-        }
-        l.inicios_.push_back(ini);
-        l.finUltima_ = fin;
-        ini = fin + (fin == cr && cr + 1 == lf ? 2 : 1);
-    }
+    // One line per 40 bytes is a fair guess for a listing.
+    renglones::Particion r = renglones::parte(b, size_t(b.size() / 40 + 1));
+    l.inicios_ = std::move(r.inicios);
+    l.finUltima_ = r.finUltima;
+    l.largoMaximo_ = int(std::min<qsizetype>(r.largoMaximo, INT_MAX));
+    l.masLarga_ = r.masLarga;
     l.bytes_ = std::move(b);
     return l;
 }

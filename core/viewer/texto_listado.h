@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "renglones.h"
+
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -45,13 +47,7 @@ public:
     qsizetype memoria() const { return bytes_.capacity() + qsizetype(inicios_.capacity() * sizeof(qsizetype)); }
 
 private:
-    // Where line i's text stops: before the next line's start, less its end (CR LF, LF or CR; no line
-    // holds a CR of its own, so a CR just before the next start belongs to the end).
-    qsizetype fin(qsizetype i) const {
-        if (size_t(i) + 1 == inicios_.size()) return finUltima_;
-        const qsizetype siguiente = inicios_[size_t(i) + 1] - 1; // the line end's last byte
-        return siguiente > inicios_[size_t(i)] && bytes_.constData()[siguiente - 1] == '\r' ? siguiente - 1 : siguiente;
-    }
+    qsizetype fin(qsizetype i) const { return renglones::fin(bytes_.constData(), inicios_, finUltima_, size_t(i)); }
     QByteArray bytes_;
     std::vector<qsizetype> inicios_;
     qsizetype finUltima_ = 0; // where the last line's text stops (its line end, or the end of the buffer)

@@ -73,7 +73,7 @@ void PreparaIntercambio() {
 
 QString ArchivoIntercambio(const QString &nombre) { return QDir(carpetaIntercambio()).filePath(nombre); }
 
-void EscribeTexto(const QStringList &lineas) { GrabaRespuesta(ArchivoIntercambio("texto"), lineas); }
+void EscribeTexto(const QStringList &lineas) { GrabaTextoListado(ArchivoIntercambio("texto"), lineas); }
 void EscribeTextoBytes(const QByteArray &bytes) { GrabaRespuestaBytes(ArchivoIntercambio("texto"), bytes); }
 
 qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecla) {

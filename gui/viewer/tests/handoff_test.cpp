@@ -33,6 +33,9 @@ protected:
     void TearDown() override {
         // A viewer still writes its own files after its answer: the data folder goes once it has ended.
         EXPECT_TRUE(visorTerminado()) << "a viewer is still running";
+        // A folder that a viewer put where the places go stays in the exchange folder of this process:
+        // it goes with the test that made it.
+        QDir().rmdir(ArchivoIntercambio(ArchivoFilasBorra));
         qunsetenv("LUNDE_VIVO");
         fijaProgramaVisor({});
         fijaManejadorModal({});
@@ -92,6 +95,13 @@ protected:
         libro[10].HabMesa = 11;
         libro[5] = reserva(240405, 240406, 9);
         return libro;
+    }
+    // A customer as an older program left it: the name's bytes as they are, control characters too.
+    void clienteCrudo(int numero, const QByteArray &nombre) {
+        QByteArray r(LargoRegistroCliente, ' ');
+        r.replace(0, nombre.size(), nombre);
+        ArchivoRegistros f("clientes.d2", LargoRegistroCliente);
+        f.graba(numero, r);
     }
     // The cell of a day of the first month shown (March 2024: the 1st is a Friday, cell 5).
     static int celda(int dia) { return 4 + dia; }
@@ -316,6 +326,70 @@ TEST_F(Traspaso, BorradoSinLugaresDejaLasGemelasYAvisaUnaVez) {
         EXPECT_EQ(mensajes[0].tipo, MensajeAdvertencia);
         EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1) + "\r\n\r\n" +
                                          LeeDiccionario(TextoGemelaUna, 1).arg(1));
+        EXPECT_TRUE(visorTerminado());
+    }
+}
+
+TEST_F(Traspaso, GemelasTrasUnaFilaConControlSeBorranPorSuFila) {
+    // Lopez's name holds a CR, an LF or a NUL (an older record); after his line, Ana's two bookings
+    // with the same bytes (slots 4 and 11), then Luis's. Lopez's line is one row; the twin marked is
+    // the one freed, in the listing's order and sorted by the name (equal names follow the text of their
+    // places: 10 before 11); Lopez's own booking is freed when marked.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    cliente(9, "LUIS");
+    std::vector<RegReserva> libro(11);
+    libro[0] = reserva(240401, 240403, 5);
+    libro[3] = reserva(240401, 240403, 7);
+    libro[10] = reserva(240401, 240403, 7);
+    libro[5] = reserva(240405, 240406, 9);
+    const struct Caso {
+        const char *marca;
+        int liberada;
+    } casos[] = {{"marcauna:1:ANA", 4}, {"marcauna:2:ANA", 11}, {"ordena:25:3;marcauna:1:ANA", 4},
+                 {"ordena:25:3;marcauna:2:ANA", 11}, {"marca:LOPEZ", 1}};
+    for (const char control : {'\r', '\n', '\0'}) {
+        clienteCrudo(5, QByteArray("LOPEZ") + control + "MARIA");
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.marca) + " " + std::to_string(int(control)));
+            mensajes.clear();
+            grabaLibro(11, libro);
+            qputenv("LUNDE_GUION", QByteArray(c.marca) + ";vuelca;boton;fin");
+            BorraReservas(w);
+            const std::vector<RegReserva> ahora = LeeCasillas();
+            for (int k : {1, 4, 6, 11}) EXPECT_EQ(ahora[size_t(k - 1)].libre(), k == c.liberada) << k;
+            EXPECT_TRUE(mensajes.empty());
+            // What the viewer showed: Lopez's line whole, with a blank for the control character.
+            const QByteArray lista = lee(ArchivoIntercambio("lista"));
+            EXPECT_EQ(lista.count("LOPEZ MARIA"), 1) << lista.toStdString();
+            EXPECT_EQ(lista.count('\r'), lista.count("\r\n"));
+            EXPECT_EQ(lista.count('\n'), lista.count("\r\n"));
+            EXPECT_TRUE(visorTerminado());
+        }
+    }
+}
+
+TEST_F(Traspaso, ElegirLaFilaDeUnNombreConControlCargaSuCasilla) {
+    // Lopez's name holds a CR; slot 10 is another booking. His line chosen in the day listing is his
+    // booking (slot 3), never the number its start date begins with.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    for (const char control : {'\r', '\n', '\0', '\x1b'}) {
+        SCOPED_TRACE(int(control));
+        clienteCrudo(5, QByteArray("LOPEZ") + control + "MARIA");
+        std::vector<RegReserva> libro(10);
+        libro[2] = reserva(240310, 240312, 5);
+        libro[2].Nota = "LOPEZ";
+        libro[9] = reserva(240301, 240305, 7);
+        libro[9].Nota = "DIEZ";
+        grabaLibro(10, libro);
+        w.Seleccion.borra();
+        w.Label11_Click(celda(11));
+        qputenv("LUNDE_GUION", "marcauna:1:LOPEZ;boton");
+        ListaDia(w);
+        EXPECT_EQ(w.ReservaMostrada, 3);
+        EXPECT_EQ(w.Text1[5]->text(), "LOPEZ");
+        EXPECT_TRUE(lee(ArchivoIntercambio("ver")).endsWith("| 3\r\n"));
         EXPECT_TRUE(visorTerminado());
     }
 }
