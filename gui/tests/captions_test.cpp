@@ -285,6 +285,8 @@ QStringList revisa(QWidget *ventana, int idioma) {
         if (auto *l = qobject_cast<QLabel *>(c)) {
             QString t = l->text();
             t.replace("\r\n", "\n");
+            // A stored or typed text shows as written: no label reads its text as markup.
+            if (!t.trimmed().isEmpty() && l->textFormat() != Qt::PlainText) falta(c, "reads [" + t + "] as markup");
             if (t.trimmed().isEmpty() || l->textFormat() == Qt::RichText) continue;
             if (!l->buddy() && QRegularExpression("&[^&\\s]").match(t).hasMatch())
                 falta(c, "shows the access-key mark: [" + t + "]");
