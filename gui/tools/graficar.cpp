@@ -17,6 +17,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QKeyEvent>
+#include <QGraphicsLayout>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLegend>
@@ -241,10 +242,16 @@ void GraficoMS::ajustaEtiquetas() {
         std::sort(n.enNota.begin(), n.enNota.end());
         enNota_ = n.enNota;
         const QList<QLegendMarker *> marcas = l->markers(torta);
+        bool otraLeyenda = false;
         for (qsizetype i = 0; i < n.alLado.size() && i < torta->count(); ++i) {
             torta->slices()[i]->setLabelVisible(n.alLado[i]);
-            if (i < marcas.size()) marcas[i]->setVisible(n.enLeyenda[i]);
+            if (i < marcas.size() && marcas[i]->isVisible() != n.enLeyenda[i]) {
+                marcas[i]->setVisible(n.enLeyenda[i]);
+                otraLeyenda = true;
+            }
         }
+        // The legend lays its names out again only when told: the shown ones close up.
+        if (otraLeyenda && l->layout()) l->layout()->invalidate();
         if (n == nombres_) return;
         nombres_ = n;
         const auto *v = qobject_cast<const Ventana *>(window());
