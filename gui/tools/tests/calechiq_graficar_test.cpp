@@ -662,11 +662,16 @@ const QString NombreConSignos = QStringLiteral("A:B\\C/D*E?F\"G<H>I|J & <b>K</b>
 // back from what the chart draws, for few and many rows with negative ones, at the chart's size on a
 // small screen and on a large one.
 TEST_F(PruebaGrafico, CadaPorcionNombradaYLoQueFaltaDicho) {
-    for (int n : {1, 7, 21, 31}) {
+    // Also 31 rows of mixed sizes: the legend then holds some late slices only, which must close up.
+    QList<FilaGrafico> mezcladas;
+    for (int i = 0; i < 31; ++i)
+        mezcladas.push_back({QString("producto %1").arg(i + 1, 2, 10, QChar('0')), double((i * 37) % 23 + (i == 4 ? 60 : 1))});
+    for (int caso : {1, 7, 21, 31, 32}) {
+        const int n = std::min(caso, 31);
         for (QSize tamano : {QSize(780, 470), QSize(1260, 870)}) {
             for (bool leyenda : {true, false}) {
-                SCOPED_TRACE(QString("%1 filas, %2x%3, leyenda %4").arg(n).arg(tamano.width()).arg(tamano.height()).arg(leyenda).toStdString());
-                QList<FilaGrafico> filas = filasDePrueba(n);
+                SCOPED_TRACE(QString("%1 filas, %2x%3, leyenda %4").arg(caso).arg(tamano.width()).arg(tamano.height()).arg(leyenda).toStdString());
+                QList<FilaGrafico> filas = caso == 32 ? mezcladas : filasDePrueba(n);
                 if (n > 1) filas[n - 1] = {NombreConSignos, 3};
                 if (n >= 7) filas[2].valor = 0, filas[4].valor = std::nullopt;
                 GraficoMS g(nullptr);
@@ -724,6 +729,51 @@ TEST_F(PruebaGrafico, CadaPorcionNombradaYLoQueFaltaDicho) {
                 }
             }
         }
+    }
+}
+
+// In the chart window as it opens on a small screen and on a large one: the legend's names lie whole
+// inside it, one under another, and every slice is named beside it or there.
+TEST_F(PruebaGrafico, LaLeyendaDeLaVentanaCierraFilas) {
+    QList<FilaGrafico> filas;
+    for (int i = 0; i < 31; ++i)
+        filas.push_back({QString("producto %1").arg(i + 1, 2, 10, QChar('0')), double((i * 37) % 23 + (i == 4 ? 60 : 1))});
+    for (QSize pantalla : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(pantalla.width());
+        alMostrarse([&](QWidget *w) {
+            auto &g = *qobject_cast<Graficar *>(w);
+            g.MSChart1->tipo = 14;
+            g.MSChart1->redibuja();
+            g.setWindowState(Qt::WindowNoState);
+            g.setGeometry(QRect(QPoint(0, 0), pantalla - QSize(0, 30)));
+            QRectF antes;
+            for (int i = 0; i < 50; ++i) {
+                QApplication::processEvents();
+                const QRectF ahora = g.MSChart1->grafico()->plotArea();
+                if (!ahora.isEmpty() && ahora == antes) break;
+                antes = ahora;
+            }
+            const QList<TextoDibujado> dibujados = textosDibujados(*g.MSChart1);
+            const QRectF leyenda = g.MSChart1->grafico()->legend()->sceneBoundingRect();
+            QList<QRectF> lugares;
+            for (const TextoDibujado &t : dibujados)
+                if (t.enLeyenda) {
+                    EXPECT_TRUE(leyenda.contains(t.lugar)) << t.texto.toStdString();
+                    lugares << t.lugar;
+                }
+            // One under another, without a gap of a hidden name between them.
+            std::sort(lugares.begin(), lugares.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+            for (qsizetype i = 1; i < lugares.size(); ++i) EXPECT_LT(lugares[i].top() - lugares[i - 1].top(), 2 * lugares[i].height()) << i;
+            auto *torta = qobject_cast<QPieSeries *>(g.MSChart1->grafico()->series().value(0));
+            ASSERT_TRUE(torta);
+            for (const QPieSlice *p : torta->slices())
+                EXPECT_TRUE(p->isLabelVisible() || std::any_of(dibujados.begin(), dibujados.end(), [&](const TextoDibujado &t) {
+                                return t.enLeyenda && t.texto == p->label();
+                            }))
+                    << p->label().toStdString();
+            g.Command2->click();
+        });
+        MuestraGrafico(filas);
     }
 }
 
