@@ -148,3 +148,59 @@ QList<bool> EtiquetasDeTorta(const QList<double> &valores, const QList<double> &
     }
     return visibles;
 }
+
+QList<qsizetype> PorcionesDeTorta(const QList<std::optional<double>> &valores) {
+    QList<qsizetype> r;
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        if (valores[i] && std::isfinite(*valores[i]) && *valores[i] > 0) r << i;
+    return r;
+}
+
+NombresDeTorta NombraTorta(const QList<std::optional<double>> &valores, const QList<double> &anchos, double altoLinea,
+                           const QRectF &area, qsizetype lineasLeyenda, double tamano, double brazo) {
+    NombresDeTorta r;
+    r.porciones = PorcionesDeTorta(valores);
+    for (qsizetype i = 0, k = 0; i < valores.size(); ++i) {
+        if (k < r.porciones.size() && r.porciones[k] == i) ++k;
+        else r.fuera << i;
+    }
+    QList<double> drawn;
+    for (qsizetype i : r.porciones) drawn << *valores[i];
+    r.alLado = EtiquetasDeTorta(drawn, anchos, altoLinea, area, tamano, brazo);
+    const qsizetype n = r.porciones.size();
+    r.enLeyenda = QList<bool>(n, false);
+    if (lineasLeyenda >= n) {
+        r.enLeyenda.fill(true);
+        return r;
+    }
+    qsizetype libres = std::max<qsizetype>(0, lineasLeyenda);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (r.alLado[i]) continue;
+        if (libres > 0) r.enLeyenda[i] = true, --libres;
+        else r.enNota << i;
+    }
+    return r;
+}
+
+QString NotaDeTorta(const NombresDeTorta &nombres, const QStringList &etiquetas,
+                    const QList<std::optional<double>> &valores, const std::function<QString(int)> &texto) {
+    const auto nombre = [&](qsizetype fila) { return etiquetas.value(fila).simplified(); };
+    QStringList lineas;
+    if (!nombres.fuera.isEmpty()) {
+        QStringList filas;
+        for (qsizetype f : nombres.fuera) {
+            const std::optional<double> v = valores.value(f);
+            filas << (v ? QString("%1 (%2)").arg(nombre(f), QString::number(*v, 'g', 15)).trimmed() : nombre(f));
+        }
+        lineas << texto(3500) + " " + filas.join(", ");
+    }
+    if (!nombres.enNota.isEmpty()) {
+        QStringList filas;
+        for (qsizetype i : nombres.enNota) {
+            const qsizetype f = nombres.porciones[i];
+            filas << QString("%1 (%2)").arg(nombre(f), QString::number(*valores[f], 'g', 15)).trimmed();
+        }
+        lineas << texto(3501) + " " + filas.join(", ");
+    }
+    return lineas.join('\n');
+}

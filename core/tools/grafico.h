@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 inline const char *ArchivoTipoGrafico = "tipograf.dat";
 constexpr int TipoGraficoDefecto = 3; // three-dimensional lines
@@ -61,3 +62,25 @@ QString CortaTexto(const QString &texto, const MideTextoGrafico &mide, double an
 // already drawn; the others are left to the legend. 'anchos' are the labels' widths, in slice order.
 QList<bool> EtiquetasDeTorta(const QList<double> &valores, const QList<double> &anchos, double altoLinea,
                              const QRectF &area, double tamano = 0.7, double brazo = 0.15);
+
+// Where each row of a pie is named. A row with no value, or one of 0 or less, has no slice: the chart's
+// note names it with the reason. A drawn slice is named by its label beside it (EtiquetasDeTorta, with
+// 'anchos' the drawn slices' label widths) or in the legend: the legend holds every slice while they
+// fit in its 'lineasLeyenda' lines, else the slices without a label beside them, as many as fit, in
+// order. A slice named in neither place is named in the note. 'lineasLeyenda' 0: no legend.
+struct NombresDeTorta {
+    QList<qsizetype> fuera;     // rows without a slice
+    QList<qsizetype> porciones; // the rows drawn, in order: slice i is row porciones[i]
+    QList<bool> alLado;         // slice i: its label beside it
+    QList<bool> enLeyenda;      // slice i: named in the legend
+    QList<qsizetype> enNota;    // slices named only in the note
+    bool operator==(const NombresDeTorta &) const = default;
+};
+// The rows that get a slice: those of a value above 0.
+QList<qsizetype> PorcionesDeTorta(const QList<std::optional<double>> &valores);
+NombresDeTorta NombraTorta(const QList<std::optional<double>> &valores, const QList<double> &anchos, double altoLinea,
+                           const QRectF &area, qsizetype lineasLeyenda, double tamano = 0.7, double brazo = 0.15);
+// The note under a pie, one line for each part that has rows: the rows left out, each with its value,
+// and the slices named nowhere else; empty when every row is a slice named on the chart.
+QString NotaDeTorta(const NombresDeTorta &nombres, const QStringList &etiquetas,
+                    const QList<std::optional<double>> &valores, const std::function<QString(int)> &texto);

@@ -44,14 +44,16 @@ QString programaHoja(const QString &dirExcel) {
     return {};
 }
 
-std::optional<double> numeroDeCelda(const QString &celda) {
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = celda.trimmed();
-    if (!numero.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok); // QString::toDouble reads "." whatever the locale
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+Celda celda(const QString &texto) {
+    static const QRegularExpression numero(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return {};
+    if (numero.match(t).hasMatch() && std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) <= 15) {
+        bool ok = false;
+        const double v = t.toDouble(&ok); // QString::toDouble reads "." whatever the locale
+        if (ok && std::isfinite(v)) return {Celda::Numero, v, {}};
+    }
+    return {Celda::Texto, 0, t};
 }
 
 QList<QStringList> filas(const Lineas &lineas, const QList<int> &marcadas, const QList<int> &inicios) {

@@ -8,7 +8,6 @@
 #include "texto_listado.h"
 
 #include <functional>
-#include <optional>
 
 namespace Exportacion {
 
@@ -28,10 +27,19 @@ extern const QStringList ProgramasHoja;
 // Host path of the first of them that is an executable file in the folder; empty when none is.
 QString programaHoja(const QString &dirExcel);
 
-// A cell that reads as a number becomes a number cell: with the blanks around it removed it is
-// all one number (optional sign, digits with at most one ".", optional exponent). Everything else
-// stays text, so no cell can become a formula.
-std::optional<double> numeroDeCelda(const QString &celda);
+// What a cell of the export holds, as the listing shows it: the text without the blanks of the
+// column's padding; nothing for a cell of blanks; a number only when the spreadsheet shows that number
+// as the same text: an optional "-", digits with no leading zero before another digit, an optional
+// "." with digits after it, at most 15 digits in all (what a spreadsheet keeps). A code or phone of
+// leading zeros, a "+", an exponent or a thousands separator stays text, so no cell can become a
+// formula and no code loses a digit.
+struct Celda {
+    enum Tipo { Vacia, Numero, Texto } tipo = Vacia;
+    double numero = 0;
+    QString texto; // the trimmed text of a Texto cell
+    bool operator==(const Celda &) const = default;
+};
+Celda celda(const QString &texto);
 
 // The rows of the export: each selected line, in list order, cut at the column starts.
 QList<QStringList> filas(const Lineas &lineas, const QList<int> &marcadas, const QList<int> &inicios);

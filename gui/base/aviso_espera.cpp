@@ -50,6 +50,7 @@ AvisoEspera::AvisoEspera() : QFrame(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(3);
     Text1 = new QLabel(this);
+    Text1->setTextFormat(Qt::PlainText);
     Text1->setObjectName("Text1");
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace {
@@ -150,6 +151,8 @@ void descartaTodas() {
 void fijaManejadorModal(ManejadorModal m) { manejadorModal = std::move(m); }
 
 int ejecutaModal(QDialog *d) {
+    // A box shows its text as written: a name or a line of a listing is never read as markup.
+    if (auto *caja = qobject_cast<QMessageBox *>(d)) caja->setTextFormat(Qt::PlainText);
     if (manejadorModal) return manejadorModal(d);
     return d->exec();
 }

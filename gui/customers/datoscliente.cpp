@@ -53,6 +53,7 @@ VentanaDatosCliente::VentanaDatosCliente() {
     for (int i = 0; i < 12; ++i) {
         const double arriba = i == 11 ? 120 : 600 + 330 * i;
         Label1[i] = new QLabel(QString::fromUtf8(etiquetas[i]), this);
+        Label1[i]->setTextFormat(Qt::PlainText);
         Label1[i]->setObjectName(nombre("Label1", i));
         ponTwips(Label1[i], 60, arriba, 1725, 300); // room for the longest caption, "IVA (RI/NI/EX/MO/CF):"
         Text1[i] = new QLineEdit(this);

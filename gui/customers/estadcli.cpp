@@ -103,6 +103,7 @@ EstadCli::EstadCli() {
     ponTwips(List3, 4680, 4920, 615, 225);
     List3->hide();
     Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName("Label1");
     Label1->setAutoFillBackground(true);
     Label1->setFrameShape(QFrame::Box);

@@ -40,6 +40,7 @@ OpcClien::OpcClien() {
     setAutoFillBackground(true);
     ponTamanoTwips(this, 6780, 5160);
     Label1 = new QLabel("OPCIONES DE CLIENTES", this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName("Label1");
     Label1->setFont(fuenteSistema("MS Sans Serif", 18, true));
     Label1->setStyleSheet("color: white;");
@@ -48,6 +49,7 @@ OpcClien::OpcClien() {
     for (int i = 0; i < 7; ++i) {
         const DisenoFila &d = Filas[i];
         Label2[i] = new QLabel(QString::fromUtf8(d.etiqueta), this);
+        Label2[i]->setTextFormat(Qt::PlainText);
         Label2[i]->setObjectName(nombre("Label2", i));
         Label2[i]->setFont(fuenteSistema("MS Sans Serif", 12));
         Label2[i]->setStyleSheet("color: white;");

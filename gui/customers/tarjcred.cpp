@@ -41,6 +41,7 @@ TarjCred::TarjCred() {
     Panel3D1->setFrameShadow(QFrame::Raised);
     ponTwips(Panel3D1, 2880, 60, 3300, 600);
     Label2 = new QLabel("EFECTIVO", Panel3D1);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName("Label2");
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(fuenteSistema("Arial Black", 18, true));
@@ -54,6 +55,7 @@ TarjCred::TarjCred() {
     for (int i = 0; i < 4; ++i) {
         const double arriba = 780 + 420 * i;
         Label1[i] = new QLabel(QString::fromUtf8(captions[i]), this);
+        Label1[i]->setTextFormat(Qt::PlainText);
         Label1[i]->setObjectName(QString("Label1_%1").arg(i));
         Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Label1[i]->setFont(fuenteSistema("MS Sans Serif", 9.75));

@@ -100,6 +100,7 @@ AyuForm::AyuForm() {
 
     const auto etiqueta = [this](const char *nombre, const QString &texto) {
         auto *l = new QLabel(texto, this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(nombre);
         return l;
     };

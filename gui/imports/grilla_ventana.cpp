@@ -51,6 +51,7 @@ VentanaGrilla::VentanaGrilla(const char *nombreVentana, int cantRotulos) {
 
     for (int j = 0; j < CantCajas; ++j) {
         Label3[j] = new QLabel(this);
+        Label3[j]->setTextFormat(Qt::PlainText);
         Label3[j]->setObjectName(nombre("Label3", j));
         Label3[j]->setFrameStyle(QFrame::Box | QFrame::Plain);
         Label3[j]->setAlignment(Qt::AlignCenter);
@@ -60,6 +61,7 @@ VentanaGrilla::VentanaGrilla(const char *nombreVentana, int cantRotulos) {
     }
     for (int i = 0; i < cantRotulos; ++i) {
         QLabel *l = new QLabel(this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(nombre("Label1", i));
         l->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
         l->setCursor(Qt::OpenHandCursor);
@@ -78,6 +80,7 @@ VentanaGrilla::VentanaGrilla(const char *nombreVentana, int cantRotulos) {
         Command12[i]->installEventFilter(this);
     }
     Label2 = new QLabel("Arrastre y ubique", this);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName("Label2");
     Label2->setFont(fuenteSistema("MS Sans Serif", 9.75, true));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop); // the separators rest below its text

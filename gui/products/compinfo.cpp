@@ -37,6 +37,7 @@ VentanaCompInfo::VentanaCompInfo() {
     const char *filas[8] = {"Menú", "Clientes", "Mesas", "IVA Ventas", "IVA Compras", "Proveedores", "Insumos", "Recetas"};
     for (int i = 0; i < 8; ++i) {
         Label1[i] = new QLabel(QString::fromUtf8(filas[i]), this);
+        Label1[i]->setTextFormat(Qt::PlainText);
         Label1[i]->setObjectName(nombre("Label1", i));
         Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Label1[i]->setFont(fuenteSistema("MS Sans Serif", 9.75, true));
@@ -62,6 +63,7 @@ VentanaCompInfo::VentanaCompInfo() {
     Command2->setObjectName("Command2");
     ponTwips(Command2, 4845, 5450, 1000, 375);
     Label2 = new QLabel(this);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName("Label2");
     Label2->setFrameShape(QFrame::Box);
     Label2->setWordWrap(true);

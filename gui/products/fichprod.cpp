@@ -35,6 +35,7 @@ VentanaFichProd::VentanaFichProd() {
     setFont(fuenteSistema("MS Sans Serif", 8.25, true));
     ponTamanoTwips(this, 4695, 5760);
     Label2 = new QLabel(this);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName("Label2");
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(fuenteSistema("MS Sans Serif", 13.5, true));
@@ -42,6 +43,7 @@ VentanaFichProd::VentanaFichProd() {
     const int tops[10] = {645, 1035, 1410, 1785, 2160, 2535, 2910, 3285, 3660, 4035};
     for (int i = 0; i < 10; ++i) {
         Label1[i] = new QLabel(this);
+        Label1[i]->setTextFormat(Qt::PlainText);
         Label1[i]->setObjectName(nombre("Label1", i));
         Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         ponTwips(Label1[i], 240, tops[i], 1410, 360);
@@ -67,6 +69,7 @@ VentanaFichProd::VentanaFichProd() {
     }
     tecleoEnMayusculas(Text1[0], false);
     Label3 = new QLabel(this);
+    Label3->setTextFormat(Qt::PlainText);
     Label3->setObjectName("Label3");
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setWordWrap(true);
@@ -89,6 +92,7 @@ VentanaFichProd::VentanaFichProd() {
     Command1->setAutoDefault(false);
     ponTwips(Command1, 3120, 5100, 1360, 495);
     Label8 = new QLabel(this);
+    Label8->setTextFormat(Qt::PlainText);
     Label8->setObjectName("Label8");
     Label8->setFrameShape(QFrame::Box);
     ponColorFondo(Label8, 0x00FFFF);

@@ -43,6 +43,7 @@ VentanaForm17::VentanaForm17() {
     ponTamanoTwips(this, 6735, 6255);
     for (int n = 0; n < 14; ++n) {
         Label1[n] = new QLabel(Rotulos[n], this);
+        Label1[n]->setTextFormat(Qt::PlainText);
         Label1[n]->setObjectName(nombre("Label1", n));
         if (n < 13) {
             Label1[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

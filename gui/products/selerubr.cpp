@@ -39,6 +39,7 @@ VentanaSeleRubr::VentanaSeleRubr() {
     const char *tipos[2] = {"Restaurante", "Hotel"};
     for (int i = 0; i < 2; ++i) {
         Label1[i] = new QLabel(QString("Rubros de ") + tipos[i], this);
+        Label1[i]->setTextFormat(Qt::PlainText);
         Label1[i]->setObjectName(nombre("Label1", i));
         Label1[i]->setAlignment(Qt::AlignCenter);
         Label1[i]->setFont(fuenteSistema("MS Sans Serif", 13.5, true));

@@ -108,6 +108,7 @@ QHash<QString, QWidget *> construyeControles(QWidget *ventana, const std::vector
         switch (f.tipo) {
         case TipoControl::Etiqueta: {
             auto *l = new Etiqueta(padre);
+            l->setTextFormat(Qt::PlainText);
             l->setText(f.caption);
             w = l;
             break;

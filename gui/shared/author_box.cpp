@@ -17,6 +17,7 @@ Autor::Autor() {
     ponTamanoTwips(this, 3465, 1995);
 
     Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName("Label1");
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     ponFondo(Label1, QColor(255, 255, 128));
@@ -28,6 +29,7 @@ Autor::Autor() {
     ponTwips(Image2, 120, 240, 1500, 1500);
 
     Panel3D2 = new QLabel(this);
+    Panel3D2->setTextFormat(Qt::PlainText);
     Panel3D2->setObjectName("Panel3D2");
     Panel3D2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel3D2->setLineWidth(2);

@@ -25,6 +25,7 @@ Agenda2::Agenda2() {
     ponTwips(Drive1, 120, 3000, 3975, 315);
 
     Label1 = new QLabel("Label1", this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);

@@ -22,6 +22,7 @@ SelArchivo::SelArchivo() {
     ponTamanoTwips(this, 4815, 5115);
 
     Label1 = new QLabel("Nombre del Archivo", this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName("Label1");
     Label1->hide();
     ponTwips(Label1, 120, 165, 4395, 300);

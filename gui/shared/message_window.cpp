@@ -82,6 +82,7 @@ MensUsu::MensUsu() {
                         "[Ctrl]+C. Con [Shift]+[Ins] lo inserta.",
                         this);
     Label1->setObjectName("Label1");
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     ponTwips(Label1, 120, 4200, 4575, 375);

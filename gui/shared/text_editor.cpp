@@ -47,6 +47,7 @@ Editor::Editor() {
     ponTamanoTwips(this, 9330, 6570);
 
     Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName("Label1");
     Label1->setFont(fuenteSistema("MS Sans Serif", 9.75, true));
     ponTwips(Label1, 525, 30, 8355, 285);
@@ -70,11 +71,13 @@ Editor::Editor() {
     for (QPushButton *b : {Command1, Command3D1, Command3D2}) b->hide();
 
     Label4 = new QLabel(this);
+    Label4->setTextFormat(Qt::PlainText);
     Label4->setObjectName("Label4");
     ponFondo(Label4, QColor(255, 255, 0));
     ponTwips(Label4, 2160, 5880, 975, 555);
     Label4->hide();
     Label2 = new QLabel("Sin conexion", this);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName("Label2");
     ponTwips(Label2, 840, 6000, 1380, 300);
     Label2->hide();

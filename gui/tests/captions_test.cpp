@@ -285,6 +285,8 @@ QStringList revisa(QWidget *ventana, int idioma) {
         if (auto *l = qobject_cast<QLabel *>(c)) {
             QString t = l->text();
             t.replace("\r\n", "\n");
+            // A stored or typed text shows as written: no label reads its text as markup.
+            if (!t.trimmed().isEmpty() && l->textFormat() != Qt::PlainText) falta(c, "reads [" + t + "] as markup");
             if (t.trimmed().isEmpty() || l->textFormat() == Qt::RichText) continue;
             if (!l->buddy() && QRegularExpression("&[^&\\s]").match(t).hasMatch())
                 falta(c, "shows the access-key mark: [" + t + "]");
@@ -506,6 +508,11 @@ public:
         for (int i = 0; i < 31; ++i)
             treintaYUna.push_back({QString(es ? "producto %1" : "product %1").arg(i + 1, 2, 10, QChar('0')),
                                    double((i * 37) % 23 + (i == 4 ? 60 : 1))});
+        // 21 rows, some below zero, under a title of a customer's name with signs that markup would take.
+        QList<FilaGrafico> veintiUna;
+        for (int i = 0; i < 21; ++i)
+            veintiUna.push_back({QString(es ? "producto %1" : "product %1").arg(i + 1, 2, 10, QChar('0')),
+                                 double((i * 37) % 23 + 1) * (i % 5 == 3 ? -1 : 1)});
         const double valores[] = {120, -30, 45, -80, 60, 0, -10, 90};
         for (int i = 0; i < 8; ++i) negativos.push_back({QLocale(es ? "es" : "en").monthName(i + 1), valores[i]});
         const struct {
@@ -516,6 +523,7 @@ public:
         } casos[] = {
             {"1", {{es ? "Total" : "Total", 150}}, {}, true},
             {"7", siete, es ? "Consumos de FERNANDEZ" : "FERNANDEZ's consumption", false},
+            {"21", veintiUna, QStringLiteral("A:B\\C/D*E?F\"G<H>I|J"), true},
             {"31", treintaYUna, {}, true},
             {"negativos", negativos, {}, true},
         };

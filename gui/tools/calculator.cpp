@@ -75,6 +75,7 @@ QIcon icono(Dibujo d) {
 
 QLabel *etiqueta(QWidget *padre, const QString &nombre, double izq, double arriba, double ancho, double alto) {
     auto *l = new QLabel(padre);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(nombre);
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
     l->setFont(fuenteSistema("MS Sans Serif", 13.5, true));

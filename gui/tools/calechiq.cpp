@@ -33,6 +33,7 @@ CaleChiq::CaleChiq() {
     ponTamanoTwips(this, 2640, 2535);
 
     Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName("Label1");
     // The title stands at the top, so the today patch below it covers none of its letters.
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -11,7 +11,7 @@ class QPushButton;
 class EtiquetaClic : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit EtiquetaClic(QWidget *padre = nullptr) : QLabel(padre) { setTextFormat(Qt::PlainText); }
 signals:
     void click();
 

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "shared/boton_renglones.h"
+#include "shared/dictionary.h"
 #include "shared/printing.h"
 #include "tools/grafico.h"
 
@@ -16,7 +17,11 @@
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QKeyEvent>
+#include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
@@ -63,17 +68,27 @@ GraficoMS::GraficoMS(QWidget *padre) : QWidget(padre) {
     vista_->setRenderHint(QPainter::Antialiasing);
     caja->addWidget(vista_, 1);
     pie_ = new QLabel(this);
+    pie_->setTextFormat(Qt::PlainText);
     pie_->setObjectName("Footnote");
     pie_->setAlignment(Qt::AlignCenter);
     pie_->setFont(fuenteSistema("Arial", 10, true));
     pie_->hide();
     caja->addWidget(pie_);
+    nota_ = new QLabel(this);
+    nota_->setTextFormat(Qt::PlainText);
+    nota_->setObjectName("Nota");
+    nota_->setWordWrap(true);
+    nota_->setFont(fuenteSistema("Arial", 8, true));
+    nota_->setContentsMargins(6, 2, 6, 2);
+    nota_->hide();
+    caja->addWidget(nota_);
     redibuja();
 }
 
 void GraficoMS::redibuja() {
     auto *g = new QChart;
-    g->setTitle(titulo);
+    // The title is rich text to the chart: escaped, it shows as typed.
+    g->setTitle(titulo.toHtmlEscaped());
     g->setAnimationOptions(QChart::NoAnimation);
     const bool tresD = tipo <= 7 && tipo % 2 == 0; // the even codes below 8 are the three-dimensional ones
     g->setDropShadowEnabled(tresD);
@@ -150,16 +165,28 @@ void GraficoMS::redibuja() {
         ejesFilas(puntos);
     } else {
         auto *torta = new QPieSeries;
-        for (const FilaGrafico &f : datos)
-            if (f.valor && *f.valor > 0) torta->append(f.etiqueta, *f.valor);
-        // Labels outside, each beside its slice; a slice too small for one is named by the legend.
+        QList<std::optional<double>> valores;
+        for (const FilaGrafico &f : datos) valores << f.valor;
+        // The legend draws its names as rich text: escaped, each shows as typed.
+        for (qsizetype i : PorcionesDeTorta(valores)) torta->append(datos[i].etiqueta.toHtmlEscaped(), *datos[i].valor);
+        // Labels outside, each beside its slice; the others are named by the legend or the note.
         for (QPieSlice *p : torta->slices()) p->setLabelPosition(QPieSlice::LabelOutside);
         torta->setLabelsVisible(false);
         g->addSeries(torta);
-        g->legend()->setVisible(leyenda && torta->count() > 0);
-        g->legend()->setAlignment(Qt::AlignRight);
-        g->legend()->setShowToolTips(true);
+        QLegend *l = g->legend();
+        l->setVisible(leyenda && torta->count() > 0);
+        l->setAlignment(Qt::AlignRight);
+        l->setShowToolTips(true);
+        // As wide as its widest name needs, whichever names it holds, so that the plot (and the labels
+        // beside the slices) does not change with them.
+        const qreal ancho = l->effectiveSizeHint(Qt::PreferredSize).width();
+        l->setMinimumWidth(ancho);
+        l->setMaximumWidth(ancho);
     }
+    nombres_ = {};
+    enNota_.clear();
+    nota_->clear();
+    nota_->hide();
     QChart *viejo = grafico_;
     grafico_ = g;
     vista_->setChart(g);
@@ -191,18 +218,69 @@ void GraficoMS::ajustaEtiquetas() {
     for (QAbstractSeries *s : grafico_->series()) {
         auto *torta = qobject_cast<QPieSeries *>(s);
         if (!torta) continue;
-        QList<double> valores, anchos;
+        QList<double> anchos;
         double alto = 0;
         for (const QPieSlice *p : torta->slices()) {
             const QFontMetricsF fm(p->labelFont());
-            valores << p->value();
             anchos << std::ceil(fm.horizontalAdvance(p->label())) + 2;
             alto = std::max(alto, std::ceil(fm.height()) + 2);
         }
-        const QList<bool> visibles = EtiquetasDeTorta(valores, anchos, alto, plot, torta->pieSize(),
-                                                      torta->slices().value(0) ? torta->slices()[0]->labelArmLengthFactor() : 0.15);
-        for (qsizetype i = 0; i < visibles.size(); ++i) torta->slices()[i]->setLabelVisible(visibles[i]);
+        QList<std::optional<double>> valores;
+        QStringList etiquetas;
+        for (const FilaGrafico &f : datos) valores << f.valor, etiquetas << f.etiqueta;
+        // The legend's lines: its height over the height of one of its names as it draws them.
+        QLegend *l = grafico_->legend();
+        qsizetype lineas = 0;
+        if (l->isVisible()) {
+            const double altoNombre = AltoNombreDeLeyenda(l);
+            lineas = altoNombre > 0 ? qsizetype(std::floor((l->geometry().height() - 2) / altoNombre)) : torta->count();
+        }
+        NombresDeTorta n = NombraTorta(valores, anchos, alto, plot, lineas, torta->pieSize(),
+                                       torta->slices().value(0) ? torta->slices()[0]->labelArmLengthFactor() : 0.15);
+        for (qsizetype i : enNota_)
+            if (!n.enNota.contains(i)) n.enNota << i;
+        std::sort(n.enNota.begin(), n.enNota.end());
+        enNota_ = n.enNota;
+        const QList<QLegendMarker *> marcas = l->markers(torta);
+        bool otraLeyenda = false;
+        for (qsizetype i = 0; i < n.alLado.size() && i < torta->count(); ++i) {
+            torta->slices()[i]->setLabelVisible(n.alLado[i]);
+            if (i < marcas.size() && marcas[i]->isVisible() != n.enLeyenda[i]) {
+                marcas[i]->setVisible(n.enLeyenda[i]);
+                otraLeyenda = true;
+            }
+        }
+        // The legend lays its names out again only when told: the shown ones close up.
+        if (otraLeyenda && l->layout()) l->layout()->invalidate();
+        if (n == nombres_) return;
+        nombres_ = n;
+        const auto *v = qobject_cast<const Ventana *>(window());
+        const QString nota =
+            NotaDeTorta(n, etiquetas, valores, [v](int k) { return v ? v->texto(k) : LeeDiccionario(k, 1); });
+        if (nota != nota_->text()) nota_->setText(nota);
+        nota_->setVisible(!nota.isEmpty());
     }
+}
+
+void GraficoMS::resizeEvent(QResizeEvent *e) {
+    enNota_.clear(); // a new size: the note names what this size leaves unnamed
+    // The chart keeps most of the height, however long the note.
+    nota_->setMaximumHeight(std::max(1, e->size().height() / 4));
+    QWidget::resizeEvent(e);
+}
+
+double AltoNombreDeLeyenda(const QLegend *leyenda) {
+    // Each name is a text item in an item of the name's whole line (its colour square beside it).
+    const QList<QGraphicsItem *> hijos = leyenda->childItems();
+    std::vector<const QGraphicsItem *> pendientes(hijos.begin(), hijos.end());
+    while (!pendientes.empty()) {
+        const QGraphicsItem *i = pendientes.back();
+        pendientes.pop_back();
+        if (dynamic_cast<const QGraphicsTextItem *>(i) && i->parentItem() && i->parentItem() != leyenda)
+            return i->parentItem()->boundingRect().height();
+        for (const QGraphicsItem *h : i->childItems()) pendientes.push_back(h);
+    }
+    return 0;
 }
 
 namespace {
@@ -266,6 +344,7 @@ Graficar::Graficar() {
     const double tops[3] = {2295, 2850, 3420};
     for (int i = 0; i < 3; ++i) {
         Label1[i] = new QLabel(rotulos[i], this);
+        Label1[i]->setTextFormat(Qt::PlainText);
         Label1[i]->setObjectName(QString("Label1_%1").arg(i));
         ponTransparente(Label1[i]);
         ponTwips(Label1[i], 1605, tops[i], 2445, 435);

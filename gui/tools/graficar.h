@@ -17,6 +17,7 @@ class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLabel;
+class QLegend;
 class QLineEdit;
 class QPushButton;
 class MarcoForma;
@@ -38,6 +39,10 @@ public:
     void redibuja();
     QChart *grafico() const { return grafico_; }
     QLabel *etiquetaPie() const { return pie_; }
+    // The note under a pie: the rows it leaves out, and the slices named nowhere else.
+    QLabel *nota() const { return nota_; }
+    // Where the pie's rows are named, for the plot's present size.
+    const NombresDeTorta &nombresDeTorta() const { return nombres_; }
     // How the rows' labels stand under the chart, for its plot's present width.
     const EtiquetasDeFilas &etiquetasDispuestas() const { return dispuestas_; }
 
@@ -48,7 +53,13 @@ private:
     QChart *grafico_ = nullptr;
     QCategoryAxis *ejeFilas_ = nullptr;
     EtiquetasDeFilas dispuestas_;
+    NombresDeTorta nombres_;
     QLabel *pie_;
+    QLabel *nota_;
+    // The slices the note names since the chart was drawn or resized: it only grows meanwhile, so
+    // that the note's own height, which the plot gives up to it, cannot make the layout swing.
+    QList<qsizetype> enNota_;
+    void resizeEvent(QResizeEvent *e) override;
 };
 
 // Fills the axis under the rows of a chart of 'filas' rows: one range per row (or per 'paso' rows),
@@ -56,6 +67,8 @@ private:
 // when it is empty or repeats another. The axis takes each label once, so each carries its range's number
 // in a part that does not show.
 void LlenaEjeFilas(QCategoryAxis *eje, const EtiquetasDeFilas &etiquetas, qsizetype filas);
+// The height of one name of a legend as it lays them out, 0 before it has any.
+double AltoNombreDeLeyenda(const QLegend *leyenda);
 // The text a range of the axis shows, from what the axis holds: its lines split by '\n'.
 QString EtiquetaDeEje(const QString &categoria);
 

@@ -73,15 +73,15 @@ QString EscribeLibro(const QList<QStringList> &filas) {
     for (int f = 0; bien && f < filas.size() && f < int(LXW_ROW_MAX); ++f) {
         const QStringList &celdas = filas[f];
         for (int c = 0; bien && c < celdas.size() && c < int(LXW_COL_MAX); ++c) {
-            const QString &t = celdas[c];
+            const Exportacion::Celda celda = Exportacion::celda(celdas[c]);
             lxw_error e;
-            if (const auto v = Exportacion::numeroDeCelda(t)) {
-                e = worksheet_write_number(hoja, lxw_row_t(f), lxw_col_t(c), *v, nullptr);
-            } else if (t.isEmpty()) {
+            if (celda.tipo == Exportacion::Celda::Vacia) {
                 continue;
+            } else if (celda.tipo == Exportacion::Celda::Numero) {
+                e = worksheet_write_number(hoja, lxw_row_t(f), lxw_col_t(c), celda.numero, nullptr);
             } else {
                 // Always a string cell: text that looks like a formula stays text.
-                const QByteArray utf8 = t.toUtf8();
+                const QByteArray utf8 = celda.texto.toUtf8();
                 e = worksheet_write_string(hoja, lxw_row_t(f), lxw_col_t(c), utf8.constData(), nullptr);
             }
             bien = e == LXW_NO_ERROR;

@@ -76,6 +76,7 @@ void Lunde::creaControles() {
     };
     auto etiqueta = [this](const char *nombre, const QString &caption, double x, double y, double w, double h) {
         auto *l = new QLabel(caption, this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(nombre);
         ponTwips(l, x, y, w, h);
         return l;
@@ -190,6 +191,7 @@ void Lunde::creaControles() {
     Command2->raise();
 
     Label3 = new QLabel(this);
+    Label3->setTextFormat(Qt::PlainText);
     Label3->setObjectName("Label3");
     Label3->setAutoFillBackground(true);
     ponColorFondo(Label3, 0x00FFFF);

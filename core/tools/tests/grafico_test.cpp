@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 // Six pixels a character, lines 16 high: round figures for the cases below.
 double seisPorLetra(const QString &t) { return 6.0 * double(t.size()); }
@@ -101,4 +103,61 @@ TEST(EtiquetasDeTorta, SinTaparseNiSalirDelArea) {
         {"sin valores", {0, 0}, {10, 10}, {false, false}},
     };
     for (const Caso &k : casos) EXPECT_EQ(EtiquetasDeTorta(k.valores, k.anchos, Linea, area), k.esperado) << k.nombre;
+}
+
+// A pie draws the rows of a value above 0 only; each drawn slice is named beside it, in the legend while
+// there is room there (every slice when all fit, else those without a label beside them), or in the note.
+TEST(NombraTorta, CadaPorcionNombradaYLoQueQuedaFuera) {
+    const QRectF area(0, 0, 600, 400);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(PorcionesDeTorta({5, -1, 0, std::nullopt, nan, inf, 0.001}), QList<qsizetype>({0, 6}));
+
+    // One large slice with room for its label, five thin ones crowded before twelve o'clock.
+    const QList<std::optional<double>> valores = {100, -30, 1, 1, 0, 1, 1, 1, std::nullopt};
+    const QList<double> anchos(6, 40);
+    const QList<bool> alLado = {true, true, false, false, false, false};
+    struct Caso {
+        const char *nombre;
+        qsizetype lineas;
+        QList<bool> enLeyenda;
+        QList<qsizetype> enNota;
+    } casos[] = {
+        {"todas caben en la leyenda", 6, {true, true, true, true, true, true}, {}},
+        {"sobra lugar", 40, {true, true, true, true, true, true}, {}},
+        {"la leyenda, las que no tienen etiqueta", 5, {false, false, true, true, true, true}, {}},
+        {"la leyenda justa", 4, {false, false, true, true, true, true}, {}},
+        {"las que no caben, en la nota", 2, {false, false, true, true, false, false}, {4, 5}},
+        {"sin leyenda", 0, {false, false, false, false, false, false}, {2, 3, 4, 5}},
+    };
+    for (const Caso &k : casos) {
+        const NombresDeTorta n = NombraTorta(valores, anchos, Linea, area, k.lineas);
+        EXPECT_EQ(n.porciones, QList<qsizetype>({0, 2, 3, 5, 6, 7})) << k.nombre;
+        EXPECT_EQ(n.fuera, QList<qsizetype>({1, 4, 8})) << k.nombre;
+        EXPECT_EQ(n.alLado, alLado) << k.nombre;
+        EXPECT_EQ(n.enLeyenda, k.enLeyenda) << k.nombre;
+        EXPECT_EQ(n.enNota, k.enNota) << k.nombre;
+        // Every drawn slice is named somewhere.
+        for (qsizetype i = 0; i < n.porciones.size(); ++i)
+            EXPECT_TRUE(n.alLado[i] || n.enLeyenda[i] || n.enNota.contains(i)) << k.nombre << " " << i;
+    }
+    const NombresDeTorta vacia = NombraTorta({-1, 0}, {}, Linea, area, 10);
+    EXPECT_TRUE(vacia.porciones.isEmpty());
+    EXPECT_EQ(vacia.fuera, QList<qsizetype>({0, 1}));
+}
+
+TEST(NombraTorta, LaNotaDiceQueFaltaYPorQue) {
+    const auto texto = [](int n) { return QString("[%1]").arg(n); };
+    const QList<std::optional<double>> valores = {100, -30.5, 1, 0, 2, std::nullopt};
+    const QStringList etiquetas = {"agua", "  vino  tinto ", "cafe", "", "A<b>c</b>", "marzo"};
+    NombresDeTorta n;
+    n.porciones = {0, 2, 4};
+    n.fuera = {1, 3, 5};
+    EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto), "[3500] vino tinto (-30.5), (0), marzo");
+    n.enNota = {1, 2};
+    EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto),
+              "[3500] vino tinto (-30.5), (0), marzo\n[3501] cafe (1), A<b>c</b> (2)");
+    n.fuera.clear();
+    EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto), "[3501] cafe (1), A<b>c</b> (2)");
+    n.enNota.clear();
+    EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto), "");
 }

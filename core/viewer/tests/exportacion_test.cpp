@@ -8,19 +8,36 @@
 
 using namespace Exportacion;
 
-TEST(Exportacion, CeldasNumericas) {
-    struct Caso {
+// A number cell only where the spreadsheet shows the listing's text again; the padding goes; a cell of
+// blanks is no cell.
+TEST(Exportacion, CadaCeldaComoLaMuestraElListado) {
+    const Celda vacia;
+    const auto n = [](double v) { return Celda{Celda::Numero, v, {}}; };
+    const auto t = [](const char *s) { return Celda{Celda::Texto, 0, QString::fromUtf8(s)}; };
+    const struct {
         const char *celda;
-        std::optional<double> numero;
+        Celda es;
+    } casos[] = {
+        {"  12.50 ", n(12.5)}, {"-3", n(-3)}, {"0", n(0)}, {"0.75", n(0.75)}, {"-0.5", n(-0.5)},
+        {" 1234567 ", n(1234567)}, {"123456789012345", n(123456789012345.0)},
+        // Codes and phones keep every digit.
+        {"00123", t("00123")}, {" 0034 91 555 ", t("0034 91 555")}, {"007.5", t("007.5")}, {"-012", t("-012")},
+        {"1234567890123456", t("1234567890123456")},
+        // Read back they would not be the same text.
+        {"+4", t("+4")}, {"1e3", t("1e3")}, {"2E5", t("2E5")}, {".5", t(".5")}, {"12.", t("12.")}, {"-", t("-")},
+        {"1,5", t("1,5")}, {"1 234", t("1 234")}, {"0x10", t("0x10")}, {"inf", t("inf")}, {"nan", t("nan")},
+        {"1.2.3", t("1.2.3")}, {"5%", t("5%")}, {"\u0661\u0662", t("\u0661\u0662")},
+        // Text, never a formula, without the column's padding.
+        {" =1+1  ", t("=1+1")}, {"@SUM(A1)", t("@SUM(A1)")}, {" -----   ", t("-----")}, {" 12/05/26 ", t("12/05/26")},
+        {" Ñandú     ", t("Ñandú")}, {" a  b ", t("a  b")},
+        {"", vacia}, {"   ", vacia}, {"\t \t", vacia},
     };
-    const std::optional<double> texto;
-    const Caso casos[] = {
-        {"  12.5 ", 12.5}, {"-3", -3},     {"+4", 4},        {"1e3", 1000}, {".5", 0.5},   {"00123", 123},
-        {"=1+1", texto},   {"-----", texto}, {"12/05/26", texto}, {"", texto}, {"   ", texto}, {"1 234", texto},
-        {"1,5", texto},    {"0x10", texto},  {"inf", texto},  {"nan", texto}, {"1e999", texto}, {"@SUM(A1)", texto},
-        {"1.2.3", texto},  {"5%", texto},    {"1e", texto},
-    };
-    for (const Caso &c : casos) EXPECT_EQ(numeroDeCelda(QString::fromUtf8(c.celda)), c.numero) << c.celda;
+    for (const auto &c : casos) {
+        const Celda r = celda(QString::fromUtf8(c.celda));
+        EXPECT_EQ(r.tipo, c.es.tipo) << c.celda;
+        EXPECT_EQ(r.numero, c.es.numero) << c.celda;
+        EXPECT_EQ(r.texto, c.es.texto) << c.celda;
+    }
 }
 
 TEST(Exportacion, FilasEnOrdenDeLista) {

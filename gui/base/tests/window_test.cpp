@@ -368,3 +368,21 @@ TEST(Ventana, NombraCadaCajaPorSuRotulo) {
     };
     for (const auto &[c, esperado] : casos) EXPECT_EQ(c->accessibleName(), esperado) << esperado.toStdString();
 }
+
+// A message box shows its text as written, whoever made it: a name with signs of markup stays whole.
+TEST(Ventana, LaCajaDeMensajeMuestraElTextoComoSeEscribio) {
+    const QString nombre = QStringLiteral("A:B\\C/D*E?F\"G<H>I|J <b>K</b>");
+    QMessageBox caja(QMessageBox::Warning, "t", nombre, QMessageBox::Ok);
+    Qt::TextFormat formato = Qt::AutoText;
+    QString vista;
+    fijaManejadorModal([&](QDialog *d) {
+        auto *c = qobject_cast<QMessageBox *>(d);
+        formato = c->textFormat();
+        if (auto *l = c->findChild<QLabel *>("qt_msgbox_label")) vista = l->textFormat() == Qt::PlainText ? l->text() : QString();
+        return int(QMessageBox::Ok);
+    });
+    ejecutaModal(&caja);
+    fijaManejadorModal({});
+    EXPECT_EQ(formato, Qt::PlainText);
+    EXPECT_EQ(vista, nombre);
+}

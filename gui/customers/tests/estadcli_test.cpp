@@ -8,6 +8,9 @@
 #include "support/capturas.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
@@ -306,6 +309,32 @@ TEST_F(PruebaEstadCli, Grafico) {
         d->hide();
     });
     MuestraConsumos("cab", "12");
+}
+
+// A customer's name with signs that markup would take shows as typed in the heading and in the chart's
+// title, read back from the label and from what the chart draws.
+TEST_F(PruebaEstadCli, ElNombreSeVeComoSeEscribio) {
+    const QString nombre = QStringLiteral("A:B\\C/D*E?F\"G<H>I|J");
+    const QString encabezado = " 12 - " + nombre + "  Tel: 555";
+    consumos({"Fecha: 01/02/26", articulo(2, "AGUA", 3), articulo(1, "VINO <b>", 4)});
+    enEstad([&](EstadCli &e) {
+        EXPECT_EQ(e.Label1->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(e.Label1->text().startsWith(encabezado));
+        e.Command7->click();
+    });
+    pasos.push_back([&](QDialog *d) {
+        auto *g = qobject_cast<Graficar *>(d);
+        ASSERT_TRUE(g);
+        EXPECT_TRUE(g->MSChart1->titulo.contains(nombre));
+        QStringList dibujados;
+        for (QGraphicsItem *i : g->MSChart1->grafico()->scene()->items())
+            if (auto *t = dynamic_cast<QGraphicsTextItem *>(i); t && t->isVisible()) dibujados << t->toPlainText();
+        EXPECT_TRUE(std::any_of(dibujados.begin(), dibujados.end(), [&](const QString &t) {
+            return t.contains(nombre);
+        })) << dibujados.join(" | ").toStdString();
+        d->hide();
+    });
+    MuestraConsumos(encabezado, "12");
 }
 
 TEST_F(PruebaEstadCli, ImpresionEnPdf) {

@@ -313,7 +313,9 @@ TEST_F(PruebaGrafico, CadaFilaConSuEtiquetaBajoSuValor) {
                 QStringList esperadas, vistas;
                 for (const FilaGrafico &f : k.filas)
                     if (f.valor && *f.valor > 0) esperadas << f.etiqueta;
+                // The chart reads a slice's label as markup: it holds the label escaped.
                 for (const QPieSlice *s : torta->slices()) vistas << s->label();
+                for (QString &e : esperadas) e = e.toHtmlEscaped();
                 EXPECT_EQ(vistas, esperadas);
                 continue;
             }
@@ -648,4 +650,159 @@ TEST_F(PruebaGrafico, Capturas) {
         QTest::keyClick(w, Qt::Key_Escape);
     });
     EligeDia(QString("15/06/95"));
+}
+
+namespace {
+// A customer's name with every sign a name may hold, markup among them.
+const QString NombreConSignos = QStringLiteral("A:B\\C/D*E?F\"G<H>I|J & <b>K</b>");
+} // namespace
+
+// Every slice of a pie is named where the operator sees it: its label beside it, its name whole inside
+// the legend, or in the note under the chart; the rows the pie leaves out are named in the note. Read
+// back from what the chart draws, for few and many rows with negative ones, at the chart's size on a
+// small screen and on a large one.
+TEST_F(PruebaGrafico, CadaPorcionNombradaYLoQueFaltaDicho) {
+    // Also 31 rows of mixed sizes: the legend then holds some late slices only, which must close up.
+    QList<FilaGrafico> mezcladas;
+    for (int i = 0; i < 31; ++i)
+        mezcladas.push_back({QString("producto %1").arg(i + 1, 2, 10, QChar('0')), double((i * 37) % 23 + (i == 4 ? 60 : 1))});
+    for (int caso : {1, 7, 21, 31, 32}) {
+        const int n = std::min(caso, 31);
+        for (QSize tamano : {QSize(780, 470), QSize(1260, 870)}) {
+            for (bool leyenda : {true, false}) {
+                SCOPED_TRACE(QString("%1 filas, %2x%3, leyenda %4").arg(caso).arg(tamano.width()).arg(tamano.height()).arg(leyenda).toStdString());
+                QList<FilaGrafico> filas = caso == 32 ? mezcladas : filasDePrueba(n);
+                if (n > 1) filas[n - 1] = {NombreConSignos, 3};
+                if (n >= 7) filas[2].valor = 0, filas[4].valor = std::nullopt;
+                GraficoMS g(nullptr);
+                g.datos = filas;
+                g.leyenda = leyenda;
+                g.tipo = 14;
+                g.redibuja();
+                muestraAsentado(g, tamano);
+                auto *torta = qobject_cast<QPieSeries *>(g.grafico()->series().value(0));
+                ASSERT_TRUE(torta);
+                const QList<TextoDibujado> dibujados = textosDibujados(g);
+                const QRectF leyendaVista = g.grafico()->legend()->sceneBoundingRect();
+                const QString nota = g.nota()->isVisible() ? g.nota()->text() : QString();
+                EXPECT_EQ(g.nota()->textFormat(), Qt::PlainText);
+                // The note shows whole.
+                if (!nota.isEmpty()) {
+                    const QRect r = g.nota()->contentsRect();
+                    EXPECT_LE(QFontMetrics(g.nota()->font()).boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, nota).height(),
+                              r.height() + 1);
+                }
+                // Nothing the legend draws is cut or outside it.
+                for (const TextoDibujado &t : dibujados) {
+                    if (!t.enLeyenda) continue;
+                    EXPECT_TRUE(leyendaVista.contains(t.lugar)) << t.texto.toStdString();
+                    EXPECT_FALSE(t.texto.endsWith("...")) << t.texto.toStdString();
+                }
+                int porcion = 0, fuera = 0;
+                for (const FilaGrafico &f : filas) {
+                    const QString v = QString::number(f.valor.value_or(0), 'g', 15);
+                    if (!f.valor || *f.valor <= 0) {
+                        ++fuera;
+                        EXPECT_TRUE(nota.contains(f.valor ? f.etiqueta + " (" + v + ")" : f.etiqueta)) << f.etiqueta.toStdString();
+                        continue;
+                    }
+                    const QPieSlice *p = torta->slices().value(porcion++);
+                    ASSERT_TRUE(p);
+                    EXPECT_EQ(p->value(), *f.valor);
+                    const bool alLado = p->isLabelVisible() && std::any_of(dibujados.begin(), dibujados.end(), [&](const TextoDibujado &t) {
+                                            return !t.enLeyenda && t.texto == f.etiqueta;
+                                        });
+                    const bool enLeyenda = std::any_of(dibujados.begin(), dibujados.end(), [&](const TextoDibujado &t) {
+                        return t.enLeyenda && t.texto == f.etiqueta;
+                    });
+                    const bool enNota = nota.contains(f.etiqueta + " (" + v + ")");
+                    EXPECT_TRUE(alLado || enLeyenda || enNota) << f.etiqueta.toStdString() << " is named nowhere";
+                    if (!leyenda) {
+                        EXPECT_FALSE(enLeyenda);
+                    }
+                }
+                EXPECT_EQ(torta->count(), porcion);
+                EXPECT_EQ(nota.contains(LeeDiccionario(3500, 1)), fuera > 0) << nota.toStdString();
+                // Where the legend has room for every slice, it holds them all.
+                if (leyenda && n <= 7) {
+                    EXPECT_TRUE(g.nombresDeTorta().enNota.isEmpty());
+                }
+            }
+        }
+    }
+}
+
+// In the chart window as it opens on a small screen and on a large one: the legend's names lie whole
+// inside it, one under another, and every slice is named beside it or there.
+TEST_F(PruebaGrafico, LaLeyendaDeLaVentanaCierraFilas) {
+    QList<FilaGrafico> filas;
+    for (int i = 0; i < 31; ++i)
+        filas.push_back({QString("producto %1").arg(i + 1, 2, 10, QChar('0')), double((i * 37) % 23 + (i == 4 ? 60 : 1))});
+    for (QSize pantalla : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(pantalla.width());
+        alMostrarse([&](QWidget *w) {
+            auto &g = *qobject_cast<Graficar *>(w);
+            g.MSChart1->tipo = 14;
+            g.MSChart1->redibuja();
+            g.setWindowState(Qt::WindowNoState);
+            g.setGeometry(QRect(QPoint(0, 0), pantalla - QSize(0, 30)));
+            QRectF antes;
+            for (int i = 0; i < 50; ++i) {
+                QApplication::processEvents();
+                const QRectF ahora = g.MSChart1->grafico()->plotArea();
+                if (!ahora.isEmpty() && ahora == antes) break;
+                antes = ahora;
+            }
+            const QList<TextoDibujado> dibujados = textosDibujados(*g.MSChart1);
+            const QRectF leyenda = g.MSChart1->grafico()->legend()->sceneBoundingRect();
+            QList<QRectF> lugares;
+            for (const TextoDibujado &t : dibujados)
+                if (t.enLeyenda) {
+                    EXPECT_TRUE(leyenda.contains(t.lugar)) << t.texto.toStdString();
+                    lugares << t.lugar;
+                }
+            // One under another, without a gap of a hidden name between them.
+            std::sort(lugares.begin(), lugares.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+            for (qsizetype i = 1; i < lugares.size(); ++i) EXPECT_LT(lugares[i].top() - lugares[i - 1].top(), 2 * lugares[i].height()) << i;
+            auto *torta = qobject_cast<QPieSeries *>(g.MSChart1->grafico()->series().value(0));
+            ASSERT_TRUE(torta);
+            for (const QPieSlice *p : torta->slices())
+                EXPECT_TRUE(p->isLabelVisible() || std::any_of(dibujados.begin(), dibujados.end(), [&](const TextoDibujado &t) {
+                                return t.enLeyenda && t.texto == p->label();
+                            }))
+                    << p->label().toStdString();
+            g.Command2->click();
+        });
+        MuestraGrafico(filas);
+    }
+}
+
+// A name shows as it was typed in the chart's title, the rows' labels under the axis, the pie's labels
+// and legend, the footnote and the note: no sign is taken for markup.
+TEST_F(PruebaGrafico, ElNombreSeVeComoSeEscribio) {
+    alMostrarse([&](QWidget *w) {
+        auto &g = *qobject_cast<Graficar *>(w);
+        for (int tipo : {14, 0}) {
+            g.MSChart1->tipo = tipo;
+            g.MSChart1->pie = NombreConSignos;
+            g.MSChart1->redibuja();
+            QApplication::processEvents();
+            const QList<TextoDibujado> dibujados = textosDibujados(*g.MSChart1);
+            const auto cuenta = [&](const QString &t) {
+                // An axis label may stand in two lines.
+                return std::count_if(dibujados.begin(), dibujados.end(),
+                                     [&](const TextoDibujado &d) { return QString(d.texto).replace('\n', ' ') == t; });
+            };
+            EXPECT_EQ(g.MSChart1->grafico()->title(), NombreConSignos.toHtmlEscaped());
+            // The title, and the row's name in the legend or beside its slice, or under the axis.
+            EXPECT_GE(cuenta(NombreConSignos), 2) << tipo;
+            EXPECT_EQ(g.MSChart1->etiquetaPie()->text(), NombreConSignos);
+            EXPECT_EQ(g.MSChart1->etiquetaPie()->textFormat(), Qt::PlainText);
+            if (tipo == 14) {
+                EXPECT_TRUE(g.MSChart1->nota()->text().contains(NombreConSignos + " (-4)"));
+            }
+        }
+        g.Command2->click();
+    });
+    MuestraGrafico({{NombreConSignos, 10}, {"x", 5}, {NombreConSignos, -4}}, NombreConSignos);
 }

@@ -105,7 +105,9 @@ protected:
 } // namespace
 
 TEST_F(ExportaVisor, LibroConTiposYOrden) {
-    const QString a = EscribeLibro({{" 12/05/26 ", "Perez", "=1+1", " 12.50"}, {"-----", "", "-3", "1e3"}, {"@x"}});
+    const QString a = EscribeLibro({{" 12/05/26 ", "Perez", "=1+1", " 12.50"},
+                                    {"-----", "", "-3", "1e3"},
+                                    {"@x", "   ", " 00123 ", "+4"}});
     const QString b = EscribeLibro({{"1"}});
     EXPECT_NE(a, b); // a unique name each time
     EXPECT_TRUE(a.endsWith(".xlsx"));
@@ -117,10 +119,43 @@ TEST_F(ExportaVisor, LibroConTiposYOrden) {
     EXPECT_TRUE(fa.path().startsWith(privada.path() + "/lunde-"));
     EXPECT_EQ(QDir(fa.path()).entryList({"*.part"}, QDir::Files).size(), 0);
 
-    const QList<Celda> esperadas{{"A1", " 12/05/26 ", false}, {"B1", "Perez", false}, {"C1", "=1+1", false},
-                                 {"D1", "12.5", true},        {"A2", "-----", false}, {"C2", "-3", true},
-                                 {"D2", "1000", true},        {"A3", "@x", false}};
+    // Text without its padding, numbers that show as the listing shows them, no cell for blanks.
+    const QList<Celda> esperadas{{"A1", "12/05/26", false}, {"B1", "Perez", false}, {"C1", "=1+1", false},
+                                 {"D1", "12.5", true},      {"A2", "-----", false}, {"C2", "-3", true},
+                                 {"D2", "1e3", false},      {"A3", "@x", false},    {"C3", "00123", false},
+                                 {"D3", "+4", false}};
     EXPECT_EQ(celdas(a), esperadas);
+}
+
+// The workbook as a spreadsheet reads it (openpyxl, Debian python3-openpyxl): each cell's kind and value,
+// "-" where there is no cell. Empty when no Python with openpyxl is at hand.
+QStringList leidasPorOpenpyxl(const QString &xlsx, int filas, int columnas) {
+    for (const QString &python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess p;
+        p.start(python, {"-c",
+                         "import sys, openpyxl\n"
+                         "h = openpyxl.load_workbook(sys.argv[1]).active\n"
+                         "for f in range(1, int(sys.argv[2]) + 1):\n"
+                         "    for c in range(1, int(sys.argv[3]) + 1):\n"
+                         "        v = h.cell(f, c).value\n"
+                         "        print('-' if v is None else type(v).__name__ + ':' + str(v))\n",
+                         xlsx, QString::number(filas), QString::number(columnas)});
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) continue;
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+// Read back by a spreadsheet library: codes and phones keep their zeros, no padding, no cell of blanks.
+TEST_F(ExportaVisor, ElLibroLeidoPorUnaHojaDeCalculoMuestraElListado) {
+    const QString a = EscribeLibro({{" 00123 ", " 0034 91 555 1234", "  12.50", "      "},
+                                    {" PEREZ    ", "-7", "+4", "1e3"},
+                                    {"", " =SUM(A1:A2)", " 0.5 ", " 007"}});
+    const QStringList leidas = leidasPorOpenpyxl(a, 3, 4);
+    if (leidas.isEmpty()) GTEST_SKIP() << "no python3 with openpyxl (Debian python3-openpyxl)";
+    EXPECT_EQ(leidas, QStringList({"str:00123", "str:0034 91 555 1234", "float:12.5", "-",
+                                   "str:PEREZ", "int:-7", "str:+4", "str:1e3",
+                                   "-", "str:=SUM(A1:A2)", "float:0.5", "str:007"}));
 }
 
 TEST_F(ExportaVisor, ElProgramaRecibeElLibroComoUnicoArgumento) {
@@ -138,9 +173,9 @@ TEST_F(ExportaVisor, ElProgramaRecibeElLibroComoUnicoArgumento) {
     const QList<Celda> c = celdas(args[1]);
     // Cut at the markers, selected lines in list order; numbers typed, the rest text.
     const QList<Celda> esperadas{
-        {"A1", " 12/05/26", false}, {"B1", " Perez     ", false}, {"C1", " =1+1  ", false}, {"D1", "12.5", true},
-        {"A2", " -----   ", false}, {"B2", " ----------", false}, {"C2", " ----- ", false}, {"D2", " -----", false},
-        {"A3", " 13/05/26", false}, {"B3", " Ñandú     ", false}, {"C3", "3", true},        {"D3", "-7", true}};
+        {"A1", "12/05/26", false}, {"B1", "Perez", false}, {"C1", "=1+1", false},   {"D1", "12.5", true},
+        {"A2", "-----", false},    {"B2", "----------", false}, {"C2", "-----", false}, {"D2", "-----", false},
+        {"A3", "13/05/26", false}, {"B3", "Ñandú", false}, {"C3", "+3", false},      {"D3", "-7", true}};
     EXPECT_EQ(c, esperadas);
     EXPECT_TRUE(mensajes.empty());
 }

@@ -967,11 +967,10 @@ TEST_F(ExportaVentana, LibroCortadoEnLasMarcasYProgramaConUnArgumento) {
     EXPECT_EQ(a[0], "1");
     EXPECT_TRUE(a[1].endsWith(".xlsx"));
     EXPECT_TRUE(a[1].startsWith(privada.path() + "/"));
-    // Each cell runs from the character a marker stands over to the one before the next marker;
-    // numbers are number cells, "=1+1" and "-----" stay strings.
-    const QStringList esperado = {"A1$ 12/05/26", "B1$ Perez       ", "C1$=1+1   ", "D1#12.5",
-                                  "A2$ -----   ",  "B2$ ----------  ", "C2$-----  ",  "D2$-----",
-                                  "A3$ 13/05/26", "B3$ Nandu       ", "C3#3",        "D3#-7"};
+    // Each cell runs from the character a marker stands over to the one before the next marker, without
+    // the column's padding; numbers that show as typed are number cells, "=1+1", "-----" and "+3" strings.
+    const QStringList esperado = {"A1$12/05/26", "B1$Perez", "C1$=1+1",  "D1#12.5", "A2$-----", "B2$----------",
+                                  "C2$-----",    "D2$-----", "A3$13/05/26", "B3$Nandu", "C3$+3",   "D3#-7"};
     EXPECT_EQ(celdasLibro(a[1]), esperado);
 
 }
