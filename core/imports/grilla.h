@@ -43,8 +43,8 @@ public:
     // CargaArchivoImportar: the file's lines into the preview and the raw list; the first of the
     // longest lines is kept. A new load shows raw lines, so the last build no longer applies.
     void carga(const QStringList &lineas);
-    // Windows-1252 or UTF-8 text, decided once for the file (leeLineasImportadas); a character is
-    // one column either way. Errors as the file layer gives them.
+    // Windows-1252, UTF-8 or UTF-16 text, decided once for the file (leeLineasImportadas); a character
+    // is one column whatever its encoding. Errors as the file layer gives them.
     void cargaArchivo(const QString &ruta);
 
     const QStringList &crudos() const { return crudos_; }

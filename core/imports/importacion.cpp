@@ -14,10 +14,16 @@
 #include <cmath>
 #include <functional>
 
+namespace {
+// A stored text piece that holds an unreadable character marks its line.
+bool ilegible(const QString &t) { return t.contains(QChar(CaracterIlegible)); }
+
+// A number column: control characters are blanks, and blanks anywhere are skipped.
+QString cifras(const QString &t) { return sinControles(t).remove(' '); }
+} // namespace
+
 std::optional<double> CodigoPieza(const QString &pieza) {
-    QString t = pieza;
-    t.remove(' ');
-    t.remove('\t');
+    const QString t = cifras(pieza);
     if (t.isEmpty()) return std::nullopt;
     return std::nearbyint(Val(t));
 }
@@ -57,42 +63,48 @@ QList<std::optional<double>> codigos(const QStringList &renglones, const MapaCol
 
 } // namespace
 
-ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const MapaColumnas &mapa) {
-    ResultadoImportacion res;
-    if (mapa.cantColumnas == 0) return res;
+ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa) {
+    ImportacionPreparada p;
+    p.tipo = ImportacionPreparada::Tipo::Clientes;
+    ResultadoImportacion &res = p.cuenta;
+    if (mapa.cantColumnas == 0) return p;
     const QList<int> numeros = NumerosRenglones(codigos(renglones, mapa), MaximoNumeroCliente);
 
-    QByteArray base(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
+    p.registros = QByteArray(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
     for (qsizetype i = 0; i < renglones.size(); ++i) {
         const int n = numeros[i];
         if (n == 0) {
             ++res.saltados;
             continue;
         }
-        char *p = base.data() + qsizetype(n - 1) * LargoRegistroCliente;
-        std::memset(p, ' ', LargoRegistroCliente); // a later line with the same number replaces it whole
+        char *r = p.registros.data() + qsizetype(n - 1) * LargoRegistroCliente;
+        std::memset(r, ' ', LargoRegistroCliente); // a later line with the same number replaces it whole
+        bool conIlegible = false;
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
             const int campo = mapa.campoColumna[k];
             if (campo < 2 || campo > 12) continue;
             QString t = mapa.pieza(renglones[i], k);
             if (campo == 2) t = Mayusculas(t);
-            grabaCampo(p + (campo - 2) * LargoCampoCliente, LargoCampoCliente, t);
+            conIlegible = conIlegible || ilegible(t);
+            grabaCampo(r + (campo - 2) * LargoCampoCliente, LargoCampoCliente, t);
         }
         ++res.escritos;
+        res.ilegibles += conIlegible;
         res.cantidad = std::max(res.cantidad, n);
     }
-
-    Reescribe(ReescrituraClientes(), float(res.cantidad), [&](const QList<QByteArray> &) { return QList{base}; });
-    return res;
+    return p;
 }
 
-ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const MapaColumnas &mapa) {
-    ResultadoImportacion res;
-    if (mapa.cantColumnas == 0) return res;
+ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa) {
+    ImportacionPreparada prep;
+    prep.tipo = ImportacionPreparada::Tipo::Menu;
+    ResultadoImportacion &res = prep.cuenta;
+    if (mapa.cantColumnas == 0) return prep;
     const QList<int> numeros = NumerosRenglones(codigos(renglones, mapa), MaximoProductos);
 
-    QByteArray menu(qsizetype(LargoRegProducto) * UltimoRegistroMenu, '\0');
-    QList<bool> escrito(UltimoRegistroMenu + 1, false);
+    QByteArray &menu = prep.registros;
+    menu = QByteArray(qsizetype(LargoRegProducto) * UltimoRegistroMenu, '\0');
+    prep.escrito = QList<bool>(UltimoRegistroMenu + 1, false);
     RegProducto vacio;
     vacio.NomTicket = QString(15, ' ');
     vacio.NomFactura = QString(25, ' ');
@@ -106,13 +118,13 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
         }
         RegProducto p = vacio;
         auto entero = [](const QString &t) -> qint16 {
-            const double v = std::nearbyint(Val(QString(t).remove(' ')));
+            const double v = std::nearbyint(Val(cifras(t)));
             return v >= -32768 && v <= 32767 ? qint16(v) : 0;
         };
         // A price that a 4-byte value cannot hold is 0, as in the product window.
-        auto precio = [](const QString &t) { return Simple(Val(QString(t).remove(' '))); };
+        auto precio = [](const QString &t) { return Simple(Val(cifras(t))); };
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
-            const QString t = mapa.pieza(renglones[i], k);
+            const QString t = sinControles(mapa.pieza(renglones[i], k)); // an invoice name of NULs is blank
             switch (mapa.campoColumna[k]) {
             case 2: p.NomTicket = Mayusculas(t).left(15); break;
             case 3: p.NomFactura = t.left(25); break;
@@ -128,25 +140,49 @@ ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const Mapa
         // An invoice name never given takes the ticket name as stored, already cut to 15.
         if (p.NomFactura.trimmed().isEmpty()) p.NomFactura = p.NomTicket;
         menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, codificaProducto(p));
-        escrito[n] = true;
+        prep.escrito[n] = true;
         ++res.escritos;
+        res.ilegibles += ilegible(p.NomTicket) || ilegible(p.NomFactura);
         res.cantidad = std::max(res.cantidad, n);
     }
     for (int n = res.cantidad + 1; n <= UltimoRegistroMenu; ++n) {
         menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, registroVacio);
-        escrito[n] = true;
+        prep.escrito[n] = true;
     }
+    return prep;
+}
 
+ControlImportacion ControlDe(const ResultadoImportacion &r) {
+    if (r.escritos == 0) return ControlImportacion::Rechaza;
+    if (qint64(r.saltados) * 2 > qint64(r.escritos) + r.saltados) return ControlImportacion::Pregunta;
+    return ControlImportacion::Sigue;
+}
+
+ResultadoImportacion EscribeImportacion(const ImportacionPreparada &p) {
+    const ResultadoImportacion &res = p.cuenta;
+    if (res.escritos == 0) return res;
+    if (p.tipo == ImportacionPreparada::Tipo::Clientes) {
+        Reescribe(ReescrituraClientes(), float(res.cantidad), [&](const QList<QByteArray> &) { return QList{p.registros}; });
+        return res;
+    }
     // Records below the highest that the file does not use keep their bytes, as read under the lock;
     // fprep.dat and can_pl.d2 are cleared over their first 19990 and 999 records.
     Reescribe(ReescrituraMenu(), float(res.cantidad), [&](const QList<QByteArray> &viejos) {
-        QByteArray b = menu;
+        QByteArray b = p.registros;
         for (int n = 1; n <= res.cantidad; ++n)
-            if (!escrito[n]) {
+            if (!p.escrito[n]) {
                 const qsizetype pos = qsizetype(n - 1) * LargoRegProducto;
                 b.replace(pos, LargoRegProducto, viejos[0].mid(pos, LargoRegProducto).leftJustified(LargoRegProducto, '\0'));
             }
         return QList{b, QByteArray(4 * 19990, '\0'), QByteArray(31 * 999, '\0')};
     });
     return res;
+}
+
+ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const MapaColumnas &mapa) {
+    return EscribeImportacion(PreparaClientes(renglones, mapa));
+}
+
+ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const MapaColumnas &mapa) {
+    return EscribeImportacion(PreparaMenu(renglones, mapa));
 }

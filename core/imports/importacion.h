@@ -1,8 +1,9 @@
 #pragma once
 // The write steps of the customer and menu imports. Each takes the cut lines of the grid and its
-// column map, checks every line and builds the new records in memory first; only then it rewrites
-// the files, whole or not at all also across a kill (imports/reescritura.h). A failed write puts the
-// old bytes back and is thrown as an ErrorSistema naming the file.
+// column map, checks every line and builds the new records in memory first (Prepara...); only after
+// the check of their counts (ControlDe) it rewrites the files, whole or not at all also across a kill
+// (imports/reescritura.h). A failed write puts the old bytes back and is thrown as an ErrorSistema
+// naming the file. Every stored text goes through grabaCampo: a control character is stored as a blank.
 #include "imports/grilla.h"
 
 #include <QString>
@@ -10,8 +11,8 @@
 
 #include <optional>
 
-// The code of a line: none for a blank piece, else the number it reads as (blanks anywhere skipped,
-// halves to even), which may lie out of range.
+// The code of a line: none for a blank piece, else the number it reads as (blanks and control
+// characters anywhere skipped, halves to even), which may lie out of range.
 std::optional<double> CodigoPieza(const QString &pieza);
 
 // The record numbers of the lines: an explicit code in 1..maximo as it stands; a line without a code
@@ -23,15 +24,37 @@ struct ResultadoImportacion {
     int escritos = 0;  // lines written
     int saltados = 0;  // lines skipped: code outside the range, or no number left
     int cantidad = 0;  // the count written to constant.dat (highest record written)
+    int ilegibles = 0; // lines written whose stored text holds an unreadable character (as "?")
 };
 
-// Customers: clientes.d2 in DirClientes rebuilt (every number 1..32700 not written from the file is
-// blank), CantClientes in record 1 of constant.dat, and, after a good write, every consumption file
-// evc<n>.dat (n 1..32700) of the data directory deleted. With no column mapped nothing happens.
+// What an import would write, built once from the cut lines and the column map: the window checks
+// its counts before anything is written, and the write takes its records as they stand.
+struct ImportacionPreparada {
+    enum class Tipo { Clientes, Menu } tipo = Tipo::Clientes;
+    ResultadoImportacion cuenta;
+    QByteArray registros; // the new clientes.d2, or the new menu.dat
+    QList<bool> escrito;  // menu: the records that the file or the blanking sets, by number
+};
+
+// Customers: every number 1..32700 that no line takes is blank; a line's number as NumerosRenglones.
+ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa);
+// Menu: one product per line and empty records above the highest one up to record 2000.
+ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa);
+
+// The check before the write. An import that would write no record has no readable line: it is
+// refused. One that would skip more than half of its lines is asked about.
+enum class ControlImportacion { Sigue, Pregunta, Rechaza };
+ControlImportacion ControlDe(const ResultadoImportacion &r);
+
+// The write of a prepared import, whole or not at all also across a kill (imports/reescritura.h).
+// One that would write no record writes nothing: an import that reads nothing never empties a base.
+// - Customers: clientes.d2 in DirClientes, CantClientes in record 1 of constant.dat, and, after a good
+//   write, every consumption file evc<n>.dat (n 1..32700) of the data directory deleted.
+// - Menu: menu.dat in DirMenu (records below the highest that the file does not use keep what they
+//   held), CantProductos in record 3 of constant.dat; fprep.dat (DirMenu) and can_pl.d2 (DirMesas)
+//   cleared.
+ResultadoImportacion EscribeImportacion(const ImportacionPreparada &p);
+
+// Prepared and written at once, without the check. With no column mapped nothing happens.
 ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const MapaColumnas &mapa);
-
-// Menu: menu.dat in DirMenu gets one product per line and empty records above the highest one up to
-// record 2000; CantProductos in record 3 of constant.dat; fprep.dat (DirMenu) and can_pl.d2 (DirMesas)
-// cleared. Records below the highest that the file does not use keep what they held.
 ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const MapaColumnas &mapa);
-

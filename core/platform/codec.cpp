@@ -1,6 +1,5 @@
 #include "codec.h"
 
-#include <QStringDecoder>
 #include <QtEndian>
 
 #include <array>
@@ -47,31 +46,114 @@ QString deCp1252(const char *bytes, int n) {
 
 QString deCp1252(const QByteArray &bytes) { return deCp1252(bytes.constData(), int(bytes.size())); }
 
-Codificacion CodificacionDe(QByteArrayView b) {
-    if (b.startsWith("\xEF\xBB\xBF")) return Codificacion::Utf8;
-    // Plain ASCII is read the same both ways: the strict check runs only past the first byte above it.
+namespace {
+// Valid multi-byte UTF-8 sequences and unreadable ones. An unreadable one is counted once, as the
+// longest start of a sequence that could still have been good (the same steps as a decoder's).
+struct CuentaUtf8 {
+    qsizetype buenas = 0, malas = 0;
+};
+
+CuentaUtf8 cuentaUtf8(QByteArrayView b) {
+    CuentaUtf8 r;
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size();
     qsizetype i = 0;
-    while (i < b.size() && p[i] < 0x80) ++i;
-    if (i == b.size()) return Codificacion::Windows1252;
-    QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString probado = d.decode(b.sliced(i)); // decoded only when taken as a text
-    Q_UNUSED(probado);
-    return d.hasError() ? Codificacion::Windows1252 : Codificacion::Utf8;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int largo = 0;
+        unsigned char desde = 0x80, hasta = 0xBF; // the second byte's range
+        if (c >= 0xC2 && c <= 0xDF) largo = 2;
+        else if (c == 0xE0) largo = 3, desde = 0xA0;       // no overlong form
+        else if (c == 0xED) largo = 3, hasta = 0x9F;       // no surrogate
+        else if (c >= 0xE1 && c <= 0xEF) largo = 3;
+        else if (c == 0xF0) largo = 4, desde = 0x90;       // no overlong form
+        else if (c >= 0xF1 && c <= 0xF3) largo = 4;
+        else if (c == 0xF4) largo = 4, hasta = 0x8F;       // nothing beyond U+10FFFF
+        if (largo == 0) {
+            ++r.malas;
+            ++i;
+            continue;
+        }
+        int k = 1;
+        while (k < largo && i + k < n) {
+            const unsigned char d = p[i + k];
+            if (k == 1 ? (d < desde || d > hasta) : (d < 0x80 || d > 0xBF)) break;
+            ++k;
+        }
+        ++(k == largo ? r.buenas : r.malas);
+        i += k;
+    }
+    return r;
 }
 
-QString decodificaTexto(QByteArrayView b, Codificacion c) {
-    if (c == Codificacion::Windows1252) return deCp1252(b.data(), int(b.size()));
-    if (b.startsWith("\xEF\xBB\xBF")) b = b.sliced(3);
-    const QString u = QString::fromUtf8(b).normalized(QString::NormalizationForm_C);
+// UTF-16 code units of one byte order; a lone surrogate and a last odd byte are unreadable.
+QString deUtf16(QByteArrayView b, bool grandeAlFinal) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size() / 2;
+    auto unidad = [&](qsizetype i) -> char16_t {
+        return grandeAlFinal ? char16_t(p[2 * i] << 8 | p[2 * i + 1]) : char16_t(p[2 * i + 1] << 8 | p[2 * i]);
+    };
+    QString out;
+    out.reserve(n + 1);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = unidad(i);
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(unidad(i + 1))) {
+            out += QChar(u);
+            out += QChar(unidad(++i));
+        } else {
+            out += QChar::isSurrogate(u) ? QChar(CaracterIlegible) : QChar(u);
+        }
+    }
+    if (b.size() % 2) out += QChar(CaracterIlegible);
+    return out;
+}
+
+// Unicode text as the system holds it (see decodificaTexto).
+QString aPaginaDeCodigos(const QString &texto) {
+    const QString u = texto.normalized(QString::NormalizationForm_C);
     QString out;
     out.reserve(u.size());
     for (auto it = u.cbegin(); it != u.cend(); ++it) {
         // One character of the file is one character of the text: a pair of surrogates is one "?".
-        if (it->isHighSurrogate() && it + 1 != u.cend() && (it + 1)->isLowSurrogate()) ++it;
-        out += byteDe(it->unicode()) >= 0 && !it->isSurrogate() ? *it : QChar(u'?');
+        if (it->isHighSurrogate() && it + 1 != u.cend() && (it + 1)->isLowSurrogate()) {
+            ++it;
+            out += QChar(u'?');
+        } else if (it->unicode() == CaracterIlegible || (byteDe(it->unicode()) >= 0 && !it->isSurrogate())) {
+            out += *it;
+        } else {
+            out += QChar(u'?');
+        }
     }
     return out;
+}
+} // namespace
+
+Codificacion CodificacionDe(QByteArrayView b) {
+    if (b.startsWith("\xFF\xFE")) return Codificacion::Utf16LE;
+    if (b.startsWith("\xFE\xFF")) return Codificacion::Utf16BE;
+    if (b.startsWith("\xEF\xBB\xBF")) return Codificacion::Utf8;
+    const CuentaUtf8 c = cuentaUtf8(b);
+    return c.buenas > c.malas ? Codificacion::Utf8 : Codificacion::Windows1252;
+}
+
+QString decodificaTexto(QByteArrayView b, Codificacion c) {
+    switch (c) {
+    case Codificacion::Windows1252: return deCp1252(b.data(), int(b.size()));
+    case Codificacion::Utf8:
+        if (b.startsWith("\xEF\xBB\xBF")) b = b.sliced(3);
+        return aPaginaDeCodigos(QString::fromUtf8(b));
+    case Codificacion::Utf16LE:
+        if (b.startsWith("\xFF\xFE")) b = b.sliced(2);
+        return aPaginaDeCodigos(deUtf16(b, false));
+    case Codificacion::Utf16BE:
+        if (b.startsWith("\xFE\xFF")) b = b.sliced(2);
+        return aPaginaDeCodigos(deUtf16(b, true));
+    }
+    return {};
 }
 
 QString sinControles(QString texto) {

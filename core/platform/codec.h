@@ -11,15 +11,25 @@ QString deCp1252(const QByteArray &bytes);
 QString deCp1252(const char *bytes, int n);
 
 // How the bytes of a text file that the system reads in (an import file) are to be decoded, decided
-// once for the whole file: UTF-8 when it starts with the byte-order mark, or when it is valid UTF-8
-// and holds at least one character beyond ASCII; Windows-1252 otherwise (pure ASCII reads the same
-// either way, and a file with a byte that cannot be UTF-8 is a Windows-1252 file).
-enum class Codificacion { Windows1252, Utf8 };
+// once for the whole file:
+// - UTF-16 when it starts with its byte-order mark (FF FE little-endian, FE FF big-endian);
+// - UTF-8 when it starts with its mark, or when it holds more valid multi-byte sequences than
+//   unreadable ones (a stray byte, a cut or overlong sequence, a surrogate). Read that way an
+//   unreadable sequence costs one character, where Windows-1252 would turn every multi-byte letter
+//   into two or three wrong ones; a Windows-1252 file holds a valid sequence only where an accented
+//   capital happens to stand before a symbol (an "É" before a "”"), far fewer than its accented
+//   letters, which UTF-8 cannot read;
+// - Windows-1252 otherwise (pure ASCII reads the same either way).
+enum class Codificacion { Windows1252, Utf8, Utf16LE, Utf16BE };
 Codificacion CodificacionDe(QByteArrayView bytes);
-// The text of those bytes as the system holds it: each character one Windows-1252 character. UTF-8
-// loses its byte-order mark, is composed (a letter followed by a combining accent becomes the accented
-// letter), and every character outside Windows-1252, or a bad sequence after the mark, becomes "?".
+// The text of those bytes as the system holds it: each character one Windows-1252 character, or the
+// mark of an unreadable one. UTF-8 and UTF-16 lose their byte-order mark and are composed (a letter
+// followed by a combining accent becomes the accented letter); every character outside Windows-1252
+// becomes "?"; what cannot be read (a bad UTF-8 sequence as the decoder finds it, a lone surrogate or
+// a last odd byte of UTF-16) becomes CaracterIlegible, which a field stores as "?" too, so that the
+// lines holding one can be told apart and counted.
 QString decodificaTexto(QByteArrayView bytes, Codificacion c);
+constexpr char16_t CaracterIlegible = 0xFFFD;
 
 // Fixed-width text fields: blank-padded on write (cut at the width). A field never holds a control
 // character (below 0x20, and 0x7F): each is written as a blank, and one that an older record holds

@@ -28,17 +28,17 @@ QByteArray leeArchivo(const QString &ruta) {
 }
 
 QStringList lineasDeTexto(QByteArrayView b, Codificacion c) {
-    // A line end never falls inside a UTF-8 sequence, so each line decodes on its own; the
-    // byte-order mark goes with the first.
-    if (c == Codificacion::Utf8 && b.startsWith("\xEF\xBB\xBF")) b = b.sliced(3);
+    // Decoded whole first: a UTF-16 line end is two bytes, and a line end never falls inside a
+    // character of any of the encodings. A lone CR stays inside its line (a field stores it as a blank).
+    const QString t = decodificaTexto(b, c);
     QStringList out;
     qsizetype ini = 0;
-    while (ini < b.size()) {
-        qsizetype fin = b.indexOf('\n', ini);
-        qsizetype siguiente = fin < 0 ? b.size() : fin + 1;
-        if (fin < 0) fin = b.size();
-        qsizetype corte = (fin > ini && b[fin - 1] == '\r') ? fin - 1 : fin;
-        out << decodificaTexto(b.sliced(ini, corte - ini), c);
+    while (ini < t.size()) {
+        qsizetype fin = t.indexOf(u'\n', ini);
+        const qsizetype siguiente = fin < 0 ? t.size() : fin + 1;
+        if (fin < 0) fin = t.size();
+        const qsizetype corte = (fin > ini && t[fin - 1] == u'\r') ? fin - 1 : fin;
+        out << t.sliced(ini, corte - ini);
         ini = siguiente;
     }
     return out;

@@ -8,8 +8,8 @@
 
 // All lines of a file (error 53 when it is missing). A last line without a line end counts.
 QStringList leeLineas(const QString &ruta);
-// The same for a file made outside the system (an import file): Windows-1252 or UTF-8, as
-// CodificacionDe finds the whole file, each line decoded by decodificaTexto.
+// The same for a file made outside the system (an import file): Windows-1252, UTF-8 or UTF-16, as
+// CodificacionDe finds the whole file, decoded by decodificaTexto (unreadable characters marked).
 QStringList leeLineasImportadas(const QString &ruta);
 // The lines of a file's bytes in a given encoding (LF or CR LF ends).
 QStringList lineasDeTexto(QByteArrayView bytes, Codificacion c);

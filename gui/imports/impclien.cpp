@@ -18,6 +18,11 @@
 
 namespace {
 constexpr int TextoSaltados = 3250, TextoSaltadoUno = 3282; // %1 lines skipped; one line
+constexpr int TextoNadaLegible = 3400;                      // nothing readable: nothing written
+constexpr int TextoMitadSaltada = 3401;                     // more than half of the lines skipped
+constexpr int TextoCuentas = 3402;                          // %1 to write, %2 skipped, %3 the highest number
+constexpr int TextoIlegibles = 3403, TextoIlegibleUno = 3404; // %1 lines with unreadable characters
+constexpr int TextoContinua = 160, TextoSi = 990, TextoNo = 1074;
 
 void fondoVentana(QWidget *w, const QColor &c) {
     QPalette p = w->palette();
@@ -26,23 +31,52 @@ void fondoVentana(QWidget *w, const QColor &c) {
     w->setAutoFillBackground(true);
 }
 
-// The import step of both windows: a failure is logged and shown in red naming the file, and the
-// window stays open; skipped lines are told in yellow; then the window hides.
-template <class F>
-void importa(VentanaGrilla &v, const char *paso, int maximo, F &&escribe) {
-    if (v.grilla().mapa().cantColumnas == 0) return;
+// The import step of both windows. The lines are prepared once; before anything is written, an
+// import with no readable line is refused and one that skips more than half of its lines asks, both
+// with the counts (the window stays open: the operator may place the columns again). A failure is
+// logged and shown in red naming the file, and the window stays open; skipped lines and lines with
+// unreadable characters are told in yellow (the latter once: in the question when one was asked);
+// then the window hides.
+template <class P>
+void importa(VentanaGrilla &v, const char *paso, int maximo, P &&prepara) {
+    if (v.grilla().mapa().cantColumnas == 0) {
+        // A file with no line at all can never be built into columns: say why nothing happens.
+        if (v.grilla().crudos().isEmpty()) MuestraMensaje(MensajeControl(v, {}, maximo), MensajeAdvertencia);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ImportacionPreparada plan = prepara(v.grilla().renglonesCortados(), v.grilla().mapa());
+    QApplication::restoreOverrideCursor();
+    const ResultadoImportacion &c = plan.cuenta;
+    bool ilegiblesDichos = false;
+    switch (ControlDe(c)) {
+    case ControlImportacion::Rechaza:
+        MuestraMensaje(MensajeControl(v, c, maximo), MensajeAdvertencia);
+        return;
+    case ControlImportacion::Pregunta: {
+        OpcionesPregunta o;
+        o.alerta = true;
+        const QString q = MensajeControl(v, c, maximo) + "\r\n\r\n" + v.texto(TextoContinua);
+        if (Pregunta(q, "1", v.texto(TextoNo), o) != v.texto(TextoSi)) return;
+        ilegiblesDichos = true;
+        break;
+    }
+    case ControlImportacion::Sigue: break;
+    }
     ResultadoImportacion r;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        r = escribe(v.grilla().renglonesCortados(), v.grilla().mapa());
+        r = EscribeImportacion(plan);
     } catch (const ErrorSistema &e) {
         QApplication::restoreOverrideCursor();
         RegistraError(e.numero(), e.descripcion(), v.objectName() + " - " + paso + " - " + e.detalle(), v.Idioma);
         return;
     }
     QApplication::restoreOverrideCursor();
-    const QString aviso = MensajeSaltados(v, r.saltados, maximo);
-    if (!aviso.isEmpty()) MuestraMensaje(aviso, MensajeAdvertencia);
+    QStringList aviso{MensajeSaltados(v, r.saltados, maximo)};
+    if (!ilegiblesDichos) aviso << MensajeIlegibles(v, r.ilegibles);
+    aviso.removeAll(QString());
+    if (!aviso.isEmpty()) MuestraMensaje(aviso.join("\r\n\r\n"), MensajeAdvertencia);
     v.hide();
 }
 } // namespace
@@ -50,6 +84,18 @@ void importa(VentanaGrilla &v, const char *paso, int maximo, F &&escribe) {
 QString MensajeSaltados(const Ventana &v, int saltados, int maximo) {
     if (saltados == 0) return {};
     return v.texto(saltados == 1 ? TextoSaltadoUno : TextoSaltados).arg(saltados).arg(maximo);
+}
+
+QString MensajeIlegibles(const Ventana &v, int ilegibles) {
+    if (ilegibles == 0) return {};
+    return v.texto(ilegibles == 1 ? TextoIlegibleUno : TextoIlegibles).arg(ilegibles);
+}
+
+QString MensajeControl(const Ventana &v, const ResultadoImportacion &c, int maximo) {
+    QStringList t{v.texto(ControlDe(c) == ControlImportacion::Rechaza ? TextoNadaLegible : TextoMitadSaltada),
+                  v.texto(TextoCuentas).arg(c.escritos).arg(c.saltados).arg(maximo), MensajeIlegibles(v, c.ilegibles)};
+    t.removeAll(QString());
+    return t.join("\r\n");
 }
 
 VentanaImpClien::VentanaImpClien() : VentanaGrilla("ImpClien", CantCajas) {
@@ -93,9 +139,7 @@ void VentanaImpClien::carga() {
     Command3D2->setText(texto(1929));
 }
 
-void VentanaImpClien::GrabaImportacion() {
-    importa(*this, "GrabaImportacion", MaximoNumeroCliente, ImportaClientesArchivo);
-}
+void VentanaImpClien::GrabaImportacion() { importa(*this, "GrabaImportacion", MaximoNumeroCliente, PreparaClientes); }
 
 void VentanaImpClien::closeEvent(QCloseEvent *e) {
     e->accept();
@@ -142,7 +186,7 @@ void VentanaImpMenu::carga() {
     Command3D2->setText(texto(1929));
 }
 
-void VentanaImpMenu::GrabaImportacion() { importa(*this, "GrabaMenu", MaximoProductos, ImportaMenuArchivo); }
+void VentanaImpMenu::GrabaImportacion() { importa(*this, "GrabaMenu", MaximoProductos, PreparaMenu); }
 
 void VentanaImpMenu::closeEvent(QCloseEvent *e) {
     // The close box discards the window with its grid.

@@ -18,10 +18,15 @@ public:
     }
 
     // A tab shows as one mark in the preview, one character wide like any other: "→" when the font
-    // has it (no line of the code page can hold it), else "·".
+    // has it (no line of the code page can hold it), else "·". Any other control character (a CR
+    // inside a line, a NUL) shows as "·": a field stores each of them as a blank.
     QChar marcaTabulador() const { return marca_; }
-    // The text as the preview paints it: each tab as its mark.
-    QString visible(QString t) const { return t.replace(QChar(u'\t'), marca_); }
+    QChar marcaDe(QChar c) const { return c == u'\t' ? marca_ : control(c) ? QChar(u'\u00B7') : c; }
+    // The text as the preview paints it: each control character as its mark.
+    QString visible(QString t) const {
+        for (QChar &c : t) c = marcaDe(c);
+        return t;
+    }
 
     // The width of c when it starts x twips into the line (the same wherever it starts). Each
     // character is measured once, between two letters, so one that takes no room inside a line (a
@@ -39,8 +44,9 @@ public:
     }
 
 private:
+    static bool control(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
     double mide(QChar c) const {
-        const QString con = QStringLiteral("x") + (c == u'\t' ? marca_ : c) + QStringLiteral("x");
+        const QString con = QStringLiteral("x") + marcaDe(c) + QStringLiteral("x");
         return (fm_.horizontalAdvance(con) - fm_.horizontalAdvance(QStringLiteral("xx"))) * TwipsPorPixel;
     }
 

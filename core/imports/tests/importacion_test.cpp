@@ -1,6 +1,7 @@
 // The customer and menu imports: records byte for byte from a fixture file cut by the grid, codes out
 // of range skipped, free numbers, the backup, a failed write that leaves the base whole, the lock.
 #include "customers/tests/clientes_prueba.h"
+#include "support/importaciones_prueba.h"
 #include "imports/importacion.h"
 #include "platform/codec.h"
 #include "platform/recordfile.h"
@@ -273,7 +274,7 @@ TEST_F(Importacion, ArchivoUtf8ComoWindows1252) {
         ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
         const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
         EXPECT_EQ(d2.mid(4 * 275, 50), relleno("MU\xD1OZ JOS\xC9", 25) + relleno("\xD1" "and\xFA 1", 25));
-        EXPECT_EQ(d2.mid(6 * 275, 50), relleno("\x9FVES GR\xD6\xDF" "E \xB5", 25) + relleno("Pe\xF1" "a Alta", 25));
+        EXPECT_EQ(d2.mid(6 * 275, 50), relleno("\x9FVES GR\xD6\xDF" "E \xB5", 25) + relleno("Pe\xF1" "a Alta", 25)); // the tab a blank
         EXPECT_EQ(d2.left(50), relleno("\xC7\xC0 \xC9\xC8", 25) + relleno("\x80", 25));
         if (clientes.isEmpty()) clientes = d2;
         EXPECT_TRUE(d2 == clientes); // not EXPECT_EQ: 9 MB printed on a failure
@@ -284,5 +285,171 @@ TEST_F(Importacion, ArchivoUtf8ComoWindows1252) {
         EXPECT_EQ(m.mid(4 * 68, 40), relleno("MU\xD1OZ JOS\xC9", 15) + relleno("\xD1" "and\xFA 1", 25));
         if (menu.isEmpty()) menu = m;
         EXPECT_TRUE(m == menu);
+    }
+}
+
+// The same customers and products saved in UTF-16 with the byte-order mark, in both byte orders: the
+// same stored bytes as the Windows-1252 file, with a grid whose columns the operator placed (code,
+// name, address or invoice name) and without one (the whole line the name, numbers in order).
+TEST_F(Importacion, Utf16ConMarcaComoWindows1252) {
+    const QString texto = QString::fromUtf8("   5 muñoz josé     Ñandú 1\r\n"
+                                            "   7 ÿves größe µ   Peña Alta\r\n"
+                                            "     çà ÉÈ          €\r\n");
+    const struct {
+        const char *nombre;
+        QList<double> separadores;
+        QStringList clientes, menu;
+    } grillas[] = {
+        {"con columnas", {550, 2050}, {"1- Codigo", "2- Nombre", "3- Direccion"}, {"1- Codigo", "2- Nombre Ticket:", "3- Nombre Factura:"}},
+        {"sin columnas", {}, {"2- Nombre"}, {"3- Nombre Factura:"}},
+    };
+    for (const auto &g : grillas) {
+        SCOPED_TRACE(g.nombre);
+        QByteArray clientes, menu;
+        for (const auto &[nombre, bytes] : {std::pair{"Windows-1252", aCp1252(texto)},
+                                            {"UTF-16 LE", utf16ConMarca(texto, false)},
+                                            {"UTF-16 BE", utf16ConMarca(texto, true)}}) {
+            SCOPED_TRACE(nombre);
+            GrillaImportacion c = corta(bytes, g.separadores, g.clientes);
+            ASSERT_EQ(c.crudos().size(), 3);
+            EXPECT_EQ(c.crudos()[1], texto.section("\r\n", 1, 1));
+            const ResultadoImportacion r = ImportaClientesArchivo(c.renglonesCortados(), c.mapa());
+            EXPECT_EQ(r.escritos, 3);
+            EXPECT_EQ(r.ilegibles, 0);
+            const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
+            ASSERT_EQ(d2.size(), 32700 * 275);
+            if (clientes.isEmpty()) clientes = d2;
+            EXPECT_TRUE(d2 == clientes); // not EXPECT_EQ: 9 MB printed on a failure
+
+            GrillaImportacion m = corta(bytes, g.separadores, g.menu);
+            EXPECT_EQ(ImportaMenuArchivo(m.renglonesCortados(), m.mapa()).escritos, 3);
+            if (menu.isEmpty()) menu = raiz.lee("c/kev/menu.dat");
+            EXPECT_TRUE(raiz.lee("c/kev/menu.dat") == menu);
+        }
+        // What the Windows-1252 file stores, by the columns.
+        if (g.separadores.isEmpty()) {
+            EXPECT_EQ(clientes.left(25), "   5 MU\xD1OZ JOS\xC9     \xD1" "AND\xDA");
+            EXPECT_EQ(menu.left(40), relleno("", 15) + "   5 mu\xF1oz jos\xE9     \xD1" "and\xFA");
+        } else {
+            EXPECT_EQ(clientes.mid(6 * 275, 50), relleno("\x9FVES GR\xD6\xDF" "E \xB5", 25) + relleno("Pe\xF1" "a Alta", 25));
+            EXPECT_EQ(menu.mid(4 * 68, 40), relleno("MU\xD1OZ JOS\xC9", 15) + relleno("\xD1" "and\xFA 1", 25));
+        }
+    }
+}
+
+// The check before the write, from the counts of the prepared lines.
+TEST(ControlImportacion, RechazaNadaLegibleYPreguntaPorMasDeLaMitadOmitida) {
+    const struct {
+        int escritos, saltados;
+        ControlImportacion control;
+    } casos[] = {
+        {0, 0, ControlImportacion::Rechaza}, {0, 5, ControlImportacion::Rechaza},   {1, 2, ControlImportacion::Pregunta},
+        {4, 5, ControlImportacion::Pregunta}, {5, 5, ControlImportacion::Sigue},     {1, 1, ControlImportacion::Sigue},
+        {1, 0, ControlImportacion::Sigue},    {32700, 32701, ControlImportacion::Pregunta},
+    };
+    for (const auto &c : casos) {
+        ResultadoImportacion r;
+        r.escritos = c.escritos;
+        r.saltados = c.saltados;
+        EXPECT_EQ(ControlDe(r), c.control) << c.escritos << " " << c.saltados;
+    }
+}
+
+// A file whose lines all have an unreadable code (no number, or one out of range): prepared, it would
+// write nothing; written anyway, nothing runs, and every file is byte for byte as before with nothing
+// added. One with most lines unreadable: preparing writes
+// nothing; the write then rewrites both bases.
+TEST_F(Importacion, NadaLegibleNoEscribeYPrepararNoTocaNada) {
+    escribeClientes(raiz, 10, 10);
+    raiz.escribe("c/kev/evc3.dat", "x");
+    raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
+    raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
+    const QByteArray ilegible = "    X ana\r\n   -6 luis\r\n70000 eva\r\n";
+    const auto antes = archivosDe(raiz.host("c"));
+
+    for (bool menu : {false, true}) {
+        GrillaImportacion g = corta(ilegible, {650}, {"1- Codigo", menu ? "2- Nombre Ticket:" : "2- Nombre"});
+        const auto ahora = archivosDe(raiz.host("c"));
+        const ImportacionPreparada p = menu ? PreparaMenu(g.renglonesCortados(), g.mapa())
+                                            : PreparaClientes(g.renglonesCortados(), g.mapa());
+        EXPECT_EQ(p.cuenta.escritos, 0);
+        EXPECT_EQ(p.cuenta.saltados, 3);
+        EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Rechaza);
+        EXPECT_EQ(EscribeImportacion(p).escritos, 0);
+        EXPECT_TRUE(archivosDe(raiz.host("c")) == ahora) << menu;
+    }
+    EXPECT_EQ(archivosDe(raiz.host("c")).size(), antes.size() + 1); // the import file only
+
+    // One code read of four lines: the doubt; preparing touches nothing, the write writes.
+    const QByteArray mayoria = "    5 ana\r\n    X luis\r\n   -1 eva\r\n99999 leo\r\n";
+    GrillaImportacion g = corta(mayoria, {650}, {"1- Codigo", "2- Nombre"});
+    const auto ahora = archivosDe(raiz.host("c"));
+    const ImportacionPreparada p = PreparaClientes(g.renglonesCortados(), g.mapa());
+    EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
+    EXPECT_TRUE(archivosDe(raiz.host("c")) == ahora);
+    const ResultadoImportacion r = EscribeImportacion(p);
+    EXPECT_EQ(r.escritos, 1);
+    EXPECT_EQ(r.saltados, 3);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2").mid(4 * 275, 275), registro("ANA", ""));
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat")));
+}
+
+// A file in UTF-8 but for a few bad bytes: read as UTF-8, each unreadable sequence stored as "?", and
+// the lines whose stored text holds one counted (not a line that is skipped, nor a bad byte in a
+// number column or in a column that is not stored).
+TEST_F(Importacion, Utf8ConPocosBytesMalos) {
+    // Code 1-4, name 6-19, address from 21; 7 valid sequences against 5 bad ones.
+    const QByteArray archivo = "   1 Mu\xC3\xB1oz Jos\xC3\xA9     Pe\xC3\xB1" "a 1\r\n"
+                               "   2 Ca\xF1" "as \xC3        Ibi\xE9\r\n"
+                               "   3 L\xC3\xB3pez \xC3\x91u\xC3\xB1" "ez    Sol \xC3\xA1rbol\r\n"
+                               "  4\xFF Ruiz           Luz\r\n"
+                               "  -5 Ma\xF1" "a           X\r\n";
+    GrillaImportacion g = corta(archivo, {550, 2050}, {"1- Codigo", "2- Nombre", "3- Direccion"});
+    ASSERT_EQ(g.crudos().size(), 5);
+    const ResultadoImportacion r = ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+    EXPECT_EQ(r.escritos, 4);
+    EXPECT_EQ(r.saltados, 1);
+    EXPECT_EQ(r.ilegibles, 1); // line 2 only: line 4's bad byte is in its code, line 5 is skipped
+    const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
+    EXPECT_EQ(d2.left(50), registro("MU\xD1OZ JOS\xC9", "Pe\xF1" "a 1").left(50));
+    EXPECT_EQ(d2.mid(275, 50), registro("CA?AS ?", "Ibi?").left(50));
+    EXPECT_EQ(d2.mid(2 * 275, 50), registro("L\xD3PEZ \xD1U\xD1" "EZ", "Sol \xE1rbol").left(50));
+    EXPECT_EQ(d2.mid(3 * 275, 50), registro("RUIZ", "Luz").left(50));
+
+    GrillaImportacion m = corta(archivo, {550, 2050}, {"1- Codigo", "2- Nombre Ticket:", "4- Rubro:"});
+    const ResultadoImportacion rm = ImportaMenuArchivo(m.renglonesCortados(), m.mapa());
+    EXPECT_EQ(rm.ilegibles, 1);
+    EXPECT_EQ(raiz.lee("c/kev/menu.dat").mid(68, 40), relleno("CA?AS ?", 15) + relleno("CA?AS ?", 25));
+}
+
+// Control characters of a line (a CR inside it, NUL, tab, ESC, DEL and the rest below 0x20) never
+// reach a stored field: each is stored as a blank, through both imports; as blanks they do not stop a
+// code either.
+TEST_F(Importacion, CaracteresDeControlSeGrabanComoBlancos) {
+    QByteArray archivo;
+    QList<QByteArray> nombres;
+    for (int c : {0x0D, 0x00, 0x09, 0x01, 0x0B, 0x0C, 0x1A, 0x1B, 0x1F, 0x7F}) {
+        const QByteArray nombre = "LOPEZ" + QByteArray(1, char(c)) + "MARIA";
+        archivo += QString("%1 ").arg(nombres.size() + 1, 5).toLatin1() + nombre + "\r\n";
+        nombres << nombre;
+    }
+    archivo += QByteArray("  1\r1 CODIGO") + '\0' + "CON\rCR\r\r\n"; // code 11 with a CR in it; a CR before the CR LF
+    archivo += "   12 " + QByteArray(3, '\0') + "\r\n";
+    for (bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "clientes");
+        GrillaImportacion g = corta(archivo, {650}, {"1- Codigo", menu ? "3- Nombre Factura:" : "3- Direccion"});
+        ASSERT_EQ(g.crudos().size(), 12);
+        EXPECT_EQ(g.crudos()[0], "    1 LOPEZ\rMARIA"); // a CR inside a line does not end it
+        const ResultadoImportacion r =
+            menu ? ImportaMenuArchivo(g.renglonesCortados(), g.mapa()) : ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+        EXPECT_EQ(r.escritos, 12);
+        const QByteArray datos = raiz.lee(menu ? "c/kev/menu.dat" : "c/kev/clientes.d2");
+        const int largo = menu ? 68 : 275, desde = menu ? 15 : 25;
+        for (int n = 1; n <= 10; ++n)
+            EXPECT_EQ(datos.mid((n - 1) * largo + desde, 25), relleno("LOPEZ MARIA", 25)) << n;
+        EXPECT_EQ(datos.mid(10 * largo + desde, 25), relleno("CODIGO CON CR", 25));
+        EXPECT_EQ(datos.mid(11 * largo + desde, 25), relleno("", 25));
+        for (int n = 1; n <= 12; ++n)
+            for (char b : datos.mid((n - 1) * largo, menu ? 40 : largo)) EXPECT_FALSE(esControl(static_cast<unsigned char>(b))) << n;
     }
 }

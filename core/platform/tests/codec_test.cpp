@@ -1,4 +1,5 @@
 #include "platform/codec.h"
+#include "support/importaciones_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,10 @@ TEST(Codec, MayusculasDentroDeWindows1252) {
 }
 
 // The encoding of a file read in, decided once from all its bytes, and its text as the system holds
-// it (one Windows-1252 character for each character of the file).
+// it (one Windows-1252 character for each character of the file, or the mark of an unreadable one).
 TEST(Codec, CodificacionDeUnArchivoLeido) {
+    const QString x = QString(QChar(CaracterIlegible)); // an unreadable sequence
+    const QString muestra = QString::fromUtf8("Muñoz José\r\n€ Ÿ → \U0001F600 e\u0301");
     const struct {
         const char *nombre;
         QByteArray bytes;
@@ -68,17 +71,30 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         {"UTF-8 con marca", "\xEF\xBB\xBFMu\xC3\xB1oz\n", Codificacion::Utf8, "Muñoz\n"},
         {"solo la marca", "\xEF\xBB\xBF", Codificacion::Utf8, ""},
         {"marca y ASCII", "\xEF\xBB\xBF" "abc", Codificacion::Utf8, "abc"},
-        // One byte that cannot be UTF-8 makes the whole file Windows-1252, also its good sequences.
-        {"UTF-8 con una secuencia mala", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Windows1252, "JosÃ© Muñoz"},
+        // More valid multi-byte sequences than unreadable ones: UTF-8, each bad one unreadable.
+        {"UTF-8 con pocas secuencias malas", "Jos\xC3\xA9 Mu\xC3\xB1oz Pe\xC3\xB1" "a \xF1" "a\xC3", Codificacion::Utf8,
+         "José Muñoz Peña " + x + "a" + x},
+        {"tres buenas y una forma larga", "\xC3\xA9\xC3\xB1\xC3\xB3 a\xC0\xAF", Codificacion::Utf8, "éñó a" + x + x},
+        // As many bad ones as good ones, or more: Windows-1252, also for its good sequences.
+        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Windows1252, "JosÃ© Muñoz"},
         {"secuencia cortada al final", "Jos\xC3", Codificacion::Windows1252, "JosÃ"},
         {"forma larga de /", "a\xC0\xAF", Codificacion::Windows1252, "aÀ¯"},
         {"suplente", "\xED\xA0\x80", Codificacion::Windows1252, "í\u00A0€"},
-        // After the mark a bad sequence is one "?".
-        {"marca y secuencia mala", "\xEF\xBB\xBF" "a\xFF" "b", Codificacion::Utf8, "a?b"},
+        // A Windows-1252 capital before a symbol is a valid sequence, outweighed by the other accents.
+        {"CAFÉ” entre acentos", "CAF\xC9\x94 ni\xF1o a\xF1o", Codificacion::Windows1252, "CAFÉ” niño año"},
+        // After the mark a bad sequence is unreadable, whatever the rest.
+        {"marca y secuencia mala", "\xEF\xBB\xBF" "a\xFF" "b", Codificacion::Utf8, "a" + x + "b"},
         // Outside the code page: "?" for each character, one for a character beyond 16 bits; a letter
         // with its combining accent becomes the accented letter; Ÿ and € are in the code page.
         {"fuera de la pagina", "\xE2\x86\x92 \xF0\x9F\x98\x80 e\xCC\x81 \xC5\xB8\xE2\x82\xAC \xD0\x96", Codificacion::Utf8,
          "? ? é Ÿ€ ?"},
+        // UTF-16 by its mark, in both byte orders: the same text as UTF-8 gives.
+        {"UTF-16 LE", utf16ConMarca(muestra, false), Codificacion::Utf16LE, "Muñoz José\r\n€ Ÿ ? ? é"},
+        {"UTF-16 BE", utf16ConMarca(muestra, true), Codificacion::Utf16BE, "Muñoz José\r\n€ Ÿ ? ? é"},
+        {"UTF-16 LE solo la marca", "\xFF\xFE", Codificacion::Utf16LE, ""},
+        // A lone surrogate and a last odd byte cannot be read.
+        {"UTF-16 LE suplente suelto e impar", QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0c", 9), Codificacion::Utf16LE, "a" + x + "b" + x},
+        {"UTF-16 BE suplente bajo suelto", QByteArray("\xFE\xFF\0a\xDC\x00\0b", 8), Codificacion::Utf16BE, "a" + x + "b"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -86,6 +102,7 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         EXPECT_EQ(d, c.codificacion);
         const QString t = decodificaTexto(c.bytes, d);
         EXPECT_EQ(t, c.texto);
-        EXPECT_EQ(deCp1252(aCp1252(t)), t); // every character has its byte
+        // Every character has its byte; an unreadable one is stored as "?".
+        EXPECT_EQ(deCp1252(aCp1252(t)), QString(t).replace(QChar(CaracterIlegible), QChar(u'?')));
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/recordfile.h"
 #include "platform/textfile.h"
 #include "support/fixture.h"
+#include "support/importaciones_prueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,26 @@ TEST(ArchivosDeTexto, LeeLfOCrLfYEscribeCrLf) {
     agregaLineas("C:\\Kev\\nuevo.txt", {"a"});
     agregaLineas("C:\\Kev\\nuevo.txt", {"b"});
     EXPECT_EQ(raiz.lee("c/kev/nuevo.txt"), QByteArray("a\r\nb\r\n"));
+}
+
+// The lines of an import file in each encoding: a line ends at LF (its CR before the LF goes), a lone CR
+// stays inside its line, and a UTF-16 file splits at its two-byte line ends.
+TEST(ArchivosDeTexto, LineasImportadasEnCadaCodificacion) {
+    RaizTemporal raiz;
+    const QString texto = QString::fromUtf8("Peña\r\n  5 LOPEZ\rMARIA\r\r\nfin\nsin fin");
+    const QStringList lineas{QString::fromUtf8("Peña"), "  5 LOPEZ\rMARIA\r", "fin", "sin fin"};
+    const struct {
+        const char *nombre;
+        QByteArray bytes;
+    } casos[] = {{"Windows-1252", aCp1252(texto)},  {"UTF-8", texto.toUtf8()}, {"UTF-8 con marca", "\xEF\xBB\xBF" + texto.toUtf8()},
+                 {"UTF-16 LE", utf16ConMarca(texto, false)}, {"UTF-16 BE", utf16ConMarca(texto, true)}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        raiz.escribe("c/kev/importar.txt", c.bytes);
+        EXPECT_EQ(leeLineasImportadas("C:\\Kev\\importar.txt"), lineas);
+    }
+    raiz.escribe("c/kev/importar.txt", "\xFF\xFE");
+    EXPECT_EQ(leeLineasImportadas("C:\\Kev\\importar.txt"), QStringList());
 }
 
 TEST(ArchivosIni, LeeYGrabaValores) {

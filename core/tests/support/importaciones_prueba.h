@@ -6,9 +6,13 @@
 #include "products/product.h"
 #include "reservations/tests/datos_prueba.h"
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
 #include <unistd.h>
 
 inline QByteArray flotantes(std::initializer_list<float> v) {
@@ -43,6 +47,29 @@ inline void importaClientes() {
 inline void importaMenu() {
     const GrillaImportacion g = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
     ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+}
+
+// Text as an editor saves it in UTF-16 with its byte-order mark, in either byte order.
+inline QByteArray utf16ConMarca(const QString &t, bool grandeAlFinal) {
+    QByteArray b = grandeAlFinal ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : t) {
+        const char alto = char(c.unicode() >> 8), bajo = char(c.unicode() & 0xFF);
+        b.append(grandeAlFinal ? alto : bajo).append(grandeAlFinal ? bajo : alto);
+    }
+    return b;
+}
+
+// Every file under a folder with its bytes, by its path inside it: what an import that writes nothing
+// must leave as it was, with nothing added (no copy, no marker).
+inline std::map<QString, QByteArray> archivosDe(const QString &carpeta) {
+    std::map<QString, QByteArray> m;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        f.open(QIODevice::ReadOnly);
+        m[QDir(carpeta).relativeFilePath(f.fileName())] = f.readAll();
+    }
+    return m;
 }
 
 // A pipe between the test and a child: one byte at a time.

@@ -4,8 +4,13 @@
 #include "shared/servicios.h"
 #include "shared/tests/dialog_support.h"
 #include "support/capturas.h"
+#include "support/importaciones_prueba.h"
+#include "shared/prompt_dialog.h"
+#include "platform/codec.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -50,7 +55,41 @@ QStringList lineas(QListWidget *l) {
 
 QByteArray relleno(const QByteArray &t, int ancho) { return t.leftJustified(ancho, ' '); }
 
-class VentanasImportacion : public PruebaDialogos {};
+class VentanasImportacion : public PruebaDialogos {
+protected:
+    // Shows the customer or menu import on the file and builds its columns as an operator does: with
+    // 'columnas', a separator over character 7 (code in 1-5, name from 7) and the code and name labels
+    // on the first two boxes; without, the name label alone on the first box (the whole line). Then
+    // 'luego' runs on the window, which must end hidden (an import) or be cancelled by it.
+    void importa(bool menu, const QString &archivo, bool columnas, const std::function<void(VentanaGrilla &)> &luego) {
+        alMostrarse([&](QWidget *w) {
+            auto &v = *static_cast<VentanaGrilla *>(w);
+            if (columnas) {
+                arrastraSeparador(v, 0, 6.5 * QFontMetricsF(v.List1->font()).horizontalAdvance("x"));
+                sueltaRotulo(v, 0, 0);
+                sueltaRotulo(v, 1, 1);
+            } else {
+                sueltaRotulo(v, 1, 0);
+            }
+            v.Command3D3->click();
+            luego(v);
+        });
+        if (menu) ImportaMenu("C:\\Kev\\" + archivo);
+        else ImportaClientes("C:\\Kev\\" + archivo);
+        Ventanas::descartaTodas(); // the next showing starts with a new grid
+    }
+    // Answers the question that the next import step asks, after 'antes' looked at the files.
+    void responde(const QString &respuesta, const std::function<void(VentanaPregunta &)> &antes) {
+        alMostrarse([=](QWidget *p) {
+            auto *q = qobject_cast<VentanaPregunta *>(p);
+            ASSERT_TRUE(q);
+            antes(*q);
+            QTest::keyClicks(q->Text2, respuesta);
+            QTest::keyClick(q->Text2, Qt::Key_Return);
+        });
+    }
+    QString archivoDatos(bool menu) const { return menu ? "c/kev/menu.dat" : "c/kev/clientes.d2"; }
+};
 } // namespace
 
 TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
@@ -248,4 +287,190 @@ TEST_F(VentanasImportacion, ArchivoUtf8SeVeYSeCortaPorCaracteres) {
     ASSERT_EQ(d2.size(), 32700 * 275);
     EXPECT_EQ(d2.mid(11 * 275, 50), relleno("MU\xD1OZ JOS\xC9", 25) + relleno("XZ", 25));
     EXPECT_EQ(d2.mid(12 * 275, 50), relleno("\xD1" "AND\xDA PE\xD1" "A", 25) + relleno("YZ", 25));
+}
+
+// A customer or menu file saved as UTF-16 with its byte-order mark, in either byte order, shows its
+// letters in the preview and imports to the same bytes as the Windows-1252 file, with the columns the
+// operator placed and without them.
+TEST_F(VentanasImportacion, Utf16ConMarcaSeVeYSeImportaComoWindows1252) {
+    const QString texto = QString::fromUtf8("    5 Muñoz José\r\n   12 Ñandú Peña\r\n    7 Ÿves €uro\r\n");
+    const QStringList vistas = texto.split("\r\n", Qt::SkipEmptyParts);
+    for (bool menu : {false, true})
+        for (bool columnas : {true, false}) {
+            SCOPED_TRACE(std::string(menu ? "menu" : "clientes") + (columnas ? " con columnas" : " sin columnas"));
+            QByteArray esperado;
+            for (const auto &[nombre, bytes] : {std::pair{"Windows-1252", aCp1252(texto)},
+                                                {"UTF-16 LE", utf16ConMarca(texto, false)},
+                                                {"UTF-16 BE", utf16ConMarca(texto, true)}}) {
+                SCOPED_TRACE(nombre);
+                raiz.escribe("c/kev/lista.txt", bytes);
+                importa(menu, "lista.txt", columnas, [&](VentanaGrilla &v) {
+                    EXPECT_EQ(v.grilla().crudos(), vistas);
+                    v.Command3D1->click();
+                    EXPECT_FALSE(v.isVisible());
+                });
+                const QByteArray datos = raiz.lee(archivoDatos(menu));
+                ASSERT_EQ(datos.size(), menu ? 2000 * 68 : 32700 * 275);
+                if (esperado.isEmpty()) esperado = datos;
+                EXPECT_TRUE(datos == esperado); // not EXPECT_EQ: 9 MB printed on a failure
+            }
+            const qsizetype registro = menu ? 68 : 275;
+            if (columnas) EXPECT_EQ(esperado.mid(11 * registro, 15), "\xD1" "AND\xDA PE\xD1" "A     ");
+            else EXPECT_EQ(esperado.mid(registro, 15), "   12 \xD1" "AND\xDA PE\xD1");
+        }
+    EXPECT_TRUE(mensajes.empty());
+}
+
+// A file with no line that can be imported is refused with the counts, nothing written: every file of
+// the data folder byte for byte as before and nothing added (no copy, no marker); the window stays
+// open, so that the operator may place the columns again. An empty file says the same.
+TEST_F(VentanasImportacion, NingunRenglonLegibleSeRechazaSinEscribir) {
+    raiz.escribe("c/kev/clientes.d2", relleno("VIEJO", 275));
+    raiz.escribe("c/kev/constant.dat", flotantes({1, 0, 40}));
+    raiz.escribe("c/kev/menu.dat", QByteArray(40 * 68, 'm'));
+    raiz.escribe("c/kev/evc1.dat", "x");
+    raiz.escribe("c/kev/ilegible.txt", "    X ana\r\n   -4 luis\r\n70000 eva\r\n");
+    raiz.escribe("c/kev/vacio.txt", "");
+    const auto antes = archivosDe(raiz.host("c"));
+    for (bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "clientes");
+        mensajes.clear();
+        importa(menu, "ilegible.txt", true, [](VentanaGrilla &v) {
+            v.Command3D1->click();
+            EXPECT_TRUE(v.isVisible());
+            v.Command3D2->click();
+        });
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_EQ(mensajes[0].color, Amarillo);
+        EXPECT_EQ(mensajes[0].texto, texto(3400) + "\r\n" + texto(3402).arg(0).arg(3).arg(menu ? 1999 : 32700));
+        EXPECT_TRUE(archivosDe(raiz.host("c")) == antes);
+
+        importa(menu, "vacio.txt", false, [](VentanaGrilla &v) {
+            v.Command3D1->click();
+            EXPECT_TRUE(v.isVisible());
+            v.Command3D2->click();
+        });
+        ASSERT_EQ(mensajes.size(), 2u);
+        EXPECT_EQ(mensajes[1].texto, texto(3400) + "\r\n" + texto(3402).arg(0).arg(0).arg(menu ? 1999 : 32700));
+        EXPECT_TRUE(archivosDe(raiz.host("c")) == antes);
+    }
+    EXPECT_EQ(mensajes[0].texto, "Ningún renglón se puede importar: no se grabó nada y todo quedó como estaba.\r\n"
+                                 "Renglones a grabar: 0. Omitidos: 3 (código fuera de 1 a 1999, o sin número libre).");
+}
+
+// A file with most lines unreadable: before anything is written the operator is asked, with the
+// counts; "N" leaves every file as it was and the window open, "S" imports.
+TEST_F(VentanasImportacion, MayoriaIlegiblePreguntaAntesDeEscribir) {
+    raiz.escribe("c/kev/constant.dat", flotantes({1, 0, 40}));
+    raiz.escribe("c/kev/evc1.dat", "x");
+    raiz.escribe("c/kev/mayoria.txt", "    5 ana\r\n    X luis\r\n   -4 eva\r\n");
+    for (bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "clientes");
+        mensajes.clear();
+        raiz.escribe("c/kev/clientes.d2", relleno("VIEJO", 275));
+        raiz.escribe("c/kev/menu.dat", QByteArray(40 * 68, 'm'));
+        const auto antes = archivosDe(raiz.host("c"));
+        const int maximo = menu ? 1999 : 32700;
+        const QString pregunta = texto(3401) + "\r\n" + texto(3402).arg(1).arg(2).arg(maximo) + "\r\n\r\n" + texto(160);
+        importa(menu, "mayoria.txt", true, [&](VentanaGrilla &v) {
+            auto nadaEscrito = [&](VentanaPregunta &q) {
+                EXPECT_EQ(q.Text1->toPlainText(), QString(pregunta).replace("\r\n", "\n"));
+                EXPECT_EQ(q.Text2->text(), texto(1074));
+                EXPECT_TRUE(archivosDe(raiz.host("c")) == antes); // nothing written before the answer
+            };
+            responde("n", nadaEscrito);
+            v.Command3D1->click();
+            EXPECT_TRUE(v.isVisible());
+            EXPECT_TRUE(archivosDe(raiz.host("c")) == antes);
+            responde("s", nadaEscrito);
+            v.Command3D1->click();
+            EXPECT_FALSE(v.isVisible());
+        });
+        const QByteArray datos = raiz.lee(archivoDatos(menu));
+        ASSERT_EQ(datos.size(), menu ? 2000 * 68 : 32700 * 275);
+        EXPECT_EQ(datos.mid(4 * (menu ? 68 : 275), 6), "ANA   ");
+        ASSERT_EQ(mensajes.size(), 1u); // the skipped lines, as after any import
+        EXPECT_EQ(mensajes[0].texto, texto(3250).arg(2).arg(maximo));
+    }
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
+}
+
+// A UTF-8 file with a few bad bytes: the preview shows them as unreadable, each is stored as "?", and
+// the operator is told once, with the skipped lines, how many lines hold one.
+TEST_F(VentanasImportacion, Utf8ConBytesMalosSeGrabaConSignoYSeCuenta) {
+    raiz.escribe("c/kev/utf8.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n"
+                                   "    2 Ca\xF1" "a\r\n"
+                                   "    3 Pe\xC3\xB1" "a \xFF\r\n"
+                                   "    4 L\xC3\xB3pez\r\n"
+                                   "70000 Ma\xF1" "a\r\n");
+    alMostrarse([](QWidget *w) {
+        auto &v = *static_cast<VentanaImpClien *>(w);
+        EXPECT_EQ(lineas(v.List1)[1], "    2 Ca\uFFFDa");
+        arrastraSeparador(v, 0, 6.5 * QFontMetricsF(v.List1->font()).horizontalAdvance("x"));
+        sueltaRotulo(v, 0, 0);
+        sueltaRotulo(v, 1, 1);
+        v.Command3D3->click();
+        v.Command3D1->click();
+    });
+    ImportaClientes("C:\\Kev\\utf8.txt");
+    const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
+    ASSERT_EQ(d2.size(), 32700 * 275);
+    EXPECT_EQ(d2.left(25), relleno("MU\xD1OZ JOS\xC9", 25));
+    EXPECT_EQ(d2.mid(275, 25), relleno("CA?A", 25));
+    EXPECT_EQ(d2.mid(2 * 275, 25), relleno("PE\xD1" "A ?", 25));
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].color, Amarillo);
+    EXPECT_EQ(mensajes[0].texto, texto(3282).arg(1).arg(32700) + "\r\n\r\n" + texto(3403).arg(2));
+    EXPECT_EQ(texto(3404).arg(1), "1 renglón tiene caracteres que no se pudieron leer del archivo; se graban como signo de pregunta (?).");
+}
+
+// Pictures of what the import windows now tell (the refusal, the question before the write, the
+// unreadable lines with the result), in Spanish and English on the small and the large screen;
+// written only where TARVELL_CAPTURAS names a folder. On a display with a window manager the whole
+// screen is taken too.
+TEST_F(VentanasImportacion, CapturasDeLosAvisos) {
+    if (qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) GTEST_SKIP() << "TARVELL_CAPTURAS names no folder";
+    registraMensajes = false;
+    raiz.escribe("c/kev/ilegible.txt", "    X ana\r\n   -4 luis\r\n70000 eva\r\n");
+    raiz.escribe("c/kev/mayoria.txt", "    5 Pe\xC3\xB1" "a \xC3\xB3 \xFF\r\n    X luis\r\n   -4 eva\r\n");
+    raiz.escribe("c/kev/malos.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n    2 Ca\xF1" "a\r\n70000 L\xC3\xB3pez\r\n");
+    auto captura = [](QWidget *w, const QString &nombre) {
+        QApplication::processEvents();
+        guardaCaptura(w, nombre);
+        if (QGuiApplication::platformName() == "xcb")
+            guardaCaptura(w->screen()->grabWindow(0).toImage(), nombre + "_pantalla");
+    };
+    for (float idioma : {1.0f, 2.0f})
+        for (QSize pantalla : {QSize(800, 600), QSize(1280, 1024)}) {
+            Ventanas::descartaTodas();
+            raiz.escribe("c/kev/idamostr.dat", QByteArray(reinterpret_cast<const char *>(&idioma), 4));
+            reiniciaAjustes();
+            Pantalla::fija(QSizeF(pantalla) * TwipsPorPixel);
+            const QString sufijo = QString("_%1_%2x%3").arg(idioma == 1 ? "es" : "en").arg(pantalla.width()).arg(pantalla.height());
+            auto cierra = [&](const QString &nombre) {
+                alMostrarse([=](QWidget *m) {
+                    captura(m, nombre + sufijo);
+                    m->hide();
+                });
+            };
+            importa(true, "ilegible.txt", true, [&](VentanaGrilla &v) {
+                cierra("impmenu_rechazo");
+                v.Command3D1->click();
+                v.Command3D2->click();
+            });
+            importa(false, "mayoria.txt", true, [&](VentanaGrilla &v) {
+                alMostrarse([=](QWidget *q) {
+                    captura(q, "impclien_pregunta" + sufijo);
+                    QTest::keyClick(static_cast<VentanaPregunta *>(q)->Text2, Qt::Key_Escape);
+                });
+                v.Command3D1->click();
+                v.Command3D2->click();
+            });
+            importa(false, "malos.txt", true, [&](VentanaGrilla &v) {
+                captura(&v, "impclien_ilegibles_vista" + sufijo);
+                cierra("impclien_ilegibles");
+                v.Command3D1->click();
+            });
+        }
+    reiniciaAjustes();
 }
