@@ -380,11 +380,11 @@ struct MuerteDeImportacion {
         return true;
     }
 
-    // Aimed kills before, inside and right after the import's write number 'escritura'; false when the
-    // import has no such write.
-    bool enLaEscritura(int escritura) {
+    // Aimed kills before, inside and right after the import's write number 'escritura' (the share of its
+    // bytes that lands); false when the import has no such write.
+    bool enLaEscritura(int escritura, std::initializer_list<double> partes = {0.0, 0.3, 0.7, 1.0}) {
         bool murio = false;
-        for (double parte : {0.0, 0.3, 0.7, 1.0}) {
+        for (double parte : partes) {
             murio |= mata(
                 [&](const std::function<void()> &i) {
                     return enEstaciones(1, [&](int) {
@@ -417,26 +417,32 @@ struct MuerteDeImportacion {
 };
 
 // The campaign in short cases that ctest runs side by side, each on fresh roots: the aimed kills at each
-// write of the import (the writes that it has today, one case each, then one case for any later ones up
-// to its end), and the random kills in small groups.
+// write of the import (the writes that it has today, one case for each share of the write that lands,
+// then one case for any later writes up to its end), and the random kills in small groups.
 struct PuntoDeImportacion {
     enum Importacion { Clientes, Menu } importacion;
     enum Tipo { Escritura, Siguientes, AlAzar } tipo;
-    int n; // the write; the first of the later writes; the group of random kills
+    int n;          // the write; the first of the later writes; the group of random kills
+    int parte = 0;  // of an aimed write: the percentage of its bytes that lands
     std::string nombre() const {
-        static const char *const tipos[] = {"Escritura", "EscriturasDesde", "AlAzar"};
-        return tipos[tipo] + std::to_string(n);
+        switch (tipo) {
+        case Escritura: return "Escritura" + std::to_string(n) + "_Parte" + std::to_string(parte);
+        case Siguientes: return "EscriturasDesde" + std::to_string(n);
+        default: return "AlAzar" + std::to_string(n);
+        }
     }
 };
 void PrintTo(const PuntoDeImportacion &p, std::ostream *os) { *os << p.nombre(); }
 
-constexpr int GruposAlAzar = 4;
+// 16 random kills of the customer import, 20 of the menu's (a shorter import), in groups.
+constexpr int GruposAlAzar[] = {8, 4}, MuertesPorGrupo[] = {2, 5};
 
 std::vector<PuntoDeImportacion> puntosDe(PuntoDeImportacion::Importacion importacion, int escrituras) {
     std::vector<PuntoDeImportacion> v;
-    for (int e = 1; e <= escrituras; ++e) v.push_back({importacion, PuntoDeImportacion::Escritura, e});
+    for (int e = 1; e <= escrituras; ++e)
+        for (int parte : {0, 30, 70, 100}) v.push_back({importacion, PuntoDeImportacion::Escritura, e, parte});
     v.push_back({importacion, PuntoDeImportacion::Siguientes, escrituras + 1});
-    for (int g = 1; g <= GruposAlAzar; ++g) v.push_back({importacion, PuntoDeImportacion::AlAzar, g});
+    for (int g = 1; g <= GruposAlAzar[importacion]; ++g) v.push_back({importacion, PuntoDeImportacion::AlAzar, g});
     return v;
 }
 
@@ -455,7 +461,7 @@ TEST_P(MuerteEnLaImportacion, ViejaONuevaNuncaMezclada) {
                                         : std::function<void()>([] { LeeCantProductos(); }));
     switch (p.tipo) {
     case PuntoDeImportacion::Escritura:
-        EXPECT_TRUE(muerte.enLaEscritura(p.n)) << "the import has no write " << p.n;
+        EXPECT_TRUE(muerte.enLaEscritura(p.n, {p.parte / 100.0})) << "the import has no write " << p.n;
         // Its first write is the marker's: nothing of the base is written yet.
         if (p.n == 1) {
             EXPECT_EQ(muerte.cuenta.viejas, muerte.cuenta.muertes);
@@ -471,8 +477,7 @@ TEST_P(MuerteEnLaImportacion, ViejaONuevaNuncaMezclada) {
         break;
     }
     case PuntoDeImportacion::AlAzar:
-        // 16 random kills of the customer import, 20 of the menu's, over the groups.
-        muerte.alAzar(clientes ? 4 : 5, 2812 + unsigned(p.n));
+        muerte.alAzar(MuertesPorGrupo[p.importacion], 2812 + unsigned(p.n));
         break;
     }
     muerte.cuenta.informa((clientes ? "customer import, " : "menu import, ") + p.nombre());

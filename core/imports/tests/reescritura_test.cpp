@@ -628,7 +628,7 @@ struct PuntoDeRecuperacion {
 };
 void PrintTo(const PuntoDeRecuperacion &p, std::ostream *os) { *os << p.nombre(); }
 
-constexpr int GruposAlAzar = 3, MuertesAlAzar = 12;
+constexpr int GruposAlAzar = 4, MuertesAlAzar = 12;
 
 std::vector<PuntoDeRecuperacion> puntosDeRecuperacion() {
     std::vector<PuntoDeRecuperacion> v;
