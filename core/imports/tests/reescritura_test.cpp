@@ -339,48 +339,72 @@ TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
     }
 }
 
+namespace {
+// The steps of an import failing in turn, in short cases that ctest runs side by side: case k fails
+// steps k, k + Cada, k + 2 Cada... until a step the import no longer reaches, so that the cases together
+// fail every step, whatever their number.
+struct PasosQueFallan {
+    bool menu;
+    int primero;
+    std::string nombre() const {
+        return std::string(menu ? "Menu" : "Clientes") + "_Desde" + std::to_string(primero);
+    }
+    static constexpr int Cada = 6;
+};
+void PrintTo(const PasosQueFallan &p, std::ostream *os) { *os << p.nombre(); }
+
+std::vector<PasosQueFallan> pasosQueFallan() {
+    std::vector<PasosQueFallan> v;
+    for (bool menu : {false, true})
+        for (int k = 1; k <= PasosQueFallan::Cada; ++k) v.push_back({menu, k});
+    return v;
+}
+
+class ImportacionFallida : public testing::TestWithParam<PasosQueFallan> {};
+} // namespace
+
 // Each step of either import (a copy's space or bytes, the marker, the rewrite, the count, the
 // marker's "B") failing on a full disk: error 61, and the data folder as it was, with no copy, marker
 // or temporary file left; the same import then works and leaves none either.
-TEST(ImportacionFallida, NoDejaCopiasNiMarca) {
-    const struct {
-        const char *que;
-        std::function<void(RaizDatos &)> prepara;
-        std::function<void()> importa;
-    } casos[] = {{"customers", conClientes, importaClientes}, {"menu", conMenuImportable, importaMenu}};
-    for (const auto &c : casos) {
-        int pasos = 0;
-        for (int paso = 1; paso < 60; ++paso) {
-            RaizDatos raiz;
-            c.prepara(raiz);
-            DirClientes();
-            const auto antes = todo(raiz);
-            int error;
-            bool fallo;
-            {
-                DiscoQueFalla disco(paso);
-                error = numeroDeError(c.importa);
-                fallo = disco.fallo();
-            }
-            if (!fallo) {
-                EXPECT_EQ(error, 0);
-                pasos = paso - 1;
-                break;
-            }
-            EXPECT_EQ(error, ErrDiscoLleno) << c.que << ", step " << paso;
-            EXPECT_TRUE(todo(raiz) == antes) << c.que << ", step " << paso << ": " << sobrantes(raiz).join(' ').toStdString();
-            EXPECT_EQ(numeroDeError(c.importa), 0);
-            EXPECT_EQ(sobrantes(raiz), QStringList()) << c.que;
+TEST_P(ImportacionFallida, NoDejaCopiasNiMarca) {
+    const PasosQueFallan p = GetParam();
+    const auto prepara = p.menu ? conMenuImportable : conClientes;
+    const auto importa = p.menu ? importaMenu : importaClientes;
+    const std::string que = p.menu ? "menu" : "customers";
+    int fallados = 0;
+    for (int paso = p.primero; paso < 60; paso += PasosQueFallan::Cada) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        const auto antes = todo(raiz);
+        int error;
+        bool fallo;
+        {
+            DiscoQueFalla disco(paso);
+            error = numeroDeError(importa);
+            fallo = disco.fallo();
         }
-        // The copies' reservations and writes, the marker twice, the rewrite and the count at least.
-        EXPECT_GE(pasos, 6) << c.que;
+        if (!fallo) {
+            EXPECT_EQ(error, 0);
+            break;
+        }
+        ++fallados;
+        EXPECT_EQ(error, ErrDiscoLleno) << que << ", step " << paso;
+        EXPECT_TRUE(todo(raiz) == antes) << que << ", step " << paso << ": " << sobrantes(raiz).join(' ').toStdString();
+        EXPECT_EQ(numeroDeError(importa), 0);
+        EXPECT_EQ(sobrantes(raiz), QStringList()) << que;
     }
+    // The copies' reservations and writes, the marker twice, the rewrite and the count at least: the
+    // first six steps fail, one in each case.
+    EXPECT_GT(fallados, 0) << que;
 }
+
+INSTANTIATE_TEST_SUITE_P(PasoAPaso, ImportacionFallida, testing::ValuesIn(pasosQueFallan()), nombreDeCaso<PasosQueFallan>);
 
 // A real full disk: a small tmpfs over the data folder (a private mount of a child). With a 9 MB base
 // and no room for its copy, the import is refused with 61 and leaves nothing; with a small base whose
 // copy fits but no room for the new one, the same. A booking then still finds its room.
-TEST(ImportacionFallida, DiscoLlenoDeVerdad) {
+TEST(DiscoLleno, ImportacionFallidaDeVerdad) {
     RaizDatos raiz;
     const QByteArray kev = QFile::encodeName(raiz.host("c/kev"));
     enum { Bien, NoMonta, Preparar, SinCopia, SinNueva, Reserva };
