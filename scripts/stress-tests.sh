@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the whole test suite 5 times in a row on a machine loaded as a busy build machine is: two
-# spinning processes per core and a few writers that write and sync large files in a loop.
+# Runs the whole test suite 5 times in a row on a machine loaded as a busy build machine is: three
+# spinning processes per core and eight writers that write and sync 200 MB files in a loop.
 #   stress-tests.sh [--asan] [--nice] [--only REGEX] [build folder]
 # --asan  runs the suite once more under the sanitizer build (build folder + "-asan"), same load.
 # --nice  runs the tests (and the programs they start) at the lowest priority, beside the load.
@@ -43,16 +43,16 @@ termina_carga() {
 }
 trap termina_carga EXIT
 trap 'exit 130' INT TERM
-for ((i = 0; i < 2 * nucleos; i++)); do
+for ((i = 0; i < 3 * nucleos; i++)); do
   setsid bash -c 'while :; do :; done' &
   ids+=($!)
 done
-for i in 1 2 3; do
-  setsid bash -c 'while :; do dd if=/dev/zero of="$1" bs=1M count=256 conv=fsync status=none; rm -f "$1"; done' \
+for i in $(seq 8); do
+  setsid bash -c 'while :; do dd if=/dev/zero of="$1" bs=1M count=200 conv=fsync status=none; rm -f "$1"; done' \
     escritor "$carga/escritor$i" &
   ids+=($!)
 done
-echo "load: $((2 * nucleos)) spinning processes, 3 writers (${#ids[@]} processes)"
+echo "load: $((3 * nucleos)) spinning processes, 8 writers (${#ids[@]} processes)"
 
 # What was in /tmp before; the compiler's own temporaries (other builds on the machine) are not ours.
 lista_tmp() { ls -A /tmp | grep -Ev '^cc[A-Za-z0-9]{6}\.' | sort; }
@@ -65,7 +65,7 @@ corre() { # corre <name> <build folder> [environment...]
   local privada salida linea rc
   privada=$(mktemp -d "$carpeta/tmpdir.XXXXXX")
   salida=$(cd "$carpeta" && env TMPDIR="$privada" QT_QPA_PLATFORM=offscreen "$@" "${prioridad[@]}" \
-    ctest -j"$nucleos" --timeout 600 --output-on-failure "${seleccion[@]}" 2>&1)
+    ctest -j"$nucleos" --timeout 300 --output-on-failure "${seleccion[@]}" 2>&1)
   rc=$?
   linea=$(grep -E 'tests passed' <<<"$salida" | tail -1)
   echo "$nombre: ${linea:-no result line} (exit $rc)"

@@ -328,14 +328,11 @@ TEST(FallaDeDisco, ClienteExistenteEnSusTresArchivos) {
 }
 
 namespace {
-struct Recuento {
-    int muertes = 0, viejas = 0, nuevas = 0, mezcladas = 0;
-};
-
-// One import killed in a child process ('mata' installs the kill or kills it from outside and
-// returns the child's wait status), then the next station opens the base ('abre') and the files are
-// compared with the base before and the base after a whole import. A station that puts a base back
-// says so once; the next import then works.
+// One import killed in a child process ('hijo' runs it with the kill installed, or kills it from
+// outside, and returns the child's wait status), then the next station opens the base ('abre') and
+// the files are compared with the base before and the base after a whole import: what they hold
+// says which, whatever the marker said. A station that puts a base back says so once; the next import
+// then works.
 struct MuerteDeImportacion {
     Prepara prepara;
     std::function<void()> importa;
@@ -383,29 +380,27 @@ struct MuerteDeImportacion {
         return true;
     }
 
-    // Aimed kills: before, inside and right after each write of the import.
-    void apuntadas() {
-        for (int escritura = 1; escritura < 50; ++escritura) {
-            bool murio = false;
-            for (double parte : {0.0, 0.3, 0.7, 1.0}) {
-                murio |= mata(
-                    [&](const std::function<void()> &i) {
-                        return enEstaciones(1, [&](int) {
-                            DiscoQueMuere disco(escritura, parte);
-                            i();
-                            return 7;
-                        })[0];
-                    },
-                    "write " + std::to_string(escritura) + " at " + std::to_string(parte));
-            }
-            if (!murio) return;
+    // Aimed kills before, inside and right after the import's write number 'escritura' (the share of its
+    // bytes that lands); false when the import has no such write.
+    bool enLaEscritura(int escritura, std::initializer_list<double> partes = {0.0, 0.3, 0.7, 1.0}) {
+        bool murio = false;
+        for (double parte : partes) {
+            murio |= mata(
+                [&](const std::function<void()> &i) {
+                    return enEstaciones(1, [&](int) {
+                        DiscoQueMuere disco(escritura, parte);
+                        i();
+                        return 7;
+                    })[0];
+                },
+                "write " + std::to_string(escritura) + " at " + std::to_string(parte));
         }
-        ADD_FAILURE() << "the import never ran to its end";
+        return murio;
     }
 
     // Kills at random moments of the whole import (the .bak, the marker, the rewrite, the count): the
     // child says when it starts, and is killed after a random share of an import's own duration.
-    void alAzar(int veces) {
+    void alAzar(int veces, unsigned semilla) {
         QElapsedTimer t;
         {
             RaizDatos raiz;
@@ -414,62 +409,87 @@ struct MuerteDeImportacion {
             t.start();
             importa();
         }
-        const qint64 duracion = std::max<qint64>(t.nsecsElapsed() / 1000, 1000);
-        std::mt19937 azar(2812);
-        for (int k = 0; k < veces; ++k) {
-            const qint64 espera = std::uniform_int_distribution<qint64>(0, duracion * 6 / 5)(azar);
-            mata(
-                [&](const std::function<void()> &i) {
-                    int tubo[2];
-                    if (::pipe(tubo) != 0) return -1;
-                    const pid_t pid = fork();
-                    if (pid == 0) {
-                        ::close(tubo[0]);
-                        const char listo = 'l';
-                        if (::write(tubo[1], &listo, 1) != 1) _exit(5);
-                        try {
-                            i();
-                        } catch (...) {
-                            _exit(4);
-                        }
-                        _exit(7);
-                    }
-                    ::close(tubo[1]);
-                    char c;
-                    const bool empezo = ::read(tubo[0], &c, 1) == 1;
-                    ::close(tubo[0]);
-                    if (empezo) ::usleep(useconds_t(espera)); // the moment of the kill, not an order of steps
-                    ::kill(pid, SIGKILL);
-                    int estado = 0;
-                    ::waitpid(pid, &estado, 0);
-                    return estado;
-                },
-                "random kill after " + std::to_string(espera) + " us");
-        }
-    }
-
-    void informa(const char *que) const {
-        std::printf("%s: kills %d, old base %d, new base %d, mixed %d\n", que, cuenta.muertes, cuenta.viejas, cuenta.nuevas,
-                    cuenta.mezcladas);
-    }
-
-    // The aimed kills, then 'azar' random ones; never a mix, and some kills leave the old base.
-    void todas(int azar, const char *que) {
-        apuntadas();
-        alAzar(azar);
-        informa(que);
-        EXPECT_EQ(cuenta.mezcladas, 0);
-        EXPECT_GT(cuenta.viejas, 0);
+        const long duracion = std::max<long>(long(t.nsecsElapsed() / 1000), 1000);
+        for (long espera : esperasAlAzar(duracion, semilla, veces))
+            mata([&](const std::function<void()> &i) { return mataTras(espera, i); },
+                 "random kill after " + std::to_string(espera) + " us");
     }
 };
+
+// The campaign in short cases that ctest runs side by side, each on fresh roots: the aimed kills at each
+// write of the import (the writes that it has today, one case for each share of the write that lands,
+// then one case for any later writes up to its end), and the random kills in small groups.
+struct PuntoDeImportacion {
+    enum Importacion { Clientes, Menu } importacion;
+    enum Tipo { Escritura, Siguientes, AlAzar } tipo;
+    int n;          // the write; the first of the later writes; the group of random kills
+    int parte = 0;  // of an aimed write: the percentage of its bytes that lands
+    std::string nombre() const {
+        switch (tipo) {
+        case Escritura: return "Escritura" + std::to_string(n) + "_Parte" + std::to_string(parte);
+        case Siguientes: return "EscriturasDesde" + std::to_string(n);
+        default: return "AlAzar" + std::to_string(n);
+        }
+    }
+};
+void PrintTo(const PuntoDeImportacion &p, std::ostream *os) { *os << p.nombre(); }
+
+// 16 random kills of the customer import, 20 of the menu's (a shorter import), in groups.
+constexpr int GruposAlAzar[] = {8, 4}, MuertesPorGrupo[] = {2, 5};
+
+std::vector<PuntoDeImportacion> puntosDe(PuntoDeImportacion::Importacion importacion, int escrituras) {
+    std::vector<PuntoDeImportacion> v;
+    for (int e = 1; e <= escrituras; ++e)
+        for (int parte : {0, 30, 70, 100}) v.push_back({importacion, PuntoDeImportacion::Escritura, e, parte});
+    v.push_back({importacion, PuntoDeImportacion::Siguientes, escrituras + 1});
+    for (int g = 1; g <= GruposAlAzar[importacion]; ++g) v.push_back({importacion, PuntoDeImportacion::AlAzar, g});
+    return v;
+}
+
+class MuerteEnLaImportacion : public testing::TestWithParam<PuntoDeImportacion> {};
 } // namespace
 
 // An import killed at any moment, in its rewrite or around it: the next station that opens the base
 // finds the old base or the new one, whole (with its count, and for the customers their consumption
-// files), never a mix; it says so once, and the next import works.
-TEST(MuerteAlImportar, ClientesViejosONuevosNuncaMezclados) {
-    MuerteDeImportacion(conConsumo, importaClientes, [] { LeeContadores(); }).todas(16, "customer import");
+// files), never a mix; it says so once, and the next import works. The figures are printed.
+TEST_P(MuerteEnLaImportacion, ViejaONuevaNuncaMezclada) {
+    const PuntoDeImportacion p = GetParam();
+    const bool clientes = p.importacion == PuntoDeImportacion::Clientes;
+    MuerteDeImportacion muerte(clientes ? Prepara(conConsumo) : Prepara(conMenuImportable),
+                               clientes ? importaClientes : importaMenu,
+                               clientes ? std::function<void()>([] { LeeContadores(); })
+                                        : std::function<void()>([] { LeeCantProductos(); }));
+    switch (p.tipo) {
+    case PuntoDeImportacion::Escritura:
+        EXPECT_TRUE(muerte.enLaEscritura(p.n, {p.parte / 100.0})) << "the import has no write " << p.n;
+        // Its first write is the marker's: nothing of the base is written yet.
+        if (p.n == 1) {
+            EXPECT_EQ(muerte.cuenta.viejas, muerte.cuenta.muertes);
+        }
+        break;
+    case PuntoDeImportacion::Siguientes: {
+        int escritura = p.n;
+        while (muerte.enLaEscritura(escritura))
+            if (++escritura == p.n + 50) {
+                ADD_FAILURE() << "the import never ran to its end";
+                break;
+            }
+        break;
+    }
+    case PuntoDeImportacion::AlAzar:
+        muerte.alAzar(MuertesPorGrupo[p.importacion], 2812 + unsigned(p.n));
+        break;
+    }
+    muerte.cuenta.informa((clientes ? "customer import, " : "menu import, ") + p.nombre());
+    EXPECT_EQ(muerte.cuenta.mezcladas, 0);
 }
+
+// The customer import writes its marker, the copy, the file, the count and the marker again; the menu
+// import copies and rewrites three files.
+INSTANTIATE_TEST_SUITE_P(Clientes, MuerteEnLaImportacion, testing::ValuesIn(puntosDe(PuntoDeImportacion::Clientes, 5)),
+                         nombreDeCaso<PuntoDeImportacion>);
+INSTANTIATE_TEST_SUITE_P(Menu, MuerteEnLaImportacion, testing::ValuesIn(puntosDe(PuntoDeImportacion::Menu, 9)),
+                         nombreDeCaso<PuntoDeImportacion>);
 
 // Stopped after its rewrite and count, while it deletes the old customers' consumption files: the
 // next station finishes the deletion and keeps the new base, and says so once.
@@ -497,10 +517,6 @@ TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
     EXPECT_FALSE(QFile::exists(rutaMarca));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.bak")));
     EXPECT_TRUE(archivos(raiz) == nueva) << diferencias(nueva, archivos(raiz)).toStdString();
-}
-
-TEST(MuerteAlImportar, MenuViejoONuevoNuncaMezclado) {
-    MuerteDeImportacion(conMenuImportable, importaMenu, [] { LeeCantProductos(); }).todas(20, "menu import");
 }
 
 // A station opened the customer file before an import began and waits for a record's lock while the

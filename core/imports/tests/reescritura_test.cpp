@@ -339,48 +339,72 @@ TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
     }
 }
 
+namespace {
+// The steps of an import failing in turn, in short cases that ctest runs side by side: case k fails
+// steps k, k + Cada, k + 2 Cada... until a step the import no longer reaches, so that the cases together
+// fail every step, whatever their number.
+struct PasosQueFallan {
+    bool menu;
+    int primero;
+    std::string nombre() const {
+        return std::string(menu ? "Menu" : "Clientes") + "_Desde" + std::to_string(primero);
+    }
+    static constexpr int Cada = 6;
+};
+void PrintTo(const PasosQueFallan &p, std::ostream *os) { *os << p.nombre(); }
+
+std::vector<PasosQueFallan> pasosQueFallan() {
+    std::vector<PasosQueFallan> v;
+    for (bool menu : {false, true})
+        for (int k = 1; k <= PasosQueFallan::Cada; ++k) v.push_back({menu, k});
+    return v;
+}
+
+class ImportacionFallida : public testing::TestWithParam<PasosQueFallan> {};
+} // namespace
+
 // Each step of either import (a copy's space or bytes, the marker, the rewrite, the count, the
 // marker's "B") failing on a full disk: error 61, and the data folder as it was, with no copy, marker
 // or temporary file left; the same import then works and leaves none either.
-TEST(ImportacionFallida, NoDejaCopiasNiMarca) {
-    const struct {
-        const char *que;
-        std::function<void(RaizDatos &)> prepara;
-        std::function<void()> importa;
-    } casos[] = {{"customers", conClientes, importaClientes}, {"menu", conMenuImportable, importaMenu}};
-    for (const auto &c : casos) {
-        int pasos = 0;
-        for (int paso = 1; paso < 60; ++paso) {
-            RaizDatos raiz;
-            c.prepara(raiz);
-            DirClientes();
-            const auto antes = todo(raiz);
-            int error;
-            bool fallo;
-            {
-                DiscoQueFalla disco(paso);
-                error = numeroDeError(c.importa);
-                fallo = disco.fallo();
-            }
-            if (!fallo) {
-                EXPECT_EQ(error, 0);
-                pasos = paso - 1;
-                break;
-            }
-            EXPECT_EQ(error, ErrDiscoLleno) << c.que << ", step " << paso;
-            EXPECT_TRUE(todo(raiz) == antes) << c.que << ", step " << paso << ": " << sobrantes(raiz).join(' ').toStdString();
-            EXPECT_EQ(numeroDeError(c.importa), 0);
-            EXPECT_EQ(sobrantes(raiz), QStringList()) << c.que;
+TEST_P(ImportacionFallida, NoDejaCopiasNiMarca) {
+    const PasosQueFallan p = GetParam();
+    const auto prepara = p.menu ? conMenuImportable : conClientes;
+    const auto importa = p.menu ? importaMenu : importaClientes;
+    const std::string que = p.menu ? "menu" : "customers";
+    int fallados = 0;
+    for (int paso = p.primero; paso < 60; paso += PasosQueFallan::Cada) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        const auto antes = todo(raiz);
+        int error;
+        bool fallo;
+        {
+            DiscoQueFalla disco(paso);
+            error = numeroDeError(importa);
+            fallo = disco.fallo();
         }
-        // The copies' reservations and writes, the marker twice, the rewrite and the count at least.
-        EXPECT_GE(pasos, 6) << c.que;
+        if (!fallo) {
+            EXPECT_EQ(error, 0);
+            break;
+        }
+        ++fallados;
+        EXPECT_EQ(error, ErrDiscoLleno) << que << ", step " << paso;
+        EXPECT_TRUE(todo(raiz) == antes) << que << ", step " << paso << ": " << sobrantes(raiz).join(' ').toStdString();
+        EXPECT_EQ(numeroDeError(importa), 0);
+        EXPECT_EQ(sobrantes(raiz), QStringList()) << que;
     }
+    // The copies' reservations and writes, the marker twice, the rewrite and the count at least: the
+    // first six steps fail, one in each case.
+    EXPECT_GT(fallados, 0) << que;
 }
+
+INSTANTIATE_TEST_SUITE_P(PasoAPaso, ImportacionFallida, testing::ValuesIn(pasosQueFallan()), nombreDeCaso<PasosQueFallan>);
 
 // A real full disk: a small tmpfs over the data folder (a private mount of a child). With a 9 MB base
 // and no room for its copy, the import is refused with 61 and leaves nothing; with a small base whose
 // copy fits but no room for the new one, the same. A booking then still finds its room.
-TEST(ImportacionFallida, DiscoLlenoDeVerdad) {
+TEST(DiscoLleno, ImportacionFallidaDeVerdad) {
     RaizDatos raiz;
     const QByteArray kev = QFile::encodeName(raiz.host("c/kev"));
     enum { Bien, NoMonta, Preparar, SinCopia, SinNueva, Reserva };
@@ -524,28 +548,41 @@ TEST(GrabaProductoTrasImportacion, LaGrabacionQueEsperoNoSeDeshace) {
 
 namespace {
 // The station that recovers a killed import, killed in turn: at each of its removals (the copies, then
-// the marker) and at random moments of its recovery (the put-back's writes among them). The station
-// after it finds the base that the first kill stands for, the old one at "A", the new one at "B", with
-// nothing left beside it; it says so once. Returns the figures.
-struct MuerteAlRecuperar {
+// the marker) and at random moments of its recovery (the put-back's writes among them). The first kill
+// is in the import's rewrite or after its finish (at its first removal); the station after the second
+// finds, by what the files hold, the base that the first kill stands for (the old one or the new one),
+// with nothing left beside it; it says so once.
+struct CampaniaDeRecuperacion {
     std::function<void(RaizDatos &)> prepara;
     std::function<void()> importa;
     QString primero; // the file whose rewrite is killed
     std::function<void()> abre;
-    int muertes = 0, viejas = 0, nuevas = 0, mezcladas = 0;
+    bool fin;        // the first kill after the import's finish, else in its rewrite
+    std::map<QString, QByteArray> esperada, otra;
+    Recuento cuenta;
 
-    void ronda(bool fin, const std::map<QString, QByteArray> &esperada, const std::map<QString, QByteArray> &otra,
-               const std::function<int()> &recupera, const std::string &caso, bool *corrio) {
+    CampaniaDeRecuperacion(std::function<void(RaizDatos &)> p, std::function<void()> i, QString f,
+                           std::function<void()> a, bool trasElFinal)
+        : prepara(std::move(p)), importa(std::move(i)), primero(std::move(f)), abre(std::move(a)), fin(trasElFinal) {
         RaizDatos raiz;
         prepara(raiz);
         DirClientes();
-        mataImportacion(importa, fin ? QString() : primero, fin);
+        (fin ? otra : esperada) = todo(raiz);
+        importa();
+        (fin ? esperada : otra) = todo(raiz);
+    }
+
+    void mataImportacion() { ::mataImportacion(importa, fin ? QString() : primero, fin); }
+
+    // False when the recovery ran to its end before the kill.
+    bool ronda(const std::function<int()> &recupera, const std::string &caso) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        mataImportacion();
         const int estado = recupera();
-        if (WIFEXITED(estado) && WEXITSTATUS(estado) == 7) {
-            *corrio = true;
-            return;
-        }
-        ++muertes;
+        if (WIFEXITED(estado) && WEXITSTATUS(estado) == 7) return false;
+        ++cuenta.muertes;
         int avisos = 0;
         fijaAvisoReescritura([&](const QString &, FinReescritura) { ++avisos; });
         abre();
@@ -553,94 +590,94 @@ struct MuerteAlRecuperar {
         fijaAvisoReescritura({});
         EXPECT_LE(avisos, 1) << caso;
         const auto despues = todo(raiz);
-        if (despues == esperada) (fin ? nuevas : viejas)++;
+        if (despues == esperada) (fin ? cuenta.nuevas : cuenta.viejas)++;
         else if (despues == otra) {
-            (fin ? viejas : nuevas)++;
+            (fin ? cuenta.viejas : cuenta.nuevas)++;
             ADD_FAILURE() << caso << ": the other base";
         } else {
-            ++mezcladas;
+            ++cuenta.mezcladas;
             ADD_FAILURE() << caso << ": neither base; left " << sobrantes(raiz).join(' ').toStdString();
         }
+        return true;
     }
 
-    void todas(const char *que) {
-        std::map<QString, QByteArray> vieja, nueva;
+    // A kill at each removal of the recovery in turn, until one runs to its end.
+    void alQuitar() {
+        for (int quitada = 1; quitada < 10; ++quitada) {
+            const bool murio = ronda(
+                [&] {
+                    return enEstaciones(1, [&](int) {
+                        int n = 0;
+                        fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+                            if (++n == quitada) _exit(DiscoQueMuere::Codigo);
+                            return ::unlink(h.constData()) == 0 ? 0 : errno;
+                        });
+                        abre();
+                        return 7;
+                    })[0];
+                },
+                "removal " + std::to_string(quitada));
+            if (!murio) return;
+        }
+        ADD_FAILURE() << "the recovery never ran to its end";
+    }
+
+    // Random kills over the length of a recovery.
+    void alAzar(int veces, unsigned semilla) {
+        QElapsedTimer t;
         {
             RaizDatos raiz;
             prepara(raiz);
             DirClientes();
-            vieja = todo(raiz);
-            importa();
-            nueva = todo(raiz);
+            mataImportacion();
+            t.start();
+            abre();
         }
-        for (bool fin : {false, true}) {
-            const auto &esperada = fin ? nueva : vieja;
-            const auto &otra = fin ? vieja : nueva;
-            for (int quitada = 1; quitada < 10; ++quitada) {
-                bool corrio = false;
-                ronda(
-                    fin, esperada, otra,
-                    [&] {
-                        return enEstaciones(1, [&](int) {
-                            int n = 0;
-                            fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
-                                if (++n == quitada) _exit(DiscoQueMuere::Codigo);
-                                return ::unlink(h.constData()) == 0 ? 0 : errno;
-                            });
-                            abre();
-                            return 7;
-                        })[0];
-                    },
-                    (fin ? "B, removal " : "A, removal ") + std::to_string(quitada), &corrio);
-                if (corrio) break;
-            }
-            // Random kills over the length of a recovery.
-            QElapsedTimer t;
-            {
-                RaizDatos raiz;
-                prepara(raiz);
-                DirClientes();
-                mataImportacion(importa, fin ? QString() : primero, fin);
-                t.start();
-                abre();
-            }
-            const qint64 duracion = std::max<qint64>(t.nsecsElapsed() / 1000, 200);
-            std::mt19937 azar(fin ? 77 : 41);
-            for (int k = 0; k < 12; ++k) {
-                const qint64 espera = std::uniform_int_distribution<qint64>(0, duracion * 6 / 5)(azar);
-                bool corrio = false;
-                ronda(
-                    fin, esperada, otra,
-                    [&] {
-                        const Tubo tubo;
-                        const pid_t pid = fork();
-                        if (pid == 0) {
-                            tubo.dice('l');
-                            try {
-                                abre();
-                            } catch (...) {
-                                _exit(4);
-                            }
-                            _exit(7);
-                        }
-                        if (tubo.oye() == 'l') ::usleep(useconds_t(espera)); // the moment of the kill
-                        ::kill(pid, SIGKILL);
-                        int estado = 0;
-                        ::waitpid(pid, &estado, 0);
-                        return estado;
-                    },
-                    (fin ? "B, random kill after " : "A, random kill after ") + std::to_string(espera) + " us", &corrio);
-            }
-        }
-        std::printf("recovering station, %s: kills %d, old base %d, new base %d, mixed %d\n", que, muertes, viejas,
-                    nuevas, mezcladas);
-        EXPECT_EQ(mezcladas, 0);
-        EXPECT_GT(muertes, 0);
+        const long duracion = std::max<long>(long(t.nsecsElapsed() / 1000), 200);
+        for (long espera : esperasAlAzar(duracion, semilla, veces))
+            ronda([&] { return mataTras(espera, abre); }, "random kill after " + std::to_string(espera) + " us");
     }
 };
+
+// The campaign in short cases that ctest runs side by side: for each import and each first kill, the
+// kills at the removals, then 12 random kills in groups.
+struct PuntoDeRecuperacion {
+    bool menu;
+    bool fin;
+    int grupo; // 0: the removals; else a group of random kills
+    std::string nombre() const {
+        return std::string(menu ? "Menu_" : "Clientes_") + (fin ? "TrasElFinal_" : "EnLaReescritura_") +
+               (grupo == 0 ? std::string("AlQuitar") : "AlAzar" + std::to_string(grupo));
+    }
+};
+void PrintTo(const PuntoDeRecuperacion &p, std::ostream *os) { *os << p.nombre(); }
+
+constexpr int GruposAlAzar = 4, MuertesAlAzar = 12;
+
+std::vector<PuntoDeRecuperacion> puntosDeRecuperacion() {
+    std::vector<PuntoDeRecuperacion> v;
+    for (bool menu : {false, true})
+        for (bool fin : {false, true})
+            for (int grupo = 0; grupo <= GruposAlAzar; ++grupo) v.push_back({menu, fin, grupo});
+    return v;
+}
+
+class MuerteAlRecuperar : public testing::TestWithParam<PuntoDeRecuperacion> {};
 } // namespace
 
-TEST(MuerteAlRecuperar, ClientesYMenu) {
-    MuerteAlRecuperar{conClientes, importaClientes, "clientes.d2", [] { LeeContadores(); }}.todas("customer import");
-    MuerteAlRecuperar{conMenuImportable, importaMenu, "menu.dat", [] { LeeCantProductos(); }}.todas("menu import");
+TEST_P(MuerteAlRecuperar, LaBaseQueDejoLaPrimeraMuerte) {
+    const PuntoDeRecuperacion p = GetParam();
+    CampaniaDeRecuperacion c =
+        p.menu ? CampaniaDeRecuperacion(conMenuImportable, importaMenu, "menu.dat", [] { LeeCantProductos(); }, p.fin)
+               : CampaniaDeRecuperacion(conClientes, importaClientes, "clientes.d2", [] { LeeContadores(); }, p.fin);
+    if (p.grupo == 0) c.alQuitar();
+    else c.alAzar(MuertesAlAzar / GruposAlAzar, (p.fin ? 77u : 41u) + unsigned(p.grupo - 1) * 100);
+    c.cuenta.informa("recovering station, " + p.nombre());
+    EXPECT_EQ(c.cuenta.mezcladas, 0);
+    if (p.grupo == 0) {
+        EXPECT_GT(c.cuenta.muertes, 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Campania, MuerteAlRecuperar, testing::ValuesIn(puntosDeRecuperacion()),
+                         nombreDeCaso<PuntoDeRecuperacion>);

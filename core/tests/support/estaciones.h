@@ -4,6 +4,7 @@
 // a fork that fails is a test failure and starts no more stations.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,4 +44,40 @@ inline pid_t pidTerminado() {
     int estado = 0;
     waitpid(p, &estado, 0);
     return p;
+}
+
+// 'trabajo' in a child that is killed (SIGKILL) 'espera' microseconds after it says it has begun: the
+// moment of a kill at random, not an order of steps. The child exits 7 when the work ended first and 4
+// when it threw. Returns its wait status.
+inline int mataTras(long espera, const std::function<void()> &trabajo) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        const char listo = 'l';
+        if (::write(tubo[1], &listo, 1) != 1) _exit(5);
+        try {
+            trabajo();
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(7);
+    }
+    ::close(tubo[1]);
+    char c;
+    const bool empezo = pid > 0 && ::read(tubo[0], &c, 1) == 1;
+    ::close(tubo[0]);
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return -1;
+    }
+    if (empezo) ::usleep(useconds_t(espera));
+    ::kill(pid, SIGKILL);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    return estado;
 }

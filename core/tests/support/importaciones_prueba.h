@@ -1,6 +1,7 @@
 #pragma once
 // What the import tests share: a small customer and menu import through the grid, the files a menu import
-// rewrites, counters as floats, and a pipe to step a child process.
+// rewrites, counters as floats, a pipe to step a child process, and the kill campaigns' figures and
+// random moments.
 #include "imports/grilla.h"
 #include "imports/importacion.h"
 #include "products/product.h"
@@ -11,8 +12,12 @@
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <random>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 inline QByteArray flotantes(std::initializer_list<float> v) {
@@ -86,3 +91,28 @@ struct Tubo {
         return ::read(fd[0], &c, 1) == 1 ? c : '\0';
     }
 };
+
+// What the kills of one case of a kill campaign left: the old base, the new one, or a mix. Each case
+// prints its figures in one fixed form, which a reader sums over the cases.
+struct Recuento {
+    int muertes = 0, viejas = 0, nuevas = 0, mezcladas = 0;
+    void informa(const std::string &caso) const {
+        std::printf("kill figures, %s: kills=%d old=%d new=%d mixed=%d\n", caso.c_str(), muertes, viejas, nuevas,
+                    mezcladas);
+        std::fflush(stdout);
+    }
+};
+
+// 'veces' moments at random over a run that took 'duracion' microseconds, a fifth past its end too;
+// the same seed gives the same share of the run.
+inline std::vector<long> esperasAlAzar(long duracion, unsigned semilla, int veces) {
+    std::mt19937 azar(semilla);
+    std::vector<long> v;
+    for (int k = 0; k < veces; ++k) v.push_back(std::uniform_int_distribution<long>(0, duracion * 6 / 5)(azar));
+    return v;
+}
+
+// The name of a case of a campaign, as GoogleTest takes it: letters, digits and '_'.
+template <class Punto> std::string nombreDeCaso(const testing::TestParamInfo<Punto> &info) {
+    return info.param.nombre();
+}
