@@ -32,36 +32,12 @@
 #include <random>
 
 namespace {
-QByteArray clientes(int n) {
-    QByteArray b;
-    for (int k = 1; k <= n; ++k) {
-        RegCliente r;
-        r.campos[RegCliente::Nombre] = QString("CLIENTE %1").arg(k);
-        b += r.codifica();
-    }
-    return b;
-}
-
 void conClientes(RaizDatos &raiz) {
     raiz.escribe("c/kev/clientes.d2", clientes(10));
     raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
     raiz.escribe("c/kev/evc3.dat", "consumo");
 }
 
-// Every file of the data folder with its bytes: copies, markers and temporary files too.
-std::map<QString, QByteArray> todo(const RaizTemporal &raiz) {
-    std::map<QString, QByteArray> m;
-    QDirIterator it(raiz.host("c"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        m[p.mid(raiz.dir.path().size() + 1)] = leeRutaHost(p);
-    }
-    return m;
-}
-
-QStringList sobrantes(const RaizTemporal &raiz) {
-    return QDir(raiz.host("c/kev")).entryList({"*.bak", "*.imp", "*.bak.??????", "*.imp.??????"}, QDir::Files);
-}
 
 QString nombreDeFd(int fd) {
     return QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget();

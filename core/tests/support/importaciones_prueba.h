@@ -2,6 +2,7 @@
 // What the import tests share: a small customer and menu import through the grid, the files a menu import
 // rewrites, counters as floats, a pipe to step a child process, and the kill campaigns' figures and
 // random moments.
+#include "customers/clientes.h"
 #include "imports/grilla.h"
 #include "imports/importacion.h"
 #include "products/product.h"
@@ -75,6 +76,30 @@ inline std::map<QString, QByteArray> archivosDe(const QString &carpeta) {
         m[QDir(carpeta).relativeFilePath(f.fileName())] = f.readAll();
     }
     return m;
+}
+
+// n customers' records, "CLIENTE 1" to "CLIENTE n".
+inline QByteArray clientes(int n) {
+    QByteArray b;
+    for (int k = 1; k <= n; ++k) {
+        RegCliente r;
+        r.campos[RegCliente::Nombre] = QString("CLIENTE %1").arg(k);
+        b += r.codifica();
+    }
+    return b;
+}
+
+// Every file of the data folder (drive C) with its bytes, named from the root ("c/kev/..."): copies,
+// markers and temporary files too.
+inline std::map<QString, QByteArray> todo(const RaizTemporal &raiz) {
+    std::map<QString, QByteArray> m;
+    for (auto &[nombre, bytes] : archivosDe(raiz.host("c"))) m["c/" + nombre] = bytes;
+    return m;
+}
+
+// What an import leaves beside the files while it runs: copies, markers and their temporary files.
+inline QStringList sobrantes(const RaizTemporal &raiz) {
+    return QDir(raiz.host("c/kev")).entryList({"*.bak", "*.imp", "*.bak.??????", "*.imp.??????"}, QDir::Files);
 }
 
 // A pipe between the test and a child: one byte at a time.
