@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -13,6 +14,7 @@
 
 namespace {
 quint32 ultimaAccion = 0;
+QByteArray idRecibido; // the start id this program was started with, until the start ends
 uint8_t opcodeXInput = 0; // the XInput extension's events (Qt takes the mouse through XInput 2)
 
 // XInput 2 event types of a press: key, button, the start of a touch.
@@ -135,9 +137,10 @@ QByteArray preparaInicio(QProcessEnvironment &entorno, const QString &programa) 
     const QByteArray id = QByteArray(QCoreApplication::applicationName().toUtf8()) + "-" +
                           QByteArray::number(QCoreApplication::applicationPid()) + "-" + QByteArray::number(++cuenta) +
                           "-" + nombre + "_TIME" + QByteArray::number(ultimaAccion);
+    // No BIN: a window manager takes a window whose class is that name for the start, and the started
+    // program's first window may be a short-lived one; the start is the main window's, found by its id.
     envia(c, mensaje("new", {{"ID", id},
                              {"NAME", nombre},
-                             {"BIN", nombre},
                              {"SCREEN", QByteArray::number(numeroPantalla())},
                              {"TIMESTAMP", QByteArray::number(ultimaAccion)}}));
     entorno.insert("DESKTOP_STARTUP_ID", QString::fromUtf8(id));
@@ -147,4 +150,31 @@ QByteArray preparaInicio(QProcessEnvironment &entorno, const QString &programa) 
 void cancelaInicio(const QByteArray &id) {
     xcb_connection_t *c = conexionX();
     if (c && !id.isEmpty()) envia(c, mensaje("remove", {{"ID", id}}));
+}
+
+void guardaIdInicio() {
+    idRecibido = qgetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("DESKTOP_STARTUP_ID");
+}
+
+void marcaVentanaInicio(QWidget &ventana) {
+    xcb_connection_t *c = conexionX();
+    if (!c || idRecibido.isEmpty()) return;
+    const xcb_window_t w = xcb_window_t(ventana.winId());
+    const xcb_atom_t id = atomo(c, "_NET_STARTUP_ID"), utf8 = atomo(c, "UTF8_STRING");
+    if (id != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, id, utf8, 8, uint32_t(idRecibido.size()), idRecibido.constData());
+    const qsizetype marca = idRecibido.lastIndexOf("_TIME");
+    bool bien = false;
+    const quint32 t = marca >= 0 ? idRecibido.mid(marca + 5).toUInt(&bien) : 0;
+    const xcb_atom_t tiempo = atomo(c, "_NET_WM_USER_TIME");
+    if (bien && t != 0 && tiempo != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, tiempo, XCB_ATOM_CARDINAL, 32, 1, &t);
+    xcb_flush(c);
+}
+
+void terminaInicio() {
+    if (idRecibido.isEmpty()) return;
+    cancelaInicio(idRecibido);
+    idRecibido.clear();
 }

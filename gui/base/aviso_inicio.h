@@ -10,6 +10,7 @@
 #include <QString>
 
 class QProcessEnvironment;
+class QWidget;
 
 // Installs, once, the record of the X server time of the operator's last key or button press in this
 // program's windows. Both programs install it as they start.
@@ -23,4 +24,15 @@ quint32 tiempoUltimaAccion();
 QByteArray preparaInicio(QProcessEnvironment &entorno, const QString &programa);
 // Ends an announced start whose program did not start (the desktop's busy pointer goes).
 void cancelaInicio(const QByteArray &id);
+
+// The started program's side. Takes the start id this program was started with out of the environment;
+// called before the application object exists, so that the toolkit does not spend it on the first window
+// that shows (a short-lived one, with the window manager's record of the start ending before the main
+// window maps and that window then kept behind).
+void guardaIdInicio();
+// Puts the kept id (and the launch time in it as the window's user time) on the main window, before it
+// shows: the window manager gives the focus to the window of that start.
+void marcaVentanaInicio(QWidget &ventana);
+// After the main window has shown: the start has ended.
+void terminaInicio();
 
