@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The viewer comes to the front: visor-al-frente.sh [build folder]. Runs the VisorAlFrente window test on
 # an X server of its own with openbox (a window manager that keeps new windows from taking the focus);
-# the test clicks with xdotool. Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
+# the test clicks with xdotool. Exits 77 (skipped) when Xvfb, openbox, xdotool or xprop is missing.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(cd "${1:-$top/build}" && pwd) || exit 2
@@ -13,6 +13,7 @@ command -v xvfb-run >/dev/null 2>&1 || falta "xvfb-run (package xvfb)"
 command -v xauth >/dev/null 2>&1 || falta "xauth"
 command -v openbox >/dev/null 2>&1 || falta "openbox"
 command -v xdotool >/dev/null 2>&1 || falta "xdotool"
+command -v xprop >/dev/null 2>&1 || falta "xprop (package x11-utils)"
 [ -x "$dir/gui_tests" ] || { echo "no $dir/gui_tests: build first" >&2; exit 2; }
 tmp=$(mktemp -d)
 # One session for all it starts (X server, window manager, the test, the viewers), ended by its id.

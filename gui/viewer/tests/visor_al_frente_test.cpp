@@ -1,8 +1,8 @@
 // The viewer comes to the front: each road of the main window that starts the real viewer, taken by a
 // real click (xdotool, so the time is the X server's time of a user's action), on an X display with a
 // window manager that keeps new windows from taking the focus (openbox). The viewer's window must be
-// the top of the stacking order and the active window. Runs only on the display scripts/visor-al-frente.sh sets up (TARVELL_VISOR_FRENTE); skipped
-// anywhere else.
+// the top of the stacking order and the active window. Runs only on the display scripts/visor-al-frente.sh
+// sets up (TARVELL_VISOR_FRENTE; the test visor_al_frente); skipped anywhere else.
 #include "support/rutas_prueba.h"
 #include "base/aviso_inicio.h"
 #include "customers/busqcoin.h"
