@@ -1,6 +1,7 @@
 #include "aplicacion.h"
 
 #include "aviso_espera.h"
+#include "aviso_inicio.h"
 #include "platform/errors.h"
 #include "shared/dialogs.h"
 #include "shared/dictionary.h"
@@ -128,6 +129,7 @@ void fijaIdiomaQt(int idioma) {
 Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) {
     instalaAvisoEspera();
     instalaAvisoReescritura();
+    registraTiempoUsuario();
 }
 
 bool Aplicacion::notify(QObject *receptor, QEvent *evento) {

@@ -1,5 +1,6 @@
 #include "handoff.h"
 
+#include "base/aviso_inicio.h"
 #include "base/window.h"
 #include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
@@ -87,10 +88,16 @@ qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecl
     env.insert(VariableVentana, estado == EstadoVisor::Normal ? "normal" : "maximizada");
     if (tecla.isEmpty()) env.remove(VariableLetra);
     else env.insert(VariableLetra, tecla);
+    // The operator's click or key that asked for the listing goes with it: the window manager brings
+    // the viewer to the front for it.
+    const QByteArray inicio = preparaInicio(env, "lunde");
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(QDir::currentPath());
     qint64 pid = 0;
-    if (!p.startDetached(&pid) || pid <= 0) return 0;
+    if (!p.startDetached(&pid) || pid <= 0) {
+        cancelaInicio(inicio);
+        return 0;
+    }
     return pid;
 }
 

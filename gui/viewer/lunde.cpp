@@ -1,6 +1,7 @@
 #include "lunde.h"
 
 #include "shared/ajusta_fuente.h"
+#include "base/aviso_inicio.h"
 #include "base/colors.h"
 #include "base/geometry.h"
 #include "base/termina.h"
@@ -722,8 +723,10 @@ Lunde &IniciaLunde() {
     instalaAyuda();
     Lunde &w = ventana<Lunde>();
     w.LineaComandos = QCoreApplication::arguments().value(1);
+    marcaVentanaInicio(w);
     if (qEnvironmentVariable(VariableVentana) == "normal") w.showNormal();
     else w.showMaximized();
+    terminaInicio(); // sent after the window's map: the window manager has seen the window first
     w.activa();
     const QString tecla = qEnvironmentVariable(VariableLetra);
     if (tecla == "-" || tecla == "+") QTimer::singleShot(0, &w, [&w, tecla] { w.Tecla(tecla[0]); });

@@ -1,0 +1,206 @@
+// The viewer comes to the front: each road of the main window that starts the real viewer, taken by a
+// real click (xdotool, so the time is the X server's time of a user's action), on an X display with a
+// window manager that keeps new windows from taking the focus (openbox). The viewer's window must be
+// the top of the stacking order and the active window. Runs only on the display scripts/visor-al-frente.sh
+// sets up (TARVELL_VISOR_FRENTE; the test visor_al_frente); skipped anywhere else.
+#include "support/rutas_prueba.h"
+#include "base/aviso_inicio.h"
+#include "customers/busqcoin.h"
+#include "reservations/tests/tarvell_fixture.h"
+#include "viewer/handoff.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+xcb_connection_t *conexion() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+xcb_atom_t atomo(const char *nombre) {
+    xcb_connection_t *c = conexion();
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(nombre)), nombre), nullptr), &std::free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// A property's bytes (32-bit values as they are in memory).
+QByteArray propiedad(xcb_window_t w, const char *nombre) {
+    xcb_connection_t *c = conexion();
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atomo(nombre), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr),
+        &std::free);
+    if (!r) return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(r.get())),
+                      xcb_get_property_value_length(r.get()));
+}
+QList<quint32> valores(xcb_window_t w, const char *nombre) {
+    const QByteArray b = propiedad(w, nombre);
+    QList<quint32> v(b.size() / 4);
+    std::memcpy(v.data(), b.constData(), size_t(v.size()) * 4);
+    return v;
+}
+xcb_window_t raizX() { return xcb_setup_roots_iterator(xcb_get_setup(conexion())).data->root; }
+
+// What the window manager says of the viewer's window.
+struct Frente {
+    bool arriba = false, activa = false;
+    qint64 pid = 0;
+    QByteArray idInicio;
+    quint32 tiempoUsuario = 0;
+};
+
+// The top window of the stacking order when it is a viewer's (another program's, of class lunde).
+Frente frente() {
+    Frente f;
+    const QList<quint32> pila = valores(raizX(), "_NET_CLIENT_LIST_STACKING");
+    if (pila.isEmpty()) return f;
+    const xcb_window_t w = pila.last();
+    const QList<quint32> pid = valores(w, "_NET_WM_PID");
+    if (pid.isEmpty() || qint64(pid[0]) == QCoreApplication::applicationPid()) return f;
+    if (!propiedad(w, "WM_CLASS").startsWith("lunde")) return f;
+    f.pid = pid[0];
+    f.arriba = true;
+    const QList<quint32> activa = valores(raizX(), "_NET_ACTIVE_WINDOW");
+    f.activa = !activa.isEmpty() && activa[0] == w;
+    f.idInicio = propiedad(w, "_NET_STARTUP_ID");
+    const QList<quint32> tiempo = valores(w, "_NET_WM_USER_TIME");
+    if (!tiempo.isEmpty()) f.tiempoUsuario = tiempo[0];
+    return f;
+}
+
+// Whether any viewer window is still managed.
+bool hayVisor() {
+    for (quint32 w : valores(raizX(), "_NET_CLIENT_LIST"))
+        if (propiedad(w, "WM_CLASS").startsWith("lunde")) return true;
+    return false;
+}
+
+// Lets the windows run until 'hecho' holds; false after 'ms' (a bound for a hang, not a pace).
+bool esperaCorriendo(const std::function<bool()> &hecho, int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (!hecho()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class VisorAlFrente : public TarvellPrueba {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TARVELL_VISOR_FRENTE"))
+            GTEST_SKIP() << "needs the display of scripts/visor-al-frente.sh";
+        TarvellPrueba::SetUp();
+        Pantalla::fija({});
+        registraTiempoUsuario();
+        fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde");
+        qputenv("QT_QPA_PLATFORM", "xcb"); // the viewer on this display too (the test program's default is offscreen)
+        // Ana from the 1st to the 20th of March 2024 (the first month shown): every road lists her.
+        QByteArray r(LargoRegistroCliente, ' ');
+        std::memcpy(r.data(), "ANA", 3);
+        ArchivoRegistros("clientes.d2", LargoRegistroCliente).graba(7, r);
+        grabaLibro(1, {reserva(240301, 240320, 7)});
+    }
+    void TearDown() override {
+        if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TARVELL_VISOR_FRENTE")) return;
+        fijaProgramaVisor({});
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        TarvellPrueba::TearDown();
+    }
+
+    // A real click in the middle of a control, through the X server, while the windows run.
+    static void clic(QWidget *c) {
+        const QPoint p = c->mapToGlobal(c->rect().center());
+        QProcess x;
+        x.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        EXPECT_TRUE(esperaCorriendo([&] { return x.state() == QProcess::NotRunning; }));
+    }
+
+    // Clicks 'boton' and, while the road runs (a road may wait for the viewer's answer), waits for the
+    // viewer's window; then ends the viewer and waits until its window has gone.
+    Frente tomaCamino(QWidget *boton) {
+        EXPECT_TRUE(esperaCorriendo([&] { return boton->isActiveWindow(); })) << "its window is not active";
+        Frente visto;
+        bool terminado = false;
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            const Frente f = frente();
+            if (!f.arriba || !f.activa) return;
+            visto = f;
+            ::kill(pid_t(f.pid), SIGTERM); // the viewer ends normally, and a waiting road with it
+            terminado = true;
+            mira.stop();
+        });
+        QElapsedTimer t;
+        t.start();
+        // The check runs inside the road's own wait too; after the bound the viewer is taken as it is.
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            if (terminado || t.elapsed() < 30000) return;
+            visto = frente();
+            if (visto.pid == 0)
+                for (quint32 v : valores(raizX(), "_NET_CLIENT_LIST"))
+                    if (propiedad(v, "WM_CLASS").startsWith("lunde")) {
+                        const QList<quint32> pid = valores(v, "_NET_WM_PID");
+                        if (!pid.isEmpty()) ::kill(pid_t(pid[0]), SIGTERM);
+                    }
+            if (visto.pid) ::kill(pid_t(visto.pid), SIGTERM);
+            terminado = true;
+            mira.stop();
+        });
+        mira.start(20);
+        QProcess clics;
+        const QPoint p = boton->mapToGlobal(boton->rect().center());
+        clics.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        EXPECT_TRUE(esperaCorriendo([&] { return terminado && !VisorEsperando(); }, 90000));
+        clics.waitForFinished();
+        EXPECT_TRUE(esperaCorriendo([] { return !hayVisor(); })) << "the viewer did not end";
+        return visto;
+    }
+};
+} // namespace
+
+TEST_F(VisorAlFrente, CadaCaminoLoTraeAlFrente) {
+    VentanaTarvell &w = abreSinClave();
+    w.show();
+    w.raise();
+    w.activateWindow();
+    ASSERT_TRUE(esperaCorriendo([&] { return w.isActiveWindow(); })) << "the main window never became active";
+    const struct {
+        const char *camino;
+        QWidget *marca, *boton; // the 1st of March first, when the road lists what is marked
+    } caminos[] = {
+        {"Listado del período marcado", w.Label11[5], w.Command12},
+        {"Listado del día marcado", w.Label11[5], w.Command11},
+        {"Borrar", nullptr, w.Command16},
+    };
+    for (const auto &c : caminos) {
+        SCOPED_TRACE(c.camino);
+        if (c.marca) {
+            clic(c.marca);
+            EXPECT_TRUE(esperaCorriendo([&] { return w.Seleccion.estado(5) == EstadoCelda::Elegida; }))
+                << "the 1st of March was not marked";
+        }
+        const Frente f = tomaCamino(c.boton);
+        EXPECT_TRUE(f.arriba) << "the viewer is not the top window" << (mensajes.empty() ? std::string() : mensajes.back().texto.toStdString());
+        EXPECT_TRUE(f.activa) << "the viewer is not the active window";
+        w.activateWindow();
+    }
+    // The customers' search: its list handed to the viewer.
+    BusqCoin &b = ventana<BusqCoin>();
+    b.List1->addItems({"   7 ANA", "   9 LUIS"});
+    b.show();
+    b.raise();
+    b.activateWindow();
+    const Frente f = tomaCamino(b.Command1);
+    EXPECT_TRUE(f.arriba && f.activa) << "customers' search: the viewer is not in front";
+}
