@@ -210,13 +210,14 @@ TEST_F(PruebaEstadCli, ImpresionConFuentesYCorte) {
     EXPECT_EQ(LeeWinIni("Windows", "device"), "EPSON TM-T88,winspool,USB001");
 }
 
+// No med_form.dat (no paper width): the page's width holds the line whole, not one character a line.
 TEST_F(PruebaEstadCli, AnchoCeroTermina) {
     QFile::remove(raiz.host("c/kev/med_form.dat"));
     consumos({"una linea de consumo"});
     enEstad([this](EstadCli &e) {
         e.Command1->click();
-        EXPECT_EQ(e.AnchoImpresion, 1);
-        EXPECT_EQ(impresa->textos().mid(0, 3), (QStringList{"u", "n", "a"}));
+        EXPECT_EQ(e.AnchoImpresion, 20);
+        EXPECT_EQ(impresa->textos().mid(0, 1), (QStringList{"una linea de consumo"}));
     });
     MuestraConsumos("x", "12");
 }
