@@ -167,6 +167,9 @@ protected:
     }
 
 private:
+    // Where Qt's print engine for CUPS keeps the queue options the print dialog set (page ranges, pages
+    // per sheet...), as name, value pairs: its own key, 0xfe00, which Qt's public headers do not name.
+    static constexpr auto ClaveOpcionesCola = QPrintEngine::PrintEnginePropertyKey(0xfe00);
     static FalloImpresora falloDeCola(EstadoCola e) {
         switch (e) {
         case EstadoCola::Acepta: return FalloImpresora::Ninguno;
@@ -197,11 +200,8 @@ private:
         case QPrinter::DuplexShortSide: pon("sides", "two-sided-short-edge"); break;
         }
         if (pagina.orientation() == QPageLayout::Landscape) pon("landscape", "");
-        // Qt keeps the dialog's queue options as name, value pairs under its first custom key.
-        const QStringList cola = const_cast<QPrinter &>(printer_)
-                                     .printEngine()
-                                     ->property(QPrintEngine::PPK_CustomBase)
-                                     .toStringList();
+        const QStringList cola =
+            const_cast<QPrinter &>(printer_).printEngine()->property(ClaveOpcionesCola).toStringList();
         for (qsizetype i = 0; i + 1 < cola.size(); i += 2) pon(cola[i].toLocal8Bit(), cola[i + 1].toLocal8Bit());
         return o;
     }

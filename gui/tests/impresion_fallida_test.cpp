@@ -290,6 +290,7 @@ std::vector<Comando> ImpresionFallida::todos() {
          [](ImpresionFallida &p) {
              p.enVentana = [](QDialog *d) {
                  if (auto *b = qobject_cast<BusqCoin *>(d)) {
+                     b->List1->clearSelection(); // the window marks the first line as it opens
                      b->List1->item(2)->setSelected(true);
                      b->Command4->click();
                  }
@@ -404,10 +405,36 @@ QStringList opcionesTrabajo(const QString &trabajo) {
 // command's text, and the operator is told nothing.
 class Imprimen : public ImpresionFallida {};
 
-// Disabled until the check of each job's text is mended (some jobs read back with no or other text).
-TEST_P(Imprimen, DISABLED_CadaComandoLlegaALaCola) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
-    qsizetype hechos = 0;
+// What each command's job says (pdftotext's layout makes runs of blanks one): texts it holds and texts
+// it must not hold; the chart is a picture, with no text.
+struct Contenido {
+    QStringList tiene, noTiene;
+};
+Contenido contenido(const QString &comando) {
+    if (comando == "Lunde/marcadas") return {{"ACOSTA 25"}, {"BENITEZ"}}; // the marked row only
+    if (comando == "Lunde/todo") return {{"ACOSTA 25", "BENITEZ 4"}, {}};
+    if (comando == "AyuForm") return {{}, {}};
+    if (comando == "Editor") return {{"Primera nota", "Segunda nota"}, {}};
+    if (comando == "Calculator") return {{"42"}, {}};
+    if (comando == "EstadCli/Imprime") return {{"2 AGUA 3", "Caja 1 Total: 10.50"}, {}};
+    if (comando == "EstadCli/Parcial") return {{"2 AGUA 3"}, {"Caja 1 Total"}};
+    if (comando == "BusqCoin/Imprime") return {{"PEREZ JUAN", "GOMEZ ANA"}, {}};
+    if (comando == "BusqCoin/Parcial") return {{"GOMEZ ANA"}, {"PEREZ JUAN"}};
+    return {};
+}
+
+// The pictures a PDF holds (pdfimages' list, one line each).
+int imagenesPdf(const QString &archivo) {
+    QProcess p;
+    p.start("pdfimages", {"-list", archivo});
+    p.waitForFinished(60000);
+    return int(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size()) - 2;
+}
+
+TEST_P(Imprimen, CadaComandoLlegaALaCola) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdfimages").isEmpty())
+        GTEST_SKIP() << "pdftotext or pdfimages (poppler-utils) is missing";
+    qsizetype hechos = servidor->trabajos().size();
     for (const Comando &c : todos()) {
         SCOPED_TRACE(c.nombre);
         avisos.clear();
@@ -415,32 +442,40 @@ TEST_P(Imprimen, DISABLED_CadaComandoLlegaALaCola) {
         preparaCola();
         c.imprime(*this);
         EXPECT_EQ(avisos, QStringList());
-        const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+        // Exactly one job, this command's: the next one waits for it.
+        QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
         ASSERT_EQ(t.size(), hechos + 1);
         hechos = t.size();
-        const QString texto = textoPdf(t.last());
-        EXPECT_FALSE(texto.trimmed().isEmpty());
         const QString nombre(c.nombre);
-        if (nombre == "EstadCli/Imprime") EXPECT_TRUE(texto.contains("Caja 1 Total:  10.50")) << texto.toStdString();
-        if (nombre.startsWith("BusqCoin")) EXPECT_TRUE(texto.contains("GOMEZ ANA")) << texto.toStdString();
-        if (nombre == "Lunde/marcadas") EXPECT_TRUE(texto.contains("BENITEZ")) << texto.toStdString();
+        const QString texto = textoPdf(t.last()).simplified();
+        if (nombre == "Graficar") {
+            EXPECT_GE(imagenesPdf(t.last()), 1);
+        } else {
+            EXPECT_FALSE(texto.isEmpty());
+            const Contenido e = contenido(nombre);
+            for (const QString &x : e.tiene) EXPECT_TRUE(texto.contains(x)) << x.toStdString() << " in " << texto.toStdString();
+            for (const QString &x : e.noTiene) EXPECT_FALSE(texto.contains(x)) << x.toStdString() << " in " << texto.toStdString();
+        }
         Ventanas::descartaTodas();
     }
+    // Nothing more arrived late, and no job file of ours stayed behind.
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
     EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 // What the operator chose in the print dialog reaches the queue as Qt's own submission would pass it:
 // the same job printed through Qt alone and through the programs' printer arrive with the same options.
-// Disabled until mended: the options read back differ from Qt's own submission.
-TEST_P(Imprimen, DISABLED_LasOpcionesDelDialogo) {
+TEST_P(Imprimen, LasOpcionesDelDialogo) {
     preparaCola();
+    const int antes = int(servidor->trabajos().size());
     auto elige = [](QPrinter &p) {
         p.setCopyCount(2);
         p.setCollateCopies(true);
         p.setDuplex(QPrinter::DuplexLongSide);
         p.setPageOrientation(QPageLayout::Landscape);
         p.setPageSize(QPageSize(QPageSize::A5));
-        p.printEngine()->setProperty(QPrintEngine::PPK_CustomBase,
+        // The queue options as the dialog leaves them in Qt's engine for CUPS (its key 0xfe00).
+        p.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
                                      QStringList{"page-ranges", "1-2", "number-up", "2"});
     };
     {
@@ -450,8 +485,8 @@ TEST_P(Imprimen, DISABLED_LasOpcionesDelDialogo) {
         QPainter p(&qt);
         p.drawText(100, 100, "Qt");
     }
-    const QStringList deQt = esperaTrabajos(*servidor, 1);
-    ASSERT_EQ(deQt.size(), 1);
+    const QStringList deQt = esperaTrabajos(*servidor, antes + 1);
+    ASSERT_EQ(deQt.size(), antes + 1);
 
     // The real dialog, answered with the same choices.
     fijaDialogoImprimir({});
@@ -470,11 +505,13 @@ TEST_P(Imprimen, DISABLED_LasOpcionesDelDialogo) {
     impresora().Print("Tarvell");
     terminaImpresion();
     EXPECT_EQ(avisos, QStringList());
-    const QStringList t = esperaTrabajos(*servidor, 2);
-    ASSERT_EQ(t.size(), 2);
-    EXPECT_EQ(opcionesTrabajo(t[1]), opcionesTrabajo(t[0]));
-    EXPECT_TRUE(opcionesTrabajo(t[1]).contains("copies=2"));
-    EXPECT_TRUE(opcionesTrabajo(t[1]).contains("number-up=2"));
+    const QStringList t = esperaTrabajos(*servidor, antes + 2);
+    ASSERT_EQ(t.size(), antes + 2);
+    const QStringList deQtOpciones = opcionesTrabajo(t[antes]), nuestras = opcionesTrabajo(t[antes + 1]);
+    EXPECT_EQ(nuestras, deQtOpciones);
+    // (The test's queue has no duplex unit: Qt asks one-sided of it, and so do we.)
+    for (const char *o : {"copies=2", "Collate", "media=A5", "page-ranges=1-2", "number-up=2"})
+        EXPECT_TRUE(nuestras.contains(o)) << o << " in " << nuestras.join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cola, Imprimen, ::testing::Values(Modo::ColaAcepta),
