@@ -153,8 +153,12 @@ protected:
         if (!deCola(GetParam())) return;
         servidor->quita(Cola);
         ASSERT_TRUE(servidor->creaCola(Cola));
-        if (GetParam() == Modo::ColaNoAcepta) ASSERT_TRUE(servidor->rechaza(Cola));
-        if (GetParam() == Modo::ColaDetenida) ASSERT_TRUE(servidor->detiene(Cola));
+        if (GetParam() == Modo::ColaNoAcepta) {
+            ASSERT_TRUE(servidor->rechaza(Cola));
+        }
+        if (GetParam() == Modo::ColaDetenida) {
+            ASSERT_TRUE(servidor->detiene(Cola));
+        }
     }
     void quitaCola() { EXPECT_TRUE(servidor->quita(Cola)); }
     // A command with no print dialog: a queue that vanishes goes once the print has taken the printer,
@@ -326,7 +330,9 @@ TEST_P(Comandos, UnAvisoClaroYNingunoDeQt) {
             EXPECT_FALSE(a.contains("Paint") || a.contains("Print") || a.contains("Pdf")) << a.toStdString();
         EXPECT_FALSE(QFileInfo::exists(pdfImposible));
         for (const QString &f : propuestos) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
-        if (servidor) EXPECT_EQ(servidor->trabajos(), QStringList()); // nothing reached the device
+        if (servidor) {
+            EXPECT_EQ(servidor->trabajos(), QStringList()); // nothing reached the device
+        }
         // The next job starts afresh: it fails the same way and says so again.
         if (QString(c.nombre) == "Calculator") {
             avisos.clear();
