@@ -10,7 +10,7 @@ set -euo pipefail
 paquetes=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libgtest-dev
           libgmock-dev libbenchmark-dev libssl-dev libxlsxwriter-dev libfontconfig-dev fonts-liberation
           fonts-dejavu-core qt6-translations-l10n poppler-utils unzip ccache libxcb1-dev xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-          python3-openpyxl openbox xdotool x11-utils)
+          python3-openpyxl openbox xdotool x11-utils libcups2-dev cups-daemon cups-client)
 
 sello=${1:-}
 [ -n "$sello" ] && [ -f "$sello" ] && [ "$sello" -nt /var/lib/dpkg/status ] &&

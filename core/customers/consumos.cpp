@@ -193,6 +193,12 @@ QString RenglonMasLargo(const QStringList &lineas) {
     return r;
 }
 
+double LimiteRenglon(float anchoPapel, double anchoImprimible) {
+    const double papel = LimitePapel(anchoPapel);
+    if (!(papel > 0) || (anchoImprimible > 0 && papel > anchoImprimible)) return anchoImprimible;
+    return papel;
+}
+
 int AnchoQueCabe(QString renglon, double limite, const std::function<double(const QString &)> &mide) {
     while (renglon.size() > 1 && mide(renglon) > limite) renglon.chop(1);
     return std::max<int>(1, int(renglon.size()));

@@ -62,3 +62,7 @@ int AnchoQueCabe(QString renglon, double limite, const std::function<double(cons
 QStringList PartesRenglon(const QString &texto, int ancho);
 // The paper limit in twips of a width in inches (567 twips per cm, 2.54 cm per inch).
 inline double LimitePapel(float anchoPapel) { return double(anchoPapel) * 2.54 * 567; }
+// The width a printed line may take on a page 'anchoImprimible' twips wide: the paper's width from
+// med_form.dat when it gives one that fits on the page; the page's when it gives none (a missing file
+// reads 0, which would leave one character a line) or a wider one (lines would run off the sheet).
+double LimiteRenglon(float anchoPapel, double anchoImprimible);

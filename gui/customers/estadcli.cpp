@@ -369,8 +369,8 @@ void EstadCli::imprime() {
     static const int OrdenFuentes[5] = {0, 2, 1, 0, 3};
     PosicionFuente = 0;
     if (!DispositivoImpresora.isEmpty()) GrabaWinIni("Windows", "device", DispositivoImpresora);
-    Impresora &p = impresora();
     nombraTrabajo(windowTitle() + " - " + Label1->text().section('\n', 0, 0));
+    Impresora &p = impresora();
     auto fuente = [&p](int pos) {
         const QStringList f = p.Fonts();
         if (OrdenFuentes[pos] < f.size()) p.FontName = f[OrdenFuentes[pos]];
@@ -386,7 +386,7 @@ void EstadCli::imprime() {
     QStringList lineas;
     for (int i = 0; i < List1->count(); ++i) lineas << List1->item(i)->text();
     QString ancha = RenglonMasLargo(lineas);
-    const double limite = LimitePapel(MedidasFormulario.value(8));
+    const double limite = LimiteRenglon(MedidasFormulario.value(8), p.ScaleWidth());
     while (PosicionFuente >= 1 && PosicionFuente <= 3 && p.TextWidth(ancha) > limite) fuente(++PosicionFuente);
     AnchoImpresion = AnchoQueCabe(ancha, limite, [&p](const QString &t) { return p.TextWidth(t); });
 

@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "base/window.h"
+#include "cola_cups.h"
 #include "dialogs.h"
 #include "platform/codec.h"
 #include "platform/errors.h"
@@ -20,7 +21,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 namespace {
 QFont fuenteDe(const Impresora &p) { return fuenteSistema(p.FontName, p.FontSize, p.FontBold, p.FontItalic); }
@@ -86,8 +89,25 @@ protected:
     }
     FalloImpresora abreTrabajo() override {
         const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat;
+        if (!pdf && !printer_.printerName().isEmpty()) {
+            // Qt's own submission to the queue says nothing of its answer: a queue that would not take
+            // the job is told before the first page.
+            const FalloImpresora f = falloDeCola(estadoCola(printer_.printerName()));
+            if (f != FalloImpresora::Ninguno) return f;
+        }
         if (pdf ? printer_.outputFileName().isEmpty() : (!printer_.isValid() || impresorasInstaladas().isEmpty()))
             return FalloImpresora::SinImpresora;
+        if (!pdf) {
+            // The job is drawn into a file of our own, with the queue's page and the dialog's options,
+            // and submitted at its end, where the queue's answer is read (cierraTrabajo).
+            envio_ = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath("tarvell-trabajo-XXXXXX"));
+            if (!envio_->isValid()) {
+                envio_.reset();
+                return FalloImpresora::Rechazada;
+            }
+            // No ".pdf" at its end: the printer stays the queue's, with its page and options.
+            printer_.setOutputFileName(envio_->filePath(QStringLiteral("trabajo")));
+        }
         printer_.setDocName(DocName);
         bool empezo;
         {
@@ -96,6 +116,7 @@ protected:
         }
         if (!empezo || printer_.printerState() == QPrinter::Error) {
             if (painter_.isActive()) painter_.end();
+            olvidaEnvio();
             return FalloImpresora::Rechazada;
         }
         return FalloImpresora::Ninguno;
@@ -131,9 +152,64 @@ protected:
         paginaPendiente_ = false;
         if (painter_.isActive()) painter_.end();
     }
-    bool cierraTrabajo() override { return printer_.printerState() != QPrinter::Error; }
+    FalloImpresora cierraTrabajo() override {
+        FalloImpresora f = printer_.printerState() == QPrinter::Error ? FalloImpresora::Rechazada
+                                                                      : FalloImpresora::Ninguno;
+        if (envio_) {
+            if (f == FalloImpresora::Ninguno) {
+                const EnvioCola e = enviaACola(printer_.printerName(), printer_.outputFileName(), DocName,
+                                               opcionesCola());
+                if (e.trabajo == 0) f = falloDeCola(e.motivo);
+            }
+            olvidaEnvio();
+        }
+        return f;
+    }
 
 private:
+    // Where Qt's print engine for CUPS keeps the queue options the print dialog set (page ranges, pages
+    // per sheet...), as name, value pairs: its own key, 0xfe00, which Qt's public headers do not name.
+    static constexpr auto ClaveOpcionesCola = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    static FalloImpresora falloDeCola(EstadoCola e) {
+        switch (e) {
+        case EstadoCola::Acepta: return FalloImpresora::Ninguno;
+        case EstadoCola::NoAcepta: return FalloImpresora::NoAcepta;
+        case EstadoCola::Detenida: return FalloImpresora::Detenida;
+        case EstadoCola::NoExiste: return FalloImpresora::NoExiste;
+        case EstadoCola::SinServicio: break;
+        }
+        return FalloImpresora::Rechazada;
+    }
+    // The options of the job as Qt's own submission passes them: the page, copies, sides, orientation,
+    // and what the print dialog set for the queue (page ranges, pages per sheet...).
+    OpcionesCups opcionesCola() const {
+        OpcionesCups o;
+        auto pon = [&o](const QByteArray &nombre, const QByteArray &valor) { o.append(qMakePair(nombre, valor)); };
+        const QPageLayout pagina = printer_.pageLayout();
+        pon("media", pagina.pageSize().key().toLocal8Bit());
+        const int copias = printer_.copyCount();
+        if (copias > 1) pon("copies", QByteArray::number(copias));
+        if (copias > 1 && printer_.collateCopies()) pon("Collate", "True");
+        switch (printer_.duplex()) {
+        case QPrinter::DuplexNone: pon("sides", "one-sided"); break;
+        case QPrinter::DuplexAuto:
+            pon("sides", pagina.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
+                                                                            : "two-sided-short-edge");
+            break;
+        case QPrinter::DuplexLongSide: pon("sides", "two-sided-long-edge"); break;
+        case QPrinter::DuplexShortSide: pon("sides", "two-sided-short-edge"); break;
+        }
+        if (pagina.orientation() == QPageLayout::Landscape) pon("landscape", "");
+        const QStringList cola =
+            const_cast<QPrinter &>(printer_).printEngine()->property(ClaveOpcionesCola).toStringList();
+        for (qsizetype i = 0; i + 1 < cola.size(); i += 2) pon(cola[i].toLocal8Bit(), cola[i + 1].toLocal8Bit());
+        return o;
+    }
+    void olvidaEnvio() {
+        if (!envio_) return;
+        printer_.setOutputFileName({});
+        envio_.reset();
+    }
     double res() const { return printer_.resolution(); }
     double aTwips(double dev) const { return dev * 1440.0 / res(); }
     double aDev(double tw) const { return tw * res() / 1440.0; }
@@ -148,6 +224,7 @@ private:
     QPrinter printer_;
     QPainter painter_;
     bool paginaPendiente_ = false;
+    std::unique_ptr<QTemporaryDir> envio_; // the file of a job for a queue, until it is submitted
 };
 
 std::function<std::unique_ptr<Impresora>()> fabricaImpresora;
@@ -178,8 +255,16 @@ void avisaFallo(FalloImpresora f, const QString &destino) {
 } // namespace
 
 QString mensajeImpresion(FalloImpresora f, const QString &destino) {
-    if (f == FalloImpresora::SinImpresora) return textoImpresion(3300) + "\r\n\r\n" + textoImpresion(3302);
-    return textoImpresion(3301).replace(QLatin1String("%1"), destino) + "\r\n\r\n" + textoImpresion(3303);
+    int n = 3301;
+    switch (f) {
+    case FalloImpresora::SinImpresora: return textoImpresion(3300) + "\r\n\r\n" + textoImpresion(3302);
+    case FalloImpresora::NoAcepta: n = 3470; break;
+    case FalloImpresora::Detenida: n = 3471; break;
+    case FalloImpresora::NoExiste: n = 3472; break;
+    case FalloImpresora::Ninguno:
+    case FalloImpresora::Rechazada: break;
+    }
+    return textoImpresion(n).replace(QLatin1String("%1"), destino) + "\r\n\r\n" + textoImpresion(3303);
 }
 
 ErrorImpresora::ErrorImpresora(FalloImpresora fallo, const QString &destino)
@@ -242,7 +327,9 @@ void Impresora::EndDoc() {
     if (fallido) return; // nothing of it reached the printer
     terminaDocumento();
     // A printer that refuses the job only as it ends: the operator is told, the caller goes on.
-    if (abierto && !cierraTrabajo()) avisaFallo(FalloImpresora::Rechazada, destino());
+    if (!abierto) return;
+    const FalloImpresora f = cierraTrabajo();
+    if (f != FalloImpresora::Ninguno) avisaFallo(f, destino());
 }
 
 ImpresoraRegistro::ImpresoraRegistro(QString nombre, double ancho, double alto, QStringList fuentes)
@@ -297,7 +384,11 @@ void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica) {
     fabricaImpresora = std::move(fabrica);
 }
 
-std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf) { return std::make_unique<ImpresoraQt>(archivoPdf); }
+std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf, const QPageSize &pagina) {
+    auto p = std::make_unique<ImpresoraQt>(archivoPdf);
+    if (pagina.isValid()) p->printer().setPageSize(pagina);
+    return p;
+}
 
 void terminaImpresion() {
     if (actual) actual->EndDoc();
@@ -314,6 +405,9 @@ void fijaImpresorasInstaladas(std::function<QStringList()> lista) {
 void nombraTrabajo(const QString &titulo) {
     // A job that failed and was never ended does not hold back the next one.
     if (actual && actual->trabajoFallido()) terminaImpresion();
+    // A printer that a dialog set for a job that never began (a dialog of its own, a print with
+    // nothing to print) goes, and the settings name the printer again.
+    if (actual && !fabricaImpresora && !actual->trabajoAbierto()) actual.reset();
     QString t = titulo.simplified().left(200);
     if (t.isEmpty()) t = QGuiApplication::applicationDisplayName();
     impresora().DocName = t;
@@ -339,10 +433,17 @@ bool dialogoImprimir(int &copias) {
         const QString carpeta = aqui == casa || aqui.startsWith(casa + '/') ? aqui : casa;
         pr.setOutputFileName(QDir(carpeta).filePath(archivo + ".pdf"));
     }
-    QPrintDialog d(&pr);
-    const int r = ejecutaModal(&d);
+    int r;
+    {
+        QPrintDialog d(&pr);
+        r = ejecutaModal(&d);
+    }
     pr.setDocName(qt->DocName);
-    if (r != QDialog::Accepted) return false;
+    if (r != QDialog::Accepted) {
+        // Nothing of a cancelled dialog stays: neither the file it proposed nor what was changed in it.
+        if (!qt->trabajoAbierto()) actual.reset();
+        return false;
+    }
     copias = pr.copyCount();
     return true;
 }

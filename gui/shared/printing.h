@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <QColor>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -14,13 +15,14 @@ class QImage;
 class QListWidget;
 #include <memory>
 
-// Why a job could not print: no printer to print on, or a printer (or file) that refused the job.
-enum class FalloImpresora { Ninguno, SinImpresora, Rechazada };
+// Why a job could not print: no printer to print on, a printer (or file) that refused the job, or a
+// print queue that refuses jobs, is stopped or no longer exists.
+enum class FalloImpresora { Ninguno, SinImpresora, Rechazada, NoAcepta, Detenida, NoExiste };
 
 // What the operator reads when a job fails ('destino': the printer's name or the file).
 QString mensajeImpresion(FalloImpresora fallo, const QString &destino);
 
-// A printer failure. The operator has been told once (texts 3300-3302) when it is thrown; every later
+// A printer failure. The operator has been told once (texts 3300-3303, 3470-3472) when it is thrown; every later
 // output of the same job throws it again without drawing, until the job ends.
 class ErrorImpresora : public ErrorSistema {
 public:
@@ -65,14 +67,16 @@ public:
     virtual void KillDoc() {}
     // The current job failed (the operator was told); its outputs throw until it ends.
     bool trabajoFallido() const { return fallido_; }
+    // A job has begun (its first output) and not ended.
+    bool trabajoAbierto() const { return abierto_; }
 
 protected:
     // The job's start, at its first output: Ninguno when the printer takes it.
     virtual FalloImpresora abreTrabajo() { return FalloImpresora::Ninguno; }
     // Where the job goes, for the operator: the printer's name or the file.
     virtual QString destino() const { return DeviceName(); }
-    // Ends the job on paper; false when the printer refused it then.
-    virtual bool cierraTrabajo() { return true; }
+    // Ends the job on paper: Ninguno when the printer took it.
+    virtual FalloImpresora cierraTrabajo() { return FalloImpresora::Ninguno; }
     virtual void dibujaImagen(const QImage &imagen, double x1, double y1, double x2, double y2) = 0;
     // Tells the operator and fails the job: every output until its end throws.
     [[noreturn]] void falla(FalloImpresora f);
@@ -133,8 +137,9 @@ private:
 // the default printer otherwise. A test may install its own; empty restores the real one.
 Impresora &impresora();
 void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica);
-// A printer that prints to a PDF file (used by tests and by "print to file").
-std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf);
+// A printer that prints to a PDF file (used by tests and by "print to file"), on pages of the given
+// size (the default one when none is given).
+std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf, const QPageSize &pagina = QPageSize());
 // Ends the current job (EndDoc) and forgets the printer, so the next job starts a new document.
 void terminaImpresion();
 // The printers the print system offers (QPrinterInfo); a test may set the list (empty function: the
@@ -142,13 +147,15 @@ void terminaImpresion();
 QStringList impresorasInstaladas();
 void fijaImpresorasInstaladas(std::function<QStringList()> lista);
 // Names the next job after its document (blanks runs made one, at most 200 characters); an empty title
-// names it after the program.
+// names it after the program. Every job starts here, on the printer as the settings name it: what an
+// earlier print dialog chose for a job that never began is forgotten.
 void nombraTrabajo(const QString &titulo);
 // Names it after the listing a list shows (its first line with more than blanks).
 void nombraTrabajo(const QListWidget *lista);
 
-// The print dialog where the system shows one: copies and cancel. false when cancelled. The file it
-// proposes for a PDF is named after the job, as a name that can be written.
+// The print dialog where the system shows one: copies and cancel. false when cancelled: the printer is
+// then forgotten, so nothing chosen or proposed in the dialog reaches a later job. The file it proposes
+// for a PDF is named after the job, as a name that can be written.
 bool dialogoImprimir(int &copias);
 void fijaDialogoImprimir(std::function<bool(int &)> dialogo);
 

@@ -1,7 +1,9 @@
-// Every print command of both programs, with no printer installed and with a printer that refuses the
-// job (a PDF whose folder does not exist, so that the painter cannot begin): the operator reads one
-// message that says so, in the program's language, nothing is drawn, and Qt writes no warning of a
-// painter or printer to the terminal.
+// Every print command of both programs, with no printer installed (also right after a print dialog was
+// cancelled), with a printer that refuses the job (a PDF whose folder does not exist, so that the painter
+// cannot begin), and on a real print server of the test's own whose queue refuses jobs, is stopped or
+// vanishes: the operator reads one message that says so, in the program's language, nothing reaches
+// paper or a file, and Qt writes no warning of a painter or printer to the terminal. On a queue that
+// takes jobs every command prints.
 #include "customers/busqcoin.h"
 #include "customers/estadcli.h"
 #include "help/helpwindow.h"
@@ -11,6 +13,7 @@
 #include "shared/printing.h"
 #include "shared/servicios.h"
 #include "shared/text_editor.h"
+#include "support/servidor_cups.h"
 #include "tools/calculator.h"
 #include "tools/graficar.h"
 #include "viewer/listing.h"
@@ -19,6 +22,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QPainter>
+#include <QPrintEngine>
+#include <QStandardPaths>
+#include <QThread>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -30,7 +41,29 @@ namespace {
 QStringList avisosQt;
 void anotaAviso(QtMsgType, const QMessageLogContext &, const QString &m) { avisosQt << m; }
 
-enum class Modo { SinImpresora, Rechaza };
+enum class Modo { SinImpresora, Rechaza, Cancelado, ColaNoAcepta, ColaDetenida, ColaNoExiste, ColaAcepta };
+bool deCola(Modo m) { return m >= Modo::ColaNoAcepta; }
+const char *nombreModo(Modo m) {
+    switch (m) {
+    case Modo::SinImpresora: return "SinImpresora";
+    case Modo::Rechaza: return "Rechaza";
+    case Modo::Cancelado: return "DialogoCanceladoSinImpresora";
+    case Modo::ColaNoAcepta: return "ColaQueNoAcepta";
+    case Modo::ColaDetenida: return "ColaDetenida";
+    case Modo::ColaNoExiste: return "ColaQueDesaparece";
+    case Modo::ColaAcepta: return "ColaQueAcepta";
+    }
+    return "";
+}
+const QString Cola = QStringLiteral("mostrador");
+
+// The PDF files below a folder (its whole tree).
+QStringList pdfsBajo(const QString &carpeta) {
+    QStringList r;
+    QDirIterator it(carpeta, {"*.pdf", "*.PDF"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) r << it.next();
+    return r;
+}
 
 class ImpresionFallida;
 struct Comando {
@@ -46,24 +79,43 @@ protected:
     // What the test does in a window shown modally; it is hidden afterwards.
     std::function<void(QDialog *)> enVentana;
     QtMessageHandler anterior = nullptr;
+    QStringList propuestos; // the files that the real print dialogs proposed before they were cancelled
+    static inline std::unique_ptr<ServidorCups> servidor;
+
+    static void TearDownTestSuite() { servidor.reset(); }
 
     void SetUp() override {
+        if (deCola(GetParam())) {
+            if (const QString f = ServidorCups::falta(); !f.isEmpty()) GTEST_SKIP() << f.toStdString();
+            if (!servidor) servidor = std::make_unique<ServidorCups>();
+            if (!servidor->enMarcha()) GTEST_SKIP() << "no print server: " << servidor->error().toStdString();
+        }
         TarvellPrueba::SetUp();
         for (const char *n : {"ayuda.rsv", "ayuda.rsi", "ayuda.cal"}) raiz.entrega(n);
         qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
         pdfImposible = carpeta.filePath("no/hay/tal/carpeta/listado.pdf");
-        // The print dialog, where a command shows one, is accepted with the printer as it is.
-        fijaDialogoImprimir([](int &) { return true; });
-        if (GetParam() == Modo::SinImpresora) {
+        // The print dialog, where a command shows one, is accepted with the printer as it is (a queue
+        // that vanishes goes while the operator is in the dialog).
+        fijaDialogoImprimir([this](int &) {
+            if (GetParam() == Modo::ColaNoExiste) quitaCola();
+            return true;
+        });
+        if (GetParam() == Modo::Rechaza) {
+            fijaImpresora([this] { return impresoraPdf(pdfImposible); });
+        } else if (deCola(GetParam())) {
+            fijaImpresora({}); // the real printer, on the test's own print server
+            GrabaWinIni("Windows", "device", Cola);
+        } else {
             fijaImpresorasInstaladas([] { return QStringList(); });
             fijaImpresora({});
-        } else {
-            fijaImpresora([this] { return impresoraPdf(pdfImposible); });
         }
         fijaManejadorModal([this](QDialog *d) -> int {
             if (auto *m = qobject_cast<MensUsu *>(d)) avisos << m->mensaje();
             else if (auto *b = qobject_cast<QMessageBox *>(d)) avisos << b->text();
-            else if (enVentana) {
+            else if (auto *pd = qobject_cast<QPrintDialog *>(d)) {
+                propuestos << pd->printer()->outputFileName();
+                return QDialog::Rejected;
+            } else if (enVentana) {
                 d->show();
                 enVentana(d);
                 d->hide();
@@ -84,8 +136,60 @@ protected:
     }
     QString texto(int n) const { return LeeDiccionario(n, ajustes().idiomaNumero()); }
     QString esperado() const {
-        if (GetParam() == Modo::SinImpresora) return texto(3300) + "\r\n\r\n" + texto(3302);
-        return texto(3301).replace("%1", QDir::toNativeSeparators(pdfImposible)) + "\r\n\r\n" + texto(3303);
+        switch (GetParam()) {
+        case Modo::SinImpresora:
+        case Modo::Cancelado: return texto(3300) + "\r\n\r\n" + texto(3302);
+        case Modo::Rechaza:
+            return texto(3301).replace("%1", QDir::toNativeSeparators(pdfImposible)) + "\r\n\r\n" + texto(3303);
+        case Modo::ColaNoAcepta: return texto(3470).replace("%1", Cola) + "\r\n\r\n" + texto(3303);
+        case Modo::ColaDetenida: return texto(3471).replace("%1", Cola) + "\r\n\r\n" + texto(3303);
+        case Modo::ColaNoExiste: return texto(3472).replace("%1", Cola) + "\r\n\r\n" + texto(3303);
+        case Modo::ColaAcepta: break;
+        }
+        return {};
+    }
+    // The queue as the mode wants it, made anew for each command.
+    void preparaCola() {
+        if (!deCola(GetParam())) return;
+        servidor->quita(Cola);
+        ASSERT_TRUE(servidor->creaCola(Cola));
+        if (GetParam() == Modo::ColaNoAcepta) {
+            ASSERT_TRUE(servidor->rechaza(Cola));
+        }
+        if (GetParam() == Modo::ColaDetenida) {
+            ASSERT_TRUE(servidor->detiene(Cola));
+        }
+    }
+    void quitaCola() { EXPECT_TRUE(servidor->quita(Cola)); }
+    // A command with no print dialog: a queue that vanishes goes once the print has taken the printer,
+    // while the print lets the windows run before its first line.
+    void sinDialogo() {
+        if (GetParam() == Modo::ColaNoExiste)
+            QMetaObject::invokeMethod(qApp, [this] { quitaCola(); }, Qt::QueuedConnection);
+    }
+    // A real print dialog, cancelled: the tape's, or the chart's.
+    void cancelaDialogo(bool grafico) {
+        fijaDialogoImprimir({});
+        propuestos.clear();
+        if (grafico) {
+            enVentana = [](QDialog *d) {
+                if (auto *g = qobject_cast<Graficar *>(d)) g->Command1->click();
+            };
+            MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}}, QString("Consumos"));
+            enVentana = {};
+        } else {
+            MuestraCalculator();
+            Calculator &c = ventana<Calculator>();
+            for (int d : {4, 2}) c.Number[d]->click();
+            c.Operator[4]->click();
+            c.Command3D2->click();
+            c.hide();
+        }
+        fijaDialogoImprimir([](int &) { return true; });
+        // The dialog proposed a file, and cancelling it said nothing.
+        ASSERT_EQ(propuestos.size(), 1);
+        EXPECT_FALSE(propuestos[0].isEmpty());
+        EXPECT_EQ(avisos, QStringList());
     }
     void escribeListado(const QByteArray &b) {
         QFile f(intercambio.filePath("texto"));
@@ -158,8 +262,9 @@ std::vector<Comando> ImpresionFallida::todos() {
         {"EstadCli/Imprime",
          [](ImpresionFallida &p) {
              p.consumos();
-             p.enVentana = [](QDialog *d) {
+             p.enVentana = [&p](QDialog *d) {
                  if (auto *e = qobject_cast<EstadCli *>(d)) {
+                     p.sinDialogo();
                      e->Command1->click();
                      EXPECT_TRUE(e->List1->isVisible());
                  }
@@ -169,8 +274,9 @@ std::vector<Comando> ImpresionFallida::todos() {
         {"EstadCli/Parcial",
          [](ImpresionFallida &p) {
              p.consumos();
-             p.enVentana = [](QDialog *d) {
+             p.enVentana = [&p](QDialog *d) {
                  if (auto *e = qobject_cast<EstadCli *>(d)) {
+                     p.sinDialogo();
                      e->List1->item(1)->setSelected(true);
                      e->Command4->click();
                  }
@@ -188,6 +294,7 @@ std::vector<Comando> ImpresionFallida::todos() {
          [](ImpresionFallida &p) {
              p.enVentana = [](QDialog *d) {
                  if (auto *b = qobject_cast<BusqCoin *>(d)) {
+                     b->List1->clearSelection(); // the window marks the first line as it opens
                      b->List1->item(2)->setSelected(true);
                      b->Command4->click();
                  }
@@ -205,24 +312,39 @@ std::vector<Comando> ImpresionFallida::todos() {
 }
 
 TEST_P(Comandos, UnAvisoClaroYNingunoDeQt) {
+    const QStringList antes = pdfsBajo(QDir::homePath()) + pdfsBajo(QDir::currentPath()) + pdfsBajo(QDir::tempPath());
+    bool grafico = false;
     for (const Comando &c : todos()) {
         SCOPED_TRACE(c.nombre);
         avisos.clear();
         avisosQt.clear();
         enVentana = {};
+        preparaCola();
+        if (GetParam() == Modo::Cancelado) {
+            cancelaDialogo(grafico = !grafico);
+            Ventanas::descartaTodas();
+        }
         c.imprime(*this);
         EXPECT_EQ(avisos, QStringList{esperado()});
         for (const QString &a : avisosQt)
             EXPECT_FALSE(a.contains("Paint") || a.contains("Print") || a.contains("Pdf")) << a.toStdString();
         EXPECT_FALSE(QFileInfo::exists(pdfImposible));
+        for (const QString &f : propuestos) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+        if (servidor) {
+            EXPECT_EQ(servidor->trabajos(), QStringList()); // nothing reached the device
+        }
         // The next job starts afresh: it fails the same way and says so again.
         if (QString(c.nombre) == "Calculator") {
             avisos.clear();
+            preparaCola();
             ventana<Calculator>().Command3D2->click();
             EXPECT_EQ(avisos, QStringList{esperado()});
         }
         Ventanas::descartaTodas();
     }
+    // No PDF appeared anywhere: not in the home folder, the working folder, nor a temporary file left.
+    EXPECT_EQ(pdfsBajo(QDir::homePath()) + pdfsBajo(QDir::currentPath()) + pdfsBajo(QDir::tempPath()), antes);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 // The message in English for the English program.
@@ -230,15 +352,175 @@ TEST_P(Comandos, EnIngles) {
     grabaValores("idamostr.dat", {2});
     reiniciaAjustes();
     ASSERT_EQ(ajustes().idiomaNumero(), 2);
+    preparaCola();
     todos()[0].imprime(*this);
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_EQ(avisos[0], esperado());
-    EXPECT_TRUE(avisos[0].contains(GetParam() == Modo::SinImpresora ? "No printer is installed" : "failed"));
+    const char *clave = "failed";
+    switch (GetParam()) {
+    case Modo::SinImpresora:
+    case Modo::Cancelado: clave = "No printer is installed"; break;
+    case Modo::ColaNoAcepta: clave = "not accepting jobs"; break;
+    case Modo::ColaDetenida: clave = "is stopped"; break;
+    case Modo::ColaNoExiste: clave = "no longer exists"; break;
+    default: break;
+    }
+    EXPECT_TRUE(avisos[0].contains(clave)) << avisos[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(SinImpresoraOQueRechaza, Comandos, ::testing::Values(Modo::SinImpresora, Modo::Rechaza),
-                         [](const ::testing::TestParamInfo<Modo> &i) {
-                             return i.param == Modo::SinImpresora ? "SinImpresora" : "Rechaza";
-                         });
+INSTANTIATE_TEST_SUITE_P(Fallan, Comandos,
+                         ::testing::Values(Modo::SinImpresora, Modo::Rechaza, Modo::Cancelado, Modo::ColaNoAcepta,
+                                           Modo::ColaDetenida, Modo::ColaNoExiste),
+                         [](const ::testing::TestParamInfo<Modo> &i) { return nombreModo(i.param); });
+
+} // namespace
+
+namespace {
+
+// The jobs that reached the test server's device, once there are at least n (or a minute has passed).
+QStringList esperaTrabajos(const ServidorCups &s, int n) {
+    QDeadlineTimer limite(60000);
+    QStringList t;
+    while ((t = s.trabajos()).size() < n && !limite.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return t;
+}
+
+QString textoPdf(const QString &archivo) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", archivo, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The options a job reached the device with: its copies and options, without what differs per job.
+QStringList opcionesTrabajo(const QString &trabajo) {
+    QFile f(trabajo + ".opciones");
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList o = QString::fromUtf8(f.readAll()).simplified().split(' ');
+    o.removeIf([](const QString &x) {
+        return x.startsWith("job-uuid=") || x.startsWith("time-at-") || x.startsWith("date-time-at-") ||
+               x.startsWith("document-name-supplied=") || x.startsWith("job-originating-host-name=");
+    });
+    return o;
+}
+
+// On a queue that takes jobs every command prints: each job reaches the device as a PDF with the
+// command's text, and the operator is told nothing.
+class Imprimen : public ImpresionFallida {};
+
+// What each command's job says (pdftotext's layout makes runs of blanks one): texts it holds and texts
+// it must not hold; the chart is a picture, with no text.
+struct Contenido {
+    QStringList tiene, noTiene;
+};
+Contenido contenido(const QString &comando) {
+    if (comando == "Lunde/marcadas") return {{"ACOSTA 25"}, {"BENITEZ"}}; // the marked row only
+    if (comando == "Lunde/todo") return {{"ACOSTA 25", "BENITEZ 4"}, {}};
+    if (comando == "AyuForm") return {{}, {}};
+    if (comando == "Editor") return {{"Primera nota", "Segunda nota"}, {}};
+    if (comando == "Calculator") return {{"42"}, {}};
+    if (comando == "EstadCli/Imprime") return {{"2 AGUA 3", "Caja 1 Total: 10.50"}, {}};
+    if (comando == "EstadCli/Parcial") return {{"2 AGUA 3"}, {"Caja 1 Total"}};
+    if (comando == "BusqCoin/Imprime") return {{"PEREZ JUAN", "GOMEZ ANA"}, {}};
+    if (comando == "BusqCoin/Parcial") return {{"GOMEZ ANA"}, {"PEREZ JUAN"}};
+    return {};
+}
+
+// The pictures a PDF holds (pdfimages' list, one line each).
+int imagenesPdf(const QString &archivo) {
+    QProcess p;
+    p.start("pdfimages", {"-list", archivo});
+    p.waitForFinished(60000);
+    return int(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size()) - 2;
+}
+
+TEST_P(Imprimen, CadaComandoLlegaALaCola) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdfimages").isEmpty())
+        GTEST_SKIP() << "pdftotext or pdfimages (poppler-utils) is missing";
+    qsizetype hechos = servidor->trabajos().size();
+    for (const Comando &c : todos()) {
+        SCOPED_TRACE(c.nombre);
+        avisos.clear();
+        enVentana = {};
+        preparaCola();
+        c.imprime(*this);
+        EXPECT_EQ(avisos, QStringList());
+        // Exactly one job, this command's: the next one waits for it.
+        QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+        ASSERT_EQ(t.size(), hechos + 1);
+        hechos = t.size();
+        const QString nombre(c.nombre);
+        const QString texto = textoPdf(t.last()).simplified();
+        if (nombre == "Graficar") {
+            EXPECT_GE(imagenesPdf(t.last()), 1);
+        } else {
+            EXPECT_FALSE(texto.isEmpty());
+            const Contenido e = contenido(nombre);
+            for (const QString &x : e.tiene) EXPECT_TRUE(texto.contains(x)) << x.toStdString() << " in " << texto.toStdString();
+            for (const QString &x : e.noTiene) EXPECT_FALSE(texto.contains(x)) << x.toStdString() << " in " << texto.toStdString();
+        }
+        Ventanas::descartaTodas();
+    }
+    // Nothing more arrived late, and no job file of ours stayed behind.
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// What the operator chose in the print dialog reaches the queue as Qt's own submission would pass it:
+// the same job printed through Qt alone and through the programs' printer arrive with the same options.
+TEST_P(Imprimen, LasOpcionesDelDialogo) {
+    preparaCola();
+    const int antes = int(servidor->trabajos().size());
+    auto elige = [](QPrinter &p) {
+        p.setCopyCount(2);
+        p.setCollateCopies(true);
+        p.setDuplex(QPrinter::DuplexLongSide);
+        p.setPageOrientation(QPageLayout::Landscape);
+        p.setPageSize(QPageSize(QPageSize::A5));
+        // The queue options as the dialog leaves them in Qt's engine for CUPS (its key 0xfe00).
+        p.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                     QStringList{"page-ranges", "1-2", "number-up", "2"});
+    };
+    {
+        QPrinter qt(QPrinter::HighResolution);
+        qt.setPrinterName(Cola);
+        elige(qt);
+        QPainter p(&qt);
+        p.drawText(100, 100, "Qt");
+    }
+    const QStringList deQt = esperaTrabajos(*servidor, antes + 1);
+    ASSERT_EQ(deQt.size(), antes + 1);
+
+    // The real dialog, answered with the same choices.
+    fijaDialogoImprimir({});
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *pd = qobject_cast<QPrintDialog *>(d)) {
+            elige(*pd->printer());
+            return QDialog::Accepted;
+        }
+        if (auto *m = qobject_cast<MensUsu *>(d)) avisos << m->mensaje();
+        return 0;
+    });
+    nombraTrabajo(QString("Opciones"));
+    int copias = 0;
+    ASSERT_TRUE(dialogoImprimir(copias));
+    EXPECT_EQ(copias, 2);
+    impresora().Print("Tarvell");
+    terminaImpresion();
+    EXPECT_EQ(avisos, QStringList());
+    const QStringList t = esperaTrabajos(*servidor, antes + 2);
+    ASSERT_EQ(t.size(), antes + 2);
+    const QStringList deQtOpciones = opcionesTrabajo(t[antes]), nuestras = opcionesTrabajo(t[antes + 1]);
+    EXPECT_EQ(nuestras, deQtOpciones);
+    // (The test's queue has no duplex unit: Qt asks one-sided of it, and so do we.)
+    for (const char *o : {"copies=2", "Collate", "media=A5", "page-ranges=1-2", "number-up=2"})
+        EXPECT_TRUE(nuestras.contains(o)) << o << " in " << nuestras.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cola, Imprimen, ::testing::Values(Modo::ColaAcepta),
+                         [](const ::testing::TestParamInfo<Modo> &i) { return nombreModo(i.param); });
 
 } // namespace

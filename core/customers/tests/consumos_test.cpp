@@ -144,6 +144,29 @@ TEST(Consumos, CorteDeRenglones) {
     EXPECT_NEAR(LimitePapel(3.0f), 4320.54, 0.01);
 }
 
+// The width a printed line may take: the paper's when it fits on the page, the page's otherwise.
+TEST(Consumos, LimiteDelRenglon) {
+    const double a4 = 11906 - 2 * 567, carta = 12240 - 2 * 567; // printable widths, twips
+    struct Caso {
+        float papel;
+        double pagina, limite;
+    } casos[] = {
+        {0.0f, a4, a4},                   // no med_form.dat: the page, not one character a line
+        {0.0f, carta, carta},
+        {-2.0f, a4, a4},                  // a nonsense width
+        {3.0f, a4, 4320.54},              // a receipt's paper narrower than the page
+        {20.0f, a4, a4},                  // wider than the sheet: lines stay on it
+        {3.0f, 0.0, 4320.54},             // a page of unknown width keeps the paper's
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.papel << " in, page " << c.pagina);
+        EXPECT_NEAR(LimiteRenglon(c.papel, c.pagina), c.limite, 0.01);
+    }
+    // A line of the statistics (80 characters of 160 twips) fits whole on either page.
+    auto mide = [](const QString &t) { return 130.0 * t.size(); };
+    EXPECT_EQ(AnchoQueCabe(QString(80, 'x'), LimiteRenglon(0.0f, a4), mide), 80);
+}
+
 TEST(Consumos, ImpresoraYMedidas) {
     RaizTemporal raiz;
     ajustes();

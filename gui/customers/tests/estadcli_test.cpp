@@ -17,6 +17,9 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+#include <QProcess>
+#include <QStandardPaths>
+
 namespace {
 // 100 twips per character, whatever the font.
 class ImpresoraFija : public ImpresoraRegistro {
@@ -210,13 +213,14 @@ TEST_F(PruebaEstadCli, ImpresionConFuentesYCorte) {
     EXPECT_EQ(LeeWinIni("Windows", "device"), "EPSON TM-T88,winspool,USB001");
 }
 
+// No med_form.dat (no paper width): the page's width holds the line whole, not one character a line.
 TEST_F(PruebaEstadCli, AnchoCeroTermina) {
     QFile::remove(raiz.host("c/kev/med_form.dat"));
     consumos({"una linea de consumo"});
     enEstad([this](EstadCli &e) {
         e.Command1->click();
-        EXPECT_EQ(e.AnchoImpresion, 1);
-        EXPECT_EQ(impresa->textos().mid(0, 3), (QStringList{"u", "n", "a"}));
+        EXPECT_EQ(e.AnchoImpresion, 20);
+        EXPECT_EQ(impresa->textos().mid(0, 1), (QStringList{"una linea de consumo"}));
     });
     MuestraConsumos("x", "12");
 }
@@ -335,6 +339,38 @@ TEST_F(PruebaEstadCli, ElNombreSeVeComoSeEscribio) {
         d->hide();
     });
     MuestraConsumos(encabezado, "12");
+}
+
+// Without med_form.dat (no paper width) and with a paper wider than the sheet, each list line is laid
+// out whole on every page size, read back from the PDF.
+TEST_F(PruebaEstadCli, RenglonesEnterosEnCadaPagina) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    const QStringList esperadas = {"Fecha: 01/02/26", articulo(2, "AGUA", 3).trimmed(), "Caja 1 Total:  10.50",
+                                   QString(39, '-')};
+    for (const char *medidas : {"", "0 0 0 0 0 0 0 0 40 0\r\n"})
+        for (QPageSize::PageSizeId tamano : {QPageSize::A4, QPageSize::Letter, QPageSize::A5, QPageSize::Legal}) {
+            const QPageSize pagina(tamano);
+            SCOPED_TRACE(pagina.name().toStdString() + (*medidas ? ", 40 in paper" : ", no med_form.dat"));
+            const QString pdf = raiz.host("consumos.pdf");
+            QFile::remove(pdf);
+            fijaImpresora([pdf, pagina] { return impresoraPdf(pdf, pagina); });
+            if (*medidas) raiz.escribe("c/kev/med_form.dat", medidas);
+            else QFile::remove(raiz.host("c/kev/med_form.dat"));
+            consumos(lineasBase());
+            enEstad([](EstadCli &e) { e.Command1->click(); });
+            MuestraConsumos(" 12 - PEREZ  Tel: 555", "12");
+            Ventanas::descartaTodas();
+            fijaImpresora({});
+            QProcess p;
+            p.start("pdftotext", {"-layout", pdf, "-"});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            QStringList leidas;
+            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+                if (!l.trimmed().isEmpty()) leidas << l.simplified();
+            for (const QString &l : esperadas) EXPECT_TRUE(leidas.contains(QString(l).simplified())) << l.toStdString();
+            // One sheet: the lines are not one character each.
+            EXPECT_LT(leidas.size(), 40);
+        }
 }
 
 TEST_F(PruebaEstadCli, ImpresionEnPdf) {
