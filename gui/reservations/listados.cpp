@@ -126,8 +126,12 @@ void BorraReservas(VentanaTarvell &w) {
         if (b.conFecha > 0) {
             const BorradosElegidos e = EligeBorrados();
             const ResultadoBorrado r = LiberaBorrados(e.lineas, b, e.filas);
-            if (const QString aviso = AvisoBorrado(r, [&w](int n) { return w.texto(n); }); !aviso.isEmpty())
+            // The slots are already freed; the notice waits until the operator has left the viewer, whose
+            // own box says what was handed over.
+            if (const QString aviso = AvisoBorrado(r, [&w](int n) { return w.texto(n); }); !aviso.isEmpty()) {
+                EsperaFinDelVisor(e.visor);
                 VentanaTarvell::muestraMensaje(aviso, MensajeAdvertencia);
+            }
         }
     } catch (const ErrorSistema &e) {
         informaError(e);

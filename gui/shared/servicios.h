@@ -77,5 +77,9 @@ QString EligeRenglon();
 struct BorradosElegidos {
     QStringList lineas;
     QStringList filas;
+    qint64 visor = 0; // the viewer's process, which stays open after its answer until the operator ends it
 };
 BorradosElegidos EligeBorrados();
+// Lets the windows run until that viewer has ended (no other request is taken meanwhile), so that what
+// the main window says next is not opened over the viewer's own box.
+void EsperaFinDelVisor(qint64 pid);

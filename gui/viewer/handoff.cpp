@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -101,9 +102,11 @@ qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecl
     return pid;
 }
 
-void EsperaRespuesta(const QString &archivo, qint64 pid) {
+namespace {
+// Lets the windows run until 'listo' holds or the viewer 'pid' has ended.
+void esperaVisor(qint64 pid, const std::function<bool()> &hecho) {
     QEventLoop bucle;
-    auto listo = [&] { return LargoRespuesta(archivo) >= 2 || !procesoVive(pid); };
+    auto listo = [&] { return hecho() || !procesoVive(pid); };
     if (listo()) return;
     QTimer reloj;
     reloj.setInterval(25);
@@ -125,6 +128,17 @@ void EsperaRespuesta(const QString &archivo, qint64 pid) {
     if (!listo()) bucle.exec();
     fin.reset();
     if (fd >= 0) ::close(fd);
+}
+} // namespace
+
+void EsperaRespuesta(const QString &archivo, qint64 pid) {
+    esperaVisor(pid, [&] { return LargoRespuesta(archivo) >= 2; });
+}
+
+void EsperaFinDelVisor(qint64 pid) {
+    if (esperando || pid <= 0) return;
+    Espera e;
+    esperaVisor(pid, [] { return false; });
 }
 
 QString TextoVisorNoInicia() {
@@ -177,5 +191,6 @@ BorradosElegidos EligeBorrados() {
     BorradosElegidos b;
     b.lineas = LeeRespuesta(borra);
     b.filas = LeeRespuesta(filas);
+    b.visor = pid;
     return b;
 }

@@ -29,6 +29,20 @@ protected:
         TarvellPrueba::SetUp();
         fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
         qputenv("LUNDE_VIVO", QFile::encodeName(raiz.host("vivo")));
+        // Whether a viewer was still open when the main window spoke.
+        VentanaTarvell::mensaje = [this](const QString &t, TipoMensaje k, const QString &b) {
+            mensajes.push_back({t, k, b});
+            visorAbiertoAlAvisar.push_back(visorAbierto());
+        };
+    }
+    std::vector<bool> visorAbiertoAlAvisar;
+    // Whether a viewer holds its lock on "vivo" now (no wait).
+    bool visorAbierto() {
+        const int fd = ::open(QFile::encodeName(raiz.host("vivo")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const bool libre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (libre) ::flock(fd, LOCK_UN);
+        ::close(fd);
+        return !libre;
     }
     void TearDown() override {
         // A viewer still writes its own files after its answer: the data folder goes once it has ended.
@@ -326,6 +340,8 @@ TEST_F(Traspaso, BorradoSinLugaresDejaLasGemelasYAvisaUnaVez) {
         EXPECT_EQ(mensajes[0].tipo, MensajeAdvertencia);
         EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1) + "\r\n\r\n" +
                                          LeeDiccionario(TextoGemelaUna, 1).arg(1));
+        // Said once the operator has left the viewer, not over the viewer's own box.
+        EXPECT_FALSE(visorAbiertoAlAvisar.back());
         EXPECT_TRUE(visorTerminado());
     }
 }
