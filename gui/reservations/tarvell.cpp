@@ -223,15 +223,23 @@ void VentanaTarvell::activa() {
     ajustes().ExtAyuda = Idioma == 1 ? "rsv" : "rsi";
     try {
         const QStringList nombres = LeeNombresTipos();
-        for (int i = 0; i < 2 && i < nombres.size(); ++i) {
-            Option1[i]->setText(nombres[i]);
-            ajustaFuenteAlAncho(Option1[i]); // names of up to 12 characters
-        }
-        // Both names in one size, the smaller.
-        const int menor = Option1[0]->font().pointSizeF() <= Option1[1]->font().pointSizeF() ? 0 : 1;
-        Option1[1 - menor]->setFont(Option1[menor]->font());
+        for (int i = 0; i < 2 && i < nombres.size(); ++i) Option1[i]->setText(nombres[i]);
+        ajustaNombresTipos();
     } catch (const ErrorSistema &) {
     }
+}
+
+// Each type's name (up to 12 characters) within its option, which ends a blank before the next one;
+// both in one size, the smaller.
+void VentanaTarvell::ajustaNombresTipos() {
+    for (QRadioButton *o : Option1) {
+        // Each fit starts from the scaled design size: a short name set later is not left small.
+        if (const QVariant f = o->property("fuenteEscalada"); f.isValid()) o->setFont(f.value<QFont>());
+        else o->setProperty("fuenteEscalada", o->font());
+        ajustaFuenteAlAncho(o);
+    }
+    const int menor = Option1[0]->font().pointSizeF() <= Option1[1]->font().pointSizeF() ? 0 : 1;
+    Option1[1 - menor]->setFont(Option1[menor]->font());
 }
 
 void VentanaTarvell::escalaYCaptions() {
@@ -281,6 +289,7 @@ void VentanaTarvell::escalaYCaptions() {
     Frame1->setTitle(texto(2967));
     Option1[0]->setText(texto(2968));
     Option1[1]->setText(texto(2969));
+    ajustaNombresTipos(); // the dictionary's names stand when no names are configured
     // Screen readers name the picture buttons by their hover labels.
     for (auto [b, n] : AyudasBotones)
         if (b->text().isEmpty()) b->setAccessibleName(sinTeclaAcceso(texto(n)));

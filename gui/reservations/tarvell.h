@@ -159,6 +159,7 @@ protected:
 private:
     void creaControles();
     void escalaYCaptions();
+    void ajustaNombresTipos();
     void tablasCalendario();
     void llenaLeyenda();
     template <class F> void pasoArranque(const QString &archivo, F &&paso);

@@ -174,6 +174,30 @@ void vecinosQueSeTocan(QWidget *ventana, const Falta &falta) {
     }
 }
 
+// An option's or check box's text ends before the next control to its right in its row (a control
+// drawn over it, "Restaurante" under "Hotel"'s mark, cuts it however wide the option itself is).
+void opcionesCortadas(QWidget *ventana, const Falta &falta) {
+    for (QWidget *c : ventana->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(ventana) || c->width() <= 0) continue;
+        if (!qobject_cast<QCheckBox *>(c) && !qobject_cast<QRadioButton *>(c)) continue;
+        const auto r = trazo(c);
+        if (!r) continue;
+        for (QObject *o : c->parentWidget()->children()) {
+            auto *v = qobject_cast<QWidget *>(o);
+            if (!v || v == c || !v->isVisibleTo(ventana) || v->width() <= 0 || v->isWindow()) continue;
+            const QRect g = v->geometry();
+            const int comun = std::min(r->bottom(), g.bottom()) - std::max(r->top(), g.top());
+            if (g.left() <= c->x() || comun <= 0 || g.contains(c->geometry())) continue;
+            if (r->right() >= g.left())
+                falta(c, QString("its text [%1] ends at %2 px, %3 begins at %4")
+                             .arg(comoSeMuestra(static_cast<QAbstractButton *>(c)->text(), true))
+                             .arg(r->right())
+                             .arg(v->objectName())
+                             .arg(g.left()));
+        }
+    }
+}
+
 // A control placed in a drawn frame lies wholly inside it.
 bool esMarco(const QWidget *w) { return w->inherits("MarcoForma") || w->inherits("Forma"); }
 void fueraDeSuMarco(QWidget *ventana, const Falta &falta) {
@@ -259,6 +283,21 @@ QStringList revisa(QWidget *ventana, int idioma) {
                            .arg(ventana->windowTitle())
                            .arg(anchoParaTitulo(ventana))
                            .arg(ventana->width()));
+    // Measured on its own too: the title in the application's font, bold, standing in for the title bar's
+    // (the window manager's font is not known here), beside the window's icon, at most the window's width.
+    if (ventana->isWindow() && !(ventana->windowState() & Qt::WindowMaximized) && !ventana->windowTitle().isEmpty()) {
+        QFont f = QApplication::font();
+        f.setBold(true);
+        const QFontMetrics fm(f);
+        const int necesita = fm.horizontalAdvance(ventana->windowTitle().remove("[*]")) + 2 * fm.height();
+        if (ventana->width() < necesita)
+            falta(ventana, QString("the title [%1] needs %2 px at %3 %4 pt, the window is %5")
+                               .arg(ventana->windowTitle())
+                               .arg(necesita)
+                               .arg(f.family())
+                               .arg(f.pointSizeF())
+                               .arg(ventana->width()));
+    }
     // The whole window with its frame on the screen's work area (its top-left corner, when it is larger).
     // Only offscreen, where the screen is the one the case sets: on a real display (the screen-reader
     // walk) Qt places unplaced dialogs on the display's own screen.
@@ -384,6 +423,7 @@ QStringList revisa(QWidget *ventana, int idioma) {
                          .arg(QDebug::toString(padre->rect())));
     }
     vecinosQueSeTocan(ventana, falta);
+    opcionesCortadas(ventana, falta);
     fueraDeSuMarco(ventana, falta);
     nombresRepetidos(ventana, falta);
     return faltas;
@@ -568,8 +608,6 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
         productos.push_back({k, producto(k == 1 ? "FLAN CASERO" : QString("SUITE %1").arg(k), 2, k * 9876.54f)});
     grabaMenu(productos, 12);
     grabaValores("tlaf.dat", {1, 1}); // both lists show category 2
-    // Reservation-type names of the most characters the configuration takes.
-    raiz.escribe("c/kev/norehor.txt", "Restaurantes\r\nHabitaciones\r\n");
     escribeClientes(raiz, 40, 40);
     grabaValores("constant.dat", {40, 0, 12});
     raiz.escribe("c/kev/acentos.txt", aCp1252("   12 MUÑOZ ÉDGAR        ESPAÑA\r\n   13 NÚÑEZ ÁNGEL       CÓRDOBA\r\n"));
@@ -583,8 +621,13 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
     }
     const std::vector<Fabrica> ventanas = {
         {"Tarvell",
-         [](Captions &p) {
+         [&raiz = raiz](Captions &p) {
+             // No type names configured: the options show the dictionary's.
+             raiz.escribe("c/kev/norehor.txt", "");
              VentanaTarvell &w = p.abreSinClave();
+             p.anotaMostrada(&w, "-sin-tipos");
+             // Reservation-type names of the most characters the configuration takes.
+             raiz.escribe("c/kev/norehor.txt", "Restaurantes\r\nHabitaciones\r\n");
              p.anotaMostrada(&w);
              // The hover label over a button with an access key, and over a day.
              for (QPushButton *b : {w.Command4, w.Command6}) {
@@ -671,6 +714,9 @@ TEST_P(Captions, CadaCaptionCabeEnSuControl) {
                  QApplication::processEvents();
                  p.anota(g, "-leyendas");
                  g->Command6_Click();
+                 // The day picker the chart's calendar button opens, under its own title.
+                 p.estadoSiguiente = "-graficar";
+                 g->Command18->click();
                  if (!qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) p.graficosDeMuestra(g);
              };
              // Labels that repeat and an empty one: each under its own value.
