@@ -90,6 +90,12 @@ protected:
             if (!servidor) servidor = std::make_unique<ServidorCups>();
             if (!servidor->enMarcha()) GTEST_SKIP() << "no print server: " << servidor->error().toStdString();
         }
+        // A temporary folder of this test's own: the checks that no job file is left do not see the job
+        // folders of the print tests that ctest runs beside it.
+        temporalAnterior = qgetenv("TMPDIR");
+        temporal = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(temporal->isValid());
+        qputenv("TMPDIR", QFile::encodeName(temporal->path()));
         TarvellPrueba::SetUp();
         for (const char *n : {"ayuda.rsv", "ayuda.rsi", "ayuda.cal"}) raiz.entrega(n);
         qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
@@ -125,7 +131,14 @@ protected:
         avisosQt.clear();
         anterior = qInstallMessageHandler(anotaAviso);
     }
+    std::unique_ptr<QTemporaryDir> temporal;
+    QByteArray temporalAnterior;
     void TearDown() override {
+        if (temporal) {
+            if (temporalAnterior.isEmpty()) qunsetenv("TMPDIR");
+            else qputenv("TMPDIR", temporalAnterior);
+            temporal.reset();
+        }
         qInstallMessageHandler(anterior);
         fijaManejadorModal({});
         fijaDialogoImprimir({});
