@@ -152,6 +152,10 @@ int anchoParaTitulo(const QWidget *ventana) {
         for (Qt::WindowType b : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
                                  Qt::WindowContextHelpButtonHint})
             if (fl & b) ++cajas;
+        // A window manager may draw boxes that the flags do not ask for (openbox draws minimise, maximise and
+        // close on every window): at least one is counted, and the title font, larger than most managers'
+        // (openbox's is 8 points), leaves room for the others.
+        cajas = std::max(cajas, 1);
     } else {
         cajas = (fl & Qt::WindowType_Mask) == Qt::Dialog ? 2 : 3; // dialogs: close and maybe help
     }

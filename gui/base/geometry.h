@@ -41,7 +41,8 @@ void escalaVentana(QWidget *ventana, const Escala &e);
 void centraVentana(QWidget *ventana);
 
 // The width a window needs for its whole title in the title bar: the title in the desktop's title font
-// (bold, as most title bars draw it), plus room for the window's icon and the boxes its flags give it.
+// (bold, as most title bars draw it), plus room for the window's icon and the boxes its flags give it (one
+// at least).
 int anchoParaTitulo(const QWidget *ventana);
 // Widens a window that is narrower than that, up to the screen's width: a message box through its own
 // layout; any other window keeps its place and its content centred (controls that span the whole window

@@ -1,54 +1,23 @@
 // The viewer comes to the front: each road of the main window that starts the real viewer, taken by a
 // real click (xdotool, so the time is the X server's time of a user's action), on an X display with a
 // window manager that keeps new windows from taking the focus (openbox). The viewer's window must be
-// the top of the stacking order and the active window. Runs only on the display scripts/visor-al-frente.sh
-// sets up (TARVELL_VISOR_FRENTE; the test visor_al_frente); skipped anywhere else.
+// the top of the stacking order and the active window. Runs only on the display scripts/bajo-openbox.sh
+// sets up (TARVELL_OPENBOX; the test visor_al_frente); skipped anywhere else.
 #include "support/rutas_prueba.h"
 #include "base/aviso_inicio.h"
 #include "customers/busqcoin.h"
 #include "reservations/tests/tarvell_fixture.h"
+#include "support/x11_prueba.h"
 #include "viewer/handoff.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <QTimer>
 
-#include <xcb/xcb.h>
-
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
-xcb_connection_t *conexion() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
-
-xcb_atom_t atomo(const char *nombre) {
-    xcb_connection_t *c = conexion();
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(nombre)), nombre), nullptr), &std::free);
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// A property's bytes (32-bit values as they are in memory).
-QByteArray propiedad(xcb_window_t w, const char *nombre) {
-    xcb_connection_t *c = conexion();
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atomo(nombre), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr),
-        &std::free);
-    if (!r) return {};
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(r.get())),
-                      xcb_get_property_value_length(r.get()));
-}
-QList<quint32> valores(xcb_window_t w, const char *nombre) {
-    const QByteArray b = propiedad(w, nombre);
-    QList<quint32> v(b.size() / 4);
-    std::memcpy(v.data(), b.constData(), size_t(v.size()) * 4);
-    return v;
-}
-xcb_window_t raizX() { return xcb_setup_roots_iterator(xcb_get_setup(conexion())).data->root; }
-
 // What the window manager says of the viewer's window.
 struct Frente {
     bool arriba = false, activa = false;
@@ -60,46 +29,34 @@ struct Frente {
 // The top window of the stacking order when it is a viewer's (another program's, of class lunde).
 Frente frente() {
     Frente f;
-    const QList<quint32> pila = valores(raizX(), "_NET_CLIENT_LIST_STACKING");
+    const QList<quint32> pila = valoresX(raizX(), "_NET_CLIENT_LIST_STACKING");
     if (pila.isEmpty()) return f;
     const xcb_window_t w = pila.last();
-    const QList<quint32> pid = valores(w, "_NET_WM_PID");
+    const QList<quint32> pid = valoresX(w, "_NET_WM_PID");
     if (pid.isEmpty() || qint64(pid[0]) == QCoreApplication::applicationPid()) return f;
-    if (!propiedad(w, "WM_CLASS").startsWith("lunde")) return f;
+    if (!propiedadX(w, "WM_CLASS").startsWith("lunde")) return f;
     f.pid = pid[0];
     f.arriba = true;
-    const QList<quint32> activa = valores(raizX(), "_NET_ACTIVE_WINDOW");
+    const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
     f.activa = !activa.isEmpty() && activa[0] == w;
-    f.idInicio = propiedad(w, "_NET_STARTUP_ID");
-    const QList<quint32> tiempo = valores(w, "_NET_WM_USER_TIME");
+    f.idInicio = propiedadX(w, "_NET_STARTUP_ID");
+    const QList<quint32> tiempo = valoresX(w, "_NET_WM_USER_TIME");
     if (!tiempo.isEmpty()) f.tiempoUsuario = tiempo[0];
     return f;
 }
 
 // Whether any viewer window is still managed.
 bool hayVisor() {
-    for (quint32 w : valores(raizX(), "_NET_CLIENT_LIST"))
-        if (propiedad(w, "WM_CLASS").startsWith("lunde")) return true;
+    for (quint32 w : valoresX(raizX(), "_NET_CLIENT_LIST"))
+        if (propiedadX(w, "WM_CLASS").startsWith("lunde")) return true;
     return false;
-}
-
-// Lets the windows run until 'hecho' holds; false after 'ms' (a bound for a hang, not a pace).
-bool esperaCorriendo(const std::function<bool()> &hecho, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!hecho()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 class VisorAlFrente : public TarvellPrueba {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TARVELL_VISOR_FRENTE"))
-            GTEST_SKIP() << "needs the display of scripts/visor-al-frente.sh";
+        if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TARVELL_OPENBOX"))
+            GTEST_SKIP() << "needs the display of scripts/bajo-openbox.sh";
         TarvellPrueba::SetUp();
         Pantalla::fija({});
         registraTiempoUsuario();
@@ -112,7 +69,7 @@ protected:
         grabaLibro(1, {reserva(240301, 240320, 7)});
     }
     void TearDown() override {
-        if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TARVELL_VISOR_FRENTE")) return;
+        if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TARVELL_OPENBOX")) return;
         fijaProgramaVisor({});
         qputenv("QT_QPA_PLATFORM", "offscreen");
         TarvellPrueba::TearDown();
@@ -148,9 +105,9 @@ protected:
             if (terminado || t.elapsed() < 30000) return;
             visto = frente();
             if (visto.pid == 0)
-                for (quint32 v : valores(raizX(), "_NET_CLIENT_LIST"))
-                    if (propiedad(v, "WM_CLASS").startsWith("lunde")) {
-                        const QList<quint32> pid = valores(v, "_NET_WM_PID");
+                for (quint32 v : valoresX(raizX(), "_NET_CLIENT_LIST"))
+                    if (propiedadX(v, "WM_CLASS").startsWith("lunde")) {
+                        const QList<quint32> pid = valoresX(v, "_NET_WM_PID");
                         if (!pid.isEmpty()) ::kill(pid_t(pid[0]), SIGTERM);
                     }
             if (visto.pid) ::kill(pid_t(visto.pid), SIGTERM);

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The viewer comes to the front: visor-al-frente.sh [build folder]. Runs the VisorAlFrente window test on
-# an X server of its own with openbox (a window manager that keeps new windows from taking the focus);
-# the test clicks with xdotool. Exits 77 (skipped) when Xvfb, openbox, xdotool or xprop is missing.
+# Window tests under a real window manager: bajo-openbox.sh <build folder> <width>x<height> <test filter>.
+# Runs the window tests that the filter names on an X server of its own with that screen, under openbox (a
+# window manager that keeps new windows from taking the focus and draws its own title bars); the tests
+# click with xdotool and read what the window manager says with xprop. Exits 77 (skipped) when Xvfb,
+# openbox, xdotool or xprop is missing.
 set -uo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-dir=$(cd "${1:-$top/build}" && pwd) || exit 2
+[ $# -eq 3 ] || { echo "usage: bajo-openbox.sh <build folder> <width>x<height> <test filter>" >&2; exit 2; }
+dir=$(cd "$1" && pwd) || exit 2
+pantalla=$2
+filtro=$3
 falta() {
   echo "skipped: $1 is missing (scripts/deps.sh installs it)" >&2
   exit 77
@@ -20,12 +24,12 @@ tmp=$(mktemp -d)
 setsid timeout --foreground -k 10 280 \
   env HOME="$tmp" XDG_RUNTIME_DIR="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
   XDG_CACHE_HOME="$tmp/cache" XAUTHORITY="$tmp/Xauthority" \
-  xvfb-run -a -f "$tmp/Xauthority" -s "-screen 0 800x600x24 -nolisten tcp" \
+  xvfb-run -a -f "$tmp/Xauthority" -s "-screen 0 ${pantalla}x24 -nolisten tcp" \
   bash -c 'openbox & ob=$!
            # Waits until the window manager has taken the screen (its check window on the root).
            for _ in $(seq 1 500); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.02; done
-           TARVELL_VISOR_FRENTE=1 TARVELL_BIN_DIR="$1" "$1/gui_tests" -platform xcb --gtest_brief=1 --gtest_filter="VisorAlFrente.*"
-           rc=$?; kill $ob; exit $rc' _ "$dir" &
+           TARVELL_OPENBOX=1 TARVELL_BIN_DIR="$1" "$1/gui_tests" -platform xcb --gtest_brief=1 --gtest_filter="$2"
+           rc=$?; kill $ob; exit $rc' _ "$dir" "$filtro" &
 grupo=$!
 wait "$grupo"
 rc=$?

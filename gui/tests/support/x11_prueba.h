@@ -1,0 +1,35 @@
+#pragma once
+// What the X server and the window manager say of a window, for the tests that run on a real X display
+// (scripts/bajo-openbox.sh): properties, the frame the manager put around a window, waits while the
+// windows run.
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+
+#include <xcb/xcb.h>
+
+#include <functional>
+
+class QWidget;
+
+xcb_connection_t *conexionX();
+xcb_window_t raizX();
+// A property's bytes (32-bit values as they are in memory), and its 32-bit values.
+QByteArray propiedadX(xcb_window_t w, const char *nombre);
+QList<quint32> valoresX(xcb_window_t w, const char *nombre);
+
+// A window's frame as the window manager keeps it: the window where it is on the screen and the frame's
+// extents around it (_NET_FRAME_EXTENTS). Not valid while the window is not on the screen or has no frame.
+struct MarcoX {
+    QRect ventana;
+    int izquierda = 0, derecha = 0, arriba = 0, abajo = 0;
+    bool valido() const { return arriba > 0 && !ventana.isEmpty(); }
+    QRect marco() const { return ventana.adjusted(-izquierda, -arriba, derecha, abajo); }
+    QRect barra() const {
+        return QRect(ventana.left() - izquierda, ventana.top() - arriba, ventana.width() + izquierda + derecha, arriba);
+    }
+};
+MarcoX marcoX(const QWidget *w);
+
+// Lets the windows run until 'hecho' holds; false after 'ms' (a bound for a hang, not a pace).
+bool esperaCorriendo(const std::function<bool()> &hecho, int ms = 60000);
