@@ -9,10 +9,7 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(cd "${1:-$top/build}" && pwd) || exit 2
-falta() {
-  echo "skipped: $1 is missing (scripts/deps.sh installs it)" >&2
-  exit 77
-}
+. "$top/scripts/pantalla-propia.sh"
 command -v xvfb-run >/dev/null 2>&1 || falta "xvfb-run (package xvfb)"
 command -v xauth >/dev/null 2>&1 || falta "xauth"
 command -v dbus-run-session >/dev/null 2>&1 || falta "dbus-run-session (package dbus)"
@@ -21,28 +18,12 @@ command -v dbus-run-session >/dev/null 2>&1 || falta "dbus-run-session (package 
   >/dev/null 2>&1 || falta "the AT-SPI Python binding (packages python3-gi, gir1.2-atspi-2.0)"
 [ -x "$dir/gui_tests" ] || { echo "no $dir/gui_tests: build first" >&2; exit 2; }
 
-# A folder of this run: the X server's authority file and the runtime folder go there, never to home.
-tmp=$(mktemp -d)
 volcado=${2:-}
 casos='IdiomasYPantallas/Captions.*/es_800x600'
 [ "${TARVELL_ATSPI_CASOS:-}" = all ] && casos='IdiomasYPantallas/Captions.*'
 [ -n "$volcado" ] && { mkdir -p "$volcado" && volcado=$(cd "$volcado" && pwd); }
-# Everything started here runs in a session of its own, so that whatever outlives the test (the bus,
-# the AT-SPI bus launcher, the X server) is ended by that group's id at the end; the whole run is bounded.
-setsid timeout --foreground -k 10 280 \
-  env HOME="$tmp" XDG_RUNTIME_DIR="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
-  XDG_CACHE_HOME="$tmp/cache" XAUTHORITY="$tmp/Xauthority" \
-  xvfb-run -a -f "$tmp/Xauthority" -s "-screen 0 1280x1024x24 -nolisten tcp" \
+en_pantalla_propia 1280x1024 "the AT-SPI check" \
   dbus-run-session -- \
   env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0 \
   TARVELL_ATSPI="$top/scripts/atspi_names.py" TARVELL_ATSPI_VOLCADO="$volcado" TARVELL_BIN_DIR="$dir" \
-  "$dir/gui_tests" -platform xcb --gtest_brief=1 --gtest_filter="$casos" &
-grupo=$!
-wait "$grupo"
-rc=$?
-kill -TERM -- "-$grupo" 2>/dev/null
-sleep 0.2
-kill -KILL -- "-$grupo" 2>/dev/null
-rm -rf "$tmp"
-[ "$rc" -eq 124 ] && echo "the AT-SPI check did not end within 280 s" >&2
-exit "$rc"
+  "$dir/gui_tests" -platform xcb --gtest_brief=1 --gtest_filter="$casos"
