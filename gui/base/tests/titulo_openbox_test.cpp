@@ -4,10 +4,12 @@
 // its ink once the window is far wider; a title cut short ("Esc … salir") has less. Runs only on the
 // display scripts/bajo-openbox.sh sets up (TARVELL_OPENBOX); skipped anywhere else.
 #include "base/geometry.h"
+#include "customers/estadcli.h"
 #include "reservations/tests/tarvell_fixture.h"
 #include "shared/dictionary.h"
 #include "shared/directory_picker.h"
 #include "shared/settings.h"
+#include "support/capturas.h"
 #include "support/x11_prueba.h"
 #include "tools/calculator.h"
 #include "tools/calechiq.h"
@@ -15,6 +17,7 @@
 
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <algorithm>
@@ -93,6 +96,15 @@ Tintas mideTitulo(QWidget *w) {
     }
     const QString titulo = w->windowTitle();
     const QImage con = barraNueva(w, {}, "shown");
+    // The screen as the operator sees the window, with TARVELL_CAPTURAS naming a folder.
+    if (!qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) {
+        const QSize p = w->screen()->size();
+        guardaCaptura(w->screen()->grabWindow(0).toImage(),
+                      QString("openbox-%1x%2-%3")
+                          .arg(p.width())
+                          .arg(p.height())
+                          .arg(QString(titulo).replace(QRegularExpression("\\W+"), "_")));
+    }
     w->setWindowTitle(" ");
     const QImage sin = barraNueva(w, con, "without its title");
     t.angosta = tinta(con) - tinta(sin);
@@ -165,6 +177,13 @@ TEST_P(TituloBajoOpenbox, CadaTituloEntero) {
     MuestraGrafico({{"Enero", 120.5}, {"Febrero", 80}});
     antes = {};
     EligeDirectorio(LeeDiccionario(1297, GetParam()));
+    // The customer's consumption statistics, over a few days of consumption.
+    QByteArray consumo;
+    for (int dia = 1; dia <= 3; ++dia)
+        consumo +=
+            QString("Fecha: %1/02/26\r\n    2 SUITE PRESIDENCIAL        %1\r\n").arg(dia, 2, 10, QChar('0')).toLatin1();
+    raiz.escribe("c/kev/evc7.dat", consumo);
+    MuestraConsumos(" 7 - FERNANDEZ DE LA PENA MARIA", "7");
     // The calculator, a window of its own.
     Calculator &c = ventana<Calculator>();
     c.show();
@@ -174,6 +193,7 @@ TEST_P(TituloBajoOpenbox, CadaTituloEntero) {
 
     EXPECT_TRUE(medidas.count("Esc para salir"));
     EXPECT_TRUE(medidas.count(LeeDiccionario(2064, GetParam())));
+    EXPECT_EQ(medidas.size(), 5u) << "a window was not measured";
     for (const auto &[titulo, t] : medidas) {
         SCOPED_TRACE(titulo.toStdString());
         EXPECT_GT(t.ancha, 1000) << "no title measured in the bar";
