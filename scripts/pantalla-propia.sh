@@ -22,8 +22,10 @@ en_pantalla_propia() {
   grupo=$!
   wait "$grupo"
   rc=$?
+  # What is left (the X server that xvfb-run told to end without waiting for it) ends on its own, which
+  # removes its lock and socket in /tmp; only what is still there after 10 s is killed.
   kill -TERM -- "-$grupo" 2>/dev/null
-  sleep 0.2
+  for _ in $(seq 1 100); do kill -0 -- "-$grupo" 2>/dev/null || break; sleep 0.1; done
   kill -KILL -- "-$grupo" 2>/dev/null
   rm -rf "$tmp"
   [ "$rc" -eq 124 ] && echo "$que did not end within 280 s" >&2
