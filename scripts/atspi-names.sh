@@ -10,8 +10,7 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(cd "${1:-$top/build}" && pwd) || exit 2
 . "$top/scripts/pantalla-propia.sh"
-command -v xvfb-run >/dev/null 2>&1 || falta "xvfb-run (package xvfb)"
-command -v xauth >/dev/null 2>&1 || falta "xauth"
+necesita_pantalla
 command -v dbus-run-session >/dev/null 2>&1 || falta "dbus-run-session (package dbus)"
 [ -x /usr/libexec/at-spi-bus-launcher ] || falta "the AT-SPI bus launcher (package at-spi2-core)"
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' \

@@ -15,6 +15,13 @@
 namespace {
 const char *const Cupsd = "/usr/sbin/cupsd";
 
+// A CUPS program where its package puts it: on the PATH, or in /usr/sbin (lpadmin, cupsreject,
+// cupsdisable), which a user's PATH often leaves out. Empty when it is in neither.
+QString programaCups(const QString &nombre) {
+    const QString r = QStandardPaths::findExecutable(nombre);
+    return r.isEmpty() ? QStandardPaths::findExecutable(nombre, {"/usr/sbin", "/sbin"}) : r;
+}
+
 bool escribe(const QString &ruta, const QByteArray &texto, QFile::Permissions permisos) {
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size()) return false;
@@ -38,10 +45,11 @@ bool escucha(const QString &ruta) {
 } // namespace
 
 QString ServidorCups::falta() {
-    if (!QFileInfo(QString::fromLatin1(Cupsd)).isExecutable()) return "cupsd is not installed (Debian cups-daemon)";
+    if (!QFileInfo(QString::fromLatin1(Cupsd)).isExecutable())
+        return QString("%1 is missing (Debian cups-daemon)").arg(QString::fromLatin1(Cupsd));
     for (const char *p : {"lpadmin", "cupsreject", "cupsdisable"})
-        if (QStandardPaths::findExecutable(p).isEmpty())
-            return QString("%1 is not installed (Debian cups-client)").arg(p);
+        if (programaCups(p).isEmpty())
+            return QString("%1 is neither on the PATH nor in /usr/sbin (Debian cups-client)").arg(p);
     return {};
 }
 
@@ -120,12 +128,17 @@ QString ServidorCups::socket() const { return carpeta_.filePath("cups.sock"); }
 QString ServidorCups::salida() const { return carpeta_.filePath("salida"); }
 
 QString ServidorCups::ejecuta(const QString &programa, const QStringList &argumentos, bool *bien) const {
+    const QString ruta = programaCups(programa);
+    if (ruta.isEmpty()) {
+        if (bien) *bien = false;
+        return {};
+    }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("CUPS_SERVER", socket());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, argumentos);
+    p.start(ruta, argumentos);
     const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (bien) *bien = ok;
     return QString::fromLocal8Bit(p.readAll());
