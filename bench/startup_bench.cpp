@@ -2,8 +2,8 @@
 // window, on the delivered data and on a full data folder. The reservation program runs in a probe that
 // links what tarvell links; the floor is a program that links Qt Widgets only (the libraries that the
 // system loads beyond them are its own cost). The counter "x_vacia" is the ratio to the empty window.
-// Offscreen by default; with BANCO_X11=1 both run on the X display of $DISPLAY (e.g. under xvfb-run)
-// and end when their window is exposed, that is, mapped.
+// Offscreen by default; with BANCO_X11=1 both run on the X display of $DISPLAY (e.g. one that
+// scripts/pantalla-propia.sh starts) and end when their window is exposed, that is, mapped.
 #include "datos_llenos.h"
 #include "ratio.h"
 

@@ -9,23 +9,18 @@ dir=$top/build
 veces=${1:-5}
 command -v Xvfb >/dev/null || { echo "Xvfb is missing: apt-get install xvfb" >&2; exit 2; }
 
+. "$top/scripts/pantalla-propia.sh"
 trabajo=$(mktemp -d)
-ids=()
 termina() {
-  for id in "${ids[@]}"; do kill "$id" 2>/dev/null || true; done
-  for id in "${ids[@]}"; do wait "$id" 2>/dev/null || true; done
+  cierra_pantalla
   rm -rf "$trabajo"
 }
 trap termina EXIT
 export TARVELL_ROOT=$trabajo/raiz
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-# A display of its own: Xvfb picks a free number and writes it once it listens.
-Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$trabajo/pantalla" 2>/dev/null &
-ids+=($!)
-for _ in $(seq 200); do [ -s "$trabajo/pantalla" ] && break; sleep 0.05; done
-[ -s "$trabajo/pantalla" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -1 "$trabajo/pantalla")
+# A display of its own (scripts/pantalla-propia.sh): a free number that the server takes itself, its cookie.
+abre_pantalla 1280x1024 "$trabajo" || exit 1
 
 # The first run builds what is missing and sets up the data root; it is not timed.
 DISPLAY= bash "$top/scripts/run.sh" >/dev/null 2>&1 || true

@@ -1,5 +1,6 @@
 # A hidden X server of our own. Sourced by the window checks (atspi-names.sh, bajo-openbox.sh) and by
-# bench-run-start.sh; run as a program, it is the inside of en_pantalla_propia's session.
+# bench-run-start.sh. Run as a program, it runs a command on such a display:
+#   pantalla-propia.sh [--gestor <window manager>] <width>x<height> <command...>
 #
 # The server takes a free display itself (Xvfb -displayfd: it binds the first number whose sockets are
 # free and then writes it), so that servers started in the same second, or any other X server of the
@@ -46,18 +47,20 @@ abre_pantalla() {
   export DISPLAY=:$numero XAUTHORITY=$dir/Xauthority
 }
 
-# cierra_pantalla: the server ends on its own (removing its sockets) within 10 s, or it is killed.
+# cierra_pantalla: the server ends on its own (removing its sockets) within 10 s, or it is killed. Safe
+# under set -e (it runs from exit traps).
 cierra_pantalla() {
   [ -n "${pantalla_pid:-}" ] || return 0
-  kill -TERM "$pantalla_pid" 2>/dev/null
+  local estado
+  kill -TERM "$pantalla_pid" 2>/dev/null || true
   for _ in $(seq 1 100); do
-    local estado=
-    read -r _ _ estado _ 2>/dev/null <"/proc/$pantalla_pid/stat"
+    estado=
+    read -r _ _ estado _ 2>/dev/null <"/proc/$pantalla_pid/stat" || true
     case $estado in '' | Z) break ;; esac
     sleep 0.1
   done
-  kill -KILL "$pantalla_pid" 2>/dev/null
-  wait "$pantalla_pid" 2>/dev/null
+  kill -KILL "$pantalla_pid" 2>/dev/null || true
+  wait "$pantalla_pid" 2>/dev/null || true
   pantalla_pid=
 }
 
@@ -82,7 +85,7 @@ en_pantalla_propia() {
   setsid timeout --foreground -k 10 280 \
     env HOME="$tmp" XDG_RUNTIME_DIR="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
     XDG_CACHE_HOME="$tmp/cache" \
-    bash "${BASH_SOURCE[0]}" "$tmp" "$pantalla" "$que" "$gestor" "$@" &
+    bash "${BASH_SOURCE[0]}" --sesion "$tmp" "$pantalla" "$que" "$gestor" "$@" &
   grupo=$!
   wait "$grupo"
   rc=$?
@@ -96,14 +99,24 @@ en_pantalla_propia() {
   return "$rc"
 }
 
-# The inside of the session: <folder> <width>x<height> <what it checks> <window manager or ""> <command...>.
-# The window manager must take the screen (its check window on the root); when it does not, or the server
-# gives no display, everything is tried once more on a new display, and then the check fails with what
-# they said. The command never runs without its window manager.
-if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-  set -uo pipefail
-  dir=$1 tam=$2 que=$3 gestor=$4
-  shift 4
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+set -uo pipefail
+if [ "${1:-}" != --sesion ]; then
+  gestor=()
+  [ "${1:-}" = --gestor ] && { gestor=("$1" "${2:-}"); shift 2; }
+  [ $# -ge 2 ] || { echo "usage: pantalla-propia.sh [--gestor <window manager>] <width>x<height> <command...>" >&2; exit 2; }
+  necesita_pantalla
+  en_pantalla_propia "${gestor[@]}" "$1" "$2" "${@:2}"
+  exit $?
+fi
+
+# The inside of the session: --sesion <folder> <width>x<height> <what it checks> <window manager or "">
+# <command...>. The window manager must take the screen (its check window on the root); when it does not,
+# or the server gives no display, everything is tried once more on a new display, and then the check
+# fails with what they said. The command never runs without its window manager.
+{
+  dir=$2 tam=$3 que=$4 gestor=$5
+  shift 5
   gestor_pid=
   termina() {
     [ -n "$gestor_pid" ] && { kill -TERM "$gestor_pid" 2>/dev/null; wait "$gestor_pid" 2>/dev/null; }
@@ -134,4 +147,4 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   fi
   "$@"
   exit $?
-fi
+}

@@ -1,8 +1,12 @@
 #include "x11_prueba.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 
@@ -72,4 +76,71 @@ bool esperaCorriendo(const std::function<bool()> &hecho, int ms) {
         QThread::msleep(5);
     }
     return true;
+}
+
+namespace {
+const char Protocolo[] = "MIT-MAGIC-COOKIE-1";
+
+void escribeCorto(QByteArray &b, quint16 n) { b += char(n >> 8), b += char(n & 0xff); }
+} // namespace
+
+QString ServidorX::falta() {
+    return QStandardPaths::findExecutable("Xvfb").isEmpty() ? "Xvfb is missing (Debian xvfb)" : QString();
+}
+
+ServidorX::ServidorX(const QString &tamanio) {
+    if (!(error_ = falta()).isEmpty()) return;
+    galleta_.resize(16);
+    QRandomGenerator::system()->generate(galleta_.begin(), galleta_.end());
+    // One entry for any address (family 0xffff) and any display (no number): the server reads every entry of
+    // its -auth file whatever its display, and a client takes it for the display the server picks.
+    QByteArray entrada;
+    escribeCorto(entrada, 0xffff);
+    escribeCorto(entrada, 0);
+    escribeCorto(entrada, 0);
+    escribeCorto(entrada, quint16(sizeof Protocolo - 1));
+    entrada += QByteArray(Protocolo, sizeof Protocolo - 1);
+    escribeCorto(entrada, quint16(galleta_.size()));
+    entrada += galleta_;
+    QFile f(autoridad());
+    if (!f.open(QIODevice::WriteOnly) || f.write(entrada) != entrada.size() || !f.flush() ||
+        !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        error_ = "the X cookie could not be written in " + carpeta_.path();
+        return;
+    }
+    f.close();
+    servidor_.start(QStandardPaths::findExecutable("Xvfb"), {"-displayfd", "1", "-auth", autoridad(), "-nolisten",
+                                                            "tcp", "-screen", "0", tamanio + "x24"});
+    QByteArray numero;
+    // It writes its number once it listens; one that ends first says why on its error output.
+    for (QDeadlineTimer plazo(60000); !numero.contains('\n') && !plazo.hasExpired() &&
+                                      (servidor_.state() != QProcess::NotRunning || servidor_.bytesAvailable());)
+        if (servidor_.waitForReadyRead(200) || servidor_.bytesAvailable()) numero += servidor_.readAllStandardOutput();
+    if (!numero.contains('\n')) {
+        error_ = "Xvfb gave no display: " + QString::fromLocal8Bit(servidor_.readAllStandardError()).trimmed();
+        return;
+    }
+    pantalla_ = ":" + numero.trimmed();
+}
+
+ServidorX::~ServidorX() {
+    if (servidor_.state() == QProcess::NotRunning) return;
+    servidor_.terminate();
+    if (!servidor_.waitForFinished(10000)) {
+        servidor_.kill();
+        servidor_.waitForFinished();
+    }
+}
+
+QString ServidorX::autoridad() const { return carpeta_.filePath("Xauthority"); }
+
+void ServidorX::entorno(QProcessEnvironment &env) const {
+    env.insert("DISPLAY", QString::fromLatin1(pantalla_));
+    env.insert("XAUTHORITY", autoridad());
+}
+
+xcb_connection_t *ServidorX::conecta() const {
+    xcb_auth_info_t auth{int(sizeof Protocolo - 1), const_cast<char *>(Protocolo), int(galleta_.size()),
+                         const_cast<char *>(galleta_.constData())};
+    return xcb_connect_to_display_with_auth_info(pantalla_.constData(), &auth, nullptr);
 }

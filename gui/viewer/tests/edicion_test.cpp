@@ -13,6 +13,7 @@
 #include "viewer/buscando.h"
 #include "viewer/editalunde.h"
 #include "viewer/form2.h"
+#include "support/x11_prueba.h"
 #include "visor_prueba.h"
 
 #include <xcb/xcb.h>
@@ -416,20 +417,13 @@ TEST_F(EdicionPrograma, BuscandoConElVisor) {
     }
 }
 
-// The viewer's main window on an X server of its own (a private Xvfb; skipped where there is none):
+// The viewer's main window on an X server of its own (a private Xvfb with its cookie; skipped where there is none):
 // the hints it gives the window manager let the operator minimise it and bring it back from the task
 // bar, and still let it close, move and resize, with its title, border and menu.
 TEST_F(EdicionPrograma, LaVentanaPrincipalSePuedeMinimizar) {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) GTEST_SKIP() << "no Xvfb";
-    QProcess servidor;
-    servidor.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-    ASSERT_TRUE(servidor.waitForStarted(10000));
-    QByteArray numero;
-    for (QDeadlineTimer plazo(30000); !numero.contains('\n') && !plazo.hasExpired() && servidor.state() == QProcess::Running;)
-        if (servidor.waitForReadyRead(1000)) numero += servidor.readAllStandardOutput();
-    ASSERT_TRUE(numero.contains('\n')) << "Xvfb gave no display";
-    const QByteArray pantalla = ":" + numero.trimmed();
+    if (const QString f = ServidorX::falta(); !f.isEmpty()) GTEST_SKIP() << f.toStdString();
+    ServidorX servidor;
+    ASSERT_TRUE(servidor.enMarcha()) << servidor.error().toStdString();
 
     texto("uno\r\ndos\r\n");
     QProcess visor;
@@ -438,14 +432,14 @@ TEST_F(EdicionPrograma, LaVentanaPrincipalSePuedeMinimizar) {
     env.insert("TARVELL_ROOT", Rutas::raiz());
     env.insert(VariableIntercambio, intercambio.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromLatin1(pantalla));
+    servidor.entorno(env);
     env.insert("LUNDE_VENTANA", "normal");
     visor.setProcessEnvironment(env);
     visor.setWorkingDirectory(intercambio.path());
     visor.start();
     ASSERT_TRUE(visor.waitForStarted(60000));
 
-    xcb_connection_t *c = xcb_connect(pantalla.constData(), nullptr);
+    xcb_connection_t *c = servidor.conecta();
     ASSERT_FALSE(xcb_connection_has_error(c));
     const xcb_window_t raizX = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     static const char nombre[] = "_MOTIF_WM_HINTS";
@@ -487,8 +481,6 @@ TEST_F(EdicionPrograma, LaVentanaPrincipalSePuedeMinimizar) {
     xcb_disconnect(c);
     visor.terminate();
     EXPECT_TRUE(visor.waitForFinished(30000));
-    servidor.terminate();
-    servidor.waitForFinished(10000);
     ASSERT_TRUE(pistas) << "the viewer showed no window with a title bar";
     // Motif: flags (1 functions, 2 decorations), functions (1 all but those named, 2 resize, 4 move,
     // 8 minimise, 32 close), decorations (2 border, 8 title, 16 menu, 32 minimise box).
