@@ -1,4 +1,5 @@
 #include "nombres_accesibles.h"
+#include "caption_literal.h"
 
 #include "window.h"
 
@@ -34,6 +35,11 @@ QString sinTeclaAcceso(const QString &caption) {
         }
     }
     return r;
+}
+
+QString captionLiteral(const QString &texto) {
+    QString r = texto;
+    return r.replace('&', QStringLiteral("&&"));
 }
 
 namespace {

@@ -11,13 +11,49 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
+// A push button that answers Enter only while it has the focus (soloSuPredeterminadoConEnter).
+const char *PropEnterConFoco = "tarvellEnterConFoco";
+
 ManejadorModal manejadorModal;
 std::function<void()> abreAyudaInstalada;
 std::map<std::type_index, Ventana *> &registro() {
     static std::map<std::type_index, Ventana *> r;
     return r;
+}
+
+// Enter answers only the button that a window names as its default (setDefault(true)): Qt makes every
+// push button of a dialog an automatic default, and as the dialog shows, the first of them would take
+// an Enter typed in any box (as would any one the operator tabbed through). Each such button stops
+// being one, and still answers Enter while it has the focus, as it answers Space. A button the window
+// itself keeps from Enter (setAutoDefault(false)) passes Enter on to the default. Every window passes
+// here as it shows.
+void soloSuPredeterminadoConEnter(QWidget *ventana) {
+    const QList<QPushButton *> botones = ventana->findChildren<QPushButton *>();
+    for (QPushButton *b : botones) {
+        if (!b->autoDefault()) continue; // the window's own choice, or done at an earlier show
+        b->setAutoDefault(false);
+        b->setProperty(PropEnterConFoco, true);
+    }
+}
+
+// A button that answers Enter while it has the focus shows the default's frame meanwhile, as Enter
+// would press it; the window's own default (or none) takes it back when the focus leaves.
+void marcaConFoco(QPushButton *b, QFocusEvent *e) {
+    static QPointer<QPushButton> suyo; // the default the focused button stands in for (itself when it is)
+    if (e->reason() == Qt::PopupFocusReason) return;
+    if (e->gotFocus()) {
+        suyo = nullptr;
+        for (QPushButton *otro : b->window()->findChildren<QPushButton *>())
+            if (otro->isDefault() && otro->window() == b->window()) suyo = otro;
+        b->setDefault(true);
+    } else if (b->isDefault() && suyo != b) {
+        b->setDefault(false);
+        if (suyo && suyo->window() == b->window()) suyo->setDefault(true);
+        suyo = nullptr;
+    }
 }
 
 // Key preview for every window: keys reach the window before the focused control. It also widens a
@@ -34,6 +70,10 @@ public:
             auto *w = static_cast<QWidget *>(o);
             if (w->isWindow() && (e->type() == QEvent::Show || w->isVisible())) ajustaAnchoAlTitulo(w);
             if (w->isWindow() && e->type() == QEvent::Show) nombraPorEtiquetas(w);
+            return false;
+        }
+        if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && o->property(PropEnterConFoco).toBool()) {
+            marcaConFoco(static_cast<QPushButton *>(o), static_cast<QFocusEvent *>(e));
             return false;
         }
         if (e->type() == QEvent::KeyRelease) {
@@ -55,6 +95,13 @@ public:
         if (v->teclaPrevia(k)) return true;
         if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier && v->ayudaConF1()) {
             abreAyuda();
+            return true;
+        }
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const auto teclado = k->modifiers() & ~Qt::KeypadModifier;
+        if (enter && teclado == Qt::NoModifier && w->property(PropEnterConFoco).toBool() && w->hasFocus() &&
+            w->isEnabled()) {
+            static_cast<QPushButton *>(w)->click();
             return true;
         }
         return false;
@@ -108,8 +155,12 @@ int Ventana::muestraModal() {
 QString Ventana::texto(int n) const { return LeeDiccionario(n, Idioma); }
 
 bool Ventana::event(QEvent *e) {
-    // Sent before the window maps: its title bar gets the boxes that its flags name.
-    if (e->type() == QEvent::Show && isWindow()) ponCajasNativas(this);
+    // Sent before the window maps: its title bar gets the boxes that its flags name; and before the
+    // dialog picks a default button of its own.
+    if (e->type() == QEvent::Show && isWindow()) {
+        ponCajasNativas(this);
+        soloSuPredeterminadoConEnter(this);
+    }
     if (e->type() == QEvent::WindowActivate) activa();
     else if (e->type() == QEvent::WindowDeactivate) desactiva();
     const bool hecho = QDialog::event(e);
@@ -164,3 +215,4 @@ void abreAyuda() {
 }
 
 void dejaCorrerVentanas() { QCoreApplication::processEvents(); }
+

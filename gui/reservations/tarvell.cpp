@@ -1,6 +1,7 @@
 #include "tarvell.h"
 #include "tarvell_internal.h"
 
+#include "base/caption_literal.h"
 #include "base/geometry.h"
 #include "customers/datoscliente.h"
 #include "platform/clock.h"
@@ -223,7 +224,7 @@ void VentanaTarvell::activa() {
     ajustes().ExtAyuda = Idioma == 1 ? "rsv" : "rsi";
     try {
         const QStringList nombres = LeeNombresTipos();
-        for (int i = 0; i < 2 && i < nombres.size(); ++i) Option1[i]->setText(nombres[i]);
+        for (int i = 0; i < 2 && i < nombres.size(); ++i) Option1[i]->setText(captionLiteral(nombres[i]));
         ajustaNombresTipos();
     } catch (const ErrorSistema &) {
     }

@@ -168,7 +168,7 @@ TextosReserva VentanaTarvell::textosReserva() const {
     t.capDireccion = Label1[10]->text();
     t.capLocalidad = Label1[11]->text();
     t.capTelefonos = Label1[13]->text();
-    t.nombreTipo = {Option1[0]->text(), Option1[1]->text()};
+    t.nombreTipo = {sinTeclaAcceso(Option1[0]->text()), sinTeclaAcceso(Option1[1]->text())}; // the names as typed
     for (int i = 0; i < 12; ++i) t.ficha[size_t(i)] = Text2[i]->text();
     t.hoy = Label7[0]->text();
     t.sangria = Sangria;

@@ -3,6 +3,7 @@
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,4 +386,63 @@ TEST(Ventana, LaCajaDeMensajeMuestraElTextoComoSeEscribio) {
     fijaManejadorModal({});
     EXPECT_EQ(formato, Qt::PlainText);
     EXPECT_EQ(vista, nombre);
+}
+
+// Enter in a box answers only the button the window names as its default: with none named, no button
+// (Qt would take the first push button of the dialog, also after the operator tabbed through another);
+// a button with the focus still answers Enter, as it answers Space; one the window keeps from Enter
+// (setAutoDefault(false), the calculator's keys) passes it to the default.
+TEST(Ventana, EnterEnUnaCajaSoloPulsaElPredeterminadoQueLaVentanaNombra) {
+    RaizTemporal raiz;
+    struct Caso {
+        const char *nombre;
+        int predeterminado;  // -1: none named
+        int conFoco;         // -1: the focus in the box
+        bool sinEnterPropio; // the focused button is one the window keeps from Enter
+        int pulsado;         // -1: none
+    } casos[] = {
+        {"ningunoNombrado", -1, -1, false, -1},
+        {"ningunoTrasPasarPorUnBoton", -1, -1, false, -1},
+        {"elNombrado", 1, -1, false, 1},
+        {"elQueTieneElFoco", 1, 2, false, 2},
+        {"elQueTieneElFocoSinNombrado", -1, 0, false, 0},
+        {"unoSinEnterPasaAlNombrado", 1, 2, true, 1},
+        {"elNombradoConFoco", 1, 1, false, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto *v = new VentanaPrueba;
+        auto *caja = new QCheckBox("Casilla", v);
+        QPushButton *botones[3];
+        QList<int> pulsados;
+        for (int i = 0; i < 3; ++i) {
+            botones[i] = new QPushButton(QString("Boton %1").arg(i), v);
+            botones[i]->move(10 + 90 * i, 60);
+            QObject::connect(botones[i], &QPushButton::clicked, v, [&pulsados, i] { pulsados << i; });
+        }
+        caja->move(10, 30);
+        if (c.predeterminado >= 0) botones[c.predeterminado]->setDefault(true);
+        if (c.sinEnterPropio) botones[c.conFoco]->setAutoDefault(false);
+        v->show();
+        QApplication::setActiveWindow(v);
+        if (QString(c.nombre) == "ningunoTrasPasarPorUnBoton") {
+            botones[2]->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
+        QWidget *foco = c.conFoco >= 0 ? static_cast<QWidget *>(botones[c.conFoco]) : v->Text1;
+        foco->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(foco, Qt::Key_Return);
+        if (c.conFoco < 0) QTest::keyClick(caja, Qt::Key_Enter, Qt::KeypadModifier);
+        const QList<int> esperados = c.pulsado < 0 ? QList<int>{} : c.conFoco < 0 ? QList<int>{c.pulsado, c.pulsado}
+                                                                                   : QList<int>{c.pulsado};
+        EXPECT_EQ(pulsados, esperados);
+        // The default's frame marks what Enter presses: the focused button while it has the focus, then
+        // the named default again (or none).
+        if (c.conFoco >= 0) EXPECT_EQ(botones[c.conFoco]->isDefault(), !c.sinEnterPropio);
+        v->Text1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(botones[i]->isDefault(), i == c.predeterminado) << i;
+        delete v;
+    }
 }

@@ -10,9 +10,11 @@
 #include "shared/file_picker.h"
 #include "tarvell_fixture.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 
 #include <ostream>
@@ -163,6 +165,31 @@ INSTANTIATE_TEST_SUITE_P(Casos, NombresReservas,
                                            CasoNombres{"unaLinea", "Comedor 1\r\n", "Comedor 1", nullptr},
                                            CasoNombres{"tresLineas", "Salon\r\nSuite\r\nOtro\r\n", "Salon", "Suite"}),
                          [](const auto &i) { return std::string(i.param.nombre); });
+
+// A type name holding "&" shows as typed: no access key on the option (Alt+S leaves it unchosen), read
+// whole by a screen reader and written whole into what the booking prints.
+TEST_F(TarvellPrueba, NombreDeTipoConAmpersandSeMuestraComoSeEscribio) {
+    raiz.escribe("c/kev/norehor.txt", "Rest & Bar\r\nHotel &S\r\n");
+    VentanaTarvell &w = abreSinClave();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Option1[0]->text(), "Rest && Bar");
+    EXPECT_EQ(w.Option1[1]->text(), "Hotel &&S");
+    EXPECT_TRUE(QKeySequence::mnemonic(w.Option1[1]->text()).isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.Option1[1])->text(QAccessible::Name), "Hotel &S");
+    const TextosReserva t = w.textosReserva();
+    EXPECT_EQ(t.nombreTipo[0], "Rest & Bar");
+    EXPECT_EQ(t.nombreTipo[1], "Hotel &S");
+    w.Option1[0]->click();
+    QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(w.Option1[0]->isChecked());
+    EXPECT_FALSE(w.Option1[1]->isChecked());
+    // A dictionary caption keeps its access key.
+    EXPECT_FALSE(QKeySequence::mnemonic(w.Command6->text()).isEmpty());
+    EXPECT_EQ(QKeySequence::mnemonic(w.Command6->text()), QKeySequence::mnemonic(LeeDiccionario(2990, 1)));
+    w.hide();
+}
 
 TEST_F(TarvellPrueba, CuentaDeReservasVivas) {
     grabaLibro(3, {reserva(240320, 240322, 1), reserva(0, 0, 0), reserva(240401, 240405, 2)});
