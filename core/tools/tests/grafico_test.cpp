@@ -192,7 +192,9 @@ TEST(ColoresDeTorta, VecinasDistintas) {
         ASSERT_EQ(c.size(), n);
         for (qsizetype i = 0; i + 1 < n; ++i)
             EXPECT_GE(DistanciaColor(c[i], c[i + 1]), DistanciaVecinos) << n << " slices, " << i << " and " << i + 1;
-        if (n > 1) EXPECT_GE(DistanciaColor(c.last(), c.first()), DistanciaVecinos) << n << " slices, last and first";
+        if (n > 1) {
+            EXPECT_GE(DistanciaColor(c.last(), c.first()), DistanciaVecinos) << n << " slices, last and first";
+        }
         for (const ColorRGB &k : c) EXPECT_TRUE(k.r >= 0 && k.r < 256 && k.g >= 0 && k.g < 256 && k.b >= 0 && k.b < 256);
     }
 }
