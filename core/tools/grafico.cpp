@@ -240,9 +240,9 @@ double DistanciaColor(const ColorRGB &a, const ColorRGB &b) {
 QList<ColorRGB> ColoresDeTorta(qsizetype porciones) {
     QList<ColorRGB> r;
     for (qsizetype i = 0; i < porciones; ++i) r << Paleta[size_t(i) % Paleta.size()];
-    // The last slice touches the first: when the turn of the palette gives it the first one's colour,
-    // the colour farthest from both of its neighbours.
-    if (porciones > 2 && (porciones - 1) % qsizetype(Paleta.size()) == 0) {
+    // The last slice touches the first: when the turn of the palette gives it a colour near the first
+    // one's, the colour farthest from both of its neighbours.
+    if (porciones > 2 && DistanciaColor(r.last(), r.first()) < DistanciaVecinos) {
         const ColorRGB previo = r[porciones - 2], primero = r[0];
         const auto lejania = [&](const ColorRGB &c) { return std::min(DistanciaColor(c, previo), DistanciaColor(c, primero)); };
         r.last() = *std::max_element(Paleta.begin(), Paleta.end(),

@@ -187,7 +187,7 @@ TEST(ColoresDeTorta, VecinasDistintas) {
     EXPECT_NEAR(DistanciaColor({255, 255, 255}, {0, 0, 0}), 100, 0.01);
     EXPECT_EQ(DistanciaColor({12, 200, 7}, {12, 200, 7}), 0);
     EXPECT_TRUE(ColoresDeTorta(0).isEmpty());
-    for (qsizetype n = 1; n <= 61; ++n) {
+    for (qsizetype n = 1; n <= 400; ++n) {
         const QList<ColorRGB> c = ColoresDeTorta(n);
         ASSERT_EQ(c.size(), n);
         for (qsizetype i = 0; i + 1 < n; ++i)
