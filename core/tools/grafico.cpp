@@ -185,22 +185,68 @@ NombresDeTorta NombraTorta(const QList<std::optional<double>> &valores, const QL
 QString NotaDeTorta(const NombresDeTorta &nombres, const QStringList &etiquetas,
                     const QList<std::optional<double>> &valores, const std::function<QString(int)> &texto) {
     const auto nombre = [&](qsizetype fila) { return etiquetas.value(fila).simplified(); };
+    // A row's name and, in brackets, its value, or the text of a blank.
+    const auto conValor = [&](qsizetype fila) {
+        const std::optional<double> v = valores.value(fila);
+        const QString valor = v ? "(" + QString::number(*v, 'g', 15) + ")" : texto(3522);
+        return (nombre(fila) + " " + valor).trimmed();
+    };
     QStringList lineas;
     if (!nombres.fuera.isEmpty()) {
         QStringList filas;
-        for (qsizetype f : nombres.fuera) {
-            const std::optional<double> v = valores.value(f);
-            filas << (v ? QString("%1 (%2)").arg(nombre(f), QString::number(*v, 'g', 15)).trimmed() : nombre(f));
-        }
+        for (qsizetype f : nombres.fuera) filas << conValor(f);
         lineas << texto(3500) + " " + filas.join(", ");
     }
     if (!nombres.enNota.isEmpty()) {
         QStringList filas;
-        for (qsizetype i : nombres.enNota) {
-            const qsizetype f = nombres.porciones[i];
-            filas << QString("%1 (%2)").arg(nombre(f), QString::number(*valores[f], 'g', 15)).trimmed();
-        }
+        for (qsizetype i : nombres.enNota) filas << conValor(nombres.porciones[i]);
         lineas << texto(3501) + " " + filas.join(", ");
     }
     return lineas.join('\n');
+}
+
+QString NotaDeOmitidas(qsizetype omitidas, qsizetype mostradas, const std::function<QString(int)> &texto) {
+    if (omitidas <= 0) return {};
+    return texto(omitidas == 1 ? 3523 : 3524).arg(omitidas).arg(mostradas);
+}
+
+namespace {
+// Twelve colours, each far from the next and the last from the first: dark and light, warm and cold
+// in turn, so that slices side by side never look alike.
+constexpr std::array<ColorRGB, 12> Paleta = {{{0x1F, 0x4E, 0x9C}, {0xF2, 0x8E, 0x2B}, {0x2C, 0xA0, 0x2C},
+                                              {0xD6, 0x27, 0x28}, {0x9E, 0xDA, 0xE5}, {0x8C, 0x56, 0x4B},
+                                              {0xFF, 0xD9, 0x2F}, {0x7B, 0x3F, 0xA0}, {0x17, 0xBE, 0xCF},
+                                              {0xE3, 0x77, 0xC2}, {0x7F, 0x7F, 0x7F}, {0xBC, 0xBD, 0x22}}};
+
+std::array<double, 3> lab(const ColorRGB &c) {
+    const auto lineal = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double r = lineal(c.r), g = lineal(c.g), b = lineal(c.b);
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+} // namespace
+
+double DistanciaColor(const ColorRGB &a, const ColorRGB &b) {
+    const auto la = lab(a), lb = lab(b);
+    return std::hypot(la[0] - lb[0], la[1] - lb[1], la[2] - lb[2]);
+}
+
+QList<ColorRGB> ColoresDeTorta(qsizetype porciones) {
+    QList<ColorRGB> r;
+    for (qsizetype i = 0; i < porciones; ++i) r << Paleta[size_t(i) % Paleta.size()];
+    // The last slice touches the first: when the turn of the palette gives it a colour near the first
+    // one's, the colour farthest from both of its neighbours.
+    if (porciones > 2 && DistanciaColor(r.last(), r.first()) < DistanciaVecinos) {
+        const ColorRGB previo = r[porciones - 2], primero = r[0];
+        const auto lejania = [&](const ColorRGB &c) { return std::min(DistanciaColor(c, previo), DistanciaColor(c, primero)); };
+        r.last() = *std::max_element(Paleta.begin(), Paleta.end(),
+                                     [&](const ColorRGB &a, const ColorRGB &b) { return lejania(a) < lejania(b); });
+    }
+    return r;
 }

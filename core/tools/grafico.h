@@ -80,7 +80,24 @@ struct NombresDeTorta {
 QList<qsizetype> PorcionesDeTorta(const QList<std::optional<double>> &valores);
 NombresDeTorta NombraTorta(const QList<std::optional<double>> &valores, const QList<double> &anchos, double altoLinea,
                            const QRectF &area, qsizetype lineasLeyenda, double tamano = 0.7, double brazo = 0.15);
-// The note under a pie, one line for each part that has rows: the rows left out, each with its value,
-// and the slices named nowhere else; empty when every row is a slice named on the chart.
+// The note under a pie, one line for each part that has rows: the rows left out, each with its value
+// (a row of no value, as a blank cell, with the text of a blank), and the slices named nowhere else;
+// empty when every row is a slice named on the chart.
 QString NotaDeTorta(const NombresDeTorta &nombres, const QStringList &etiquetas,
                     const QList<std::optional<double>> &valores, const std::function<QString(int)> &texto);
+// The note's line for the rows a caller left out of a chart of at most 'mostradas' rows: how many;
+// empty when none.
+QString NotaDeOmitidas(qsizetype omitidas, qsizetype mostradas, const std::function<QString(int)> &texto);
+
+// The colours of a pie's slices, in order, as red, green and blue 0 to 255: each clearly apart from the
+// slice beside it on either side, the last from the first too (they meet where the pie closes), in hue
+// or in lightness (at least DistanciaVecinos apart by DistanciaColor).
+struct ColorRGB {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const ColorRGB &) const = default;
+};
+QList<ColorRGB> ColoresDeTorta(qsizetype porciones);
+// How far apart two colours look: the distance between them in CIE L*a*b* (1976), D65 white; about 2
+// is the least the eye tells apart, and two dark blues of a chart theme are about 20.
+double DistanciaColor(const ColorRGB &a, const ColorRGB &b);
+constexpr double DistanciaVecinos = 40;

@@ -45,15 +45,28 @@ QString programaHoja(const QString &dirExcel) {
 }
 
 Celda celda(const QString &texto) {
-    static const QRegularExpression numero(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+    static const QRegularExpression numero(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
     const QString t = texto.trimmed();
     if (t.isEmpty()) return {};
-    if (numero.match(t).hasMatch() && std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) <= 15) {
+    const QRegularExpressionMatch m = numero.match(t);
+    const qsizetype digitos = std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+    // A negative zero: every digit 0.
+    const bool menosCero = t.startsWith('-') && std::all_of(t.begin() + 1, t.end(), [](QChar c) {
+        return c == '0' || c == '.';
+    });
+    if (m.hasMatch() && digitos <= 15 && !menosCero) {
         bool ok = false;
         const double v = t.toDouble(&ok); // QString::toDouble reads "." whatever the locale
-        if (ok && std::isfinite(v)) return {Celda::Numero, v, {}};
+        if (ok && std::isfinite(v)) return {Celda::Numero, v, {}, int(m.capturedLength(3)), false};
     }
-    return {Celda::Texto, 0, t};
+    if (t.size() <= LargoMaximoCelda) return {Celda::Texto, 0, t};
+    // Not between the two halves of a character beyond the first 65,536.
+    const qsizetype largo = t.at(LargoMaximoCelda - 1).isHighSurrogate() ? LargoMaximoCelda - 1 : LargoMaximoCelda;
+    return {Celda::Texto, 0, t.left(largo), 0, true};
+}
+
+QString formatoNumero(int decimales) {
+    return decimales > 0 ? "0." + QString(decimales, '0') : QStringLiteral("0");
 }
 
 QList<QStringList> filas(const Lineas &lineas, const QList<int> &marcadas, const QList<int> &inicios) {
@@ -71,6 +84,10 @@ QString indicacionDirectorio(const Textos &texto) { return texto(1297) + "\r\n" 
 QString mensajeSinDirectorio(const Textos &texto) { return texto(1299); }
 QString preguntaCambio(const QString &dirExcel, const Textos &texto) {
     return texto(1333) + "\r\n\r\n" + Mayusculas(dirExcel) + "\r\n\r\n" + texto(1334);
+}
+
+QString mensajeCeldasCortadas(qsizetype cortadas, const Textos &texto) {
+    return texto(cortadas == 1 ? 3520 : 3521).arg(cortadas);
 }
 
 } // namespace Exportacion

@@ -30,16 +30,24 @@ QString programaHoja(const QString &dirExcel);
 // What a cell of the export holds, as the listing shows it: the text without the blanks of the
 // column's padding; nothing for a cell of blanks; a number only when the spreadsheet shows that number
 // as the same text: an optional "-", digits with no leading zero before another digit, an optional
-// "." with digits after it, at most 15 digits in all (what a spreadsheet keeps). A code or phone of
-// leading zeros, a "+", an exponent or a thousands separator stays text, so no cell can become a
-// formula and no code loses a digit.
+// "." with digits after it, at most 15 digits in all (what a spreadsheet keeps), and not a negative
+// zero ("-0.00" would show as 0). The number carries its count of decimals, which its cell's format
+// shows ("12.50" stays 12.50, not 12.5). A code or phone of leading zeros, a "+", an exponent or a
+// thousands separator stays text, so no cell can become a formula and no code loses a digit.
+// A text longer than a spreadsheet cell holds (LargoMaximoCelda UTF-16 units, as the format counts
+// them) is cut to it, never inside a character, and marked as cut.
+constexpr qsizetype LargoMaximoCelda = 32767;
 struct Celda {
     enum Tipo { Vacia, Numero, Texto } tipo = Vacia;
     double numero = 0;
-    QString texto; // the trimmed text of a Texto cell
+    QString texto;     // the trimmed text of a Texto cell
+    int decimales = 0; // of a Numero cell: digits after its "."
+    bool cortada = false;
     bool operator==(const Celda &) const = default;
 };
 Celda celda(const QString &texto);
+// The number format of a Numero cell that shows its decimals: "0", "0.0", "0.00", ...
+QString formatoNumero(int decimales);
 
 // The rows of the export: each selected line, in list order, cut at the column starts.
 QList<QStringList> filas(const Lineas &lineas, const QList<int> &marcadas, const QList<int> &inicios);
@@ -50,5 +58,6 @@ QString mensajeSinPrograma(const Textos &texto);   // no program in the folder, 
 QString indicacionDirectorio(const Textos &texto); // the prompt of the folder picker
 QString mensajeSinDirectorio(const Textos &texto); // no folder chosen
 QString preguntaCambio(const QString &dirExcel, const Textos &texto); // change the stored folder?
+QString mensajeCeldasCortadas(qsizetype cortadas, const Textos &texto); // cells cut to LargoMaximoCelda
 
 } // namespace Exportacion

@@ -112,6 +112,7 @@ Resultado armaGrafico(const Entrada &e) {
         r.estado = Estado::SinPositivos;
         return r;
     }
+    const int finBloque = fin;
     if (positivos > 30) fin = std::min(fin, f + 30);
 
     // Labels between the two markers, measured on the block's first line.
@@ -124,10 +125,12 @@ Resultado armaGrafico(const Entrada &e) {
 
     r.primera = f;
     r.ultima = fin;
+    r.omitidas = finBloque - fin;
     for (int i = f; i <= fin; ++i) {
         const QString &celda = celdas[i - f];
         Fila fila;
         fila.valor = LeeNumero(celda);
+        fila.enBlanco = celda.trimmed().isEmpty();
         fila.etiqueta = etiquetasDeMarcas ? e.lineas[i].mid(a, b - 1 - a).toLower() : celda;
         r.filas << fila;
     }

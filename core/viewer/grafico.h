@@ -20,6 +20,7 @@ double LeeNumero(QStringView texto);
 struct Fila {
     QString etiqueta;
     double valor = 0;
+    bool enBlanco = false; // the cell holds only blanks: its value 0 is no number of the listing
 };
 
 enum class Estado {
@@ -44,6 +45,7 @@ struct Resultado {
     QString celda;              // the cell of CeldaInvalida
     int primera = -1, ultima = -1; // the charted lines
     QList<Fila> filas;
+    int omitidas = 0; // lines of the block after the last charted one (at most 31 are charted)
     // The two label markers (indexes, -1 when fewer than two stand on the list) and whether they
     // exchange their places on the screen (the left one lay right of the right one).
     int marcaIzquierda = -1, marcaDerecha = -1;

@@ -14,15 +14,16 @@
 // without waiting. The calculator keeps the host flag of the program that opened it, so closing it only
 // hides it, whatever the other program's calculator did with the shared file meanwhile.
 void MuestraCalculator();
-// The chart viewer Graficar, modal and maximised: one row per label and value (a row without a value
-// draws no point). 'titulo' sets the chart's title and 'leyenda' switches the chart's own legend;
-// left unset, each keeps what the last caller or the operator gave it.
+// The chart viewer Graficar, modal and maximised: one row per label and value (a row without a value,
+// as a blank cell, draws no point). 'titulo' sets the chart's title and 'leyenda' switches the chart's
+// own legend; left unset, each keeps what the last caller or the operator gave it. 'omitidas': rows the
+// caller left out for the chart's limit, which its note counts.
 struct FilaGrafico {
     QString etiqueta;
     std::optional<double> valor;
 };
 void MuestraGrafico(const QList<FilaGrafico> &filas, const std::optional<QString> &titulo = std::nullopt,
-                    const std::optional<bool> &leyenda = std::nullopt);
+                    const std::optional<bool> &leyenda = std::nullopt, qsizetype omitidas = 0);
 // The day picker CaleChiq, modal: 'fecha' dd/mm/yy marks that day and shows its month (unset: the month
 // last shown, as it was); 'titulo' is the window's caption (unset: as it was). Gives the clicked day as
 // dd/mm/yy (years 91-99 are 1991-1999, 00-90 are 2000-2090), "" when the operator cancelled.

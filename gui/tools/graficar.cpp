@@ -173,6 +173,14 @@ void GraficoMS::redibuja() {
         for (QPieSlice *p : torta->slices()) p->setLabelPosition(QPieSlice::LabelOutside);
         torta->setLabelsVisible(false);
         g->addSeries(torta);
+        // Colours that tell each slice from the ones beside it (the theme's are shades of one blue), set
+        // once the chart's theme has dressed the series; a thin white line between slices.
+        const QList<ColorRGB> colores = ColoresDeTorta(torta->count());
+        for (qsizetype i = 0; i < torta->count(); ++i) {
+            QPieSlice *p = torta->slices()[i];
+            p->setColor(QColor(colores[i].r, colores[i].g, colores[i].b));
+            p->setBorderColor(Qt::white);
+        }
         QLegend *l = g->legend();
         l->setVisible(leyenda && torta->count() > 0);
         l->setAlignment(Qt::AlignRight);
@@ -184,9 +192,9 @@ void GraficoMS::redibuja() {
         l->setMaximumWidth(ancho);
     }
     nombres_ = {};
-    enNota_.clear();
-    nota_->clear();
-    nota_->hide();
+    altoNota_ = 0;
+    nota_->setMinimumHeight(0);
+    ponNota({});
     QChart *viejo = grafico_;
     grafico_ = g;
     vista_->setChart(g);
@@ -218,16 +226,19 @@ void GraficoMS::ajustaEtiquetas() {
     for (QAbstractSeries *s : grafico_->series()) {
         auto *torta = qobject_cast<QPieSeries *>(s);
         if (!torta) continue;
-        QList<double> anchos;
-        double alto = 0;
-        for (const QPieSlice *p : torta->slices()) {
-            const QFontMetricsF fm(p->labelFont());
-            anchos << std::ceil(fm.horizontalAdvance(p->label())) + 2;
-            alto = std::max(alto, std::ceil(fm.height()) + 2);
-        }
         QList<std::optional<double>> valores;
         QStringList etiquetas;
         for (const FilaGrafico &f : datos) valores << f.valor, etiquetas << f.etiqueta;
+        // Each label measured as it shows: the slice holds it escaped, and rich text shows runs of
+        // blanks as one.
+        const QList<qsizetype> filas = PorcionesDeTorta(valores);
+        QList<double> anchos;
+        double alto = 0;
+        for (qsizetype i = 0; i < torta->count() && i < filas.size(); ++i) {
+            const QFontMetricsF fm(torta->slices()[i]->labelFont());
+            anchos << std::ceil(fm.horizontalAdvance(datos[filas[i]].etiqueta.simplified())) + 2;
+            alto = std::max(alto, std::ceil(fm.height()) + 2);
+        }
         // The legend's lines: its height over the height of one of its names as it draws them.
         QLegend *l = grafico_->legend();
         qsizetype lineas = 0;
@@ -235,12 +246,8 @@ void GraficoMS::ajustaEtiquetas() {
             const double altoNombre = AltoNombreDeLeyenda(l);
             lineas = altoNombre > 0 ? qsizetype(std::floor((l->geometry().height() - 2) / altoNombre)) : torta->count();
         }
-        NombresDeTorta n = NombraTorta(valores, anchos, alto, plot, lineas, torta->pieSize(),
-                                       torta->slices().value(0) ? torta->slices()[0]->labelArmLengthFactor() : 0.15);
-        for (qsizetype i : enNota_)
-            if (!n.enNota.contains(i)) n.enNota << i;
-        std::sort(n.enNota.begin(), n.enNota.end());
-        enNota_ = n.enNota;
+        const NombresDeTorta n = NombraTorta(valores, anchos, alto, plot, lineas, torta->pieSize(),
+                                             torta->slices().value(0) ? torta->slices()[0]->labelArmLengthFactor() : 0.15);
         const QList<QLegendMarker *> marcas = l->markers(torta);
         bool otraLeyenda = false;
         for (qsizetype i = 0; i < n.alLado.size() && i < torta->count(); ++i) {
@@ -254,16 +261,33 @@ void GraficoMS::ajustaEtiquetas() {
         if (otraLeyenda && l->layout()) l->layout()->invalidate();
         if (n == nombres_) return;
         nombres_ = n;
-        const auto *v = qobject_cast<const Ventana *>(window());
-        const QString nota =
-            NotaDeTorta(n, etiquetas, valores, [v](int k) { return v ? v->texto(k) : LeeDiccionario(k, 1); });
-        if (nota != nota_->text()) nota_->setText(nota);
-        nota_->setVisible(!nota.isEmpty());
+        ponNota(NotaDeTorta(n, etiquetas, valores, [this](int k) { return texto(k); }));
     }
 }
 
+QString GraficoMS::texto(int numero) const {
+    const auto *v = qobject_cast<const Ventana *>(window());
+    return v ? v->texto(numero) : LeeDiccionario(numero, 1);
+}
+
+void GraficoMS::ponNota(const QString &deTorta) {
+    QStringList partes;
+    if (omitidas > 0) partes << NotaDeOmitidas(omitidas, datos.size(), [this](int k) { return texto(k); });
+    if (!deTorta.isEmpty()) partes << deTorta;
+    const QString nota = partes.join('\n');
+    if (nota != nota_->text()) nota_->setText(nota);
+    // The note says what this drawing leaves out, and only that; the room it takes only grows while
+    // the size stays, so that a shorter note does not give the plot room that names more slices beside
+    // it, which would shorten the note again: the layout cannot swing.
+    if (!nota.isEmpty()) altoNota_ = std::max(altoNota_, nota_->heightForWidth(std::max(1, width())));
+    nota_->setMinimumHeight(std::min(altoNota_, nota_->maximumHeight()));
+    nota_->setVisible(altoNota_ > 0);
+}
+
 void GraficoMS::resizeEvent(QResizeEvent *e) {
-    enNota_.clear(); // a new size: the note names what this size leaves unnamed
+    // A new size: the note's room is measured again.
+    altoNota_ = 0;
+    nota_->setMinimumHeight(0);
     // The chart keeps most of the height, however long the note.
     nota_->setMaximumHeight(std::max(1, e->size().height() / 4));
     QWidget::resizeEvent(e);
@@ -521,9 +545,10 @@ void Graficar::distribuye() {
 }
 
 void MuestraGrafico(const QList<FilaGrafico> &filas, const std::optional<QString> &titulo,
-                    const std::optional<bool> &leyenda) {
+                    const std::optional<bool> &leyenda, qsizetype omitidas) {
     Graficar &g = ventana<Graficar>();
     g.MSChart1->datos = filas;
+    g.MSChart1->omitidas = omitidas;
     if (titulo) g.MSChart1->titulo = *titulo;
     if (leyenda) g.MSChart1->leyenda = *leyenda;
     g.MSChart1->redibuja();

@@ -34,12 +34,14 @@ public:
     QString pie;             // the footnote
     bool leyenda = true;     // the chart's own legend of series
     int imprime = 0;         // the print property
+    qsizetype omitidas = 0;  // rows the caller left out (the chart holds at most datos.size()): the note says so
 
     // Draws the chart again from the values above.
     void redibuja();
     QChart *grafico() const { return grafico_; }
     QLabel *etiquetaPie() const { return pie_; }
-    // The note under a pie: the rows it leaves out, and the slices named nowhere else.
+    // The note under the chart: the rows the caller left out; under a pie also the rows it leaves out,
+    // and the slices named nowhere else, for the plot's present size.
     QLabel *nota() const { return nota_; }
     // Where the pie's rows are named, for the plot's present size.
     const NombresDeTorta &nombresDeTorta() const { return nombres_; }
@@ -56,9 +58,11 @@ private:
     NombresDeTorta nombres_;
     QLabel *pie_;
     QLabel *nota_;
-    // The slices the note names since the chart was drawn or resized: it only grows meanwhile, so
-    // that the note's own height, which the plot gives up to it, cannot make the layout swing.
-    QList<qsizetype> enNota_;
+    // The note's height since the chart was drawn or resized: it only grows meanwhile.
+    int altoNota_ = 0;
+    // Shows the note: the rows left out by the caller, then 'deTorta'.
+    void ponNota(const QString &deTorta);
+    QString texto(int numero) const; // a dictionary text in the window's language
     void resizeEvent(QResizeEvent *e) override;
 };
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 
 #include <xlsxwriter.h>
@@ -56,11 +57,12 @@ void fijaCarpetaLibros(const QString &base) {
     carpetaPrivada.clear();
 }
 
-QString EscribeLibro(const QList<QStringList> &filas) {
+QString EscribeLibro(const QList<QStringList> &filas, qsizetype *cortadas) {
     const QString carpeta = privada();
     const QString final = archivoUnico(carpeta, ".xlsx", 5);
     const QString parcial = archivoUnico(carpeta, ".part", 5);
     const QByteArray nombre = QFile::encodeName(parcial);
+    if (cortadas) *cortadas = 0;
 
     lxw_workbook *libro = workbook_new(nombre.constData());
     if (!libro) {
@@ -70,6 +72,16 @@ QString EscribeLibro(const QList<QStringList> &filas) {
     }
     lxw_worksheet *hoja = workbook_add_worksheet(libro, nullptr);
     bool bien = hoja != nullptr;
+    // One number format per count of decimals, so that a number shows as the listing shows it.
+    QHash<int, lxw_format *> formatos;
+    const auto formato = [&](int decimales) {
+        lxw_format *&f = formatos[decimales];
+        if (!f) {
+            f = workbook_add_format(libro);
+            if (f) format_set_num_format(f, Exportacion::formatoNumero(decimales).toLatin1().constData());
+        }
+        return f;
+    };
     for (int f = 0; bien && f < filas.size() && f < int(LXW_ROW_MAX); ++f) {
         const QStringList &celdas = filas[f];
         for (int c = 0; bien && c < celdas.size() && c < int(LXW_COL_MAX); ++c) {
@@ -78,11 +90,13 @@ QString EscribeLibro(const QList<QStringList> &filas) {
             if (celda.tipo == Exportacion::Celda::Vacia) {
                 continue;
             } else if (celda.tipo == Exportacion::Celda::Numero) {
-                e = worksheet_write_number(hoja, lxw_row_t(f), lxw_col_t(c), celda.numero, nullptr);
+                lxw_format *k = formato(celda.decimales);
+                e = k ? worksheet_write_number(hoja, lxw_row_t(f), lxw_col_t(c), celda.numero, k) : LXW_ERROR_MEMORY_MALLOC_FAILED;
             } else {
                 // Always a string cell: text that looks like a formula stays text.
                 const QByteArray utf8 = celda.texto.toUtf8();
                 e = worksheet_write_string(hoja, lxw_row_t(f), lxw_col_t(c), utf8.constData(), nullptr);
+                if (celda.cortada && cortadas) ++*cortadas;
             }
             bien = e == LXW_NO_ERROR;
         }
@@ -165,8 +179,9 @@ ResultadoExportacion ExportaListado(const EntradaExportacion &e, QString &dirExc
     const auto mide = e.mide ? e.mide : [](const QString &t) { return double(t.size()); };
     const QList<int> inicios = Columnas::iniciosColumna(e.lineaMasLarga, e.largoMaximo, e.marcas, mide);
     QString archivo;
+    qsizetype cortadas = 0;
     try {
-        archivo = EscribeLibro(Exportacion::filas(e.lineas, e.marcadas, inicios));
+        archivo = EscribeLibro(Exportacion::filas(e.lineas, e.marcadas, inicios), &cortadas);
     } catch (const ErrorSistema &err) {
         MuestraMensaje(QString::number(err.numero()) + " - " + err.descripcion(), MensajeAdvertencia);
         return ResultadoExportacion::Fallo;
@@ -175,6 +190,7 @@ ResultadoExportacion ExportaListado(const EntradaExportacion &e, QString &dirExc
         MuestraMensaje(Exportacion::mensajeSinPrograma(texto), MensajeAdvertencia);
         return ResultadoExportacion::SinPrograma;
     }
+    if (cortadas > 0) MuestraMensaje(Exportacion::mensajeCeldasCortadas(cortadas, texto), MensajeAdvertencia);
     return ResultadoExportacion::Exportado;
 }
 

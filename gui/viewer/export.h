@@ -1,7 +1,8 @@
 #pragma once
 // The export of the selected lines to the spreadsheet program: an .xlsx file (one worksheet, one row
-// per selected line, cells cut at the column markers, numbers as number cells and everything else
-// as text) in a private folder, and the program started on it by its path, without a shell.
+// per selected line, cells cut at the column markers, numbers as number cells showing the listing's
+// decimals and everything else as text, a text too long for a cell cut to its limit) in a private
+// folder, and the program started on it by its path, without a shell.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,8 @@
 // Writes the rows to a new .xlsx file in the private folder (mode 0700) under a unique name (mode
 // 0600), whole: a partial file is never left under the final name. Gives its path.
 // Error 75 when the folder or the file cannot be made, 57 when the workbook cannot be written.
-QString EscribeLibro(const QList<QStringList> &filas);
+// 'cortadas', when given, gets the number of cells cut to the longest text a cell holds.
+QString EscribeLibro(const QList<QStringList> &filas, qsizetype *cortadas = nullptr);
 // Where the private folders are made (the temporary folder by default); tests set their own.
 void fijaCarpetaLibros(const QString &base);
 

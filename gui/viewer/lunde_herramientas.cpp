@@ -293,10 +293,12 @@ void Lunde::GraficaColumna() {
         return;
     }
     QList<FilaGrafico> filas;
-    for (const Grafico::Fila &f : r.filas) filas << FilaGrafico{f.etiqueta, f.valor};
+    // A blank cell is no value: the chart draws no point for it and names it as blank.
+    for (const Grafico::Fila &f : r.filas)
+        filas << FilaGrafico{f.etiqueta, f.enBlanco ? std::nullopt : std::optional<double>(f.valor)};
     List1->selectionModel()->setCurrentIndex(Modelo->index(r.ultima), QItemSelectionModel::NoUpdate);
     Ocupado = 1;
-    MuestraGrafico(filas);
+    MuestraGrafico(filas, std::nullopt, std::nullopt, r.omitidas);
     Text2->setText(ReglaPara(LargoMaximo)); // its selection is lost
     Text2->setCursorPosition(0);
     Ocupado = 0;

@@ -1,6 +1,9 @@
 // How a chart's labels are given the room they need: the rows' labels under the axis, the pie's slices'.
 #include "tools/grafico.h"
 
+#include "shared/dictionary.h"
+#include "support/fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -146,18 +149,52 @@ TEST(NombraTorta, CadaPorcionNombradaYLoQueQuedaFuera) {
 }
 
 TEST(NombraTorta, LaNotaDiceQueFaltaYPorQue) {
-    const auto texto = [](int n) { return QString("[%1]").arg(n); };
-    const QList<std::optional<double>> valores = {100, -30.5, 1, 0, 2, std::nullopt};
-    const QStringList etiquetas = {"agua", "  vino  tinto ", "cafe", "", "A<b>c</b>", "marzo"};
+    const auto texto = [](int n) { return n == 3524 ? QString("[3524 %1 de %2]") : QString("[%1]").arg(n); };
+    // A row of no value is a blank cell: said as such, with or without a name; a 0 keeps its value.
+    const QList<std::optional<double>> valores = {100, -30.5, 1, 0, 2, std::nullopt, std::nullopt};
+    const QStringList etiquetas = {"agua", "  vino  tinto ", "cafe", "", "A<b>c</b>", "marzo", "   "};
     NombresDeTorta n;
     n.porciones = {0, 2, 4};
-    n.fuera = {1, 3, 5};
-    EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto), "[3500] vino tinto (-30.5), (0), marzo");
+    n.fuera = {1, 3, 5, 6};
+    EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto), "[3500] vino tinto (-30.5), (0), marzo [3522], [3522]");
     n.enNota = {1, 2};
     EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto),
-              "[3500] vino tinto (-30.5), (0), marzo\n[3501] cafe (1), A<b>c</b> (2)");
+              "[3500] vino tinto (-30.5), (0), marzo [3522], [3522]\n[3501] cafe (1), A<b>c</b> (2)");
     n.fuera.clear();
     EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto), "[3501] cafe (1), A<b>c</b> (2)");
     n.enNota.clear();
     EXPECT_EQ(NotaDeTorta(n, etiquetas, valores, texto), "");
+
+    // The rows a caller left out: how many, of how many shown; one in its own words.
+    EXPECT_EQ(NotaDeOmitidas(0, 31, texto), "");
+    EXPECT_EQ(NotaDeOmitidas(9, 31, texto), "[3524 9 de 31]");
+    EXPECT_EQ(NotaDeOmitidas(1, 31, texto), "[3523]");
+    // In the delivered words, both languages.
+    RaizTemporal raiz;
+    for (int idioma : {1, 2}) {
+        const auto dic = [idioma](int k) { return LeeDiccionario(k, idioma); };
+        const QString nueve = NotaDeOmitidas(9, 31, dic), una = NotaDeOmitidas(1, 31, dic);
+        EXPECT_TRUE(nueve.startsWith("9 ") && nueve.contains("31") && !nueve.contains('%')) << nueve.toStdString();
+        EXPECT_TRUE(una.startsWith("1 ") && una.contains("31") && !una.contains('%')) << una.toStdString();
+        EXPECT_TRUE(dic(3522).startsWith('(') && dic(3522).endsWith(')')) << dic(3522).toStdString();
+    }
+}
+
+// Slices side by side, and the last beside the first where the pie closes, never look alike; the old
+// theme's neighbouring dark blues would not pass.
+TEST(ColoresDeTorta, VecinasDistintas) {
+    EXPECT_LT(DistanciaColor({0, 0, 192}, {0, 0, 144}), DistanciaVecinos);
+    EXPECT_NEAR(DistanciaColor({255, 255, 255}, {0, 0, 0}), 100, 0.01);
+    EXPECT_EQ(DistanciaColor({12, 200, 7}, {12, 200, 7}), 0);
+    EXPECT_TRUE(ColoresDeTorta(0).isEmpty());
+    for (qsizetype n = 1; n <= 400; ++n) {
+        const QList<ColorRGB> c = ColoresDeTorta(n);
+        ASSERT_EQ(c.size(), n);
+        for (qsizetype i = 0; i + 1 < n; ++i)
+            EXPECT_GE(DistanciaColor(c[i], c[i + 1]), DistanciaVecinos) << n << " slices, " << i << " and " << i + 1;
+        if (n > 1) {
+            EXPECT_GE(DistanciaColor(c.last(), c.first()), DistanciaVecinos) << n << " slices, last and first";
+        }
+        for (const ColorRGB &k : c) EXPECT_TRUE(k.r >= 0 && k.r < 256 && k.g >= 0 && k.g < 256 && k.b >= 0 && k.b < 256);
+    }
 }

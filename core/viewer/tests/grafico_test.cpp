@@ -50,11 +50,14 @@ TEST(Grafico, ElBloqueYSusFilas) {
         QList<int> marcadas;
         Estado estado;
         int primera, filas;
+        int omitidas = 0;
     };
     const Caso casos[] = {
         {10, 10, {3}, Estado::PocasLineas, -1, 0},
         {10, 10, {2, 5}, Estado::Listo, 2, 1},          // not adjacent: the first line alone
-        {40, 35, rango(0, 39), Estado::Listo, 0, 31},   // more than 30 positive: 31 rows
+        {40, 35, rango(0, 39), Estado::Listo, 0, 31, 9}, // more than 30 positive: 31 rows, 9 left out
+        {40, 40, rango(0, 39), Estado::Listo, 0, 31, 9},
+        {60, 60, rango(5, 40), Estado::Listo, 5, 31, 5},
         {40, 20, rango(0, 39), Estado::Listo, 0, 40},   // 20 positive: every line
         {50, 50, rango(30, 49), Estado::Listo, 30, 20}, // the block reaches the last line
         {10, 0, rango(0, 9), Estado::SinPositivos, -1, 0},
@@ -63,6 +66,7 @@ TEST(Grafico, ElBloqueYSusFilas) {
         const Resultado r = armaGrafico(entrada(lineas(c.lineas, c.positivos), c.marcadas));
         EXPECT_EQ(r.estado, c.estado) << c.lineas << "/" << c.positivos;
         EXPECT_EQ(r.primera, c.primera);
+        EXPECT_EQ(r.omitidas, c.omitidas) << c.lineas << "/" << c.positivos;
         ASSERT_EQ(r.filas.size(), c.filas);
         if (c.filas) {
             EXPECT_EQ(r.ultima, c.primera + c.filas - 1);
@@ -70,6 +74,18 @@ TEST(Grafico, ElBloqueYSusFilas) {
             EXPECT_DOUBLE_EQ(r.filas[0].valor, c.primera < c.positivos ? c.primera + 1 : 0);
         }
     }
+    // A cell of blanks is told from one of 0: it has no number.
+    QStringList conBlancos = lineas(4, 4);
+    conBlancos[1] = conBlancos[1].left(9) + "     ";
+    conBlancos[2] = conBlancos[2].left(9);
+    conBlancos[3] = conBlancos[3].left(9) + "    0";
+    const Resultado b = armaGrafico(entrada(conBlancos, rango(0, 3)));
+    ASSERT_EQ(b.filas.size(), 4);
+    EXPECT_FALSE(b.filas[0].enBlanco);
+    EXPECT_TRUE(b.filas[1].enBlanco);
+    EXPECT_TRUE(b.filas[2].enBlanco); // the line ends before the cell
+    EXPECT_FALSE(b.filas[3].enBlanco);
+    EXPECT_EQ(b.filas[3].valor, 0);
     Entrada sinRegla = entrada(lineas(5, 5), rango(0, 4));
     sinRegla.n = 0;
     EXPECT_EQ(armaGrafico(sinRegla).estado, Estado::SinColumnas);

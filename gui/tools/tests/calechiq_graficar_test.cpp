@@ -178,6 +178,13 @@ TEST_F(PruebaCalendario, NavegacionCancelYFechasQueNoSonFechas) {
 namespace {
 class PruebaGrafico : public PruebaHerramientas {
 protected:
+    // The windows opened from now on speak this language.
+    void ponIdioma(int idioma) {
+        Ventanas::descartaTodas();
+        reiniciaAjustes();
+        const float v = float(idioma);
+        raiz.escribe("c/kev/idamostr.dat", QByteArray(reinterpret_cast<const char *>(&v), 4));
+    }
     QList<FilaGrafico> filas = {{"Ene", 10}, {"Feb", 25.5}, {"Mar", 7}, {"", std::nullopt}};
     float tipoGuardado() {
         const QByteArray b = raiz.lee("c/kev/tipograf.dat");
@@ -805,4 +812,207 @@ TEST_F(PruebaGrafico, ElNombreSeVeComoSeEscribio) {
         g.Command2->click();
     });
     MuestraGrafico({{NombreConSignos, 10}, {"x", 5}, {NombreConSignos, -4}}, NombreConSignos);
+}
+
+namespace {
+// Each slice named in exactly one place: beside it, in the legend, or in the note's line of the slices
+// with no room for their name; what the note names is what this drawing leaves out.
+void cadaPorcionEnUnSoloLugar(GraficoMS &g, const QString &nota, const char *paso) {
+    SCOPED_TRACE(paso);
+    auto *torta = qobject_cast<QPieSeries *>(g.grafico()->series().value(0));
+    ASSERT_TRUE(torta);
+    const QList<QLegendMarker *> marcas = g.grafico()->legend()->markers(torta);
+    const QString sinLugar = LeeDiccionario(3501, 1);
+    QString linea;
+    for (const QString &l : nota.split('\n'))
+        if (l.startsWith(sinLugar)) linea = l;
+    int enNota = 0;
+    for (qsizetype i = 0; i < torta->count(); ++i) {
+        const QPieSlice *p = torta->slices()[i];
+        const bool alLado = p->isLabelVisible();
+        const bool enLeyenda = g.grafico()->legend()->isVisible() && marcas.value(i) && marcas[i]->isVisible();
+        const bool nombrada = linea.contains(p->label() + " (" + QString::number(p->value(), 'g', 15) + ")");
+        enNota += nombrada;
+        EXPECT_EQ(alLado || enLeyenda, !nombrada) << p->label().toStdString() << (alLado ? " beside" : "")
+                                                  << (enLeyenda ? " in the legend" : "") << (nombrada ? " in the note" : "");
+    }
+    EXPECT_EQ(enNota, g.nombresDeTorta().enNota.size());
+}
+
+// The window's chart once its layout has settled.
+void asienta(Graficar &g) {
+    QRectF antes;
+    for (int i = 0; i < 50; ++i) {
+        QApplication::processEvents();
+        const QRectF ahora = g.MSChart1->grafico()->plotArea();
+        if (!ahora.isEmpty() && ahora == antes) break;
+        antes = ahora;
+    }
+}
+
+QList<FilaGrafico> filasLargas(int n) {
+    QList<FilaGrafico> filas;
+    for (int i = 0; i < n; ++i)
+        filas.push_back({QString("artículo de nombre largo %1").arg(i + 1, 2, 10, QChar('0')), double((i * 37) % 23 + 1)});
+    return filas;
+}
+} // namespace
+
+// The note names what the present drawing leaves out, and only that: at a small size, after a
+// maximise, and back, each slice is named beside it, in the legend, or in the note, never two of them.
+TEST_F(PruebaGrafico, LaNotaDiceLoQueDejaEstaDisposicion) {
+    for (bool leyenda : {true, false}) {
+        SCOPED_TRACE(leyenda);
+        alMostrarse([&](QWidget *w) {
+            auto &g = *qobject_cast<Graficar *>(w);
+            g.MSChart1->tipo = 14;
+            g.MSChart1->redibuja();
+            g.setWindowState(Qt::WindowNoState);
+            g.setGeometry(0, 0, 700, 480);
+            asienta(g);
+            const QString chica = g.MSChart1->nota()->text();
+            cadaPorcionEnUnSoloLugar(*g.MSChart1, chica, "small");
+            const qsizetype sinLugarChica = g.MSChart1->nombresDeTorta().enNota.size();
+            g.setWindowState(Qt::WindowMaximized);
+            g.setGeometry(0, 0, 1280, 1000); // what the offscreen screen gives a maximised window
+            asienta(g);
+            cadaPorcionEnUnSoloLugar(*g.MSChart1, g.MSChart1->nota()->text(), "maximised");
+            // The larger chart names more slices on it: fewer are left to the note.
+            EXPECT_LT(g.MSChart1->nombresDeTorta().enNota.size(), sinLugarChica);
+            g.setWindowState(Qt::WindowNoState);
+            g.setGeometry(0, 0, 700, 480);
+            asienta(g);
+            cadaPorcionEnUnSoloLugar(*g.MSChart1, g.MSChart1->nota()->text(), "small again");
+            EXPECT_EQ(g.MSChart1->nota()->text(), chica);
+            g.Command2->click();
+        });
+        MuestraGrafico(filasLargas(31), QString("Consumos"), leyenda);
+    }
+}
+
+// Rows a caller left out (the viewer charts at most 31 of a block) are counted in the note, in every
+// chart type; a blank cell is named as blank, never as "(0)".
+TEST_F(PruebaGrafico, LoDejadoFueraYLasCeldasEnBlanco) {
+    QList<FilaGrafico> filas = filasLargas(31);
+    filas[3] = {"   ", std::nullopt}; // a blank cell as its own label
+    filas[7].valor = std::nullopt;    // a blank cell under a name
+    filas[9] = {"", 0};               // a cell of 0
+    for (int idioma : {1, 2}) {
+        ponIdioma(idioma);
+        SCOPED_TRACE(idioma);
+        const auto dic = [idioma](int k) { return LeeDiccionario(k, idioma); };
+        alMostrarse([&](QWidget *w) {
+            auto &g = *qobject_cast<Graficar *>(w);
+            for (int tipo : {14, 2, 0}) {
+                SCOPED_TRACE(tipo);
+                g.MSChart1->tipo = tipo;
+                g.MSChart1->redibuja();
+                asienta(g);
+                const QString nota = g.MSChart1->nota()->text();
+                EXPECT_TRUE(g.MSChart1->nota()->isVisible());
+                EXPECT_TRUE(nota.startsWith(dic(3524).arg(9).arg(31))) << nota.toStdString();
+                if (tipo != 14) {
+                    EXPECT_EQ(nota, dic(3524).arg(9).arg(31));
+                    continue;
+                }
+                const QString fuera = nota.split('\n').value(1);
+                EXPECT_TRUE(fuera.startsWith(dic(3500))) << fuera.toStdString();
+                EXPECT_TRUE(fuera.contains(": " + dic(3522) + ", ")) << fuera.toStdString();
+                EXPECT_TRUE(fuera.contains(filas[7].etiqueta + " " + dic(3522))) << fuera.toStdString();
+                EXPECT_TRUE(fuera.endsWith(", (0)")) << fuera.toStdString(); // a 0 stays a 0
+                EXPECT_EQ(fuera.count("(0)"), 1) << fuera.toStdString();
+            }
+            g.Command2->click();
+        });
+        MuestraGrafico(filas, std::nullopt, true, 9);
+        // The next caller leaves nothing out: nothing said.
+        alMostrarse([&](QWidget *w) {
+            auto &g = *qobject_cast<Graficar *>(w);
+            asienta(g);
+            EXPECT_TRUE(g.MSChart1->nota()->isHidden());
+            g.Command2->click();
+        });
+        MuestraGrafico(filasDePrueba(4).mid(0, 1) + QList<FilaGrafico>{{"b", 2}});
+    }
+    ponIdioma(1);
+}
+
+// Slices side by side differ clearly in colour, the last from the first too, as drawn and in the legend.
+TEST_F(PruebaGrafico, PorcionesVecinasDeColoresDistintos) {
+    for (int n : {2, 3, 12, 13, 25, 31}) {
+        SCOPED_TRACE(n);
+        GraficoMS g(nullptr);
+        g.datos = filasLargas(n);
+        g.tipo = 14;
+        g.redibuja();
+        muestraAsentado(g, {1260, 870});
+        auto *torta = qobject_cast<QPieSeries *>(g.grafico()->series().value(0));
+        ASSERT_TRUE(torta);
+        ASSERT_EQ(torta->count(), n);
+        const QList<QLegendMarker *> marcas = g.grafico()->legend()->markers(torta);
+        const auto rgb = [](const QColor &c) { return ColorRGB{c.red(), c.green(), c.blue()}; };
+        for (qsizetype i = 0; i < n; ++i) {
+            const QColor esta = torta->slices()[i]->brush().color();
+            const QColor siguiente = torta->slices()[(i + 1) % n]->brush().color();
+            EXPECT_GE(DistanciaColor(rgb(esta), rgb(siguiente)), DistanciaVecinos) << i;
+            ASSERT_LT(i, marcas.size());
+            EXPECT_EQ(marcas[i]->brush().color(), esta) << i;
+        }
+    }
+}
+
+// The slices' labels are measured as they show: a name of signs that markup escapes ("&" becomes five
+// characters) still gets its place beside its slice when the name as shown fits there.
+TEST_F(PruebaGrafico, LaEtiquetaSeMideComoSeVe) {
+    const QString signos = QString(14, '&');
+    GraficoMS g(nullptr);
+    g.datos = {{signos, 60}, {"b", 40}};
+    g.leyenda = false;
+    g.tipo = 14;
+    g.redibuja();
+    muestraAsentado(g, {780, 470});
+    auto *torta = qobject_cast<QPieSeries *>(g.grafico()->series().value(0));
+    ASSERT_TRUE(torta);
+    const QFontMetricsF fm(torta->slices()[0]->labelFont());
+    // Escaped it would not fit beside the slice; as shown it does.
+    const double radio = std::min(g.grafico()->plotArea().width(), g.grafico()->plotArea().height()) / 2 * torta->pieSize();
+    ASSERT_GT(fm.horizontalAdvance(signos.toHtmlEscaped()), g.grafico()->plotArea().width() / 2 - radio * 1.15);
+    EXPECT_TRUE(torta->slices()[0]->isLabelVisible());
+    EXPECT_TRUE(g.nota()->isHidden() || g.nota()->text().isEmpty()) << g.nota()->text().toStdString();
+    const QList<TextoDibujado> dibujados = textosDibujados(g);
+    EXPECT_TRUE(std::any_of(dibujados.begin(), dibujados.end(), [&](const TextoDibujado &t) { return t.texto == signos; }));
+}
+
+// Pictures of the pie with rows left out, blank cells and a note, in both languages, at the window's
+// size on a small screen and on a large one.
+TEST_F(PruebaGrafico, CapturasDeLaTorta) {
+    if (capturas().isEmpty()) GTEST_SKIP() << "TARVELL_CAPTURAS names no folder";
+    QDir().mkpath(capturas());
+    QList<FilaGrafico> filas = filasLargas(31);
+    filas[3] = {"   ", std::nullopt};
+    filas[7].valor = std::nullopt;
+    filas[9] = {"", 0};
+    for (int idioma : {1, 2}) {
+        ponIdioma(idioma);
+        for (QSize pantalla : {QSize(800, 600), QSize(1280, 1024)}) {
+            Pantalla::fija(QSizeF(pantalla) * TwipsPorPixel);
+            for (int tipo : {14, 2}) {
+                alMostrarse([&](QWidget *w) {
+                    auto &g = *qobject_cast<Graficar *>(w);
+                    g.MSChart1->tipo = tipo;
+                    g.MSChart1->redibuja();
+                    g.setWindowState(Qt::WindowNoState);
+                    g.setGeometry(QRect(QPoint(0, 0), pantalla - QSize(0, 30)));
+                    asienta(g);
+                    g.grab().save(capturas() + QString("/graficar-%1-%2-%3x%4.png")
+                                                   .arg(tipo == 14 ? "torta" : "lineas", idioma == 1 ? "es" : "en")
+                                                   .arg(pantalla.width())
+                                                   .arg(pantalla.height()));
+                    g.Command2->click();
+                });
+                MuestraGrafico(filas, QString("Consumos"), true, 9);
+            }
+        }
+    }
+    ponIdioma(1);
 }

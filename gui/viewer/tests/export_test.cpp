@@ -5,6 +5,7 @@
 #include "shared/prompt_dialog.h"
 #include "shared/tests/dialog_support.h"
 #include "viewer/columnas.h"
+#include "viewer/exportacion.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -58,6 +59,8 @@ QList<Celda> celdas(const QString &xlsx) {
     }
     return r;
 }
+
+constexpr qsizetype LargoEnCelda = Exportacion::LargoMaximoCelda;
 
 class ExportaVisor : public PruebaDialogos {
 protected:
@@ -127,18 +130,23 @@ TEST_F(ExportaVisor, LibroConTiposYOrden) {
     EXPECT_EQ(celdas(a), esperadas);
 }
 
-// The workbook as a spreadsheet reads it (openpyxl, Debian python3-openpyxl): each cell's kind and value,
-// "-" where there is no cell. Empty when no Python with openpyxl is at hand.
+// The workbook as a spreadsheet reads it (openpyxl, Debian python3-openpyxl): each cell's kind, value and
+// number format ("str:00123 General", "float:12.5 0.00"), "-" where there is no cell; a text of over 40
+// characters as its length, first and last character ("str:32767*ab General"). Empty when no Python with
+// openpyxl is at hand.
 QStringList leidasPorOpenpyxl(const QString &xlsx, int filas, int columnas) {
     for (const QString &python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess p;
         p.start(python, {"-c",
                          "import sys, openpyxl\n"
+                         "sys.stdout.reconfigure(encoding='utf-8')\n"
                          "h = openpyxl.load_workbook(sys.argv[1]).active\n"
                          "for f in range(1, int(sys.argv[2]) + 1):\n"
                          "    for c in range(1, int(sys.argv[3]) + 1):\n"
-                         "        v = h.cell(f, c).value\n"
-                         "        print('-' if v is None else type(v).__name__ + ':' + str(v))\n",
+                         "        k = h.cell(f, c)\n"
+                         "        v = k.value\n"
+                         "        t = str(v) if v is None or len(str(v)) <= 40 else '%d*%s%s' % (len(v), v[0], v[-1])\n"
+                         "        print('-' if v is None else type(v).__name__ + ':' + t + ' ' + k.number_format)\n",
                          xlsx, QString::number(filas), QString::number(columnas)});
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) continue;
         return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -146,16 +154,80 @@ QStringList leidasPorOpenpyxl(const QString &xlsx, int filas, int columnas) {
     return {};
 }
 
-// Read back by a spreadsheet library: codes and phones keep their zeros, no padding, no cell of blanks.
+// Read back by a spreadsheet library: codes and phones keep their zeros, amounts their decimals, no
+// padding, no cell of blanks.
 TEST_F(ExportaVisor, ElLibroLeidoPorUnaHojaDeCalculoMuestraElListado) {
     const QString a = EscribeLibro({{" 00123 ", " 0034 91 555 1234", "  12.50", "      "},
                                     {" PEREZ    ", "-7", "+4", "1e3"},
                                     {"", " =SUM(A1:A2)", " 0.5 ", " 007"}});
     const QStringList leidas = leidasPorOpenpyxl(a, 3, 4);
     if (leidas.isEmpty()) GTEST_SKIP() << "no python3 with openpyxl (Debian python3-openpyxl)";
-    EXPECT_EQ(leidas, QStringList({"str:00123", "str:0034 91 555 1234", "float:12.5", "-",
-                                   "str:PEREZ", "int:-7", "str:+4", "str:1e3",
-                                   "-", "str:=SUM(A1:A2)", "float:0.5", "str:007"}));
+    EXPECT_EQ(leidas, QStringList({"str:00123 General", "str:0034 91 555 1234 General", "float:12.5 0.00", "-",
+                                   "str:PEREZ General", "int:-7 0", "str:+4 General", "str:1e3 General",
+                                   "-", "str:=SUM(A1:A2) General", "float:0.5 0.0", "str:007 General"}));
+}
+
+// Each kind of cell the listing shows, written and read back: a number with a format that shows the
+// listing's decimals, one format for each count of them; what would not read back the same stays text;
+// a text longer than a cell holds is cut to the limit, counted in characters as the format counts them.
+TEST_F(ExportaVisor, CadaCeldaLeidaComoLaMuestraElListado) {
+    const QString e(LargoEnCelda - 3, QChar(0xE9)); // accented letters: two bytes each in the file
+    const struct {
+        QString celda, leida;
+        bool cortada;
+    } casos[] = {
+        {"12.50", "float:12.5 0.00"}, {"122.00", "int:122 0.00"}, {"0.10", "float:0.1 0.00"},
+        {"-0.00", "str:-0.00 General"}, {"-0", "str:-0 General"}, {" 3.125 ", "float:3.125 0.000"},
+        {"-45", "int:-45 0"}, {"123456789012345", "int:123456789012345 0"},
+        {"00123", "str:00123 General"}, {"+4", "str:+4 General"}, {"1e3", "str:1e3 General"}, {"   ", "-"}, {"", "-"},
+        {QString(LargoEnCelda, 'a'), "str:32767*aa General"},
+        {QString(LargoEnCelda, 'a') + "b", "str:32767*aa General", true},
+        {QString(100000, 'x'), "str:32767*xx General", true},
+        {"<" + e + "ñ>", "str:32767*<> General"},
+        {"<" + e + "ñ>z", "str:32767*<> General", true},
+        {QString(LargoEnCelda + 5, QChar(0xF1)), QString("str:32767*%1%1 General").arg(QChar(0xF1)), true},
+    };
+    QList<QStringList> filas;
+    QStringList esperadas;
+    qsizetype cortadasEsperadas = 0;
+    for (const auto &c : casos) {
+        filas << QStringList{c.celda};
+        esperadas << c.leida;
+        cortadasEsperadas += c.cortada;
+    }
+    qsizetype cortadas = -1;
+    const QString a = EscribeLibro(filas, &cortadas);
+    EXPECT_EQ(cortadas, cortadasEsperadas);
+    const QStringList leidas = leidasPorOpenpyxl(a, int(filas.size()), 1);
+    if (leidas.isEmpty()) GTEST_SKIP() << "no python3 with openpyxl (Debian python3-openpyxl)";
+    EXPECT_EQ(leidas, esperadas);
+}
+
+// A cell too long for the spreadsheet no longer fails the export: the file is written, the program
+// started on it, and the operator told afterwards how many cells were cut.
+TEST_F(ExportaVisor, UnaCeldaDemasiadoLargaSeCortaYSeDice) {
+    registraLanzamientos();
+    programaFalso("localc");
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    for (int largas : {1, 2}) {
+        SCOPED_TRACE(largas);
+        mensajes.clear();
+        lanzados.clear();
+        EntradaExportacion e = entrada();
+        for (int i = 0; i < largas; ++i) e.lineas[2 * i] += QString(40000, 'x');
+        e.lineaMasLarga = e.lineas[0].mid(1);
+        e.largoMaximo = int(e.lineaMasLarga.size());
+        QString dirExcel;
+        ASSERT_EQ(ExportaListado(e, dirExcel), ResultadoExportacion::Exportado);
+        ASSERT_EQ(lanzados.size(), 1);
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_EQ(mensajes[0].texto, texto(largas == 1 ? 3520 : 3521).arg(largas));
+        EXPECT_EQ(mensajes[0].color, Amarillo);
+        const QList<Celda> c = celdas(lanzados[0].value(1));
+        ASSERT_EQ(c.size(), 12);
+        EXPECT_EQ(c[3].texto.size(), LargoEnCelda);
+        EXPECT_TRUE(c[3].texto.startsWith("12.50xxx"));
+    }
 }
 
 TEST_F(ExportaVisor, ElProgramaRecibeElLibroComoUnicoArgumento) {

@@ -496,15 +496,19 @@ TEST_F(Herramientas, CopiasConBlancosYCrLf) {
 
 TEST_F(Herramientas, GraficoDeUnaColumna) {
     QStringList l;
-    for (int i = 0; i < 40; ++i) l << QString("fila%1 %2").arg(i, 2, 10, QChar('0')).arg(i < 35 ? i + 1 : 0, 4);
+    // Line 5's cell is blank.
+    for (int i = 0; i < 40; ++i)
+        l << QString("fila%1 %2").arg(i, 2, 10, QChar('0')).arg(i == 5 ? QString() : QString::number(i < 35 ? i + 1 : 0), 4);
     l << "total %    9";
     texto(l);
     Lunde &w = abre();
     QList<FilaGrafico> graficadas;
+    QString nota;
     int graficos = 0;
     responde = [&](QDialog *d) {
         if (auto *g = qobject_cast<Graficar *>(d)) {
             graficadas = g->MSChart1->datos;
+            nota = g->MSChart1->nota()->isHidden() ? QString() : g->MSChart1->nota()->text();
             ++graficos;
             return 0;
         }
@@ -519,8 +523,10 @@ TEST_F(Herramientas, GraficoDeUnaColumna) {
     EXPECT_EQ(graficadas[0].etiqueta, "   4");
     EXPECT_EQ(graficadas[0].valor, 4.0);
     EXPECT_FALSE(w.Text2->hasSelectedText()); // the ruler is set again after the chart
+    EXPECT_EQ(nota, "");
 
-    // 40 lines of which 35 positive: 31 rows.
+    // 40 lines of which 34 positive: 31 rows, and the note says how many were left out; the blank cell
+    // has no value (not 0).
     w.List1->clearSelection();
     w.List1->selectionModel()->select(QItemSelection(w.Modelo->index(0), w.Modelo->index(39)),
                                       QItemSelectionModel::Select);
@@ -528,6 +534,9 @@ TEST_F(Herramientas, GraficoDeUnaColumna) {
     w.Command3D5->click();
     ASSERT_EQ(graficadas.size(), 31);
     EXPECT_EQ(graficadas[30].valor, 31.0);
+    EXPECT_EQ(graficadas[5].valor, std::nullopt);
+    EXPECT_EQ(graficadas[6].valor, 7.0);
+    EXPECT_EQ(nota, dicho(3524).arg(9).arg(31));
     EXPECT_EQ(w.lineaActual(), 30);
 
     // A "%" in a cell: the yellow message naming it.
