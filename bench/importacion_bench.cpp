@@ -93,6 +93,7 @@ void ImportaClientesConConsumos(benchmark::State &s) {
     for (auto _ : s) {
         s.PauseTiming();
         creaConsumos(a, n);
+        ::sync(); // old files, on the disk before the import: not written out by its first sync
         s.ResumeTiming();
         importa(a);
     }

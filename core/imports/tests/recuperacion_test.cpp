@@ -87,6 +87,26 @@ int sinPrivilegios(const std::function<int()> &trabajo) {
     return WEXITSTATUS(estado) == 99 ? -1 : WEXITSTATUS(estado);
 }
 
+// Two accesses ('abre') in a child that the file modes bind, each refused with 75 and the text 'esperado':
+// 0; 1 no error, 2 another error, 3 another text; -1 when no such child can be made.
+int rechazadoSinPrivilegios(const std::function<void()> &abre, const QString &esperado) {
+    return sinPrivilegios([&] {
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                abre();
+                return 1;
+            } catch (const ErrorSistema &e) {
+                if (e.numero() != ErrAccesoRuta) return 2;
+                if (e.descripcion() != esperado) {
+                    std::fprintf(stderr, "%s\n", qPrintable(e.descripcion()));
+                    return 3;
+                }
+            }
+        }
+        return 0;
+    });
+}
+
 struct Importacion {
     const char *que;
     std::function<void(RaizDatos &)> prepara;
@@ -154,21 +174,7 @@ TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
         const QByteArray negado = QFile::encodeName(raiz.host(c.negado));
         const bool carpeta = QFileInfo(raiz.host(c.negado)).isDir();
         ASSERT_EQ(::chmod(negado.constData(), carpeta ? 0555 : 0444), 0);
-        const int r = sinPrivilegios([&] {
-            for (int vez = 0; vez < 2; ++vez) {
-                try {
-                    i.abre();
-                    return 1;
-                } catch (const ErrorSistema &e) {
-                    if (e.numero() != ErrAccesoRuta) return 2;
-                    if (e.descripcion() != esperado) {
-                        std::fprintf(stderr, "%s\n", qPrintable(e.descripcion()));
-                        return 3;
-                    }
-                }
-            }
-            return 0;
-        });
+        const int r = rechazadoSinPrivilegios(i.abre, esperado);
         ::chmod(negado.constData(), carpeta ? 0755 : 0644);
         if (r == -1) GTEST_SKIP() << "no user namespace can be made here";
         EXPECT_EQ(r, 0) << caso << ": 1 no error, 2 another error, 3 another text; expected "
@@ -558,21 +564,7 @@ TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
         const auto antes = todo(raiz);
         const QByteArray cerrado = QFile::encodeName(raiz.host(QString("c/kev/clientes.d2") + sufijo));
         ASSERT_EQ(::chmod(cerrado.constData(), 0), 0);
-        const int r = sinPrivilegios([&] {
-            for (int vez = 0; vez < 2; ++vez) {
-                try {
-                    Clientes.abre();
-                    return 1;
-                } catch (const ErrorSistema &e) {
-                    if (e.numero() != ErrAccesoRuta) return 2;
-                    if (e.descripcion() != esperado) {
-                        std::fprintf(stderr, "%s\n", qPrintable(e.descripcion()));
-                        return 3;
-                    }
-                }
-            }
-            return 0;
-        });
+        const int r = rechazadoSinPrivilegios(Clientes.abre, esperado);
         ::chmod(cerrado.constData(), 0644);
         if (r == -1) GTEST_SKIP() << "no user namespace can be made here";
         EXPECT_EQ(r, 0) << sufijo << ": 1 no error, 2 another error, 3 another text; expected " << esperado.toStdString();
