@@ -540,6 +540,7 @@ TEST(MarcaB, ElFinalSoloBorraLosArchivosDeConsumo) {
     auto esperada = todo(raiz);
     for (const char *ido : {"c/kev/clientes.d2.imp", "c/kev/clientes.d2.bak", "c/kev/evc3.dat", "c/kev/evc7.dat"})
         ASSERT_EQ(esperada.erase(ido), 1u) << ido;
+    std::erase_if(esperada, [](const auto &a) { return a.first.startsWith("c/kev/clientes.d2.imp."); }); // the "C" text prepared
     QList<FinReescritura> avisos;
     fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
     EXPECT_EQ(numeroDeError(Clientes.abre), 0);
