@@ -57,23 +57,47 @@ void PisoLeerYEscribir(ArchivoImportacion &a) {
     ::close(fd);
 }
 
+// The operator's whole path after the columns are placed: load, build, write.
+void importa(ArchivoImportacion &a) {
+    a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
+    a.grilla.arma([](QChar, double) { return 100.0; });
+    benchmark::DoNotOptimize(ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa()));
+}
+
 void ImportaClientes(benchmark::State &s) {
     ArchivoImportacion &a = archivo(int(s.range(0)));
-    for (auto _ : s) {
-        // The operator's whole path after the columns are placed: load, build, write.
-        a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
-        a.grilla.arma([](QChar, double) { return 100.0; });
-        benchmark::DoNotOptimize(ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa()));
-    }
+    for (auto _ : s) importa(a);
     const double piso = banco::mediana([&] { PisoLeerYEscribir(a); }, 11);
-    const double propio = banco::mediana(
-        [&] {
-            a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
-            a.grilla.arma([](QChar, double) { return 100.0; });
-            ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa());
-        },
-        11);
+    const double propio = banco::mediana([&] { importa(a); }, 11);
     s.counters["veces_piso"] = propio / piso;
 }
 BENCHMARK(ImportaClientes)->Arg(MaximoNumeroCliente)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The consumption files evc1.dat to evc<n>.dat of the data folder, as the outside program leaves them.
+void creaConsumos(const ArchivoImportacion &a, int n) {
+    static const QByteArray venta(64, 'v');
+    for (int k = 1; k <= n; ++k) {
+        const QByteArray h = QFile::encodeName(a.kev(QString("evc%1.dat").arg(k)));
+        const int fd = ::open(h.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        ::write(fd, venta.constData(), size_t(venta.size()));
+        ::close(fd);
+    }
+}
+
+// The whole customer import (32,700 lines) over a data folder that holds n consumption files, which its
+// finish deletes while the customer file's lock holds every station. The files are made anew before each
+// run, outside the measure.
+void ImportaClientesConConsumos(benchmark::State &s) {
+    ArchivoImportacion &a = archivo(MaximoNumeroCliente);
+    const int n = int(s.range(0));
+    for (auto _ : s) {
+        s.PauseTiming();
+        creaConsumos(a, n);
+        ::sync(); // old files, on the disk before the import: not written out by its first sync
+        s.ResumeTiming();
+        importa(a);
+    }
+    s.counters["consumos"] = n;
+}
+BENCHMARK(ImportaClientesConConsumos)->Arg(3000)->Arg(MaximoNumeroCliente)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

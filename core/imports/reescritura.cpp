@@ -6,10 +6,11 @@
 #include "platform/textfile.h"
 #include "shared/dictionary.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +19,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +30,35 @@ namespace {
 AvisoReescritura avisoInstalado;
 QuitaArchivoReescritura quitaInstalada;
 
-QByteArray resumen(const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); }
+// SHA-256 through libcrypto, in parts.
+class Digesto {
+public:
+    Digesto() : c_(EVP_MD_CTX_new()) {
+        if (!c_ || EVP_DigestInit_ex(c_, EVP_sha256(), nullptr) != 1) falla();
+    }
+    ~Digesto() { EVP_MD_CTX_free(c_); }
+    Digesto(const Digesto &) = delete;
+    Digesto &operator=(const Digesto &) = delete;
+    void agrega(QByteArrayView b) {
+        if (EVP_DigestUpdate(c_, b.data(), size_t(b.size())) != 1) falla();
+    }
+    QByteArray hex() {
+        unsigned char d[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        if (EVP_DigestFinal_ex(c_, d, &n) != 1) falla();
+        return QByteArray(reinterpret_cast<const char *>(d), int(n)).toHex();
+    }
+
+private:
+    [[noreturn]] static void falla() { throw ErrorSistema(ErrSinMemoria, QString()); }
+    EVP_MD_CTX *c_;
+};
+
+QByteArray resumen(QByteArrayView b) {
+    Digesto d;
+    d.agrega(b);
+    return d.hex();
+}
 
 using Huella = std::pair<qint64, QByteArray>; // a file's length and digest
 
@@ -35,14 +67,14 @@ bool esHuella(const QByteArray &b, const Huella &h) { return b.size() == h.first
 // The marker: its phase, the count's record as it was, for each file the length and digest of its copy
 // (so that only the copies of this very rewrite are ever put back) and, from "B" on, of what the
 // rewrite left (so that only those files are ever finished).
-// A file of the finish as it was when the finish was listed: its system path and what tells that very
-// file from one made later under the same name (inode and birth time, or change time where the file
-// system keeps no birth time).
+// A file of the finish as it was listed: its system path, its inode number (as the file server gives
+// it, the same at every station; a birth or change time is not), and its length then: what was
+// appended after it is the new base's and stays. -1: a marker of an older import, which kept times
+// instead of the length.
 struct Final {
     QString ruta;
     quint64 nodo = 0;
-    qint64 segundos = 0, nanos = 0;
-    bool operator==(const Final &) const = default;
+    qint64 largo = -1;
 };
 
 struct Marca {
@@ -64,8 +96,7 @@ struct Marca {
         if (fase != 'A' && finales) {
             t += "F " + QByteArray::number(finales->size()) + '\n';
             for (const Final &f : *finales)
-                t += QByteArray::number(f.nodo) + ' ' + QByteArray::number(f.segundos) + ' ' + QByteArray::number(f.nanos) +
-                     ' ' + f.ruta.toUtf8().toHex() + '\n';
+                t += QByteArray::number(f.nodo) + ' ' + QByteArray::number(f.largo) + ' ' + f.ruta.toUtf8().toHex() + '\n';
         }
         return t;
     }
@@ -86,6 +117,9 @@ QString texto(int numero, const QStringList &partes) {
 }
 
 QString rutaMarca(const Reescritura &r) { return r.archivos.front().ruta + ".imp"; }
+// The folder where the finish's files wait, their inodes in use, until the finish is done.
+QString rutaApartados(const Reescritura &r) { return r.archivos.front().ruta + ".fin"; }
+QString hostApartados(const QString &hostMarca) { return hostMarca.chopped(4) + ".fin"; }
 
 // A copy or marker missing or damaged: the base stays as it is, and the operator reads what to do.
 ErrorSistema danada(const Reescritura &r, const QString &cual) {
@@ -101,6 +135,9 @@ ErrorSistema sinEscritura(const Reescritura &r, const QString &cual) {
 }
 ErrorSistema sinBorrado(const Reescritura &r, const QString &cual) {
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoFinalSinPermiso, {r.archivos.front().ruta, cual}));
+}
+ErrorSistema sinLectura(const Reescritura &r, const QString &cual) {
+    return ErrorSistema(ErrAccesoRuta, cual, texto(TextoReescrituraSinLectura, {r.archivos.front().ruta, cual}));
 }
 // A step that failed otherwise (an I/O error, a full disk): its own number, the marker stays.
 ErrorSistema pasoFallido(const Reescritura &r, int numero, const QString &cual) {
@@ -143,7 +180,7 @@ std::optional<Marca> leeMarca(const QString &host, const Reescritura &r) {
     QFile f(host);
     if (!f.open(QIODevice::ReadOnly)) {
         if (!f.exists()) return std::nullopt;
-        throw ErrorSistema(ErrAccesoRuta, rutaMarca(r));
+        throw sinLectura(r, rutaMarca(r));
     }
     const QList<QByteArray> l = f.readAll().split('\n');
     const qsizetype n = r.archivos.size();
@@ -161,15 +198,25 @@ std::optional<Marca> leeMarca(const QString &host, const Reescritura &r) {
     const qsizetype desde = 2 + 2 * n;
     if (m.fase != 'A' && l.size() > desde && l[desde].startsWith("F ")) {
         bool ok = false;
-        const qsizetype k = l[desde].mid(2).toLongLong(&ok);
-        if (!ok || k < 0 || l.size() < desde + 1 + k) throw mala();
+        const qint64 k = l[desde].mid(2).toLongLong(&ok);
+        if (!ok || k < 0 || k > l.size() - desde - 1) throw mala();
         m.finales.emplace();
         for (qsizetype i = 0; i < k; ++i) {
+            // inode, length, path; an older import's: inode, two times, path
             const QList<QByteArray> p = l[desde + 1 + i].split(' ');
-            bool a = false, b = false, c = false;
-            Final f{QString::fromUtf8(QByteArray::fromHex(p.value(3))), p.value(0).toULongLong(&a), p.value(1).toLongLong(&b),
-                    p.value(2).toLongLong(&c)};
-            if (p.size() != 4 || !a || !b || !c || f.ruta.isEmpty()) throw mala();
+            if (p.size() != 3 && p.size() != 4) throw mala();
+            bool a = false, b = false, c = true;
+            Final f;
+            f.nodo = p[0].toULongLong(&a);
+            if (p.size() == 3) {
+                f.largo = p[1].toLongLong(&b);
+                b = b && f.largo >= 0;
+            } else {
+                p[1].toLongLong(&b);
+                p[2].toLongLong(&c);
+            }
+            f.ruta = QString::fromUtf8(QByteArray::fromHex(p.back()));
+            if (!a || !b || !c || f.ruta.isEmpty()) throw mala();
             m.finales->append(f);
         }
     } else if (m.fase == 'C' || (l.size() > desde && !l[desde].isEmpty())) {
@@ -178,24 +225,43 @@ std::optional<Marca> leeMarca(const QString &host, const Reescritura &r) {
     return m;
 }
 
-void sincronizaCarpeta(const QString &host) {
-    const int d = ::open(QFile::encodeName(QFileInfo(host).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sincronizaDirectorio(const QByteArray &carpeta) {
+    const int d = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0) return;
     ::fsync(d);
     ::close(d);
 }
 
-// Whether this user may remove the file (its folder writable, and in a folder with the sticky bit the
-// file or the folder its own); the removal itself still says the last word.
+void sincronizaCarpeta(const QString &host) { sincronizaDirectorio(QFile::encodeName(QFileInfo(host).path())); }
+
+QByteArray carpetaHost(const QByteArray &h) {
+    const qsizetype barra = h.lastIndexOf('/');
+    return barra <= 0 ? QByteArray(barra == 0 ? "/" : ".") : h.first(barra);
+}
+
+// Whether this user may remove from 'carpeta' a file owned by 'dueno' (none: not there): the folder
+// writable, and with the sticky bit the file or the folder its own. The removal still says the last word.
+struct Carpeta {
+    bool escribible = false, pegajosa = false;
+    uid_t dueno = 0;
+};
+Carpeta permisosDe(const QByteArray &carpeta) {
+    struct stat c;
+    if (::stat(carpeta.constData(), &c) != 0 || ::faccessat(AT_FDCWD, carpeta.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return {};
+    return {true, (c.st_mode & S_ISVTX) != 0, c.st_uid};
+}
+bool puedeQuitarDe(const Carpeta &c, std::optional<uid_t> dueno) {
+    if (!c.escribible) return false;
+    if (!c.pegajosa || !dueno) return true;
+    const uid_t yo = ::geteuid();
+    return yo == 0 || yo == *dueno || yo == c.dueno;
+}
 bool puedeQuitar(const QString &host) {
     const QByteArray archivo = QFile::encodeName(host);
-    const QByteArray carpeta = QFile::encodeName(QFileInfo(host).path());
-    struct stat c, a;
-    if (::stat(carpeta.constData(), &c) != 0 || ::faccessat(AT_FDCWD, carpeta.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
-    if (!(c.st_mode & S_ISVTX) || ::lstat(archivo.constData(), &a) != 0) return true;
-    const uid_t yo = ::geteuid();
-    return yo == 0 || yo == a.st_uid || yo == c.st_uid;
+    struct stat a;
+    return puedeQuitarDe(permisosDe(carpetaHost(archivo)),
+                         ::lstat(archivo.constData(), &a) == 0 ? std::optional<uid_t>(a.st_uid) : std::nullopt);
 }
 
 // Whether this user may write the file in place (a missing one is created: its folder then).
@@ -206,10 +272,15 @@ bool puedeEscribir(const QString &host) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(host).path()).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+// Every removal of a rewrite: 'hace' does it (0 or an errno value), through the test's seam if any.
+int quitaPaso(const QByteArray &h, const std::function<int()> &hace) {
+    return quitaInstalada ? quitaInstalada(h, hace) : hace();
+}
+
 // 0 when the file is gone (or was never there), else the errno value.
 int quita(const QString &host) {
     const QByteArray h = QFile::encodeName(host);
-    const int e = quitaInstalada ? quitaInstalada(h) : (::unlink(h.constData()) == 0 ? 0 : errno);
+    const int e = quitaPaso(h, [&] { return ::unlink(h.constData()) == 0 ? 0 : errno; });
     if (e == 0) sincronizaCarpeta(host);
     return e == ENOENT ? 0 : e;
 }
@@ -229,13 +300,15 @@ ErrorSistema noSeQuito(const Reescritura &r, const QString &cual, int e) {
     return esRechazo(e) ? sinPermiso(r, cual) : pasoFallido(r, errorDeErrno(e), cual);
 }
 
-// A file written whole in two steps: a temporary file in the same folder (<name>.XXXXXX), its space
-// reserved first, written through the record files' device, on the disk (preparaEntero, which gives
-// its host path); then renamed over the old one and its folder synced (instalaEntero). Each failure is
-// the system's error of its errno (a full disk is 61) and leaves no file.
-QByteArray preparaEntero(const QString &host, const QByteArray &bytes, bool privado, const QString &ruta) {
-    QByteArray temporal = QFile::encodeName(host) + ".XXXXXX";
-    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+// A file written whole in two steps: a temporary file in the same folder (<name>.XXXXXX, or the name
+// 'fijo' when given), its space reserved first, written through the record files' device, on the disk
+// (preparaEntero, which gives its host path); then renamed over the old one and its folder synced
+// (instalaEntero). Each failure is the system's error of its errno (a full disk is 61) and leaves no file.
+QByteArray preparaEntero(const QString &host, const QByteArray &bytes, bool privado, const QString &ruta,
+                         const QByteArray &fijo = {}) {
+    QByteArray temporal = fijo.isEmpty() ? QFile::encodeName(host) + ".XXXXXX" : fijo;
+    const int fd = fijo.isEmpty() ? ::mkostemp(temporal.data(), O_CLOEXEC)
+                                  : ::open(temporal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) lanzaErrno(errno, ruta);
     const auto falla = [&](int e) {
         ::close(fd);
@@ -279,8 +352,13 @@ void grabaEntero(const QString &host, const QByteArray &bytes, bool privado, con
     instalaEntero(preparaEntero(host, bytes, privado, ruta), host, ruta);
 }
 
-void escribeMarca(const QString &host, const Marca &m, const Reescritura &r) {
-    grabaEntero(host, m.texto(), false, rutaMarca(r));
+// The first marker's temporary file has a name of its own, which every access looks for beside the
+// marker (ArchivoRegistros::marcada): one that a kill left while it was written goes at the next access.
+QByteArray primeraMarca(const QString &host) { return QFile::encodeName(host) + SufijoPrimeraMarca; }
+
+void escribeMarca(const QString &host, const Marca &m, const Reescritura &r, bool primera = false) {
+    instalaEntero(preparaEntero(host, m.texto(), false, rutaMarca(r), primera ? primeraMarca(host) : QByteArray()), host,
+                  rutaMarca(r));
 }
 
 void avisa(const Reescritura &r, FinReescritura fin) {
@@ -307,65 +385,239 @@ void quitaTemporales(const QString &host) {
 // The files that the finish deletes (system paths), as they are now.
 QStringList rutasFinales(const Reescritura &r) { return r.termina ? r.termina() : QStringList(); }
 
-// The file's identity now; none when it is not there.
-std::optional<Final> identidad(const QString &ruta) {
-    const QByteArray h = QFile::encodeName(Rutas::aHost(ruta));
-    struct statx x {};
-    if (::statx(AT_FDCWD, h.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME | STATX_CTIME, &x) != 0) {
+// A file as it is now (lstat): its inode, length and owner; none when it is not there or not a plain file.
+struct Estado {
+    quint64 nodo = 0;
+    qint64 largo = 0;
+    uid_t dueno = 0;
+};
+std::optional<Estado> estadoDe(const QByteArray &h, const QString &ruta) {
+    struct stat st;
+    if (::lstat(h.constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         lanzaErrno(errno, ruta);
     }
-    const statx_timestamp &t = (x.stx_mask & STATX_BTIME) ? x.stx_btime : x.stx_ctime;
-    return Final{ruta, x.stx_ino, t.tv_sec, t.tv_nsec};
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return Estado{quint64(st.st_ino), qint64(st.st_size), st.st_uid};
 }
 
-QList<Final> listaFinales(const Reescritura &r) {
-    QList<Final> l;
-    for (const QString &ruta : rutasFinales(r))
-        if (const auto f = identidad(ruta)) l << *f;
+// The files that the finish may delete: those that its listing names now (the consumption files of
+// the data directory), by host path, each folder mapped once. A path that a marker lists and this
+// does not name (another file of the folder, another folder) is never the finish's.
+class Propios {
+public:
+    explicit Propios(const Reescritura &r) {
+        for (const QString &ruta : rutasFinales(r))
+            if (const QByteArray h = host(ruta); !h.isEmpty() && !propios_.contains(h)) {
+                propios_.insert(h);
+                orden_.append({h, ruta});
+            }
+    }
+    // The host path of 'ruta' when the finish may delete it, else empty.
+    QByteArray de(const QString &ruta) {
+        const QByteArray h = host(ruta);
+        return propios_.contains(h) ? h : QByteArray();
+    }
+    // Each with its path, in the listing's order.
+    const QList<std::pair<QByteArray, QString>> &todos() const { return orden_; }
+
+private:
+    QByteArray host(const QString &ruta) {
+        try {
+            const QString carpeta = Rutas::carpetaDe(ruta);
+            auto it = carpetas_.find(carpeta);
+            if (it == carpetas_.end()) it = carpetas_.insert(carpeta, QFile::encodeName(Rutas::aHost(carpeta)));
+            return *it + '/' + QFile::encodeName(Rutas::nombreDe(ruta));
+        } catch (const ErrorSistema &) {
+            return {};
+        }
+    }
+    QHash<QString, QByteArray> carpetas_;
+    QSet<QByteArray> propios_;
+    QList<std::pair<QByteArray, QString>> orden_;
+};
+
+// A listed file still at its path, as it is now.
+struct Vigente {
+    Final f;
+    QByteArray host;
+    Estado ahora;
+};
+
+// The finish's files as they are now: its listing, before the finish runs, so that it never deletes
+// another file.
+QList<Vigente> listaFinales(const Propios &p) {
+    QList<Vigente> l;
+    for (const auto &[h, ruta] : p.todos())
+        if (const auto e = estadoDe(h, ruta)) l.append({{ruta, e->nodo, e->largo}, h, *e});
     return l;
 }
 
-// Of the files listed, those still there as they were listed: a file made later under one of their
-// names (the outside program's new consumption file) is never the finish's.
-QList<Final> siguen(const QList<Final> &l) {
-    QList<Final> quedan;
-    for (const Final &f : l)
-        if (identidad(f.ruta) == f) quedan << f;
+QList<Final> finales(const QList<Vigente> &l) {
+    QList<Final> f;
+    for (const Vigente &v : l) f << v.f;
+    return f;
+}
+
+// Of the files listed, those that are the finish's and still at their path with the inode listed: a
+// file made later under one of their names (the outside program's new consumption file) is never the
+// finish's, and a listed inode cannot be taken by a new file while the finish runs (see finaliza).
+QList<Vigente> siguen(Propios &p, const QList<Final> &l) {
+    QList<Vigente> quedan;
+    for (const Final &f : l) {
+        const QByteArray h = p.de(f.ruta);
+        if (h.isEmpty()) continue;
+        if (const auto e = estadoDe(h, f.ruta); e && e->nodo == f.nodo) quedan.append({f, h, *e});
+    }
     return quedan;
 }
 
-QStringList rutas(const QList<Final> &l) {
-    QStringList r;
-    for (const Final &f : l) r << f.ruta;
-    return r;
+// Before the finish's first deletion: this user may delete each of its files (each folder asked once).
+void compruebaBorrado(const Reescritura &r, const QList<Vigente> &l) {
+    QHash<QByteArray, Carpeta> carpetas;
+    for (const Vigente &v : l) {
+        const QByteArray c = carpetaHost(v.host);
+        auto it = carpetas.find(c);
+        if (it == carpetas.end()) it = carpetas.insert(c, permisosDe(c));
+        if (!puedeQuitarDe(*it, v.ahora.dueno)) throw sinBorrado(r, v.f.ruta);
+    }
 }
 
 // Before the first write of a recovery or an import: this user may write each file of 'escribe' and
-// remove each file of 'borra' (the finish's) and of 'quita' (copies, marker); the first that it may
-// not is named, and nothing has changed.
-void compruebaDerechos(const Reescritura &r, const QStringList &escribe, const QStringList &borra, const QStringList &quita) {
+// remove each file of 'quita' (copies, marker, the finish's folder); the first that it may not is
+// named, and nothing has changed.
+void compruebaDerechos(const Reescritura &r, const QStringList &escribe, const QStringList &quita) {
     for (const QString &ruta : escribe)
         if (!puedeEscribir(Rutas::aHost(ruta))) throw sinEscritura(r, ruta);
-    for (const QString &ruta : borra)
-        if (!puedeQuitar(Rutas::aHost(ruta))) throw sinBorrado(r, ruta);
     for (const QString &ruta : quita) {
         const QString h = Rutas::aHost(ruta);
         if (QFileInfo::exists(h) && !puedeQuitar(h)) throw sinPermiso(r, ruta);
     }
 }
 
-// The copies and the marker that a clean-up removes, the marker last.
+// The finish's folder, the copies and the marker that a clean-up removes, the marker last.
 QStringList restos(const Reescritura &r) {
-    QStringList l;
+    QStringList l{rutaApartados(r)};
     for (const ArchivoReescrito &a : r.archivos) l << a.ruta + ".bak";
     return l << rutaMarca(r);
 }
 
-// Only the clean-up is left: the copies, then the marker. A copy or marker that stays keeps the marker.
+// The errno values of a file system that keeps no second link to a file.
+bool sinEnlaces(int e) { return e == EPERM || e == EOPNOTSUPP || e == ENOTSUP || e == EMLINK || e == EXDEV || e == ENOSYS; }
+
+// The bytes of file 'h' from 'desde' to its end.
+QByteArray leeDesde(const QByteArray &h, qint64 desde, const QString &ruta) {
+    const int fd = ::open(h.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) lanzaErrno(errno, ruta);
+    QByteArray b;
+    char bloque[65536];
+    for (off_t pos = off_t(desde);;) {
+        const ssize_t k = ::pread(fd, bloque, sizeof bloque, pos);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) {
+            const int e = errno;
+            ::close(fd);
+            lanzaErrno(e, ruta);
+        }
+        if (k == 0) break;
+        b.append(bloque, qsizetype(k));
+        pos += k;
+    }
+    ::close(fd);
+    return b;
+}
+
+// A listed file that grew after it was listed keeps only what was appended (the new base's customer's
+// sale): a second link in the finish's folder keeps the listed inode, and a file of the appended bytes
+// replaces it at its path. A later try finds the path with another inode: done. 0 or an errno value.
+int dejaLoAgregado(const Vigente &v, const QByteArray &apartado, const QByteArray &apartados) {
+    if (::link(v.host.constData(), apartado.constData()) != 0) {
+        int e = errno;
+        struct stat st;
+        if (e == EEXIST && ::lstat(apartado.constData(), &st) == 0 && quint64(st.st_ino) == v.f.nodo) e = 0;
+        else if (e == EEXIST && ::unlink(apartado.constData()) == 0)
+            e = ::link(v.host.constData(), apartado.constData()) == 0 ? 0 : errno;
+        if (e != 0 && !sinEnlaces(e)) return e;
+    }
+    const QByteArray agregado = leeDesde(v.host, v.f.largo, v.f.ruta);
+    // Written in the finish's folder, where a kill leaves nothing behind that the clean-up misses.
+    QByteArray temporal = preparaEntero(QFile::decodeName(apartado), agregado, false, v.f.ruta);
+    if (::rename(temporal.constData(), v.host.constData()) == 0) return 0;
+    int e = errno;
+    ::unlink(temporal.constData());
+    if (e != EXDEV) return e;
+    temporal = preparaEntero(QFile::decodeName(v.host), agregado, false, v.f.ruta);
+    if (::rename(temporal.constData(), v.host.constData()) == 0) return 0;
+    e = errno;
+    ::unlink(temporal.constData());
+    return e;
+}
+
+// Any other listed file is moved into the finish's folder, its inode still in use there; with the
+// folder on another file system it is deleted where it is.
+int aparta(const Vigente &v, const QByteArray &apartado) {
+    if (::rename(v.host.constData(), apartado.constData()) == 0) return 0;
+    if (errno != EXDEV) return errno;
+    return ::unlink(v.host.constData()) == 0 ? 0 : errno;
+}
+
+// The finish: each listed file still at its path as listed leaves it (dejaLoAgregado, aparta). Every
+// listed inode stays in use until the finish's folder goes after "C", so that no file made meanwhile
+// (the outside program's) takes one and is taken for a listed file. One sync of the folders at the end,
+// not one per file: a kill before it leaves the marker at "B", and the next station finishes the rest.
+void finaliza(const Reescritura &r, const QString &hostMarca, const QList<Vigente> &lista) {
+    if (lista.isEmpty()) return;
+    const QByteArray apartados = QFile::encodeName(hostApartados(hostMarca));
+    if (::mkdir(apartados.constData(), 0770) != 0 && errno != EEXIST) {
+        const int e = errno;
+        throw esRechazo(e) ? sinBorrado(r, lista.front().f.ruta) : pasoFallido(r, errorDeErrno(e), rutaApartados(r));
+    }
+    QSet<QByteArray> carpetas{apartados};
+    for (const Vigente &v : lista) {
+        const QByteArray apartado = apartados + v.host.mid(v.host.lastIndexOf('/'));
+        const bool crecio = v.f.largo >= 0 && v.ahora.largo > v.f.largo;
+        int e = 0;
+        try {
+            e = quitaPaso(v.host, [&] { return crecio ? dejaLoAgregado(v, apartado, apartados) : aparta(v, apartado); });
+        } catch (const ErrorSistema &x) {
+            throw x.numero() == ErrAccesoRuta ? sinBorrado(r, v.f.ruta) : pasoFallido(r, x.numero(), v.f.ruta);
+        }
+        if (e != 0 && e != ENOENT) throw esRechazo(e) ? sinBorrado(r, v.f.ruta) : pasoFallido(r, errorDeErrno(e), v.f.ruta);
+        carpetas << carpetaHost(v.host);
+    }
+    for (const QByteArray &c : carpetas) sincronizaDirectorio(c);
+}
+
+// The finish's folder and what it holds (0 or an errno value).
+int quitaApartados(const QByteArray &carpeta) {
+    const int d = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return errno == ENOENT ? 0 : errno;
+    int e = 0;
+    if (DIR *lista = ::fdopendir(d)) {
+        while (const dirent *n = ::readdir(lista)) {
+            if (std::strcmp(n->d_name, ".") == 0 || std::strcmp(n->d_name, "..") == 0) continue;
+            if (::unlinkat(d, n->d_name, 0) != 0 && errno != ENOENT && e == 0) e = errno;
+        }
+        ::closedir(lista);
+    } else {
+        e = errno;
+        ::close(d);
+    }
+    if (e != 0) return e;
+    return ::rmdir(carpeta.constData()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+// Only the clean-up is left: the finish's folder, the copies, then the marker. What stays keeps the marker.
 void limpia(const Reescritura &r, const QString &host) {
     for (const ArchivoReescrito &a : r.archivos) quitaTemporales(hostCopia(a)); // a copy cut short
     quitaTemporales(host);
+    const QByteArray apartados = QFile::encodeName(hostApartados(host));
+    struct stat st;
+    if (::lstat(apartados.constData(), &st) == 0) {
+        if (const int e = quitaPaso(apartados, [&] { return quitaApartados(apartados); }))
+            throw noSeQuito(r, rutaApartados(r), e);
+        sincronizaCarpeta(QFile::decodeName(apartados));
+    }
     if (const auto copia = quitaCopias(r)) throw noSeQuito(r, copia->first, copia->second);
     if (const int e = quita(host)) throw noSeQuito(r, rutaMarca(r), e);
 }
@@ -379,14 +631,13 @@ QByteArray preparaC(const QString &host, const Marca &b, const Reescritura &r) {
 }
 
 // The end of a rewrite whose marker says "B" (the new files in place, the count set): the finish
-// deletes the files that it listed (those still the same files), then the "C" marker prepared by
-// preparaC is renamed in place, and only the clean-up is left. A file of the finish that cannot be
-// deleted stops here, the marker still at "B", for the next station to finish.
-void terminaYLimpia(const Reescritura &r, const QString &host, const QByteArray &temporalC, const QList<Final> &borra) {
+// (finaliza) over the listed files still there, then the "C" marker prepared by preparaC is renamed in
+// place, and only the clean-up is left. A file of the finish that cannot be deleted stops here, the
+// marker still at "B", for the next station to finish.
+void terminaYLimpia(const Reescritura &r, const QString &host, const QByteArray &temporalC, Propios &propios,
+                    const QList<Final> &borra) {
     try {
-        for (const Final &f : siguen(borra))
-            if (const int e = quita(Rutas::aHost(f.ruta)))
-                throw esRechazo(e) ? sinBorrado(r, f.ruta) : pasoFallido(r, errorDeErrno(e), f.ruta);
+        finaliza(r, host, siguen(propios, borra));
         instalaEntero(temporalC, host, rutaMarca(r));
     } catch (...) {
         ::unlink(temporalC.constData());
@@ -409,7 +660,13 @@ void paso(const Reescritura &r, const QString &ruta, F &&f) {
 bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
     const QString host = primero.rutaMarca();
     const std::optional<Marca> m = leeMarca(host, r);
-    if (!m) return false;
+    if (!m) {
+        // The first marker cut short by a kill: nothing was written yet.
+        const QString primera = QFile::decodeName(primeraMarca(host));
+        if (QFileInfo::exists(primera))
+            if (const int e = quita(primera)) throw noSeQuito(r, rutaMarca(r) + SufijoPrimeraMarca, e);
+        return false;
+    }
 
     QList<QByteArray> actuales;
     for (const ArchivoReescrito &a : r.archivos) actuales << leeSiHay(a.ruta);
@@ -431,7 +688,9 @@ bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
             QByteArray c;
             try {
                 c = leeArchivo(bak);
-            } catch (const ErrorSistema &) {
+            } catch (const ErrorSistema &e) {
+                // A copy that this user may not read is not damaged: another user puts it back.
+                if (e.numero() == ErrAccesoRuta) throw sinLectura(r, bak);
                 throw danada(r, bak);
             }
             if (!esHuella(c, m->copias[i])) throw danada(r, bak);
@@ -444,7 +703,7 @@ bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
         const bool cuenta = ahora.bytes != m->cuenta.bytes || ahora.largo != m->cuenta.largo;
         if (cuenta) escribe << r.rutaCuenta;
         // Everything that the put-back writes or removes, before its first write.
-        compruebaDerechos(r, escribe, {}, restos(r));
+        compruebaDerechos(r, escribe, restos(r));
         for (int i = 0; i < r.archivos.size(); ++i) {
             if (!copias[i]) continue;
             const ArchivoReescrito &a = r.archivos[i];
@@ -471,17 +730,20 @@ bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
         // nothing: its finish has not run while every copy is there (that import removed the copies after
         // its finish), and then deletes what it finds. At "C" only the clean-up is left.
         Marca b = *m;
-        if (m->fase == 'B' && !b.finales) {
-            bool conCopias = true;
-            for (const ArchivoReescrito &a : r.archivos) conCopias = conCopias && QFile::exists(hostCopia(a));
-            b.finales = conCopias ? listaFinales(r) : QList<Final>();
-        }
-        compruebaDerechos(r, {}, m->fase == 'B' ? rutas(siguen(*b.finales)) : QStringList(), restos(r));
         if (m->fase == 'B') {
+            Propios propios(r);
+            if (!b.finales) {
+                bool conCopias = true;
+                for (const ArchivoReescrito &a : r.archivos) conCopias = conCopias && QFile::exists(hostCopia(a));
+                b.finales = conCopias ? finales(listaFinales(propios)) : QList<Final>();
+            }
+            compruebaBorrado(r, siguen(propios, *b.finales));
+            compruebaDerechos(r, {}, restos(r));
             QByteArray temporal;
             paso(r, rutaMarca(r), [&] { temporal = preparaC(host, b, r); });
-            terminaYLimpia(r, host, temporal, *b.finales);
+            terminaYLimpia(r, host, temporal, propios, *b.finales);
         } else {
+            compruebaDerechos(r, {}, restos(r));
             limpia(r, host);
         }
         avisa(r, FinReescritura::Terminada);
@@ -490,7 +752,7 @@ bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
     // Not the files that this import wrote (a folder restored or copied with the marker): nothing is
     // finished or deleted. The old files whole are a base that the import never touched.
     if (son(m->copias)) {
-        compruebaDerechos(r, {}, {}, restos(r));
+        compruebaDerechos(r, {}, restos(r));
         limpia(r, host);
         avisa(r, FinReescritura::Ajena);
         return true;
@@ -499,18 +761,17 @@ bool recuperaBloqueado(const Reescritura &r, const ArchivoRegistros &primero) {
                        texto(TextoReescrituraDistinta, {r.archivos.front().ruta, rutaMarca(r)}));
 }
 
-// What file 'f' holds once 'nuevo' is written over its first 'largo' bytes (cut or padded with zeros
-// as the write does): those bytes, then what the file holds past them; its length and digest in one
-// pass over the bytes written.
-Huella huellaEscrita(ArchivoRegistros &f, const ArchivoReescrito &a, const QByteArray &nuevo) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
+// What file 'f' holds once 'escrito' (its first 'largo' bytes) is written: those bytes, then what the
+// file held past them ('viejo', read under the lock); its length and digest in one pass over the bytes
+// written.
+Huella huellaEscrita(ArchivoRegistros &f, const ArchivoReescrito &a, QByteArrayView escrito, const QByteArray &viejo) {
+    Digesto h;
     const qint64 largo = a.largo;
-    const QByteArrayView escrito = QByteArrayView(nuevo).first(std::min<qint64>(nuevo.size(), largo));
-    h.addData(escrito);
-    if (escrito.size() < largo) h.addData(QByteArray(qsizetype(largo - escrito.size()), '\0'));
+    h.agrega(escrito);
     const qint64 total = f.largoArchivo();
-    if (total > largo) h.addData(leeArchivo(a.ruta).sliced(qsizetype(largo)));
-    return {std::max(total, largo), h.result().toHex()};
+    if (total > largo) h.agrega(viejo.size() == total ? QByteArrayView(viejo).sliced(qsizetype(largo))
+                                                      : QByteArrayView(leeArchivo(a.ruta).sliced(qsizetype(largo))));
+    return {std::max(total, largo), h.hex()};
 }
 
 } // namespace
@@ -528,7 +789,8 @@ void Reescribe(const Reescritura &r, float cuenta,
     ArchivoRegistros cuentas(r.rutaCuenta, 4);
     RegistroBloqueado bloqueoCuenta(cuentas, r.registroCuenta);
     // A finish that could not delete its files would leave the marker for every later access.
-    compruebaDerechos(r, {}, rutasFinales(r), {});
+    Propios propios(r);
+    compruebaBorrado(r, listaFinales(propios));
 
     QList<QByteArray> viejos;
     for (const ArchivoReescrito &a : r.archivos) viejos << leeArchivo(a.ruta);
@@ -545,7 +807,7 @@ void Reescribe(const Reescritura &r, float cuenta,
     // The marker before the copies: a copy is never there without a marker that the next station
     // finds (and that, with the files still old, needs no copy).
     for (const QByteArray &v : viejos) marca.copias.append({v.size(), resumen(v)});
-    escribeMarca(host, marca, r);
+    escribeMarca(host, marca, r, true);
     // After the files are put back: a file that did not come back keeps the marker and the copies,
     // for the next station to put back.
     deshacer.agrega([&r, &viejos, host] {
@@ -559,11 +821,16 @@ void Reescribe(const Reescritura &r, float cuenta,
     }
     for (int i = 0; i < r.archivos.size(); ++i) {
         ArchivoRegistros &f = archivos[size_t(i)];
+        const qsizetype largo = qsizetype(r.archivos[i].largo);
         deshacer.agrega([&f, c = ArchivoRegistros::Copia{1, viejos[i], viejos[i].size()}] { f.restaura(c); });
-        f.graba(1, nuevos[i]);
+        // The record is the whole file: cut or padded with zeros to its length; its undo is the old
+        // bytes already read, not read again.
+        const QByteArray escrito =
+            nuevos[i].size() == largo ? nuevos[i] : nuevos[i].left(largo).leftJustified(largo, '\0');
+        f.graba(1, escrito.constData(), {1, viejos[i].left(largo), viejos[i].size()});
         f.sincroniza();
         // What the file holds now, digested from the bytes just written rather than read back.
-        marca.nuevos.append(huellaEscrita(f, r.archivos[i], nuevos[i]));
+        marca.nuevos.append(huellaEscrita(f, r.archivos[i], escrito, viejos[i]));
     }
     QByteArray exacta(4, '\0');
     grabaSimple(exacta.data(), cuenta);
@@ -573,12 +840,12 @@ void Reescribe(const Reescritura &r, float cuenta,
         cuentas.sincroniza();
     }
     marca.fase = 'B';
-    marca.finales = listaFinales(r); // before the finish runs, so that it never deletes another file
+    marca.finales = finales(listaFinales(propios)); // before the finish runs, so that it never deletes another file
     const QByteArray temporalC = preparaC(host, marca, r);
     deshacer.agrega([temporalC] { ::unlink(temporalC.constData()); });
     escribeMarca(host, marca, r);
     deshacer.listo();
-    terminaYLimpia(r, host, temporalC, *marca.finales);
+    terminaYLimpia(r, host, temporalC, propios, *marca.finales);
 }
 
 bool RecuperaReescritura(const Reescritura &r) {

@@ -5,11 +5,16 @@
 //   that this user may delete the files of its finish. It writes the marker <first file>.imp ("A",
 //   with the old files' lengths and digests and the count's old record), copies each file's old bytes
 //   to <file>.bak, rewrites the files in place and sets the count, then turns the marker to "B"
-//   (adding the new files' lengths and digests, taken from the bytes as they are written). The finish
-//   (deleting the old customers' consumption files) runs next, and the marker turns to "C" (only the
-//   clean-up left; its text is written before the finish and renamed in place right after it); the
-//   copies go, and last the marker. A failed import puts the files back and removes its marker and
-//   copies; a full disk refuses it with nothing left behind.
+//   (adding the new files' lengths and digests, taken from the bytes as they are written, and the
+//   finish's files, each with its inode number and length). The finish (deleting the old customers'
+//   consumption files) runs next, and the marker turns to "C" (only the clean-up left; its text is
+//   written before the finish and renamed in place right after it); the finish's folder, the copies
+//   go, and last the marker. A failed import puts the files back and removes its marker and copies; a
+//   full disk refuses it with nothing left behind.
+// - The finish deletes only files that its listing names (r.termina) and that are still at their path
+//   with the inode listed; each goes into the folder <first file>.fin, where its inode stays in use
+//   until the folder goes after "C", so that no file made meanwhile takes a listed inode. A file that
+//   grew after it was listed keeps only the bytes appended (the new base's). One folder sync at the end.
 // - Every open of the first file and every lock taken on it looks for the marker
 //   (ArchivoRegistros::vigila). The station that finds it takes the whole-file lock, which waits while
 //   the import runs; a marker still there was left by a killed import. At "A" the .bak copies and the
@@ -73,8 +78,11 @@ constexpr int TextoReescrituraDistinta = 3265; // %2 the marker
 constexpr int TextoReescrituraSinEscritura = 3420; // %2 the file that the put-back cannot write
 constexpr int TextoFinalSinPermiso = 3421;         // %2 the file that the finish cannot delete
 constexpr int TextoPasoFallido = 3422;             // %2 the file whose write or removal failed, %3 the marker
+constexpr int TextoReescrituraSinLectura = 3423;   // %2 the copy or marker that this user may not read
 
-// The removal of the marker and of the copies (unlink: 0 or an errno value). A test installs one that
-// refuses; empty restores it.
-using QuitaArchivoReescritura = std::function<int(const QByteArray &rutaHost)>;
+// Each removal of a rewrite (a file of the finish, the finish's folder, a copy, the marker) runs through
+// the installed function, which gets the removal to do ('hace': 0 or an errno value) and gives its
+// result. A test installs one that refuses, or that ends the process before or after 'hace'; empty
+// restores the plain removal.
+using QuitaArchivoReescritura = std::function<int(const QByteArray &rutaHost, const std::function<int()> &hace)>;
 void fijaQuitaArchivoReescritura(QuitaArchivoReescritura quita);

@@ -72,6 +72,7 @@ ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro, Acces
     }
     if (privado && (st.st_mode & 07) && st.st_uid == ::geteuid()) ::fchmod(fd_, st.st_mode & 0770);
     marca_ = h + ".imp";
+    primera_ = marca_ + SufijoPrimeraMarca;
     if (recupera_ && marcada()) {
         try {
             recupera_();
@@ -114,12 +115,15 @@ QByteArray ArchivoRegistros::lee(int registro) {
 }
 
 void ArchivoRegistros::graba(int registro, const void *origen) {
+    // The bytes that the record covers now, to put back when the write fails half-way.
+    graba(registro, origen, copia(registro));
+}
+
+void ArchivoRegistros::graba(int registro, const void *origen, const Copia &vieja) {
     compruebaRegistro(registro, ruta_);
     const char *p = static_cast<const char *>(origen);
     const off_t pos = off_t(registro - 1) * largo_;
     const off_t fin = pos + largo_;
-    // The bytes that the record covers now, to put back when the write fails half-way.
-    const Copia vieja = copia(registro);
     const off_t largoViejo = off_t(vieja.largo);
     const QByteArray &viejos = vieja.bytes;
     if (fin > largoViejo) {
@@ -273,7 +277,9 @@ void ArchivoRegistros::sincroniza() {
 
 QString ArchivoRegistros::rutaMarca() const { return QFile::decodeName(marca_); }
 
-bool ArchivoRegistros::marcada() const { return ::access(marca_.constData(), F_OK) == 0; }
+bool ArchivoRegistros::marcada() const {
+    return ::access(marca_.constData(), F_OK) == 0 || ::access(primera_.constData(), F_OK) == 0;
+}
 
 void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::move(escritura); }
 ssize_t escrituraDisco(int fd, const void *datos, size_t n, off_t posicion) { return escribe(fd, datos, n, posicion); }

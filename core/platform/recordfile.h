@@ -13,6 +13,8 @@
 
 #include <sys/types.h>
 
+inline constexpr char SufijoPrimeraMarca[] = ".primer";
+
 class ArchivoRegistros {
 public:
     // Who may read a file that the open creates: Comun as the umask says; Privado (customer data,
@@ -44,6 +46,9 @@ public:
         qint64 largo = 0;
     };
     Copia copia(int registro);
+    // graba when the caller already holds what the record and the file hold now ('vieja', as copia
+    // gives it, read under its lock): a whole-file record is not read a second time for the undo.
+    void graba(int registro, const void *origen, const Copia &vieja);
     void restaura(const Copia &c) noexcept;
     void repone(const Copia &c);
 
@@ -72,6 +77,8 @@ public:
     // runs 'recupera' when the marker is there at the open and after every lock it takes (the lock
     // then dropped and taken again), so that nothing is read under a lock or written into a rewrite
     // that a kill cut short.
+    // marcada: the marker, or the first marker's temporary file (rutaMarca() + SufijoPrimeraMarca), which
+    // a kill may leave while it is written and the recovery then removes.
     QString rutaMarca() const;
     bool marcada() const;
 
@@ -81,7 +88,8 @@ private:
     int fd_ = -1;
     int largo_;
     QString ruta_;
-    QByteArray marca_; // host path of the marker
+    QByteArray marca_;   // host path of the marker
+    QByteArray primera_; // and of the first marker's temporary file
     std::function<void()> recupera_;
 };
 

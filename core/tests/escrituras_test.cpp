@@ -499,7 +499,7 @@ TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
     DirClientes();
     const QString rutaMarca = raiz.host("c/kev/clientes.d2.imp");
     // What a kill in the finish leaves: an I/O error stops the import at its first deletion, with its number.
-    fijaQuitaArchivoReescritura([](const QByteArray &) { return EIO; });
+    fijaQuitaArchivoReescritura([](const QByteArray &, const std::function<int()> &) { return EIO; });
     EXPECT_EQ(numeroDeError(importaClientes), ErrES);
     fijaQuitaArchivoReescritura({});
     auto nueva = archivos(raiz);

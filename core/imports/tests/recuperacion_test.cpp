@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QProcess>
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -61,10 +62,10 @@ void mataAlEscribir(const std::function<void()> &importa, const QString &nombre,
 bool mataAlQuitar(const std::function<void()> &importa, int vez, bool hecha) {
     const int estado = enEstaciones(1, [&](int) {
         int n = 0;
-        fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+        fijaQuitaArchivoReescritura([&](const QByteArray &h, const std::function<int()> &hace) -> int {
             const bool aqui = ++n == vez;
             if (aqui && !hecha) _exit(DiscoQueMuere::Codigo);
-            const int e = ::unlink(h.constData()) == 0 ? 0 : errno;
+            const int e = hace();
             if (aqui) _exit(DiscoQueMuere::Codigo);
             return e;
         });
@@ -84,6 +85,26 @@ int sinPrivilegios(const std::function<int()> &trabajo) {
     })[0];
     if (!WIFEXITED(estado)) return -2;
     return WEXITSTATUS(estado) == 99 ? -1 : WEXITSTATUS(estado);
+}
+
+// Two accesses ('abre') in a child that the file modes bind, each refused with 75 and the text 'esperado':
+// 0; 1 no error, 2 another error, 3 another text; -1 when no such child can be made.
+int rechazadoSinPrivilegios(const std::function<void()> &abre, const QString &esperado) {
+    return sinPrivilegios([&] {
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                abre();
+                return 1;
+            } catch (const ErrorSistema &e) {
+                if (e.numero() != ErrAccesoRuta) return 2;
+                if (e.descripcion() != esperado) {
+                    std::fprintf(stderr, "%s\n", qPrintable(e.descripcion()));
+                    return 3;
+                }
+            }
+        }
+        return 0;
+    });
 }
 
 struct Importacion {
@@ -153,21 +174,7 @@ TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
         const QByteArray negado = QFile::encodeName(raiz.host(c.negado));
         const bool carpeta = QFileInfo(raiz.host(c.negado)).isDir();
         ASSERT_EQ(::chmod(negado.constData(), carpeta ? 0555 : 0444), 0);
-        const int r = sinPrivilegios([&] {
-            for (int vez = 0; vez < 2; ++vez) {
-                try {
-                    i.abre();
-                    return 1;
-                } catch (const ErrorSistema &e) {
-                    if (e.numero() != ErrAccesoRuta) return 2;
-                    if (e.descripcion() != esperado) {
-                        std::fprintf(stderr, "%s\n", qPrintable(e.descripcion()));
-                        return 3;
-                    }
-                }
-            }
-            return 0;
-        });
+        const int r = rechazadoSinPrivilegios(i.abre, esperado);
         ::chmod(negado.constData(), carpeta ? 0755 : 0644);
         if (r == -1) GTEST_SKIP() << "no user namespace can be made here";
         EXPECT_EQ(r, 0) << caso << ": 1 no error, 2 another error, 3 another text; expected "
@@ -323,9 +330,9 @@ TEST(FinalUnaVez, QuitarQueFallaNoVuelveATerminar) {
             const QString esperado = c.texto == TextoPasoFallido
                                          ? texto(c.texto, {rutaClientes(), quitado, rutaClientes() + ".imp"})
                                          : texto(c.texto, {rutaClientes(), quitado});
-            fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+            fijaQuitaArchivoReescritura([&](const QByteArray &h, const std::function<int()> &hace) -> int {
                 if (h.endsWith(c.sufijo)) return c.error;
-                return ::unlink(h.constData()) == 0 ? 0 : errno;
+                return hace();
             });
             int numero = 0;
             QString descripcion;
@@ -400,9 +407,9 @@ TEST(MarcaB, DescribeLosArchivosComoQuedanEnElDisco) {
         {
             RaizDatos raiz;
             prepara(raiz);
-            fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+            fijaQuitaArchivoReescritura([&](const QByteArray &h, const std::function<int()> &hace) -> int {
                 ++quitas;
-                return ::unlink(h.constData()) == 0 ? 0 : errno;
+                return hace();
             });
             i.importa();
             fijaQuitaArchivoReescritura({});
@@ -421,5 +428,201 @@ TEST(MarcaB, DescribeLosArchivosComoQuedanEnElDisco) {
         fijaAvisoReescritura({});
         EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
         EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
+    }
+}
+
+namespace {
+// A station as a program of its own (helper_proc), to which statx gives no birth time when 'sinNacimiento'
+// (a preload, as on NFS, CIFS or ext4 with 128-byte inodes): its exit code (-1 when it did not end by
+// itself) and what it printed.
+std::pair<int, QByteArray> enEstacion(bool sinNacimiento, const QStringList &argumentos) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    if (sinNacimiento) {
+        entorno.insert("LD_PRELOAD", QString::fromUtf8(TARVELL_BIN_DIR) + "/libsin_nacimiento.so");
+        // The sanitizers' build: their runtime then is not the first library, which they otherwise refuse.
+        const QString asan = entorno.value("ASAN_OPTIONS");
+        entorno.insert("ASAN_OPTIONS", (asan.isEmpty() ? asan : asan + ":") + "verify_asan_link_order=0");
+    }
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.start(QString::fromUtf8(TARVELL_BIN_DIR) + "/helper_proc", argumentos);
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, {}};
+    }
+    if (p.exitStatus() != QProcess::NormalExit) return {-1, {}};
+    return {p.exitCode(), p.readAllStandardOutput()};
+}
+} // namespace
+
+// The finish between stations that read birth times and stations that do not: the customer import is
+// killed at one station at its first removal (before it, or once it landed), and another finishes it;
+// either station, both, or neither without birth times. After the kill a sale is appended in place to a
+// listed consumption file (evc7) and files are written new (evc5, and evc3 when the kill had taken it).
+// Every time the old consumption files go, the appended sale stays alone in its file, the new files
+// stay, one notice says "Terminada", and nothing is left beside the new base.
+TEST(FinalEntreEstaciones, SinFechaDeNacimientoEnUnaEnAmbasYEnNinguna) {
+    const auto nueva = baseNueva(Clientes);
+    {
+        RaizDatos raiz;
+        conClientes(raiz);
+        const QString evc = raiz.host("c/kev/evc3.dat");
+        EXPECT_EQ(enEstacion(true, {"nacimiento", raiz.dir.path(), evc}), (std::pair<int, QByteArray>{0, "0\n"}))
+            << "the preload hides the birth time";
+        std::printf("birth times on the test folder's file system: %s\n",
+                    enEstacion(false, {"nacimiento", raiz.dir.path(), evc}).second == "1\n" ? "yes" : "no");
+    }
+    const struct {
+        bool importa, termina; // the station without birth times
+    } casos[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &c : casos) {
+        for (bool hecha : {false, true}) {
+            const std::string caso = std::string("import ") + (c.importa ? "without" : "with") + ", finish " +
+                                     (c.termina ? "without" : "with") + " birth times, killed " +
+                                     (hecha ? "after" : "before") + " its first removal";
+            RaizDatos raiz;
+            conClientes(raiz);
+            DirClientes();
+            const QString r = raiz.dir.path();
+            ASSERT_EQ(enEstacion(c.importa, {"importa", r, "1", hecha ? "1" : "0"}).first, DiscoQueMuere::Codigo) << caso;
+            ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n")) << caso;
+            {
+                QFile siete(raiz.host("c/kev/evc7.dat"));
+                ASSERT_TRUE(siete.open(QIODevice::Append)) << caso;
+                siete.write(" venta nueva");
+            }
+            const bool tres = QFile::exists(raiz.host("c/kev/evc3.dat"));
+            EXPECT_EQ(tres, !hecha) << caso;
+            if (!tres) raiz.escribe("c/kev/evc3.dat", "nuevo tres");
+            raiz.escribe("c/kev/evc5.dat", "nuevo cinco");
+            EXPECT_EQ(enEstacion(c.termina, {"abre", r}), (std::pair<int, QByteArray>{0, "Terminada\ncuenta 12\n"})) << caso;
+            EXPECT_EQ(enEstacion(!c.termina, {"abre", r}), (std::pair<int, QByteArray>{0, "cuenta 12\n"})) << caso;
+            auto esperada = nueva;
+            esperada["c/kev/evc7.dat"] = " venta nueva";
+            esperada["c/kev/evc5.dat"] = "nuevo cinco";
+            if (!tres) esperada["c/kev/evc3.dat"] = "nuevo tres";
+            EXPECT_TRUE(todo(raiz) == esperada) << caso << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString() << ", evc7 "
+                                                << raiz.lee("c/kev/evc7.dat").toStdString() << ", left "
+                                                << sobrantes(raiz).join(' ').toStdString();
+            EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
+        }
+    }
+}
+
+// A "B" marker whose list of the finish's files also names the base, the book and the count file (and a
+// consumption file of another folder), each with its very inode and length: the finish deletes only the
+// consumption files of the data directory.
+TEST(MarcaB, ElFinalSoloBorraLosArchivosDeConsumo) {
+    RaizDatos raiz;
+    conClientes(raiz);
+    DirClientes();
+    grabaLibro(1, {reserva(240101, 240102, 1)});
+    raiz.escribe("c/otra/evc4.dat", "de otra carpeta");
+    ASSERT_TRUE(mataAlQuitar(Clientes.importa, 1, false));
+    QList<QByteArray> lineas = raiz.lee("c/kev/clientes.d2.imp").split('\n');
+    ASSERT_EQ(lineas.value(0), "B");
+    const qsizetype f = 4; // after the phase, the count, the copy's and the new file's lines
+    ASSERT_EQ(lineas.value(f), "F 2");
+    const auto entrada = [&](const QString &relativo, const QString &ruta) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(raiz.host(relativo)).constData(), &st), 0) << relativo.toStdString();
+        return QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' ' +
+               ruta.toUtf8().toHex();
+    };
+    const QString dir = Rutas::directorioActual() + "\\";
+    lineas[f] = "F 6";
+    lineas.insert(f + 1, entrada("c/kev/clientes.d2", rutaClientes()));
+    lineas.insert(f + 1, entrada("c/kev/reservas.dat", dir + "reservas.dat"));
+    lineas.insert(f + 1, entrada("c/kev/constant.dat", dir + "CONSTANT.DAT"));
+    lineas.insert(f + 1, entrada("c/otra/evc4.dat", "C:\\otra\\evc4.dat"));
+    raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
+    auto esperada = todo(raiz);
+    for (const char *ido : {"c/kev/clientes.d2.imp", "c/kev/clientes.d2.bak", "c/kev/evc3.dat", "c/kev/evc7.dat"})
+        ASSERT_EQ(esperada.erase(ido), 1u) << ido;
+    std::erase_if(esperada, [](const auto &a) { return a.first.startsWith("c/kev/clientes.d2.imp."); }); // the "C" text prepared
+    QList<FinReescritura> avisos;
+    fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+    EXPECT_EQ(numeroDeError(Clientes.abre), 0);
+    fijaAvisoReescritura({});
+    EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    EXPECT_TRUE(todo(raiz) == esperada) << sobrantes(raiz).join(' ').toStdString();
+}
+
+// A copy or a marker that this user may not read (mode 0000, the user bound by the modes) is a refusal,
+// not damage: every access stops with 75 and the text that names the file and says to open the base with
+// a user who may, and nothing changes; that user then puts the base back.
+TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
+    for (const char *sufijo : {".bak", ".imp"}) {
+        RaizDatos raiz;
+        conClientes(raiz);
+        DirClientes();
+        const auto vieja = todo(raiz);
+        mataAlEscribir(Clientes.importa, "clientes.d2.imp.", 2);
+        ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n")) << sufijo;
+        const QString esperado = texto(TextoReescrituraSinLectura, {rutaClientes(), rutaClientes() + sufijo});
+        EXPECT_TRUE(esperado.contains(QString("clientes.d2") + sufijo, Qt::CaseInsensitive)) << esperado.toStdString();
+        const auto antes = todo(raiz);
+        const QByteArray cerrado = QFile::encodeName(raiz.host(QString("c/kev/clientes.d2") + sufijo));
+        ASSERT_EQ(::chmod(cerrado.constData(), 0), 0);
+        const int r = rechazadoSinPrivilegios(Clientes.abre, esperado);
+        ::chmod(cerrado.constData(), 0644);
+        if (r == -1) GTEST_SKIP() << "no user namespace can be made here";
+        EXPECT_EQ(r, 0) << sufijo << ": 1 no error, 2 another error, 3 another text; expected " << esperado.toStdString();
+        EXPECT_TRUE(todo(raiz) == antes) << sufijo << ": something changed";
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+        Clientes.abre();
+        fijaAvisoReescritura({});
+        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Deshecha}) << sufijo;
+        EXPECT_TRUE(todo(raiz) == vieja) << sufijo << ": " << sobrantes(raiz).join(' ').toStdString();
+    }
+}
+
+// A "B" marker whose count of the finish's files is near 2^63 (more lines than it holds): a damaged marker,
+// 57 and its text at every access, nothing changed.
+TEST(MarcaDanada, CuentaDelFinalEnorme) {
+    for (const char *cuenta : {"F 9223372036854775807", "F 9223372036854775806", "F 3"}) {
+        RaizDatos raiz;
+        conClientes(raiz);
+        DirClientes();
+        ASSERT_TRUE(mataAlQuitar(Clientes.importa, 1, false));
+        QList<QByteArray> lineas = raiz.lee("c/kev/clientes.d2.imp").split('\n');
+        ASSERT_EQ(lineas.value(4), "F 2");
+        lineas[4] = cuenta;
+        raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
+        const auto antes = todo(raiz);
+        const QString esperado = texto(TextoReescrituraDanada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".imp"});
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                Clientes.abre();
+                ADD_FAILURE() << cuenta << ": no error";
+            } catch (const ErrorSistema &e) {
+                EXPECT_EQ(e.numero(), ErrES) << cuenta;
+                EXPECT_EQ(e.descripcion(), esperado) << cuenta;
+            }
+        }
+        EXPECT_TRUE(todo(raiz) == antes) << cuenta;
+    }
+}
+
+// An import killed while it writes its first marker (the temporary file made, the marker not yet in
+// place): the next station's access removes that file, with no notice, and the base is the old one.
+TEST(PrimeraMarca, LaQueDejoUnaMuerteLaQuitaElSiguienteAcceso) {
+    for (const Importacion *i : {&Clientes, &Menu}) {
+        RaizDatos raiz;
+        i->prepara(raiz);
+        DirClientes();
+        const auto vieja = todo(raiz);
+        mataAlEscribir(i->importa, i->primero + ".imp.", 1);
+        EXPECT_EQ(sobrantes(raiz), QStringList{i->primero + ".imp" + SufijoPrimeraMarca}) << i->que;
+        const int estado = enEstaciones(1, [&](int) {
+            int avisos = 0;
+            fijaAvisoReescritura([&](const QString &, FinReescritura) { ++avisos; });
+            i->abre();
+            return avisos;
+        })[0];
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << i->que << ": " << estado;
+        EXPECT_TRUE(todo(raiz) == vieja) << i->que << ": " << sobrantes(raiz).join(' ').toStdString();
     }
 }

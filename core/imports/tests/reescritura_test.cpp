@@ -48,7 +48,7 @@ QString nombreDeFd(int fd) {
 void mataImportacion(const std::function<void()> &importa, const QString &archivo, bool alQuitar = false) {
     const int estado = enEstaciones(1, [&](int) {
         if (alQuitar) {
-            fijaQuitaArchivoReescritura([](const QByteArray &) -> int { _exit(DiscoQueMuere::Codigo); });
+            fijaQuitaArchivoReescritura([](const QByteArray &, const std::function<int()> &) -> int { _exit(DiscoQueMuere::Codigo); });
         } else {
             fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
                 if (nombreDeFd(fd).endsWith("/" + archivo)) {
@@ -81,9 +81,9 @@ QString texto(int numero, int idioma, const QStringList &rutas) {
 }
 
 // The removal that a user without the right meets: the marker stays.
-int marcaQueQueda(const QByteArray &h) {
+int marcaQueQueda(const QByteArray &h, const std::function<int()> &hace) {
     if (h.endsWith(".imp")) return EACCES;
-    return ::unlink(h.constData()) == 0 ? 0 : errno;
+    return hace();
 }
 } // namespace
 
@@ -150,7 +150,6 @@ TEST(MarcaQueNoSeQuita, ElFinalCorreUnaVez) {
     mataImportacion(importaClientes, "", true);
     ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n"));
     const QByteArray nueva = raiz.lee("c/kev/clientes.d2");
-    raiz.escribe("c/kev/evc3.dat", "de antes"); // as a folder copied before the finish had it
     for (int estacion = 0; estacion < 2; ++estacion) {
         const int estado = enEstaciones(1, [&](int) {
             fijaQuitaArchivoReescritura(marcaQueQueda);
@@ -474,7 +473,7 @@ Ronda rondaDeGrabacion(bool enLaReescritura, bool aparcada) {
                 return ::pwrite(fd, p, n, pos);
             });
         else
-            fijaQuitaArchivoReescritura([&](const QByteArray &) -> int {
+            fijaQuitaArchivoReescritura([&](const QByteArray &, const std::function<int()> &) -> int {
                 retiene();
                 return 0;
             });
@@ -584,9 +583,9 @@ struct CampaniaDeRecuperacion {
                 [&] {
                     return enEstaciones(1, [&](int) {
                         int n = 0;
-                        fijaQuitaArchivoReescritura([&](const QByteArray &h) -> int {
+                        fijaQuitaArchivoReescritura([&](const QByteArray &h, const std::function<int()> &hace) -> int {
                             if (++n == quitada) _exit(DiscoQueMuere::Codigo);
-                            return ::unlink(h.constData()) == 0 ? 0 : errno;
+                            return hace();
                         });
                         abre();
                         return 7;

@@ -97,9 +97,11 @@ inline std::map<QString, QByteArray> todo(const RaizTemporal &raiz) {
     return m;
 }
 
-// What an import leaves beside the files while it runs: copies, markers and their temporary files.
+// What an import leaves beside the files while it runs: copies, markers and their temporary files, the
+// finish's folder.
 inline QStringList sobrantes(const RaizTemporal &raiz) {
-    return QDir(raiz.host("c/kev")).entryList({"*.bak", "*.imp", "*.bak.??????", "*.imp.??????"}, QDir::Files);
+    return QDir(raiz.host("c/kev")).entryList({"*.bak", "*.imp", "*.bak.??????", "*.imp.??????", "*.fin"},
+                                              QDir::Files | QDir::Dirs);
 }
 
 // A pipe between the test and a child: one byte at a time.
