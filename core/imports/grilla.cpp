@@ -11,6 +11,7 @@ QString MapaColumnas::pieza(const QString &renglon, int k) const {
 }
 
 void GrillaImportacion::carga(const QStringList &lineas) {
+    esTexto_ = true;
     crudos_ = lineas;
     lineaMasLarga_.clear();
     vista_.clear();
@@ -22,7 +23,11 @@ void GrillaImportacion::carga(const QStringList &lineas) {
     mapa_ = {};
 }
 
-void GrillaImportacion::cargaArchivo(const QString &ruta) { carga(leeLineasImportadas(ruta)); }
+void GrillaImportacion::cargaArchivo(const QString &ruta) {
+    const TextoImportado t = leeTextoImportado(ruta);
+    carga(t.lineas);
+    esTexto_ = t.codificacion != Codificacion::NoTexto;
+}
 
 void GrillaImportacion::arrastra(int i) { estado_[i] = EstadoSeparador::Arrastrando; }
 

@@ -61,37 +61,64 @@ QList<std::optional<double>> codigos(const QStringList &renglones, const MapaCol
     return c;
 }
 
+// The record that a line would store, and whether its stored text holds a character the file could
+// not give (stored as "?").
+struct Armado {
+    QByteArray registro;
+    bool ilegible = false;
+};
+
+// The lines that store something, numbered as NumerosRenglones over them alone, each handed to 'pon'
+// with its number and record. A line whose record would be 'vacio' (a code and nothing else, blanks,
+// NULs) is no customer or product: it takes no number and is counted with the skipped lines.
+void numera(const QStringList &renglones, const MapaColumnas &mapa, int maximo, const QByteArray &vacio,
+            const std::function<Armado(const QString &)> &arma, ResultadoImportacion &res,
+            const std::function<void(int, const QByteArray &)> &pon) {
+    QList<qsizetype> conAlgo;
+    conAlgo.reserve(renglones.size());
+    for (qsizetype i = 0; i < renglones.size(); ++i)
+        if (arma(renglones[i]).registro != vacio) conAlgo.append(i);
+    res.saltados += int(renglones.size() - conAlgo.size());
+
+    QStringList llenos;
+    llenos.reserve(conAlgo.size());
+    for (qsizetype i : conAlgo) llenos.append(renglones[i]);
+    const QList<int> numeros = NumerosRenglones(codigos(llenos, mapa), maximo);
+    for (qsizetype j = 0; j < llenos.size(); ++j) {
+        const int n = numeros[j];
+        if (n == 0) {
+            ++res.saltados;
+            continue;
+        }
+        const Armado a = arma(llenos[j]);
+        pon(n, a.registro);
+        ++res.escritos;
+        res.ilegibles += a.ilegible;
+        res.cantidad = std::max(res.cantidad, n);
+    }
+}
 } // namespace
 
 ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa) {
     ImportacionPreparada p;
     p.tipo = ImportacionPreparada::Tipo::Clientes;
-    ResultadoImportacion &res = p.cuenta;
     if (mapa.cantColumnas == 0) return p;
-    const QList<int> numeros = NumerosRenglones(codigos(renglones, mapa), MaximoNumeroCliente);
-
-    p.registros = QByteArray(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
-    for (qsizetype i = 0; i < renglones.size(); ++i) {
-        const int n = numeros[i];
-        if (n == 0) {
-            ++res.saltados;
-            continue;
-        }
-        char *r = p.registros.data() + qsizetype(n - 1) * LargoRegistroCliente;
-        std::memset(r, ' ', LargoRegistroCliente); // a later line with the same number replaces it whole
-        bool conIlegible = false;
+    auto arma = [&](const QString &renglon) {
+        Armado a{QByteArray(LargoRegistroCliente, ' ')};
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
             const int campo = mapa.campoColumna[k];
             if (campo < 2 || campo > 12) continue;
-            QString t = mapa.pieza(renglones[i], k);
+            QString t = mapa.pieza(renglon, k).left(LargoCampoCliente);
             if (campo == 2) t = Mayusculas(t);
-            conIlegible = conIlegible || ilegible(t);
-            grabaCampo(r + (campo - 2) * LargoCampoCliente, LargoCampoCliente, t);
+            a.ilegible = a.ilegible || ilegible(t);
+            grabaCampo(a.registro.data() + (campo - 2) * LargoCampoCliente, LargoCampoCliente, t);
         }
-        ++res.escritos;
-        res.ilegibles += conIlegible;
-        res.cantidad = std::max(res.cantidad, n);
-    }
+        return a;
+    };
+    p.registros = QByteArray(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
+    // A later line with the same number replaces the record whole.
+    numera(renglones, mapa, MaximoNumeroCliente, QByteArray(LargoRegistroCliente, ' '), arma, p.cuenta,
+           [&](int n, const QByteArray &r) { p.registros.replace(qsizetype(n - 1) * LargoRegistroCliente, LargoRegistroCliente, r); });
     return p;
 }
 
@@ -100,7 +127,6 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
     prep.tipo = ImportacionPreparada::Tipo::Menu;
     ResultadoImportacion &res = prep.cuenta;
     if (mapa.cantColumnas == 0) return prep;
-    const QList<int> numeros = NumerosRenglones(codigos(renglones, mapa), MaximoProductos);
 
     QByteArray &menu = prep.registros;
     menu = QByteArray(qsizetype(LargoRegProducto) * UltimoRegistroMenu, '\0');
@@ -110,12 +136,7 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
     vacio.NomFactura = QString(25, ' ');
     const QByteArray registroVacio = codificaProducto(vacio);
 
-    for (qsizetype i = 0; i < renglones.size(); ++i) {
-        const int n = numeros[i];
-        if (n == 0) {
-            ++res.saltados;
-            continue;
-        }
+    auto arma = [&](const QString &renglon) {
         RegProducto p = vacio;
         auto entero = [](const QString &t) -> qint16 {
             const double v = std::nearbyint(Val(cifras(t)));
@@ -124,7 +145,7 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
         // A price that a 4-byte value cannot hold is 0, as in the product window.
         auto precio = [](const QString &t) { return Simple(Val(cifras(t))); };
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
-            const QString t = sinControles(mapa.pieza(renglones[i], k)); // an invoice name of NULs is blank
+            const QString t = sinControles(mapa.pieza(renglon, k)); // an invoice name of NULs is blank
             switch (mapa.campoColumna[k]) {
             case 2: p.NomTicket = Mayusculas(t).left(15); break;
             case 3: p.NomFactura = t.left(25); break;
@@ -139,12 +160,12 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
         }
         // An invoice name never given takes the ticket name as stored, already cut to 15.
         if (p.NomFactura.trimmed().isEmpty()) p.NomFactura = p.NomTicket;
-        menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, codificaProducto(p));
+        return Armado{codificaProducto(p), ilegible(p.NomTicket) || ilegible(p.NomFactura)};
+    };
+    numera(renglones, mapa, MaximoProductos, registroVacio, arma, res, [&](int n, const QByteArray &r) {
+        menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, r);
         prep.escrito[n] = true;
-        ++res.escritos;
-        res.ilegibles += ilegible(p.NomTicket) || ilegible(p.NomFactura);
-        res.cantidad = std::max(res.cantidad, n);
-    }
+    });
     for (int n = res.cantidad + 1; n <= UltimoRegistroMenu; ++n) {
         menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, registroVacio);
         prep.escrito[n] = true;
@@ -154,7 +175,8 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
 
 ControlImportacion ControlDe(const ResultadoImportacion &r) {
     if (r.escritos == 0) return ControlImportacion::Rechaza;
-    if (qint64(r.saltados) * 2 > qint64(r.escritos) + r.saltados) return ControlImportacion::Pregunta;
+    // A line written with a "?" where the file had a character counts as one skipped.
+    if ((qint64(r.saltados) + r.ilegibles) * 2 > qint64(r.escritos) + r.saltados) return ControlImportacion::Pregunta;
     return ControlImportacion::Sigue;
 }
 

@@ -22,9 +22,9 @@ QList<int> NumerosRenglones(const QList<std::optional<double>> &codigos, int max
 
 struct ResultadoImportacion {
     int escritos = 0;  // lines written
-    int saltados = 0;  // lines skipped: code outside the range, or no number left
+    int saltados = 0;  // lines skipped: code outside the range, no number left, or nothing but blanks to store
     int cantidad = 0;  // the count written to constant.dat (highest record written)
-    int ilegibles = 0; // lines written whose stored text holds an unreadable character (as "?")
+    int ilegibles = 0; // lines written whose stored text holds a character the file could not give (as "?")
 };
 
 // What an import would write, built once from the cut lines and the column map: the window checks
@@ -36,13 +36,17 @@ struct ImportacionPreparada {
     QList<bool> escrito;  // menu: the records that the file or the blanking sets, by number
 };
 
-// Customers: every number 1..32700 that no line takes is blank; a line's number as NumerosRenglones.
+// A line that would store nothing but blanks (a code and nothing else, blanks, NULs; for the menu, a
+// record equal to an empty product) is no customer or product: it is skipped and takes no number.
+// Customers: every number 1..32700 that no line takes is blank; a line's number as NumerosRenglones
+// over the lines that store something.
 ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa);
 // Menu: one product per line and empty records above the highest one up to record 2000.
 ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa);
 
 // The check before the write. An import that would write no record has no readable line: it is
-// refused. One that would skip more than half of its lines is asked about.
+// refused. One whose skipped lines and lines written with a "?" for a character of the file are more
+// than half of its lines is asked about.
 enum class ControlImportacion { Sigue, Pregunta, Rechaza };
 ControlImportacion ControlDe(const ResultadoImportacion &r);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace {
 // 0x80..0x9F; the five bytes that Windows-1252 leaves undefined map to the C1 control of the same value,
@@ -112,32 +113,94 @@ QString deUtf16(QByteArrayView b, bool grandeAlFinal) {
     return out;
 }
 
+// The UTF-32 unit i of one byte order.
+char32_t unidad32(const unsigned char *p, qsizetype i, bool grandeAlFinal) {
+    p += 4 * i;
+    return grandeAlFinal ? char32_t(p[0]) << 24 | char32_t(p[1]) << 16 | char32_t(p[2]) << 8 | p[3]
+                         : char32_t(p[3]) << 24 | char32_t(p[2]) << 16 | char32_t(p[1]) << 8 | p[0];
+}
+
+bool esCaracter(char32_t u) { return u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF); }
+
+// UTF-32 units of one byte order; a code that is no character and the last bytes of a cut unit are unreadable.
+QString deUtf32(QByteArrayView b, bool grandeAlFinal) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size() / 4;
+    QString out;
+    out.reserve(n + 1);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t u = unidad32(p, i, grandeAlFinal);
+        if (!esCaracter(u)) out += QChar(CaracterIlegible);
+        else if (u > 0xFFFF) out += QString::fromUcs4(&u, 1);
+        else out += QChar(char16_t(u));
+    }
+    if (b.size() % 4) out += QChar(CaracterIlegible);
+    return out;
+}
+
+// UTF-32 text of one byte order: every whole unit a character, and most of them below U+10000. A
+// UTF-16 text has none of that (two of its characters make a code beyond U+10FFFF unless the second is
+// a control character).
+bool esUtf32(QByteArrayView b, bool grandeAlFinal) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size() / 4;
+    qsizetype basicos = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t u = unidad32(p, i, grandeAlFinal);
+        if (!esCaracter(u)) return false;
+        basicos += u <= 0xFFFF;
+    }
+    return basicos * 2 > n;
+}
+
+// UTF-16 by where its NULs lie. A text's letters, digits, blanks and line ends below U+0100 have a NUL
+// high byte: of the two-byte units that are not NUL whole, a quarter at least have their one NUL on
+// one side, four times as many as on the other. A binary file has them on both sides alike, and a
+// text with stray NULs or NULs alone has few.
+std::optional<Codificacion> utf16PorNulos(QByteArrayView b) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    qsizetype altoNulo = 0, bajoNulo = 0, unidades = 0; // as little-endian units
+    for (qsizetype i = 0; i + 1 < b.size(); i += 2) {
+        if ((p[i] | p[i + 1]) == 0) continue;
+        ++unidades;
+        altoNulo += p[i + 1] == 0;
+        bajoNulo += p[i] == 0;
+    }
+    auto patron = [&](qsizetype lado, qsizetype otro) { return lado * 4 >= unidades && lado >= otro * 4 && lado > 0; };
+    if (patron(altoNulo, bajoNulo)) return Codificacion::Utf16LE;
+    if (patron(bajoNulo, altoNulo)) return Codificacion::Utf16BE;
+    return std::nullopt;
+}
+
 // Unicode text as the system holds it (see decodificaTexto).
 QString aPaginaDeCodigos(const QString &texto) {
     const QString u = texto.normalized(QString::NormalizationForm_C);
     QString out;
     out.reserve(u.size());
     for (auto it = u.cbegin(); it != u.cend(); ++it) {
-        // One character of the file is one character of the text: a pair of surrogates is one "?".
-        if (it->isHighSurrogate() && it + 1 != u.cend() && (it + 1)->isLowSurrogate()) {
-            ++it;
-            out += QChar(u'?');
-        } else if (it->unicode() == CaracterIlegible || (byteDe(it->unicode()) >= 0 && !it->isSurrogate())) {
-            out += *it;
-        } else {
-            out += QChar(u'?');
-        }
+        // One character of the file is one character of the text: a pair of surrogates is one mark.
+        if (it->isHighSurrogate() && it + 1 != u.cend() && (it + 1)->isLowSurrogate()) ++it;
+        out += byteDe(it->unicode()) >= 0 && !it->isSurrogate() ? *it : QChar(CaracterIlegible);
     }
     return out;
 }
 } // namespace
 
 Codificacion CodificacionDe(QByteArrayView b) {
+    if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return Codificacion::Utf32LE;
+    if (b.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return Codificacion::Utf32BE;
     if (b.startsWith("\xFF\xFE")) return Codificacion::Utf16LE;
     if (b.startsWith("\xFE\xFF")) return Codificacion::Utf16BE;
     if (b.startsWith("\xEF\xBB\xBF")) return Codificacion::Utf8;
+    if (b.contains('\0')) {
+        if (b.size() >= 4) {
+            if (esUtf32(b, false)) return Codificacion::Utf32LE;
+            if (esUtf32(b, true)) return Codificacion::Utf32BE;
+        }
+        return utf16PorNulos(b).value_or(Codificacion::NoTexto);
+    }
     const CuentaUtf8 c = cuentaUtf8(b);
-    return c.buenas > c.malas ? Codificacion::Utf8 : Codificacion::Windows1252;
+    return c.buenas > 0 && c.buenas * 16 >= c.malas ? Codificacion::Utf8 : Codificacion::Windows1252;
 }
 
 QString decodificaTexto(QByteArrayView b, Codificacion c) {
@@ -152,13 +215,20 @@ QString decodificaTexto(QByteArrayView b, Codificacion c) {
     case Codificacion::Utf16BE:
         if (b.startsWith("\xFE\xFF")) b = b.sliced(2);
         return aPaginaDeCodigos(deUtf16(b, true));
+    case Codificacion::Utf32LE:
+        if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) b = b.sliced(4);
+        return aPaginaDeCodigos(deUtf32(b, false));
+    case Codificacion::Utf32BE:
+        if (b.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) b = b.sliced(4);
+        return aPaginaDeCodigos(deUtf32(b, true));
+    case Codificacion::NoTexto: return {};
     }
     return {};
 }
 
 QString sinControles(QString texto) {
     for (QChar &c : texto)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(' ');
+        if (esControl(c)) c = QChar(' ');
     return texto;
 }
 

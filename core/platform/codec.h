@@ -12,22 +12,28 @@ QString deCp1252(const char *bytes, int n);
 
 // How the bytes of a text file that the system reads in (an import file) are to be decoded, decided
 // once for the whole file:
-// - UTF-16 when it starts with its byte-order mark (FF FE little-endian, FE FF big-endian);
-// - UTF-8 when it starts with its mark, or when it holds more valid multi-byte sequences than
-//   unreadable ones (a stray byte, a cut or overlong sequence, a surrogate). Read that way an
-//   unreadable sequence costs one character, where Windows-1252 would turn every multi-byte letter
-//   into two or three wrong ones; a Windows-1252 file holds a valid sequence only where an accented
-//   capital happens to stand before a symbol (an "É" before a "”"), far fewer than its accented
-//   letters, which UTF-8 cannot read;
+// - by its byte-order mark: UTF-32 (FF FE 00 00 little-endian, 00 00 FE FF big-endian), UTF-16 (FF FE,
+//   FE FF) or UTF-8 (EF BB BF);
+// - a file holding NUL bytes is never Windows-1252 or UTF-8 text: it is UTF-32 when every four bytes
+//   are one character (most of them below U+10000, as a text's are), UTF-16 when its NULs lie on one
+//   side of its two-byte units (the high byte of the letters, digits, blanks and line ends of any
+//   text), in a quarter of them at least and four times as often as on the other, and no text
+//   otherwise (NoTexto: a binary file, stray NULs, NULs alone);
+// - UTF-8 when it holds valid multi-byte sequences, at least one for every 16 unreadable ones (a stray
+//   byte, a cut or overlong sequence, a surrogate), each of which then costs one character. A
+//   Windows-1252 text writes each accented letter as one byte that starts no valid sequence, and makes
+//   a valid one only where an accented capital happens to stand before a symbol (an "É" before a "”"),
+//   far rarer than that;
 // - Windows-1252 otherwise (pure ASCII reads the same either way).
-enum class Codificacion { Windows1252, Utf8, Utf16LE, Utf16BE };
+enum class Codificacion { Windows1252, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, NoTexto };
 Codificacion CodificacionDe(QByteArrayView bytes);
 // The text of those bytes as the system holds it: each character one Windows-1252 character, or the
-// mark of an unreadable one. UTF-8 and UTF-16 lose their byte-order mark and are composed (a letter
-// followed by a combining accent becomes the accented letter); every character outside Windows-1252
-// becomes "?"; what cannot be read (a bad UTF-8 sequence as the decoder finds it, a lone surrogate or
-// a last odd byte of UTF-16) becomes CaracterIlegible, which a field stores as "?" too, so that the
-// lines holding one can be told apart and counted.
+// mark of one that the data files cannot hold. UTF-8, UTF-16 and UTF-32 lose their byte-order mark and
+// are composed (a letter followed by a combining accent becomes the accented letter). What cannot be
+// read (a bad UTF-8 sequence as the decoder finds it, a lone surrogate, a code beyond U+10FFFF, the last
+// bytes of a cut UTF-16 or UTF-32 character) and every character outside Windows-1252 become
+// CaracterIlegible, which a field stores as "?", so that the lines holding one can be told apart and
+// counted before anything is written. NoTexto gives no text.
 QString decodificaTexto(QByteArrayView bytes, Codificacion c);
 constexpr char16_t CaracterIlegible = 0xFFFD;
 
@@ -40,6 +46,7 @@ void grabaCampo(char *p, int ancho, const QString &texto);
 QString sinControles(QString texto);
 void blanqueaControles(char *p, qsizetype n);
 inline bool esControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+inline bool esControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
 // Character with Windows-1252 code c (0..255), and the code of a character (63 '?' when it has none).
 QChar caracterAnsi(int c);

@@ -3,6 +3,7 @@
 #include "codec.h"
 #include "errors.h"
 #include "paths.h"
+#include "viewer/renglones.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,10 +47,24 @@ QStringList lineasDeTexto(QByteArrayView b, Codificacion c) {
 
 QStringList leeLineas(const QString &ruta) { return lineasDeTexto(leeArchivo(ruta), Codificacion::Windows1252); }
 
-QStringList leeLineasImportadas(const QString &ruta) {
-    const QByteArray b = leeArchivo(ruta);
-    return lineasDeTexto(b, CodificacionDe(b));
+TextoImportado textoImportado(QByteArrayView b) {
+    TextoImportado r;
+    r.codificacion = CodificacionDe(b);
+    // Decoded whole first (a UTF-16 or UTF-32 line end is several bytes; no line end falls inside a
+    // character of any of the encodings), then split by the viewer's splitter over the same characters
+    // one byte each: every character of the text stands at the same place in both.
+    const QString t = decodificaTexto(b, r.codificacion);
+    const QByteArray unoAUno = t.toLatin1();
+    const renglones::Particion p = renglones::parte(unoAUno);
+    r.lineas.reserve(qsizetype(p.inicios.size()));
+    for (size_t i = 0; i < p.inicios.size(); ++i) {
+        const qsizetype ini = p.inicios[i];
+        r.lineas.append(t.sliced(ini, renglones::fin(unoAUno.constData(), p.inicios, p.finUltima, i) - ini));
+    }
+    return r;
 }
+
+TextoImportado leeTextoImportado(const QString &ruta) { return textoImportado(leeArchivo(ruta)); }
 
 void grabaArchivo(const QString &ruta, const QByteArray &bytes) {
     QSaveFile f(Rutas::aHost(ruta));

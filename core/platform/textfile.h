@@ -8,11 +8,19 @@
 
 // All lines of a file (error 53 when it is missing). A last line without a line end counts.
 QStringList leeLineas(const QString &ruta);
-// The same for a file made outside the system (an import file): Windows-1252, UTF-8 or UTF-16, as
-// CodificacionDe finds the whole file, decoded by decodificaTexto (unreadable characters marked).
-QStringList leeLineasImportadas(const QString &ruta);
 // The lines of a file's bytes in a given encoding (LF or CR LF ends).
 QStringList lineasDeTexto(QByteArrayView bytes, Codificacion c);
+
+// A file made outside the system (an import file): its encoding as CodificacionDe finds the whole
+// file, and its lines decoded by decodificaTexto (characters the data cannot hold marked), split where
+// the listing viewer splits a listing (viewer/renglones.h: LF, CR LF or a CR alone end a line). A file
+// that is no text (NoTexto) has no lines.
+struct TextoImportado {
+    Codificacion codificacion = Codificacion::Windows1252;
+    QStringList lineas;
+};
+TextoImportado leeTextoImportado(const QString &ruta);
+TextoImportado textoImportado(QByteArrayView bytes);
 // Whole file rewritten at once: a temporary file in the same folder renamed over the old one.
 void grabaLineas(const QString &ruta, const QStringList &lineas); // each line followed by CR LF
 void grabaArchivo(const QString &ruta, const QByteArray &bytes);

@@ -22,6 +22,7 @@ constexpr int TextoNadaLegible = 3400;                      // nothing readable:
 constexpr int TextoMitadSaltada = 3401;                     // more than half of the lines skipped
 constexpr int TextoCuentas = 3402;                          // %1 to write, %2 skipped, %3 the highest number
 constexpr int TextoIlegibles = 3403, TextoIlegibleUno = 3404; // %1 lines with unreadable characters
+constexpr int TextoNoEsTexto = 3405;                          // the file holds NULs in no encoding's pattern
 constexpr int TextoContinua = 160, TextoSi = 990, TextoNo = 1074;
 
 void fondoVentana(QWidget *w, const QColor &c) {
@@ -32,8 +33,8 @@ void fondoVentana(QWidget *w, const QColor &c) {
 }
 
 // The import step of both windows. The lines are prepared once; before anything is written, an
-// import with no readable line is refused and one that skips more than half of its lines asks, both
-// with the counts (the window stays open: the operator may place the columns again). A failure is
+// import with no readable line is refused (a file that is no text too) and one whose skipped lines and
+// lines with unreadable characters are more than half asks, both with the counts (the window stays open: the operator may place the columns again). A failure is
 // logged and shown in red naming the file, and the window stays open; skipped lines and lines with
 // unreadable characters are told in yellow (the latter once: in the question when one was asked);
 // then the window hides.
@@ -41,7 +42,8 @@ template <class P>
 void importa(VentanaGrilla &v, const char *paso, int maximo, P &&prepara) {
     if (v.grilla().mapa().cantColumnas == 0) {
         // A file with no line at all can never be built into columns: say why nothing happens.
-        if (v.grilla().crudos().isEmpty()) MuestraMensaje(MensajeControl(v, {}, maximo), MensajeAdvertencia);
+        if (!v.grilla().esTexto()) MuestraMensaje(v.texto(TextoNadaLegible) + "\r\n" + v.texto(TextoNoEsTexto), MensajeAdvertencia);
+        else if (v.grilla().crudos().isEmpty()) MuestraMensaje(MensajeControl(v, {}, maximo), MensajeAdvertencia);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -2,6 +2,7 @@
 // The import grid's measure of its longest line in the preview's font, one character at a time, in
 // twips: what the build sums to find the characters under the separators, in one pass over the line.
 #include "base/geometry.h"
+#include "platform/codec.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -18,10 +19,10 @@ public:
     }
 
     // A tab shows as one mark in the preview, one character wide like any other: "→" when the font
-    // has it (no line of the code page can hold it), else "·". Any other control character (a CR
-    // inside a line, a NUL) shows as "·": a field stores each of them as a blank.
+    // has it (no line of the code page can hold it), else "·". Any other control character (a NUL
+    // of a UTF-16 file, an escape) shows as "·": a field stores each of them as a blank.
     QChar marcaTabulador() const { return marca_; }
-    QChar marcaDe(QChar c) const { return c == u'\t' ? marca_ : control(c) ? QChar(u'\u00B7') : c; }
+    QChar marcaDe(QChar c) const { return c == u'\t' ? marca_ : esControl(c) ? QChar(u'\u00B7') : c; }
     // The text as the preview paints it: each control character as its mark.
     QString visible(QString t) const {
         for (QChar &c : t) c = marcaDe(c);
@@ -44,7 +45,6 @@ public:
     }
 
 private:
-    static bool control(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
     double mide(QChar c) const {
         const QString con = QStringLiteral("x") + marcaDe(c) + QStringLiteral("x");
         return (fm_.horizontalAdvance(con) - fm_.horizontalAdvance(QStringLiteral("xx"))) * TwipsPorPixel;

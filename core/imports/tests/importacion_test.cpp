@@ -94,8 +94,8 @@ TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
 
     GrillaImportacion g = corta(ArchivoPrueba, SeparadoresClientes, CajasClientes);
     const ResultadoImportacion r = ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
-    EXPECT_EQ(r.escritos, 5); // 5 twice, the line without a code, 1, the empty line
-    EXPECT_EQ(r.saltados, 5); // -3, X, 40000, 70000, 0
+    EXPECT_EQ(r.escritos, 4); // 5 twice, the line without a code, 1
+    EXPECT_EQ(r.saltados, 6); // -3, X, 40000, 70000, 0, and the empty line, which stores nothing
     EXPECT_EQ(r.cantidad, 5);
 
     const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
@@ -103,7 +103,7 @@ TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
     auto reg = [&](int n) { return d2.mid((n - 1) * 275, 275); };
     EXPECT_EQ(reg(1), registro("UNO", "Lan\xfas"));
     EXPECT_EQ(reg(2), registro("SIN CODIGO", "Calle 2")); // the first number no code of the file uses
-    EXPECT_EQ(reg(3), registro("", ""));                   // the empty line, next free number
+    EXPECT_EQ(reg(3), registro("", ""));                   // the empty line took no number
     EXPECT_EQ(reg(5), registro("PEREZ NUEVO", "Calle 3")); // the later line with the same code wins
     for (int n : {4, 6, 10, 3000, 32700}) EXPECT_EQ(reg(n), QByteArray(275, ' ')) << n;
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.bak"))); // the copy goes with the import
@@ -174,17 +174,6 @@ TEST_F(Importacion, EsperaElBloqueoDeOtraEstacion) {
     EXPECT_GE(pausas, 1);
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2").size(), 32700 * 275);
 }
-
-namespace {
-QByteArray producto(const QString &ticket, const QString &factura, float precio, qint16 rubro = 0) {
-    RegProducto p;
-    p.NomTicket = ticket;
-    p.NomFactura = factura;
-    p.Rubro = rubro;
-    p.PrecioSalon = p.PrecioMostrador = p.PrecioDomicilio = p.PrecioVereda = precio;
-    return codificaProducto(p);
-}
-} // namespace
 
 // A price beyond what a 4-byte value holds is stored as 0, as the product window does, never as an
 // infinite price that every booking of the product would multiply.
@@ -337,22 +326,82 @@ TEST_F(Importacion, Utf16ConMarcaComoWindows1252) {
     }
 }
 
-// The check before the write, from the counts of the prepared lines.
+// The check before the write, from the counts of the prepared lines: lines written with a "?" count
+// toward "more than half" as skipped ones do.
 TEST(ControlImportacion, RechazaNadaLegibleYPreguntaPorMasDeLaMitadOmitida) {
     const struct {
-        int escritos, saltados;
+        int escritos, saltados, ilegibles;
         ControlImportacion control;
     } casos[] = {
-        {0, 0, ControlImportacion::Rechaza}, {0, 5, ControlImportacion::Rechaza},   {1, 2, ControlImportacion::Pregunta},
-        {4, 5, ControlImportacion::Pregunta}, {5, 5, ControlImportacion::Sigue},     {1, 1, ControlImportacion::Sigue},
-        {1, 0, ControlImportacion::Sigue},    {32700, 32701, ControlImportacion::Pregunta},
+        {0, 0, 0, ControlImportacion::Rechaza},  {0, 5, 0, ControlImportacion::Rechaza},
+        {1, 2, 0, ControlImportacion::Pregunta}, {4, 5, 0, ControlImportacion::Pregunta},
+        {5, 5, 0, ControlImportacion::Sigue},    {1, 1, 0, ControlImportacion::Sigue},
+        {1, 0, 0, ControlImportacion::Sigue},    {32700, 32701, 0, ControlImportacion::Pregunta},
+        {1, 0, 1, ControlImportacion::Pregunta}, {2, 0, 1, ControlImportacion::Sigue},
+        {3, 0, 2, ControlImportacion::Pregunta}, {4, 1, 2, ControlImportacion::Pregunta},
+        {4, 2, 1, ControlImportacion::Sigue},    {32700, 0, 16351, ControlImportacion::Pregunta},
     };
     for (const auto &c : casos) {
         ResultadoImportacion r;
         r.escritos = c.escritos;
         r.saltados = c.saltados;
-        EXPECT_EQ(ControlDe(r), c.control) << c.escritos << " " << c.saltados;
+        r.ilegibles = c.ilegibles;
+        EXPECT_EQ(ControlDe(r), c.control) << c.escritos << " " << c.saltados << " " << c.ilegibles;
     }
+}
+
+// A line that would store nothing but blanks (a code and nothing else, blanks, the NULs of a UTF-16
+// file) is no customer or product: a file of them is refused and writes nothing; beside stored lines
+// they are skipped, take no number, and count toward the question. A menu line of zeros is an empty
+// product too, and the record it names keeps what it held.
+TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
+    escribeClientes(raiz, 10, 10);
+    menuImportable(raiz);
+    const struct {
+        const char *nombre;
+        QByteArray bytes;
+    } vacios[] = {
+        {"solo codigos", "    1\r\n    2\r\n    3\r\n"},
+        {"blancos", "          \r\n      \t   \r\n\r\n"},
+        {"NUL de UTF-16", enUnicode(QString("    1 ") + QString(8, QChar(0)) + "\r\n    2 " + QString(8, QChar(0)) + "\r\n", 2, false, false)},
+        {"4096 NUL", QByteArray(4096, '\0')},
+    };
+    for (const auto &v : vacios)
+        for (bool menu : {false, true}) {
+            SCOPED_TRACE(std::string(v.nombre) + (menu ? " menu" : " clientes"));
+            GrillaImportacion g = corta(v.bytes, {650}, {"1- Codigo", menu ? "2- Nombre Ticket:" : "2- Nombre"});
+            const auto antes = archivosDe(raiz.host("c"));
+            const ImportacionPreparada p =
+                menu ? PreparaMenu(g.renglonesCortados(), g.mapa()) : PreparaClientes(g.renglonesCortados(), g.mapa());
+            EXPECT_EQ(p.cuenta.escritos, 0);
+            EXPECT_EQ(p.cuenta.saltados, g.crudos().size());
+            EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Rechaza);
+            EXPECT_EQ(EscribeImportacion(p).escritos, 0);
+            EXPECT_TRUE(archivosDe(raiz.host("c")) == antes);
+        }
+
+    // Code 1-5, name 7-14, address or category from 16. A code alone takes no number: the line without
+    // a code after it gets 1. An address "0" is stored; a category 0 stores an empty product.
+    const QByteArray mezcla = "    1\r\n      ana\r\n    2          0\r\n    3 luis\r\n                0\r\n";
+    GrillaImportacion g = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre", "3- Direccion"});
+    ImportacionPreparada p = PreparaClientes(g.renglonesCortados(), g.mapa());
+    EXPECT_EQ(p.cuenta.escritos, 4);
+    EXPECT_EQ(p.cuenta.saltados, 1);
+    EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Sigue);
+    EXPECT_EQ(EscribeImportacion(p).cantidad, 4);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2").left(5 * 275),
+              registro("ANA", "") + registro("", "0") + registro("LUIS", "") + registro("", "0") + registro("", ""));
+
+    GrillaImportacion h = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre Ticket:", "4- Rubro:"});
+    p = PreparaMenu(h.renglonesCortados(), h.mapa());
+    EXPECT_EQ(p.cuenta.escritos, 2);
+    EXPECT_EQ(p.cuenta.saltados, 3);
+    EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
+    EXPECT_EQ(EscribeImportacion(p).cantidad, 3);
+    const QByteArray m = raiz.lee("c/kev/menu.dat");
+    EXPECT_EQ(m.left(68), producto("ANA", "ANA", 0));
+    EXPECT_EQ(m.mid(68, 68), QByteArray(68, 'm')); // code 2 stored nothing: the old product stays
+    EXPECT_EQ(m.mid(2 * 68, 68), producto("LUIS", "LUIS", 0));
 }
 
 // A file whose lines all have an unreadable code (no number, or one out of range): prepared, it would
@@ -422,34 +471,37 @@ TEST_F(Importacion, Utf8ConPocosBytesMalos) {
     EXPECT_EQ(raiz.lee("c/kev/menu.dat").mid(68, 40), relleno("CA?AS ?", 15) + relleno("CA?AS ?", 25));
 }
 
-// Control characters of a line (a CR inside it, NUL, tab, ESC, DEL and the rest below 0x20) never
-// reach a stored field: each is stored as a blank, through both imports; as blanks they do not stop a
-// code either.
+// Control characters of a line (NUL, tab, ESC, DEL and the rest below 0x20 but the line ends) never
+// reach a stored field: each is stored as a blank, through both imports and from a Windows-1252 file
+// (which holds no NUL) as from a UTF-16 one; as blanks they do not stop a code either. A CR ends its
+// line wherever it stands.
 TEST_F(Importacion, CaracteresDeControlSeGrabanComoBlancos) {
-    QByteArray archivo;
-    QList<QByteArray> nombres;
-    for (int c : {0x0D, 0x00, 0x09, 0x01, 0x0B, 0x0C, 0x1A, 0x1B, 0x1F, 0x7F}) {
-        const QByteArray nombre = "LOPEZ" + QByteArray(1, char(c)) + "MARIA";
-        archivo += QString("%1 ").arg(nombres.size() + 1, 5).toLatin1() + nombre + "\r\n";
-        nombres << nombre;
-    }
-    archivo += QByteArray("  1\r1 CODIGO") + '\0' + "CON\rCR\r\r\n"; // code 11 with a CR in it; a CR before the CR LF
-    archivo += "   12 " + QByteArray(3, '\0') + "\r\n";
-    for (bool menu : {false, true}) {
-        SCOPED_TRACE(menu ? "menu" : "clientes");
-        GrillaImportacion g = corta(archivo, {650}, {"1- Codigo", menu ? "3- Nombre Factura:" : "3- Direccion"});
-        ASSERT_EQ(g.crudos().size(), 12);
-        EXPECT_EQ(g.crudos()[0], "    1 LOPEZ\rMARIA"); // a CR inside a line does not end it
-        const ResultadoImportacion r =
-            menu ? ImportaMenuArchivo(g.renglonesCortados(), g.mapa()) : ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
-        EXPECT_EQ(r.escritos, 12);
-        const QByteArray datos = raiz.lee(menu ? "c/kev/menu.dat" : "c/kev/clientes.d2");
-        const int largo = menu ? 68 : 275, desde = menu ? 15 : 25;
-        for (int n = 1; n <= 10; ++n)
-            EXPECT_EQ(datos.mid((n - 1) * largo + desde, 25), relleno("LOPEZ MARIA", 25)) << n;
-        EXPECT_EQ(datos.mid(10 * largo + desde, 25), relleno("CODIGO CON CR", 25));
-        EXPECT_EQ(datos.mid(11 * largo + desde, 25), relleno("", 25));
-        for (int n = 1; n <= 12; ++n)
-            for (char b : datos.mid((n - 1) * largo, menu ? 40 : largo)) EXPECT_FALSE(esControl(static_cast<unsigned char>(b))) << n;
-    }
+    QString texto;
+    QList<QChar> controles;
+    for (int c = 0; c < 0x20; ++c)
+        if (c != '\r' && c != '\n') controles << QChar(c);
+    controles << QChar(0x7F);
+    for (QChar c : controles) texto += QString("%1 LOPEZ%2MARIA\r\n").arg(texto.count('\n') + 1, 5).arg(c);
+    texto += QString("  3") + QChar(0x1B) + "1 CODIGO" + QChar(0x07) + "CON\r      CR\r\r\n"; // code 31; a CR ends a line
+    const qsizetype renglones = controles.size() + 3;
+    QString sinNul = texto;
+    sinNul.remove(QChar(0)).replace("LOPEZMARIA", "LOPEZ MARIA");
+    for (const auto &[nombre, bytes] : {std::pair{"Windows-1252", aCp1252(sinNul)}, {"UTF-16 LE", enUnicode(texto, 2, false)}})
+        for (bool menu : {false, true}) {
+            SCOPED_TRACE(std::string(nombre) + (menu ? " menu" : " clientes"));
+            GrillaImportacion g = corta(bytes, {650}, {"1- Codigo", menu ? "3- Nombre Factura:" : "3- Direccion"});
+            ASSERT_EQ(g.crudos().size(), renglones);
+            EXPECT_EQ(g.crudos()[renglones - 2], "      CR");
+            const ResultadoImportacion r =
+                menu ? ImportaMenuArchivo(g.renglonesCortados(), g.mapa()) : ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+            EXPECT_EQ(r.escritos, renglones - 1); // the empty line between the two CRs stores nothing
+            const QByteArray datos = raiz.lee(menu ? "c/kev/menu.dat" : "c/kev/clientes.d2");
+            const int largo = menu ? 68 : 275, desde = menu ? 15 : 25;
+            for (int n = 1; n <= controles.size(); ++n)
+                EXPECT_EQ(datos.mid((n - 1) * largo + desde, 25), relleno("LOPEZ MARIA", 25)) << n;
+            EXPECT_EQ(datos.mid(30 * largo + desde, 25), relleno("CODIGO CON", 25));
+            EXPECT_EQ(datos.mid(31 * largo + desde, 25), relleno("CR", 25));
+            for (int n = 1; n <= 33; ++n)
+                for (char b : datos.mid((n - 1) * largo, menu ? 40 : largo)) EXPECT_FALSE(esControl(static_cast<unsigned char>(b))) << n;
+        }
 }

@@ -55,10 +55,16 @@ TEST(Codec, MayusculasDentroDeWindows1252) {
 }
 
 // The encoding of a file read in, decided once from all its bytes, and its text as the system holds
-// it (one Windows-1252 character for each character of the file, or the mark of an unreadable one).
+// it (one Windows-1252 character for each character of the file, or the mark of one it cannot hold).
 TEST(Codec, CodificacionDeUnArchivoLeido) {
-    const QString x = QString(QChar(CaracterIlegible)); // an unreadable sequence
+    const QString x = QString(QChar(CaracterIlegible)); // an unreadable sequence, or a letter outside the page
     const QString muestra = QString::fromUtf8("Muñoz José\r\n€ Ÿ → \U0001F600 e\u0301");
+    const QString leida = "Muñoz José\r\n€ Ÿ " + x + " " + x + " é";
+    const QString latina = QString::fromUtf8("  12 Muñoz José\r\n   7 Ñandú\r\n");
+    // A Windows-1252 text whose "É" before a "”" happens to be a valid sequence, among 16 accents (read
+    // as UTF-8, each counted) or 17 (read as Windows-1252).
+    QByteArray cafe = "CAF\xC9\x94";
+    for (int i = 0; i < 8; ++i) cafe += " ni\xF1o a\xF1o";
     const struct {
         const char *nombre;
         QByteArray bytes;
@@ -71,30 +77,55 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         {"UTF-8 con marca", "\xEF\xBB\xBFMu\xC3\xB1oz\n", Codificacion::Utf8, "Muñoz\n"},
         {"solo la marca", "\xEF\xBB\xBF", Codificacion::Utf8, ""},
         {"marca y ASCII", "\xEF\xBB\xBF" "abc", Codificacion::Utf8, "abc"},
-        // More valid multi-byte sequences than unreadable ones: UTF-8, each bad one unreadable.
+        // Valid multi-byte sequences, at least one for every 16 bad ones: UTF-8, each bad one unreadable.
         {"UTF-8 con pocas secuencias malas", "Jos\xC3\xA9 Mu\xC3\xB1oz Pe\xC3\xB1" "a \xF1" "a\xC3", Codificacion::Utf8,
          "José Muñoz Peña " + x + "a" + x},
         {"tres buenas y una forma larga", "\xC3\xA9\xC3\xB1\xC3\xB3 a\xC0\xAF", Codificacion::Utf8, "éñó a" + x + x},
-        // As many bad ones as good ones, or more: Windows-1252, also for its good sequences.
-        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Windows1252, "JosÃ© Muñoz"},
+        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Utf8, "José Mu" + x + "oz"},
+        {"UTF-8 con 60% malas", "\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3", Codificacion::Utf8, "é ñ " + x + " " + x + " " + x},
+        {"CAFÉ” entre 16 acentos", cafe, Codificacion::Utf8, "CAF" + x + QString(" ni" + x + "o a" + x + "o").repeated(8)},
+        // No valid one, or fewer: Windows-1252, also for its valid sequences.
         {"secuencia cortada al final", "Jos\xC3", Codificacion::Windows1252, "JosÃ"},
         {"forma larga de /", "a\xC0\xAF", Codificacion::Windows1252, "aÀ¯"},
         {"suplente", "\xED\xA0\x80", Codificacion::Windows1252, "í\u00A0€"},
-        // A Windows-1252 capital before a symbol is a valid sequence, outweighed by the other accents.
-        {"CAFÉ” entre acentos", "CAF\xC9\x94 ni\xF1o a\xF1o", Codificacion::Windows1252, "CAFÉ” niño año"},
+        {"CAFÉ” entre 17 acentos", cafe + " \xF1", Codificacion::Windows1252, deCp1252(cafe + " \xF1")},
         // After the mark a bad sequence is unreadable, whatever the rest.
         {"marca y secuencia mala", "\xEF\xBB\xBF" "a\xFF" "b", Codificacion::Utf8, "a" + x + "b"},
-        // Outside the code page: "?" for each character, one for a character beyond 16 bits; a letter
+        // Outside the code page: a mark for each character, one for a character beyond 16 bits; a letter
         // with its combining accent becomes the accented letter; Ÿ and € are in the code page.
-        {"fuera de la pagina", "\xE2\x86\x92 \xF0\x9F\x98\x80 e\xCC\x81 \xC5\xB8\xE2\x82\xAC \xD0\x96", Codificacion::Utf8,
-         "? ? é Ÿ€ ?"},
-        // UTF-16 by its mark, in both byte orders: the same text as UTF-8 gives.
-        {"UTF-16 LE", utf16ConMarca(muestra, false), Codificacion::Utf16LE, "Muñoz José\r\n€ Ÿ ? ? é"},
-        {"UTF-16 BE", utf16ConMarca(muestra, true), Codificacion::Utf16BE, "Muñoz José\r\n€ Ÿ ? ? é"},
+        {"fuera de la pagina", "\xE2\x86\x92 \xF0\x9F\x98\x80 e\xCC\x81 \xC5\xB8\xE2\x82\xAC \xD0\x96 \xC5\x81", Codificacion::Utf8,
+         x + " " + x + " é Ÿ€ " + x + " " + x},
+        // UTF-16 and UTF-32 by their mark, in both byte orders: the same text as UTF-8 gives. UTF-32
+        // LE's mark starts as UTF-16 LE's.
+        {"UTF-16 LE", enUnicode(muestra, 2, false), Codificacion::Utf16LE, leida},
+        {"UTF-16 BE", enUnicode(muestra, 2, true), Codificacion::Utf16BE, leida},
+        {"UTF-32 LE", enUnicode(muestra, 4, false), Codificacion::Utf32LE, leida},
+        {"UTF-32 BE", enUnicode(muestra, 4, true), Codificacion::Utf32BE, leida},
         {"UTF-16 LE solo la marca", "\xFF\xFE", Codificacion::Utf16LE, ""},
-        // A lone surrogate and a last odd byte cannot be read.
+        {"UTF-32 LE solo la marca", QByteArray("\xFF\xFE\0\0", 4), Codificacion::Utf32LE, ""},
+        // Without the mark, by where their NULs lie.
+        {"UTF-16 LE sin marca", enUnicode(muestra, 2, false, false), Codificacion::Utf16LE, leida},
+        {"UTF-16 BE sin marca", enUnicode(muestra, 2, true, false), Codificacion::Utf16BE, leida},
+        {"UTF-32 LE sin marca", enUnicode(muestra, 4, false, false), Codificacion::Utf32LE, leida},
+        {"UTF-32 BE sin marca", enUnicode(muestra, 4, true, false), Codificacion::Utf32BE, leida},
+        {"UTF-16 LE sin marca de dos letras", enUnicode("1\n", 2, false, false), Codificacion::Utf16LE, "1\n"},
+        {"UTF-16 BE sin marca, todo latino", enUnicode(latina, 2, true, false), Codificacion::Utf16BE, latina},
+        // A grave accent apart (U+0300) has its NUL on the other side: outweighed by the rest.
+        {"UTF-16 LE sin marca con acentos aparte", enUnicode(QString::fromUtf8("Pe\u0300re\u0300s Lo\u0300pez"), 2, false, false),
+         Codificacion::Utf16LE, "Pèrès Lòpez"},
+        // A lone surrogate, a code beyond U+10FFFF and the last bytes of a cut character cannot be read.
         {"UTF-16 LE suplente suelto e impar", QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0c", 9), Codificacion::Utf16LE, "a" + x + "b" + x},
         {"UTF-16 BE suplente bajo suelto", QByteArray("\xFE\xFF\0a\xDC\x00\0b", 8), Codificacion::Utf16BE, "a" + x + "b"},
+        {"UTF-32 BE fuera de Unicode y cortado", QByteArray("\0\0\xFE\xFF\0\0\0a\0\x11\0\0\0\0\0b\0\0", 18), Codificacion::Utf32BE,
+         "a" + x + "b" + x},
+        // NUL bytes in no text's pattern: no text.
+        {"solo NUL", QByteArray(4096, '\0'), Codificacion::NoTexto, ""},
+        {"texto con NUL sueltos", QByteArray("   1 ana\0\r\n   2 luis\0\0\r\n", 24), Codificacion::NoTexto, ""},
+        {"binario", [] {
+             QByteArray b;
+             for (int i = 0; i < 1024; ++i) b.append(char(i * 7 % 256));
+             return b;
+         }(), Codificacion::NoTexto, ""},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -102,7 +133,7 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         EXPECT_EQ(d, c.codificacion);
         const QString t = decodificaTexto(c.bytes, d);
         EXPECT_EQ(t, c.texto);
-        // Every character has its byte; an unreadable one is stored as "?".
+        // Every character has its byte; a mark is stored as "?".
         EXPECT_EQ(deCp1252(aCp1252(t)), QString(t).replace(QChar(CaracterIlegible), QChar(u'?')));
     }
 }

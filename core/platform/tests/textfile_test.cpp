@@ -27,24 +27,38 @@ TEST(ArchivosDeTexto, LeeLfOCrLfYEscribeCrLf) {
     EXPECT_EQ(raiz.lee("c/kev/nuevo.txt"), QByteArray("a\r\nb\r\n"));
 }
 
-// The lines of an import file in each encoding: a line ends at LF (its CR before the LF goes), a lone CR
-// stays inside its line, and a UTF-16 file splits at its two-byte line ends.
+// The lines of an import file in each encoding, split as the viewer splits a listing: a line ends at
+// LF, CR LF or a CR alone, and a UTF-16 or UTF-32 file at its wider line ends. A file that is no text
+// has no lines.
 TEST(ArchivosDeTexto, LineasImportadasEnCadaCodificacion) {
     RaizTemporal raiz;
     const QString texto = QString::fromUtf8("Peña\r\n  5 LOPEZ\rMARIA\r\r\nfin\nsin fin");
-    const QStringList lineas{QString::fromUtf8("Peña"), "  5 LOPEZ\rMARIA\r", "fin", "sin fin"};
+    const QStringList lineas{QString::fromUtf8("Peña"), "  5 LOPEZ", "MARIA", "", "fin", "sin fin"};
     const struct {
         const char *nombre;
         QByteArray bytes;
-    } casos[] = {{"Windows-1252", aCp1252(texto)},  {"UTF-8", texto.toUtf8()}, {"UTF-8 con marca", "\xEF\xBB\xBF" + texto.toUtf8()},
-                 {"UTF-16 LE", utf16ConMarca(texto, false)}, {"UTF-16 BE", utf16ConMarca(texto, true)}};
+        Codificacion codificacion;
+    } casos[] = {{"Windows-1252", aCp1252(texto), Codificacion::Windows1252},
+                 {"UTF-8", texto.toUtf8(), Codificacion::Utf8},
+                 {"UTF-8 con marca", "\xEF\xBB\xBF" + texto.toUtf8(), Codificacion::Utf8},
+                 {"UTF-16 LE", enUnicode(texto, 2, false), Codificacion::Utf16LE},
+                 {"UTF-16 BE", enUnicode(texto, 2, true), Codificacion::Utf16BE},
+                 {"UTF-16 LE sin marca", enUnicode(texto, 2, false, false), Codificacion::Utf16LE},
+                 {"UTF-16 BE sin marca", enUnicode(texto, 2, true, false), Codificacion::Utf16BE},
+                 {"UTF-32 LE", enUnicode(texto, 4, false), Codificacion::Utf32LE},
+                 {"UTF-32 BE sin marca", enUnicode(texto, 4, true, false), Codificacion::Utf32BE}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
         raiz.escribe("c/kev/importar.txt", c.bytes);
-        EXPECT_EQ(leeLineasImportadas("C:\\Kev\\importar.txt"), lineas);
+        const TextoImportado t = leeTextoImportado("C:\\Kev\\importar.txt");
+        EXPECT_EQ(t.codificacion, c.codificacion);
+        EXPECT_EQ(t.lineas, lineas);
     }
-    raiz.escribe("c/kev/importar.txt", "\xFF\xFE");
-    EXPECT_EQ(leeLineasImportadas("C:\\Kev\\importar.txt"), QStringList());
+    for (const QByteArray &b : {QByteArray("\xFF\xFE"), QByteArray(4096, '\0')}) {
+        raiz.escribe("c/kev/importar.txt", b);
+        EXPECT_EQ(leeTextoImportado("C:\\Kev\\importar.txt").lineas, QStringList());
+    }
+    EXPECT_THROW(leeTextoImportado("C:\\Kev\\falta.txt"), ErrorSistema);
 }
 
 TEST(ArchivosIni, LeeYGrabaValores) {

@@ -27,6 +27,16 @@ inline QByteArray flotantes(std::initializer_list<float> v) {
     return b;
 }
 
+// A product's record with its names, one price for the four, and its category.
+inline QByteArray producto(const QString &ticket, const QString &factura, float precio, qint16 rubro = 0) {
+    RegProducto p;
+    p.NomTicket = ticket;
+    p.NomFactura = factura;
+    p.Rubro = rubro;
+    p.PrecioSalon = p.PrecioMostrador = p.PrecioDomicilio = p.PrecioVereda = precio;
+    return codificaProducto(p);
+}
+
 // Lines with the code in characters 1-5 and a name after it, cut by the grid.
 inline GrillaImportacion grilla(const QStringList &lineas, const QString &campoNombre) {
     GrillaImportacion g;
@@ -38,12 +48,14 @@ inline GrillaImportacion grilla(const QStringList &lineas, const QString &campoN
     return g;
 }
 
-inline void conMenuImportable(RaizDatos &raiz) {
+// A menu of 40 old products, the counts, and the files a menu import clears.
+inline void menuImportable(RaizTemporal &raiz) {
     raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 50}));
     raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
     raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
     raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
 }
+inline void conMenuImportable(RaizDatos &raiz) { menuImportable(raiz); }
 
 inline void importaClientes() {
     const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
@@ -55,15 +67,20 @@ inline void importaMenu() {
     ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
 }
 
-// Text as an editor saves it in UTF-16 with its byte-order mark, in either byte order.
-inline QByteArray utf16ConMarca(const QString &t, bool grandeAlFinal) {
-    QByteArray b = grandeAlFinal ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (QChar c : t) {
-        const char alto = char(c.unicode() >> 8), bajo = char(c.unicode() & 0xFF);
-        b.append(grandeAlFinal ? alto : bajo).append(grandeAlFinal ? bajo : alto);
-    }
+// Text as an editor saves it in UTF-16 (ancho 2) or UTF-32 (ancho 4), in either byte order, with its
+// byte-order mark or without.
+inline QByteArray enUnicode(const QString &t, int ancho, bool grandeAlFinal, bool marca = true) {
+    QList<uint> unidades;
+    if (marca) unidades.append(0xFEFF);
+    if (ancho == 4) unidades.append(t.toUcs4());
+    else
+        for (QChar c : t) unidades.append(c.unicode());
+    QByteArray b;
+    for (uint u : unidades)
+        for (int k = 0; k < ancho; ++k) b.append(char(u >> 8 * (grandeAlFinal ? ancho - 1 - k : k)));
     return b;
 }
+inline QByteArray utf16ConMarca(const QString &t, bool grandeAlFinal) { return enUnicode(t, 2, grandeAlFinal); }
 
 // Every file under a folder with its bytes, by its path inside it: what an import that writes nothing
 // must leave as it was, with nothing added (no copy, no marker).

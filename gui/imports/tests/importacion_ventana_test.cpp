@@ -144,7 +144,8 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
     ASSERT_EQ(mensajes.size(), 1u); // 70000 skipped, in yellow, told of in the singular
     EXPECT_EQ(mensajes[0].color, Amarillo);
-    EXPECT_EQ(mensajes[0].texto, "Se omitió 1 renglón: su código no está entre 1 y 32700, o no quedó un número libre.");
+    EXPECT_EQ(mensajes[0].texto, "Se omitió 1 renglón: su código no está entre 1 y 32700, no quedó un número libre, o no tiene "
+                                 "nada que grabar.");
 }
 
 TEST_F(VentanasImportacion, LineaLargaSeRecorreYSeCortaDondeEstaElSeparador) {
@@ -355,7 +356,8 @@ TEST_F(VentanasImportacion, NingunRenglonLegibleSeRechazaSinEscribir) {
         EXPECT_TRUE(archivosDe(raiz.host("c")) == antes);
     }
     EXPECT_EQ(mensajes[0].texto, "Ningún renglón se puede importar: no se grabó nada y todo quedó como estaba.\r\n"
-                                 "Renglones a grabar: 0. Omitidos: 3 (código fuera de 1 a 1999, o sin número libre).");
+                                 "Renglones a grabar: 0. Omitidos: 3 (código fuera de 1 a 1999, sin número libre, o nada que "
+                                 "grabar).");
 }
 
 // A file with most lines unreadable: before anything is written the operator is asked, with the
@@ -395,21 +397,25 @@ TEST_F(VentanasImportacion, MayoriaIlegiblePreguntaAntesDeEscribir) {
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
 }
 
-// A UTF-8 file with a few bad bytes: the preview shows them as unreadable, each is stored as "?", and
-// the operator is told once, with the skipped lines, how many lines hold one.
+// A UTF-8 file with a few bad bytes: the preview shows them as unreadable, each is stored as "?".
+// Two lines written with one and one skipped are more than half of five: the operator is asked, with
+// the count, before anything is written; after "S" only the skipped line is told.
 TEST_F(VentanasImportacion, Utf8ConBytesMalosSeGrabaConSignoYSeCuenta) {
     raiz.escribe("c/kev/utf8.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n"
                                    "    2 Ca\xF1" "a\r\n"
                                    "    3 Pe\xC3\xB1" "a \xFF\r\n"
                                    "    4 L\xC3\xB3pez\r\n"
                                    "70000 Ma\xF1" "a\r\n");
-    alMostrarse([](QWidget *w) {
+    const QString pregunta = texto(3401) + "\r\n" + texto(3402).arg(4).arg(1).arg(32700) + "\r\n" + texto(3403).arg(2) +
+                             "\r\n\r\n" + texto(160);
+    alMostrarse([&](QWidget *w) {
         auto &v = *static_cast<VentanaImpClien *>(w);
         EXPECT_EQ(lineas(v.List1)[1], "    2 Ca\uFFFDa");
         arrastraSeparador(v, 0, 6.5 * QFontMetricsF(v.List1->font()).horizontalAdvance("x"));
         sueltaRotulo(v, 0, 0);
         sueltaRotulo(v, 1, 1);
         v.Command3D3->click();
+        responde("s", [&](VentanaPregunta &q) { EXPECT_EQ(q.Text1->toPlainText(), QString(pregunta).replace("\r\n", "\n")); });
         v.Command3D1->click();
     });
     ImportaClientes("C:\\Kev\\utf8.txt");
@@ -420,8 +426,167 @@ TEST_F(VentanasImportacion, Utf8ConBytesMalosSeGrabaConSignoYSeCuenta) {
     EXPECT_EQ(d2.mid(2 * 275, 25), relleno("PE\xD1" "A ?", 25));
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0].color, Amarillo);
-    EXPECT_EQ(mensajes[0].texto, texto(3282).arg(1).arg(32700) + "\r\n\r\n" + texto(3403).arg(2));
-    EXPECT_EQ(texto(3404).arg(1), "1 renglón tiene caracteres que no se pudieron leer del archivo; se graban como signo de pregunta (?).");
+    EXPECT_EQ(mensajes[0].texto, texto(3282).arg(1).arg(32700));
+    EXPECT_EQ(texto(3404).arg(1), "1 renglón tiene caracteres que no se pudieron leer o que los datos no admiten; se graban como "
+                                  "signo de pregunta (?).");
+}
+
+namespace {
+// 100 customers or products, code in 1-5 and a name from 7 with one accented letter each, in the file
+// as typed and as stored.
+struct Muestra {
+    QStringList nombres; // as typed: "Muñoz Ana"
+    QString texto(const QString &fin = "\r\n") const {
+        QString t;
+        for (int n = 1; n <= nombres.size(); ++n) t += QString("%1 %2").arg(n, 5).arg(nombres[n - 1]) + fin;
+        return t;
+    }
+};
+Muestra muestra() {
+    Muestra m;
+    for (const char *apellido : {"Muñoz", "Peña", "Gómez", "Pérez", "López", "Díaz", "Martínez", "García", "Suárez", "Fernández"})
+        for (const char *nombre : {"Ana", "Luis", "Eva", "Juan", "Sara", "Pablo", "Ruth", "Ivan", "Nora", "Leo"})
+            m.nombres << QString::fromUtf8(apellido) + " " + nombre;
+    return m;
+}
+// The accented letter of a name.
+qsizetype acento(const QString &nombre) {
+    for (qsizetype i = 0; i < nombre.size(); ++i)
+        if (nombre[i].unicode() > 0x7F) return i;
+    return -1;
+}
+} // namespace
+
+// Import files of every kind through both windows as an operator imports them (code and name columns
+// placed): what the check says before the write (a refusal, a question with its counts, nothing), the
+// data folder byte for byte after "N" (as before) and after "S" (the records the file says, a "?" for
+// each letter it could not give, the count, the cleared files), and what is told after the write.
+TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
+    const Muestra m = muestra();
+    const QString limpio = m.texto();
+    // A UTF-8 file whose first 'malos' lines have their letter as a stray Windows-1252 byte.
+    auto conMalos = [&](int malos) {
+        QByteArray b;
+        for (int n = 1; n <= 100; ++n) {
+            const QString l = QString("%1 %2\r\n").arg(n, 5).arg(m.nombres[n - 1]);
+            b += n <= malos ? l.toUtf8().replace(l.mid(acento(l), 1).toUtf8(), aCp1252(l.mid(acento(l), 1))) : l.toUtf8();
+        }
+        return b;
+    };
+    // The first 60 letters outside Windows-1252, in UTF-8.
+    QString fuera;
+    for (int n = 1; n <= 100; ++n) {
+        QString l = QString("%1 %2\r\n").arg(n, 5).arg(m.nombres[n - 1]);
+        if (n <= 60) l[acento(l)] = n % 2 ? u'Ł' : u'Ж';
+        fuera += l;
+    }
+    QString mixto; // CR, LF and CR LF in turn
+    for (int n = 1; n <= 100; ++n) mixto += QString("%1 %2").arg(n, 5).arg(m.nombres[n - 1]) + QStringList{"\r", "\n", "\r\n"}[n % 3];
+    QString codigos, blancos;
+    for (int n = 1; n <= 100; ++n) {
+        codigos += QString("%1\r\n").arg(n, 5);
+        blancos += QString(30, ' ') + "\r\n";
+    }
+
+    enum class Control { Rechaza, Pregunta, Sigue };
+    const struct Caso {
+        const char *nombre;
+        QByteArray bytes;
+        Control control;
+        int ilegibles; // lines stored with a "?" (the first ones)
+    } casos[] = {
+        {"solo codigos", codigos.toLatin1(), Control::Rechaza, 0},
+        {"blancos", blancos.toLatin1(), Control::Rechaza, 0},
+        {"4096 NUL", QByteArray(4096, '\0'), Control::Rechaza, 0},
+        {"UTF-16 LE sin marca", enUnicode(limpio, 2, false, false), Control::Sigue, 0},
+        {"UTF-16 BE sin marca", enUnicode(limpio, 2, true, false), Control::Sigue, 0},
+        {"UTF-32 LE con marca", enUnicode(limpio, 4, false), Control::Sigue, 0},
+        {"UTF-32 BE con marca", enUnicode(limpio, 4, true), Control::Sigue, 0},
+        {"UTF-32 LE sin marca", enUnicode(limpio, 4, false, false), Control::Sigue, 0},
+        {"UTF-32 BE sin marca", enUnicode(limpio, 4, true, false), Control::Sigue, 0},
+        {"UTF-8 con 1% malas", conMalos(1), Control::Sigue, 1},
+        {"UTF-8 con 50% malas", conMalos(50), Control::Sigue, 50},
+        {"UTF-8 con 60% malas", conMalos(60), Control::Pregunta, 60},
+        {"letras fuera de Windows-1252", fuera.toUtf8(), Control::Pregunta, 60},
+        {"solo CR", aCp1252(m.texto("\r")), Control::Sigue, 0},
+        {"CR, LF y CR LF", aCp1252(mixto), Control::Sigue, 0},
+    };
+    for (const Caso &c : casos)
+        for (bool menu : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (menu ? " menu" : " clientes"));
+            mensajes.clear();
+            raiz.escribe("c/kev/clientes.d2", relleno("VIEJO", 275));
+            raiz.escribe("c/kev/evc1.dat", "x");
+            menuImportable(raiz);
+            raiz.escribe("c/kev/lista.txt", c.bytes);
+            const auto antes = archivosDe(raiz.host("c"));
+            const int maximo = menu ? 1999 : 32700;
+
+            // The data folder after "S": the records the file says, with "?" for each letter it could not give.
+            auto despues = antes;
+            QByteArray datos = menu ? QByteArray() : QByteArray(32700 * 275, ' ');
+            for (int n = 1; n <= 100; ++n) {
+                QString nombre = Mayusculas(m.nombres[n - 1]);
+                if (n <= c.ilegibles) nombre[acento(nombre)] = u'?';
+                if (menu) datos += producto(nombre.left(15), nombre.left(15), 0);
+                else datos.replace((n - 1) * 275, 25, relleno(aCp1252(nombre), 25));
+            }
+            for (int n = 101; menu && n <= 2000; ++n) datos += producto("", "", 0);
+            if (menu) {
+                despues["kev/menu.dat"] = datos;
+                despues["kev/constant.dat"] = flotantes({10, 0, 100});
+                despues["kev/fprep.dat"] = QByteArray(19990 * 4, '\0');
+                despues["kev/can_pl.d2"] = QByteArray(999 * 31, '\0');
+            } else {
+                despues["kev/clientes.d2"] = datos;
+                despues["kev/constant.dat"] = flotantes({100, 0, 50});
+                despues.erase("kev/evc1.dat");
+            }
+            auto comoAntes = [&] { EXPECT_TRUE(archivosDe(raiz.host("c")) == antes); };
+
+            const QString cuentas = texto(3402).arg(c.control == Control::Rechaza ? 0 : 100).arg(c.control == Control::Rechaza ? 100 : 0).arg(maximo);
+            const QString ilegibles = c.ilegibles == 1 ? texto(3404).arg(1) : texto(3403).arg(c.ilegibles);
+            const QString pregunta = texto(3401) + "\r\n" + cuentas + "\r\n" + ilegibles + "\r\n\r\n" + texto(160);
+            importa(menu, "lista.txt", true, [&](VentanaGrilla &v) {
+                switch (c.control) {
+                case Control::Rechaza:
+                    v.Command3D1->click();
+                    EXPECT_TRUE(v.isVisible());
+                    ASSERT_EQ(mensajes.size(), 1u);
+                    EXPECT_EQ(mensajes[0].texto, texto(3400) + "\r\n" + (c.bytes.startsWith('\0') ? texto(3405) : cuentas));
+                    comoAntes();
+                    v.Command3D2->click();
+                    return;
+                case Control::Pregunta: {
+                    auto nadaEscrito = [&](VentanaPregunta &q) {
+                        EXPECT_EQ(q.Text1->toPlainText(), QString(pregunta).replace("\r\n", "\n"));
+                        comoAntes();
+                    };
+                    responde("n", nadaEscrito);
+                    v.Command3D1->click();
+                    EXPECT_TRUE(v.isVisible());
+                    comoAntes();
+                    responde("s", nadaEscrito);
+                    break;
+                }
+                case Control::Sigue: break;
+                }
+                v.Command3D1->click();
+                EXPECT_FALSE(v.isVisible());
+            });
+            if (c.control == Control::Rechaza) continue;
+            const auto ahora = archivosDe(raiz.host("c"));
+            EXPECT_TRUE(ahora == despues);
+            for (const auto &[archivo, bytes] : despues)
+                EXPECT_TRUE(ahora.count(archivo) && ahora.at(archivo) == bytes) << archivo.toStdString();
+            // Told after the write: the lines with a "?" when no question told them.
+            if (c.control == Control::Sigue && c.ilegibles > 0) {
+                ASSERT_EQ(mensajes.size(), 1u);
+                EXPECT_EQ(mensajes[0].texto, ilegibles);
+            } else {
+                EXPECT_TRUE(mensajes.empty());
+            }
+        }
 }
 
 // Pictures of what the import windows now tell (the refusal, the question before the write, the
