@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -177,4 +178,83 @@ void terminaInicio() {
     if (idRecibido.isEmpty()) return;
     cancelaInicio(idRecibido);
     idRecibido.clear();
+}
+
+bool enX11() { return conexionX() != nullptr; }
+
+namespace {
+template <class T> using Respuesta = std::unique_ptr<T, decltype(&std::free)>;
+
+QByteArray propiedad(xcb_connection_t *c, xcb_window_t w, const char *nombre) {
+    const xcb_atom_t a = atomo(c, nombre);
+    if (a == XCB_ATOM_NONE) return {};
+    Respuesta<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
+        &std::free);
+    if (!r) return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(r.get())),
+                      xcb_get_property_value_length(r.get()));
+}
+
+QList<quint32> valores(xcb_connection_t *c, xcb_window_t w, const char *nombre) {
+    const QByteArray b = propiedad(c, w, nombre);
+    QList<quint32> v(b.size() / 4);
+    std::memcpy(v.data(), b.constData(), size_t(v.size()) * 4);
+    return v;
+}
+
+// A normal top-level window that takes the focus: not a dialog or a transient, not one that asks for no
+// input (the viewer's progress window and backdrop are neither).
+bool ventanaPrincipal(xcb_connection_t *c, xcb_window_t w) {
+    const QList<quint32> tipo = valores(c, w, "_NET_WM_WINDOW_TYPE");
+    if (!tipo.isEmpty() && tipo[0] != atomo(c, "_NET_WM_WINDOW_TYPE_NORMAL")) return false;
+    if (!propiedad(c, w, "WM_TRANSIENT_FOR").isEmpty()) return false;
+    const QList<quint32> pistas = valores(c, w, "WM_HINTS"); // flags, then input
+    return pistas.size() < 2 || !(pistas[0] & 1u) || pistas[1] != 0;
+}
+} // namespace
+
+WId ventanaDelIniciado(qint64 pid, const QByteArray &id, QSet<quint32> &vistas) {
+    xcb_connection_t *c = conexionX();
+    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
+    if (!s || pid <= 0) return 0;
+    for (quint32 w : valores(c, s->root, "_NET_CLIENT_LIST")) {
+        if (vistas.contains(w)) continue;
+        // A window that the manager took already carries what its program set before mapping it.
+        vistas.insert(w);
+        const QList<quint32> suyo = valores(c, w, "_NET_WM_PID");
+        if (suyo.isEmpty() || qint64(suyo[0]) != pid) continue;
+        // The window of the start, or (an id lost on the way, or none announced) its main window.
+        if ((!id.isEmpty() && propiedad(c, w, "_NET_STARTUP_ID") == id) || ventanaPrincipal(c, w)) return WId(w);
+    }
+    return 0;
+}
+
+bool activaVentanaAjena(WId ventana) {
+    xcb_connection_t *c = conexionX();
+    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
+    const xcb_atom_t activa = c ? atomo(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    if (!s || ventana == 0 || activa == XCB_ATOM_NONE) return false;
+    QWindow *propia = QGuiApplication::focusWindow();
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(ventana);
+    ev.type = activa;
+    ev.data.data32[0] = 1; // an application's request, judged by the time of the operator's action in it
+    ev.data.data32[1] = ultimaAccion; // 0 (no action seen) is the protocol's "now"
+    ev.data.data32[2] = propia ? quint32(propia->winId()) : 0;
+    xcb_send_event(c, 0, s->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&ev));
+    xcb_flush(c);
+    return true;
+}
+
+bool ventanaActiva(WId ventana) {
+    xcb_connection_t *c = conexionX();
+    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
+    if (!s || ventana == 0) return false;
+    const QList<quint32> a = valores(c, s->root, "_NET_ACTIVE_WINDOW");
+    return !a.isEmpty() && a[0] == quint32(ventana);
 }

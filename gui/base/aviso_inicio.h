@@ -7,7 +7,9 @@
 // on its windows (_NET_STARTUP_ID) and ends the start as its first window shows. Elsewhere (offscreen,
 // before any action) nothing is announced.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QWindow>
 
 class QProcessEnvironment;
 class QWidget;
@@ -36,3 +38,20 @@ void marcaVentanaInicio(QWidget &ventana);
 // After the main window has shown: the start has ended.
 void terminaInicio();
 
+
+// Handing the focus to a window of a program this one started. A window manager that keeps new windows
+// from taking the focus leaves the started program's window behind when the operator clicked here while it
+// started; this program, which holds the operator's last action, can still hand it over.
+// Whether this program runs on X11 (elsewhere no window of another program can be named).
+bool enX11();
+// The main window of the started program 'pid' once the window manager has taken it (its client list): the
+// window that carries the start id 'id' when one was announced, else a normal top-level window of that
+// process that takes the focus. 0 while there is none. 'vistas' keeps the windows already looked at that
+// were not it, so that each is read once.
+WId ventanaDelIniciado(qint64 pid, const QByteArray &id, QSet<quint32> &vistas);
+// Asks the window manager to activate that window for the operator's last action here (that action's time
+// and this program's active window go with the request); the window comes to the front with the focus.
+// False when nothing could be asked (not X11).
+bool activaVentanaAjena(WId ventana);
+// Whether the window manager says that window is the active one.
+bool ventanaActiva(WId ventana);

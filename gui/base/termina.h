@@ -6,3 +6,6 @@
 // (which must not return: it throws to leave the handler that ended the program).
 [[noreturn]] void TerminaPrograma(int codigo = 0);
 void fijaTerminaPrograma(std::function<void(int)> fin); // empty restores the real end
+// A step that every end through TerminaPrograma runs first (a test's ending too), such as ending the
+// programs this one started for the operator.
+void alTerminarPrograma(std::function<void()> paso);

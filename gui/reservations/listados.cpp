@@ -27,6 +27,19 @@ void muestraCuenta(VentanaTarvell &w, int n) {
     w.CantReservas = n;
     w.Label6->setText(QString::number(n));
 }
+
+// One viewer a road: asked again while it runs, that viewer comes to the front, or the operator is told
+// that it is open; a road that waits for an answer takes no other request meanwhile, and brings forward
+// the viewer whose answer it waits for. True when the road goes no further.
+bool visorAbierto(const VentanaTarvell &w, CaminoVisor camino, bool esperaRespuesta) {
+    FrenteVisor f = TraeVisor(camino);
+    if (f == FrenteVisor::Cerrado && esperaRespuesta) f = TraeVisorEsperado();
+    if (f == FrenteVisor::Abierto)
+        VentanaTarvell::muestraMensaje(w.textoPropio("Ya hay un listado abierto en el visor.",
+                                                     "A listing is already open in the viewer."),
+                                       MensajeAviso);
+    return f != FrenteVisor::Cerrado;
+}
 } // namespace
 
 TextosListado TextosDeVentana(const VentanaTarvell &w) {
@@ -43,6 +56,7 @@ TextosListado TextosDeVentana(const VentanaTarvell &w) {
 
 void ListaDia(VentanaTarvell &w) {
     ajustes().TemaAyuda = "12";
+    if (visorAbierto(w, CaminoVisor::Dia, true)) return;
     int celda = -1;
     for (int i = 0; i <= UltimaCelda && celda < 0; ++i)
         if (elegida(w, i)) celda = i;
@@ -50,7 +64,6 @@ void ListaDia(VentanaTarvell &w) {
         VentanaTarvell::muestraMensaje(w.texto(2993), MensajeAviso);
         return;
     }
-    if (VisorEsperando()) return; // one request at a time
     try {
         const float dia = FechaDeTexto(w.FechaCelda(celda));
         const ListadoDia l = ArmaListadoDia(dia, TextosDeVentana(w));
@@ -74,6 +87,7 @@ void ListaDia(VentanaTarvell &w) {
 
 void ListaPeriodo(VentanaTarvell &w) {
     ajustes().TemaAyuda = "13";
+    if (visorAbierto(w, CaminoVisor::Periodo, false)) return;
     int primera = -1;
     for (int i = 0; i <= UltimaCelda && primera < 0; ++i)
         if (elegida(w, i)) primera = i;
@@ -103,7 +117,7 @@ void ListaPeriodo(VentanaTarvell &w) {
             VentanaTarvell::muestraMensaje(w.texto(1448), MensajeAviso);
             return;
         }
-        if (!MuestraListado(EstadoVisor::Maximizada, "-"))
+        if (IniciaVisor({}, EstadoVisor::Maximizada, "-", CaminoVisor::Periodo) <= 0)
             VentanaTarvell::muestraMensaje(TextoVisorNoInicia(), MensajeError);
     } catch (const ErrorSistema &e) {
         informaError(e);
@@ -120,18 +134,16 @@ ListadoBorrado PreparaBorrado(VentanaTarvell &w) {
 
 void BorraReservas(VentanaTarvell &w) {
     ajustes().TemaAyuda = "15";
-    if (VisorEsperando()) return; // one request at a time
+    if (visorAbierto(w, CaminoVisor::Borrado, true)) return;
     try {
         const ListadoBorrado b = PreparaBorrado(w);
         if (b.conFecha > 0) {
             const BorradosElegidos e = EligeBorrados();
             const ResultadoBorrado r = LiberaBorrados(e.lineas, b, e.filas);
             // The slots are already freed; the notice waits until the operator has left the viewer, whose
-            // own box says what was handed over.
-            if (const QString aviso = AvisoBorrado(r, [&w](int n) { return w.texto(n); }); !aviso.isEmpty()) {
-                EsperaFinDelVisor(e.visor);
-                VentanaTarvell::muestraMensaje(aviso, MensajeAdvertencia);
-            }
+            // own box says what was handed over, and the main window answers meanwhile.
+            if (const QString aviso = AvisoBorrado(r, [&w](int n) { return w.texto(n); }); !aviso.isEmpty())
+                AlTerminarVisor(e.visor, [aviso] { VentanaTarvell::muestraMensaje(aviso, MensajeAdvertencia); });
         }
     } catch (const ErrorSistema &e) {
         informaError(e);

@@ -81,6 +81,6 @@ struct BorradosElegidos {
     qint64 visor = 0; // the viewer's process, which stays open after its answer until the operator ends it
 };
 BorradosElegidos EligeBorrados();
-// Lets the windows run until that viewer has ended (no other request is taken meanwhile), so that what
-// the main window says next is not opened over the viewer's own box.
-void EsperaFinDelVisor(qint64 pid);
+// Runs 'paso' once that viewer has ended (at once when it is not running), while the windows go on
+// answering: what the main window says then is not opened over the viewer's own box.
+void AlTerminarVisor(qint64 pid, std::function<void()> paso);

@@ -1,6 +1,7 @@
 #include "handoff.h"
 
 #include "base/aviso_inicio.h"
+#include "base/termina.h"
 #include "base/window.h"
 #include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
@@ -12,22 +13,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <poll.h>
+#include <vector>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 QString programaInstalado;
 bool esperando = false;
+qint64 pidEsperado = 0; // the viewer whose answer the request waits for
 
 // One private folder (mode 0700) per running program; removed when the program ends, or at a later
 // start when the program was killed.
@@ -46,13 +52,134 @@ const QString &carpetaIntercambio() {
     return ruta;
 }
 
-// Marks a request as waiting for its scope.
+// Marks a request as waiting for that viewer's answer for its scope.
 struct Espera {
-    Espera() { esperando = true; }
-    ~Espera() { esperando = false; }
+    explicit Espera(qint64 pid) {
+        esperando = true;
+        pidEsperado = pid;
+    }
+    ~Espera() {
+        esperando = false;
+        pidEsperado = 0;
+    }
 };
 
 bool procesoVive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH); }
+
+// A descriptor of the process that becomes readable when it ends (-1 where the kernel has none).
+int descriptorProceso(qint64 pid) {
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+#else
+    return -1;
+#endif
+}
+
+// A viewer that this program started and that still runs.
+struct VisorIniciado {
+    qint64 pid = 0;
+    QByteArray idInicio;
+    CaminoVisor camino = CaminoVisor::Otro;
+    int fd = -1;                      // its process descriptor: its end noticed at once, no pid reused
+    QSocketNotifier *fin = nullptr;
+    WId ventana = 0;                  // its main window, once the window manager has taken it
+    QSet<quint32> vistas;             // windows looked at that were not it
+    std::vector<std::function<void()>> alTerminar;
+};
+std::vector<std::unique_ptr<VisorIniciado>> visores;
+QTimer *vigia = nullptr; // while a viewer's window is still to be found, or an end cannot be noticed otherwise
+
+VisorIniciado *visorDe(qint64 pid) {
+    for (const auto &v : visores)
+        if (v->pid == pid) return v.get();
+    return nullptr;
+}
+
+VisorIniciado *visorDe(CaminoVisor camino) {
+    if (camino == CaminoVisor::Otro) return nullptr;
+    for (const auto &v : visores)
+        if (v->camino == camino) return v.get();
+    return nullptr;
+}
+
+// The viewer has ended: it leaves the list, then what waited for its end runs.
+void retira(VisorIniciado *v) {
+    const auto it = std::find_if(visores.begin(), visores.end(), [v](const auto &u) { return u.get() == v; });
+    if (it == visores.end()) return;
+    std::unique_ptr<VisorIniciado> fuera = std::move(*it);
+    visores.erase(it);
+    if (fuera->fin) {
+        fuera->fin->setEnabled(false);
+        fuera->fin->deleteLater(); // it may be the notifier whose signal runs now
+    }
+    if (fuera->fd >= 0) ::close(fuera->fd);
+    for (const auto &paso : fuera->alTerminar) paso();
+}
+
+bool termino(const VisorIniciado &v) {
+    if (v.fd < 0) return !procesoVive(v.pid);
+    pollfd p{v.fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// Its main window found as the window manager takes it, and handed the focus when the operator's last
+// action is still in this program: a window manager that keeps new windows from taking the focus leaves
+// it behind after a click here while it started.
+void buscaVentana(VisorIniciado &v) {
+    if (v.ventana) return;
+    v.ventana = ventanaDelIniciado(v.pid, v.idInicio, v.vistas);
+    if (v.ventana && QGuiApplication::applicationState() == Qt::ApplicationActive) activaVentanaAjena(v.ventana);
+}
+
+void vigila() {
+    // By number: an end handled here (and what runs after it) changes the list.
+    std::vector<qint64> todos;
+    for (const auto &v : visores) todos.push_back(v->pid);
+    for (qint64 pid : todos) {
+        VisorIniciado *v = visorDe(pid);
+        if (!v) continue;
+        if (termino(*v)) retira(v);
+        else buscaVentana(*v);
+    }
+    const bool falta = std::any_of(visores.begin(), visores.end(), [](const auto &v) {
+        return (enX11() && !v->ventana) || v->fd < 0;
+    });
+    if (!falta) vigia->stop();
+}
+
+void anota(qint64 pid, const QByteArray &id, CaminoVisor camino) {
+    static bool alFinal = false;
+    if (!alFinal) {
+        alFinal = true;
+        alTerminarPrograma(TerminaVisores);
+    }
+    auto v = std::make_unique<VisorIniciado>();
+    v->pid = pid;
+    v->idInicio = id;
+    v->camino = camino;
+    v->fd = descriptorProceso(pid);
+    if (v->fd >= 0) {
+        v->fin = new QSocketNotifier(v->fd, QSocketNotifier::Read);
+        VisorIniciado *p = v.get();
+        QObject::connect(v->fin, &QSocketNotifier::activated, v->fin, [p] { retira(p); });
+    }
+    visores.push_back(std::move(v));
+    if (!vigia) {
+        vigia = new QTimer(QCoreApplication::instance());
+        vigia->setInterval(40);
+        QObject::connect(vigia, &QTimer::timeout, vigia, vigila);
+    }
+    // Looked for on X11 only; elsewhere only an end that no descriptor tells is watched for.
+    if (enX11() || visores.back()->fd < 0) vigia->start();
+}
+
+FrenteVisor alFrente(VisorIniciado &v) {
+    if (!enX11()) return FrenteVisor::Abierto;
+    // Not shown yet: brought to the front as it shows.
+    if (v.ventana) activaVentanaAjena(v.ventana);
+    else buscaVentana(v);
+    return FrenteVisor::AlFrente;
+}
 } // namespace
 
 QString ProgramaVisor() {
@@ -78,7 +205,7 @@ QString ArchivoIntercambio(const QString &nombre) { return QDir(carpetaIntercamb
 void EscribeTexto(const QStringList &lineas) { GrabaTextoListado(ArchivoIntercambio("texto"), lineas); }
 void EscribeTextoBytes(const QByteArray &bytes) { GrabaRespuestaBytes(ArchivoIntercambio("texto"), bytes); }
 
-qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecla) {
+qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecla, CaminoVisor camino) {
     QProcess p;
     p.setProgram(ProgramaVisor());
     if (!linea.isEmpty()) p.setArguments({linea});
@@ -99,7 +226,41 @@ qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecl
         cancelaInicio(inicio);
         return 0;
     }
+    anota(pid, inicio, camino);
     return pid;
+}
+
+FrenteVisor TraeVisor(CaminoVisor camino) {
+    VisorIniciado *v = visorDe(camino);
+    if (v && termino(*v)) {
+        retira(v);
+        v = nullptr;
+    }
+    return v ? alFrente(*v) : FrenteVisor::Cerrado;
+}
+
+FrenteVisor TraeVisorEsperado() {
+    if (!esperando) return FrenteVisor::Cerrado;
+    VisorIniciado *v = visorDe(pidEsperado);
+    return v ? alFrente(*v) : FrenteVisor::Cerrado;
+}
+
+qint64 PidVisor(CaminoVisor camino) {
+    const VisorIniciado *v = visorDe(camino);
+    return v ? v->pid : 0;
+}
+
+void TerminaVisores() {
+    for (const auto &v : visores) {
+#ifdef SYS_pidfd_send_signal
+        // Through its descriptor: never another process that took a freed number.
+        if (v->fd >= 0) {
+            ::syscall(SYS_pidfd_send_signal, v->fd, SIGTERM, nullptr, 0);
+            continue;
+        }
+#endif
+        if (!termino(*v)) ::kill(pid_t(v->pid), SIGTERM);
+    }
 }
 
 namespace {
@@ -115,15 +276,11 @@ void esperaVisor(qint64 pid, const std::function<bool()> &hecho) {
     });
     // The end of the viewer is noticed at once through its process descriptor.
     std::unique_ptr<QSocketNotifier> fin;
-#ifdef SYS_pidfd_open
-    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    const int fd = descriptorProceso(pid);
     if (fd >= 0) {
         fin = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         QObject::connect(fin.get(), &QSocketNotifier::activated, &bucle, [&] { bucle.quit(); });
     }
-#else
-    const int fd = -1;
-#endif
     reloj.start();
     if (!listo()) bucle.exec();
     fin.reset();
@@ -135,10 +292,10 @@ void EsperaRespuesta(const QString &archivo, qint64 pid) {
     esperaVisor(pid, [&] { return LargoRespuesta(archivo) >= 2; });
 }
 
-void EsperaFinDelVisor(qint64 pid) {
-    if (esperando || pid <= 0) return;
-    Espera e;
-    esperaVisor(pid, [] { return false; });
+void AlTerminarVisor(qint64 pid, std::function<void()> paso) {
+    VisorIniciado *v = visorDe(pid);
+    if (v && !termino(*v)) v->alTerminar.push_back(std::move(paso));
+    else paso();
 }
 
 QString TextoVisorNoInicia() {
@@ -151,13 +308,13 @@ QString EligeRenglon() {
     if (esperando) return "nada";
     const QString ver = ArchivoIntercambio("ver");
     GrabaRespuesta(ver, {});
-    const qint64 pid = IniciaVisor("ver", EstadoVisor::Maximizada, "-");
+    const qint64 pid = IniciaVisor("ver", EstadoVisor::Maximizada, "-", CaminoVisor::Dia);
     if (pid <= 0) {
         MuestraMensaje(TextoVisorNoInicia(), MensajeError);
         return "nada";
     }
     {
-        Espera e;
+        Espera e(pid);
         EsperaRespuesta(ver, pid);
     }
     const QStringList lineas = LeeRespuesta(ver);
@@ -178,13 +335,13 @@ BorradosElegidos EligeBorrados() {
     GrabaRespuesta(borra, {});
     const int idioma = ajustes().idiomaNumero();
     const QString linea = LeeDiccionario(2081, idioma) + "," + LeeDiccionario(3010, idioma);
-    const qint64 pid = IniciaVisor(linea, EstadoVisor::Maximizada, "-");
+    const qint64 pid = IniciaVisor(linea, EstadoVisor::Maximizada, "-", CaminoVisor::Borrado);
     if (pid <= 0) {
         MuestraMensaje(TextoVisorNoInicia(), MensajeError);
         return {};
     }
     {
-        Espera e;
+        Espera e(pid);
         EsperaRespuesta(borra, pid);
     }
     // The viewer renames the places into place before borra: read after it, they belong to it.

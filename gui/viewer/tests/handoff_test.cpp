@@ -6,6 +6,7 @@
 #include "reservations/listados.h"
 #include "reservations/listings.h"
 #include "reservations/tests/tarvell_fixture.h"
+#include "support/x11_prueba.h"
 #include "platform/codec.h"
 #include "shared/dictionary.h"
 #include "shared/message_window.h"
@@ -45,8 +46,11 @@ protected:
         return !libre;
     }
     void TearDown() override {
-        // A viewer still writes its own files after its answer: the data folder goes once it has ended.
+        // A viewer still writes its own files after its answer: the data folder goes once it has ended,
+        // and what waited for its end has run (the main window's notice goes to this test).
         EXPECT_TRUE(visorTerminado()) << "a viewer is still running";
+        EXPECT_TRUE(esperaCorriendo([] { return finDeVisoresAtendido(); }));
+        qunsetenv("LUNDE_INICIOS");
         // A folder that a viewer put where the places go stays in the exchange folder of this process:
         // it goes with the test that made it.
         QDir().rmdir(ArchivoIntercambio(ArchivoFilasBorra));
@@ -64,6 +68,19 @@ protected:
         ::close(fd);
         return fin;
     }
+    static bool finDeVisoresAtendido() {
+        return PidVisor(CaminoVisor::Dia) == 0 && PidVisor(CaminoVisor::Periodo) == 0 &&
+               PidVisor(CaminoVisor::Borrado) == 0;
+    }
+    // The deletion, then the end of its viewer and what the main window says after it.
+    void borra(VentanaTarvell &w) {
+        BorraReservas(w);
+        EXPECT_TRUE(esperaCorriendo([] { return PidVisor(CaminoVisor::Borrado) == 0; }));
+    }
+    // The viewers started meanwhile, one process number a line (LUNDE_INICIOS).
+    QStringList iniciados() {
+        return QString::fromLatin1(lee(raiz.host("inicios"))).split('\n', Qt::SkipEmptyParts);
+    }
     void cliente(int numero, const QString &nombre) {
         QByteArray r(LargoRegistroCliente, ' ');
         grabaCampo(r.data(), 25, nombre);
@@ -74,7 +91,7 @@ protected:
     // changed the slots 'cambiadas' (each by 'cambio'), which it does as soon as the main window waits
     // for the viewer.
     void borraConOtraEstacion(VentanaTarvell &w, const QString &guion, const std::vector<int> &cambiadas,
-                              const std::function<void(RegReserva &)> &cambio) {
+                              const std::function<void(RegReserva &)> &cambio, bool esperaFin = true) {
         const QString sigue = raiz.host("sigue");
         QFile::remove(sigue);
         qputenv("LUNDE_GUION", ("espera:" + sigue + ";" + guion).toUtf8());
@@ -91,7 +108,8 @@ protected:
             raiz.escribe("sigue", "");
         });
         otraEstacion.start(1);
-        BorraReservas(w);
+        if (esperaFin) borra(w);
+        else BorraReservas(w);
     }
     static void cambiaNota(RegReserva &r) { r.Nota = "CAMBIADA"; }
     // Customers Ana (7) and Luis (9), and 11 slots: two bookings of Ana for the same dates, both
@@ -164,7 +182,7 @@ TEST_F(Traspaso, BorraLasDosLineasMarcadasConDuplicados) {
     grabaLibro(11, libro);
     // The viewer marks both equal lines, deletes and stays open until its "Fin".
     qputenv("LUNDE_GUION", "marca:ANA;boton;fin");
-    BorraReservas(w);
+    borra(w);
     const std::vector<RegReserva> ahora = LeeCasillas();
     EXPECT_TRUE(ahora[3].libre());
     EXPECT_TRUE(ahora[10].libre());
@@ -302,7 +320,7 @@ TEST_F(Traspaso, VisorQueNoPuedeDarLosLugaresNoEntregaNada) {
         mensajes.clear();
         grabaLibro(11, libro);
         qputenv("LUNDE_GUION", QByteArray("sinlugares;") + marca + ";boton;vuelca;fin");
-        BorraReservas(w);
+        borra(w);
         // The exchange folder outlives the test: the next viewer must be able to write its places.
         EXPECT_TRUE(QDir(ArchivoIntercambio(ArchivoFilasBorra)).removeRecursively());
         const std::vector<RegReserva> ahora = LeeCasillas();
@@ -371,7 +389,7 @@ TEST_F(Traspaso, GemelasTrasUnaFilaConControlSeBorranPorSuFila) {
             mensajes.clear();
             grabaLibro(11, libro);
             qputenv("LUNDE_GUION", QByteArray(c.marca) + ";vuelca;boton;fin");
-            BorraReservas(w);
+            borra(w);
             const std::vector<RegReserva> ahora = LeeCasillas();
             for (int k : {1, 4, 6, 11}) EXPECT_EQ(ahora[size_t(k - 1)].libre(), k == c.liberada) << k;
             EXPECT_TRUE(mensajes.empty());
@@ -465,6 +483,118 @@ TEST_F(Traspaso, SegundoPedidoDuranteLaEsperaSeRechaza) {
     EXPECT_TRUE(esperabaDentro);
     EXPECT_EQ(interior, "nada");
     EXPECT_FALSE(VisorEsperando());
+}
+
+TEST_F(Traspaso, CadaCaminoAbreUnSoloVisor) {
+    // Each road of the main window asked again while its viewer is open (the day and deletion roads
+    // inside their wait for its answer): no second viewer starts, and as no window can be brought to the
+    // front here (offscreen), the operator is told that it is open. Once that viewer has ended, the road
+    // starts one again.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    grabaLibro(1, {reserva(240320, 240322, 7)});
+    qputenv("LUNDE_INICIOS", QFile::encodeName(raiz.host("inicios")));
+    const QString abierto = "Ya hay un listado abierto en el visor.";
+    const struct {
+        const char *nombre;
+        CaminoVisor camino;
+        void (*pide)(VentanaTarvell &);
+    } caminos[] = {{"día", CaminoVisor::Dia, ListaDia},
+                   {"período", CaminoVisor::Periodo, ListaPeriodo},
+                   {"borrar", CaminoVisor::Borrado, BorraReservas}};
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const auto &c : caminos) {
+            SCOPED_TRACE(std::string(c.nombre) + " " + std::to_string(vuelta));
+            mensajes.clear();
+            QFile::remove(raiz.host("inicios"));
+            QFile::remove(raiz.host("sigue"));
+            w.Seleccion.borra();
+            w.Label11_Click(celda(20));
+            qputenv("LUNDE_GUION", ("espera:" + raiz.host("sigue") + ";fin").toUtf8());
+            size_t avisosDentro = 0;
+            qint64 visorDentro = 0;
+            bool pedido = false;
+            QTimer otraVez;
+            QObject::connect(&otraVez, &QTimer::timeout, [&] {
+                if (PidVisor(c.camino) == 0) return;
+                otraVez.stop();
+                visorDentro = PidVisor(c.camino);
+                c.pide(w); // asked again while it runs
+                avisosDentro = mensajes.size();
+                EXPECT_EQ(PidVisor(c.camino), visorDentro);
+                raiz.escribe("sigue", "");
+                pedido = true;
+            });
+            otraVez.start(1);
+            c.pide(w);
+            ASSERT_TRUE(esperaCorriendo([&] { return pedido && PidVisor(c.camino) == 0; }));
+            EXPECT_GT(visorDentro, 0);
+            EXPECT_EQ(iniciados().size(), 1) << iniciados().join(' ').toStdString();
+            ASSERT_EQ(avisosDentro, 1u);
+            EXPECT_EQ(mensajes[0].texto, abierto);
+            EXPECT_EQ(mensajes[0].tipo, MensajeAviso);
+            EXPECT_TRUE(visorTerminado());
+        }
+}
+
+TEST_F(Traspaso, BorradoQueDejaLineasNoDetieneLaVentana) {
+    // Ana's line and Luis's marked and deleted while another station changes Ana's: Luis's slot is
+    // freed and Ana's left. While the viewer stays open after its answer, the main window's count is the
+    // live one, its day listing answers, a second deletion starts no viewer; the notice of the line left
+    // comes once the operator has left the viewer.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    cliente(9, "LUIS");
+    grabaLibro(2, {reserva(240320, 240322, 7), reserva(240405, 240406, 9)});
+    qputenv("LUNDE_INICIOS", QFile::encodeName(raiz.host("inicios")));
+    const QString cierra = raiz.host("cierra");
+    borraConOtraEstacion(w, "marca:ANA;marca:LUIS;boton;espera:" + cierra + ";fin", {1}, cambiaNota, false);
+    EXPECT_TRUE(LeeCasillas()[1].libre());
+    EXPECT_FALSE(LeeCasillas()[0].libre());
+    EXPECT_TRUE(visorAbierto());
+    EXPECT_NE(PidVisor(CaminoVisor::Borrado), 0);
+    EXPECT_EQ(w.Label6->text(), "1");
+    EXPECT_TRUE(mensajes.empty());
+
+    // The day listing: Ana's line chosen loads her booking.
+    w.Label11_Click(celda(21));
+    qputenv("LUNDE_GUION", "marca:ANA;boton");
+    ListaDia(w);
+    EXPECT_EQ(w.ReservaMostrada, 1);
+    EXPECT_TRUE(mensajes.empty());
+    // Deleting again: the deletion's viewer is open.
+    BorraReservas(w);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "Ya hay un listado abierto en el visor.");
+    EXPECT_EQ(iniciados().size(), 2);
+
+    raiz.escribe("cierra", "");
+    ASSERT_TRUE(esperaCorriendo([&] { return mensajes.size() == 2; }));
+    EXPECT_EQ(mensajes[1].tipo, MensajeAdvertencia);
+    EXPECT_EQ(mensajes[1].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1));
+    EXPECT_FALSE(visorAbiertoAlAvisar.back());
+}
+
+TEST_F(Traspaso, FinTerminaLosVisoresAbiertos) {
+    // The deletion's viewer open after its answer and the period listing's viewer: the main window's
+    // "Fin" ends both.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    cliente(9, "LUIS");
+    grabaLibro(2, {reserva(240320, 240322, 7), reserva(240405, 240406, 9)});
+    const QString nunca = raiz.host("nunca");
+    qputenv("LUNDE_GUION", ("marca:LUIS;boton;espera:" + nunca).toUtf8());
+    BorraReservas(w);
+    w.Label11_Click(celda(20));
+    qputenv("LUNDE_GUION", ("espera:" + nunca).toUtf8());
+    ListaPeriodo(w);
+    const qint64 borrado = PidVisor(CaminoVisor::Borrado), periodo = PidVisor(CaminoVisor::Periodo);
+    ASSERT_GT(borrado, 0);
+    ASSERT_GT(periodo, 0);
+    EXPECT_TRUE(visorAbierto());
+    EXPECT_THROW(w.Command2_Click(), FinPrograma);
+    EXPECT_TRUE(visorTerminado());
+    EXPECT_TRUE(esperaCorriendo([] { return finDeVisoresAtendido(); }));
 }
 
 TEST(LineaDeComandosVisor, TextosDelDiccionarioSinVer) {

@@ -11,7 +11,10 @@
 #include "viewer/handoff.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
@@ -83,6 +86,23 @@ protected:
         EXPECT_TRUE(esperaCorriendo([&] { return x.state() == QProcess::NotRunning; }));
     }
 
+    // The main window shown and active.
+    VentanaTarvell &principal() {
+        VentanaTarvell &w = abreSinClave();
+        w.show();
+        w.raise();
+        w.activateWindow();
+        EXPECT_TRUE(esperaCorriendo([&] { return w.isActiveWindow(); })) << "the main window never became active";
+        return w;
+    }
+    // The 1st of March marked by a click on its cell 'marca', for a road that lists what is marked.
+    static void marcaPrimero(VentanaTarvell &w, QWidget *marca) {
+        if (!marca || w.Seleccion.estado(5) == EstadoCelda::Elegida) return;
+        clic(marca);
+        EXPECT_TRUE(esperaCorriendo([&] { return w.Seleccion.estado(5) == EstadoCelda::Elegida; }))
+            << "the 1st of March was not marked";
+    }
+
     // Clicks 'boton' and, while the road runs (a road may wait for the viewer's answer), waits for the
     // viewer's window; then ends the viewer and waits until its window has gone.
     Frente tomaCamino(QWidget *boton) {
@@ -127,11 +147,7 @@ protected:
 } // namespace
 
 TEST_F(VisorAlFrente, CadaCaminoLoTraeAlFrente) {
-    VentanaTarvell &w = abreSinClave();
-    w.show();
-    w.raise();
-    w.activateWindow();
-    ASSERT_TRUE(esperaCorriendo([&] { return w.isActiveWindow(); })) << "the main window never became active";
+    VentanaTarvell &w = principal();
     const struct {
         const char *camino;
         QWidget *marca, *boton; // the 1st of March first, when the road lists what is marked
@@ -142,11 +158,7 @@ TEST_F(VisorAlFrente, CadaCaminoLoTraeAlFrente) {
     };
     for (const auto &c : caminos) {
         SCOPED_TRACE(c.camino);
-        if (c.marca) {
-            clic(c.marca);
-            EXPECT_TRUE(esperaCorriendo([&] { return w.Seleccion.estado(5) == EstadoCelda::Elegida; }))
-                << "the 1st of March was not marked";
-        }
+        marcaPrimero(w, c.marca);
         const Frente f = tomaCamino(c.boton);
         EXPECT_TRUE(f.arriba) << "the viewer is not the top window" << (mensajes.empty() ? std::string() : mensajes.back().texto.toStdString());
         EXPECT_TRUE(f.activa) << "the viewer is not the active window";
@@ -160,4 +172,125 @@ TEST_F(VisorAlFrente, CadaCaminoLoTraeAlFrente) {
     b.activateWindow();
     const Frente f = tomaCamino(b.Command1);
     EXPECT_TRUE(f.arriba && f.activa) << "customers' search: the viewer is not in front";
+}
+
+namespace {
+// The processes of the viewer windows that the window manager holds.
+QSet<quint32> procesosConVisor() {
+    QSet<quint32> p;
+    for (quint32 v : valoresX(raizX(), "_NET_CLIENT_LIST"))
+        if (propiedadX(v, "WM_CLASS").startsWith("lunde"))
+            for (quint32 pid : valoresX(v, "_NET_WM_PID")) p.insert(pid);
+    return p;
+}
+
+// A real click in the middle of a control, not waited for: the road it starts may wait in its turn.
+void clicSinEsperar(QProcess &x, QWidget *c) {
+    const QPoint p = c->mapToGlobal(c->rect().center());
+    x.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+} // namespace
+
+TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
+    // Each road with the scripted viewer, which shows its window only once the test lets it (as a long
+    // listing keeps the real one loading). Meanwhile the operator clicks elsewhere in the main window, a
+    // real click later than the road's: the viewer still comes to the front as it shows. With the main
+    // window in front again, the road's button brings that viewer forward, and no other starts.
+    fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
+    QTemporaryDir dir;
+    const QString antes = dir.filePath("antes"), inicios = dir.filePath("inicios");
+    qputenv("LUNDE_ANTES", QFile::encodeName(antes));
+    qputenv("LUNDE_INICIOS", QFile::encodeName(inicios));
+    qunsetenv("LUNDE_GUION");
+    VentanaTarvell &w = principal();
+    const struct {
+        const char *camino;
+        QWidget *marca, *boton;
+        CaminoVisor visor;
+    } caminos[] = {
+        {"Listado del período marcado", w.Label11[5], w.Command12, CaminoVisor::Periodo},
+        {"Listado del día marcado", w.Label11[5], w.Command11, CaminoVisor::Dia},
+        {"Borrar", nullptr, w.Command16, CaminoVisor::Borrado},
+    };
+    for (const auto &c : caminos) {
+        SCOPED_TRACE(c.camino);
+        QFile::remove(antes);
+        QFile::remove(inicios);
+        marcaPrimero(w, c.marca);
+        ASSERT_TRUE(esperaCorriendo([&] { return c.boton->isActiveWindow(); })) << "its window is not active";
+        // The steps run from a timer, inside the road's own wait too.
+        enum { Arranca, Clic, Muestra, Principal, OtraVez, Hecho } paso = Arranca;
+        qint64 pid = 0;
+        quint32 tiempo = 0;
+        bool alMostrarse = false, alPedirOtraVez = false;
+        QSet<quint32> visores;
+        QProcess clics, otro;
+        QElapsedTimer t;
+        t.start();
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            switch (paso) {
+            case Arranca: // the viewer runs, its window not shown yet
+                if ((pid = PidVisor(c.visor)) == 0) return;
+                tiempo = tiempoUltimaAccion();
+                clicSinEsperar(otro, w.Label6);
+                paso = Clic;
+                return;
+            case Clic: // the click has reached the main window
+                if (otro.state() != QProcess::NotRunning || tiempoUltimaAccion() == tiempo) return;
+                {
+                    QFile a(antes);
+                    EXPECT_TRUE(a.open(QIODevice::WriteOnly)); // the viewer's window shows
+                }
+                paso = Muestra;
+                t.restart();
+                return;
+            case Muestra: {
+                const Frente f = frente();
+                alMostrarse = f.arriba && f.activa && f.pid == pid;
+                if (!alMostrarse && t.elapsed() < 15000) return;
+                w.raise();
+                w.activateWindow();
+                paso = Principal;
+                return;
+            }
+            case Principal:
+                if (!w.isActiveWindow() || frente().arriba) return;
+                clicSinEsperar(otro, c.boton);
+                paso = OtraVez;
+                t.restart();
+                return;
+            case OtraVez: {
+                const Frente f = frente();
+                alPedirOtraVez = f.arriba && f.activa && f.pid == pid;
+                if ((!alPedirOtraVez || otro.state() != QProcess::NotRunning) && t.elapsed() < 15000) return;
+                visores = procesosConVisor();
+                for (quint32 v : visores) ::kill(pid_t(v), SIGTERM); // the viewer ends, and a waiting road with it
+                paso = Hecho;
+                mira.stop();
+                return;
+            }
+            case Hecho:
+                return;
+            }
+        });
+        mira.start(20);
+        clicSinEsperar(clics, c.boton);
+        EXPECT_TRUE(esperaCorriendo(
+            [&] { return paso == Hecho && !VisorEsperando() && PidVisor(c.visor) == 0; }, 90000));
+        clics.waitForFinished();
+        otro.waitForFinished();
+        if (paso != Hecho)
+            for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM);
+        EXPECT_TRUE(esperaCorriendo([] { return !hayVisor(); })) << "the viewer did not end";
+        EXPECT_TRUE(alMostrarse) << "the viewer stayed behind the main window after a click there while it started";
+        EXPECT_TRUE(alPedirOtraVez) << "the road's button again did not bring its viewer forward";
+        EXPECT_EQ(visores, QSet<quint32>{quint32(pid)}) << "not one viewer for the road";
+        QFile f(inicios);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 1) << "another viewer started";
+        w.raise();
+        w.activateWindow();
+    }
+    qunsetenv("LUNDE_ANTES");
+    qunsetenv("LUNDE_INICIOS");
 }

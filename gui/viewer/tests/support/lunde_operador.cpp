@@ -12,7 +12,10 @@
 // window showed ("buscando") and the mode button, the mode colour, restore and remove enabled and the
 // untouched copy's size ("estado"), "captura:FILE" saves a picture of the window.
 // Message windows are answered at once. While it runs it holds a shared lock on the file LUNDE_VIVO
-// names, so that a test can wait for its end (it still writes its own files after its answer).
+// names, so that a test can wait for its end (it still writes its own files after its answer). It adds
+// its process number as a line to the file LUNDE_INICIOS names, and when LUNDE_ANTES names a file, it
+// waits for the test to make it before its window shows (as a long listing keeps the real one loading).
+#include "base/aviso_inicio.h"
 #include "base/colors.h"
 #include "base/window.h"
 #include "reservations/controls.h"
@@ -25,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -99,6 +103,16 @@ int main(int argc, char **argv) {
         const int fd = ::open(vivo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0) ::flock(fd, LOCK_SH); // released by the end of the process, however it ends
     }
+    if (const QByteArray inicios = qgetenv("LUNDE_INICIOS"); !inicios.isEmpty()) {
+        QFile f(QFile::decodeName(inicios));
+        if (f.open(QIODevice::Append)) f.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n");
+    }
+    if (const QString antes = qEnvironmentVariable("LUNDE_ANTES"); !antes.isEmpty()) {
+        QElapsedTimer t; // a deadline only against a test that never makes it
+        t.start();
+        while (!QFileInfo::exists(antes) && t.elapsed() < 300000) QThread::msleep(5);
+    }
+    guardaIdInicio(); // as the viewer program does, before the application object
     QApplication app(argc, argv);
     Observador observador;
     app.installEventFilter(&observador);
