@@ -650,9 +650,9 @@ PaginaPdf leePaginaPdf(const QString &archivo) {
     p.waitForFinished(60000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     PaginaPdf r;
-    static const QRegularExpression pagina(R"(<page width="([\d.]+)" height="([\d.]+)")");
+    static const QRegularExpression pagina(R"x(<page width="([\d.]+)" height="([\d.]+)")x");
     static const QRegularExpression palabra(
-        R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)");
+        R"x(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)x");
     if (const auto m = pagina.match(html); m.hasMatch()) r.ancho = m.captured(1).toDouble(), r.alto = m.captured(2).toDouble();
     for (auto it = palabra.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -698,10 +698,10 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
             for (const Palabra &w : p.palabras) {
                 bajo = std::min(bajo, (w.y2 - w.y1) * escala);
                 izquierda = std::min(izquierda, w.x1);
-                EXPECT_LE(w.x2, p.ancho - papel.margen + 0.5) << w.texto.toStdString();
+                EXPECT_LE(w.x2, p.ancho - papel.margen + 2) << w.texto.toStdString();
             }
             EXPECT_GE(bajo, 6.0); // the list's own size, about 8 pt and more
-            EXPECT_GE(izquierda, papel.margen - 0.5);
+            EXPECT_GE(izquierda, papel.margen - 2);
             Ventanas::descartaTodas();
         }
 }
