@@ -283,6 +283,31 @@ void PrimeraVentana(benchmark::State &st) {
 }
 BENCHMARK(PrimeraVentana)->Arg(Corta)->Arg(Larga)->Arg(LineaDe10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The viewer's first window against that of an earlier build's probe (BANCO_SONDAS_ANTES, its build
+// folder), in turns, each round alternating which goes first: the medians, their ratio, and the medians of
+// the peak resident size. (Commit 5c3a468 linked libcups into every start.)
+void PrimeraVentanaAntesYAhora(benchmark::State &st) {
+    const QString antes = qEnvironmentVariable("BANCO_SONDAS_ANTES");
+    if (antes.isEmpty()) {
+        st.SkipWithError("BANCO_SONDAS_ANTES names no build folder of an earlier commit");
+        return;
+    }
+    const Texto &t = texto(int(st.range(0)));
+    for (auto _ : st) lanza(Sonda, {"lunde", t.carpeta});
+    std::vector<double> ma, mb;
+    const auto [t0, t1] = enTurnos([&] { ma.push_back(picoMB(lanza(antes + "/arranque_sonda", {"lunde", t.carpeta}))); },
+                                   [&] { mb.push_back(picoMB(lanza(Sonda, {"lunde", t.carpeta}))); }, 21);
+    std::sort(ma.begin(), ma.end());
+    std::sort(mb.begin(), mb.end());
+    st.counters["x_antes"] = t1 / t0;
+    st.counters["antes_ms"] = t0 * 1000;
+    st.counters["ahora_ms"] = t1 * 1000;
+    st.counters["antes_MB"] = ma[ma.size() / 2];
+    st.counters["ahora_MB"] = mb[mb.size() / 2];
+    st.counters["x_memoria"] = mb[mb.size() / 2] / ma[ma.size() / 2];
+}
+BENCHMARK(PrimeraVentanaAntesYAhora)->Arg(Corta)->Arg(Larga)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // A text that no line holds, searched from the first line to the last; floor: the file's bytes upper-cased
 // through a table of the 256 bytes into a reused buffer and searched in one go.
 void BuscaSinHallazgo(benchmark::State &st) {

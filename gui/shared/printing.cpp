@@ -62,6 +62,10 @@ public:
         }
         QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
         if (!elegida.isEmpty() && hay.contains(elegida)) printer_.setPrinterName(elegida);
+        // The printer's own paper and margins: Qt keeps its A4 on any printer that lists A4 among its
+        // sizes, where a print dialog would start from the printer's default.
+        const QPageSize pagina = QPrinterInfo(printer_).defaultPageSize();
+        if (pagina.isValid()) printer_.setPageSize(pagina);
     }
     ~ImpresoraQt() override {
         if (painter_.isActive()) painter_.end();
@@ -160,6 +164,7 @@ protected:
                 const EnvioCola e = enviaACola(printer_.printerName(), printer_.outputFileName(), DocName,
                                                opcionesCola());
                 if (e.trabajo == 0) f = falloDeCola(e.motivo);
+                else sigue(e.trabajo);
             }
             olvidaEnvio();
         }
@@ -176,6 +181,8 @@ private:
         case EstadoCola::NoAcepta: return FalloImpresora::NoAcepta;
         case EstadoCola::Detenida: return FalloImpresora::Detenida;
         case EstadoCola::NoExiste: return FalloImpresora::NoExiste;
+        case EstadoCola::NoResponde: return FalloImpresora::NoResponde;
+        case EstadoCola::SinBiblioteca: return FalloImpresora::SinBiblioteca;
         case EstadoCola::SinServicio: break;
         }
         return FalloImpresora::Rechazada;
@@ -204,6 +211,18 @@ private:
             const_cast<QPrinter &>(printer_).printEngine()->property(ClaveOpcionesCola).toStringList();
         for (qsizetype i = 0; i + 1 < cola.size(); i += 2) pon(cola[i].toLocal8Bit(), cola[i + 1].toLocal8Bit());
         return o;
+    }
+    // A job the queue took may still not print (its device fails): it is followed a while, and the
+    // operator told if the queue holds, stops or aborts it.
+    void sigue(int trabajo) {
+        const QString cola = printer_.printerName();
+        const bool dialogo = ConDialogo;
+        sigueTrabajo(cola, trabajo, [cola, dialogo](const SituacionTrabajo &s) {
+            const FalloImpresora f = s.estado == EstadoTrabajo::Retenido   ? FalloImpresora::TrabajoRetenido
+                                     : s.estado == EstadoTrabajo::Detenido ? FalloImpresora::TrabajoDetenido
+                                                                           : FalloImpresora::TrabajoAbortado;
+            MuestraMensaje(mensajeImpresion(f, cola, dialogo, s.detalle), MensajeError);
+        });
     }
     void olvidaEnvio() {
         if (!envio_) return;
@@ -249,22 +268,41 @@ QString textoImpresion(int n) {
     return t;
 }
 
-void avisaFallo(FalloImpresora f, const QString &destino) {
-    MuestraMensaje(mensajeImpresion(f, destino), MensajeError);
+void avisaFallo(FalloImpresora f, const QString &destino, bool conDialogo) {
+    MuestraMensaje(mensajeImpresion(f, destino, conDialogo), MensajeError);
 }
 } // namespace
 
-QString mensajeImpresion(FalloImpresora f, const QString &destino) {
-    int n = 3301;
+QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialogo, const QString &detalle) {
+    // What went wrong, and what the operator can do about it: print to a file only from a print dialog.
+    int n = 3301, consejo = conDialogo ? 3303 : 3545;
+    QString sujeto = destino;
     switch (f) {
-    case FalloImpresora::SinImpresora: return textoImpresion(3300) + "\r\n\r\n" + textoImpresion(3302);
+    case FalloImpresora::SinImpresora:
+        n = 3300;
+        consejo = conDialogo ? 3302 : 3544;
+        break;
     case FalloImpresora::NoAcepta: n = 3470; break;
     case FalloImpresora::Detenida: n = 3471; break;
     case FalloImpresora::NoExiste: n = 3472; break;
+    case FalloImpresora::NoResponde:
+        n = 3540;
+        consejo = 3541;
+        break;
+    case FalloImpresora::SinBiblioteca:
+        n = 3542;
+        consejo = 3543;
+        sujeto = faltaBibliotecaCups();
+        break;
+    case FalloImpresora::TrabajoRetenido: n = 3546; consejo = 3545; break;
+    case FalloImpresora::TrabajoDetenido: n = 3547; consejo = 3545; break;
+    case FalloImpresora::TrabajoAbortado: n = 3548; consejo = 3545; break;
     case FalloImpresora::Ninguno:
     case FalloImpresora::Rechazada: break;
     }
-    return textoImpresion(n).replace(QLatin1String("%1"), destino) + "\r\n\r\n" + textoImpresion(3303);
+    QString m = textoImpresion(n).replace(QLatin1String("%1"), sujeto);
+    if (!detalle.trimmed().isEmpty()) m += "\r\n(" + detalle.trimmed() + ")";
+    return m + "\r\n\r\n" + textoImpresion(consejo);
 }
 
 ErrorImpresora::ErrorImpresora(FalloImpresora fallo, const QString &destino)
@@ -274,7 +312,7 @@ void Impresora::falla(FalloImpresora f) {
     const bool avisado = fallido_;
     fallido_ = true;
     fallo_ = f;
-    if (!avisado) avisaFallo(f, destino());
+    if (!avisado) avisaFallo(f, destino(), ConDialogo);
     throw ErrorImpresora(f, destino());
 }
 
@@ -329,7 +367,7 @@ void Impresora::EndDoc() {
     // A printer that refuses the job only as it ends: the operator is told, the caller goes on.
     if (!abierto) return;
     const FalloImpresora f = cierraTrabajo();
-    if (f != FalloImpresora::Ninguno) avisaFallo(f, destino());
+    if (f != FalloImpresora::Ninguno) avisaFallo(f, destino(), ConDialogo);
 }
 
 ImpresoraRegistro::ImpresoraRegistro(QString nombre, double ancho, double alto, QStringList fuentes)
@@ -374,8 +412,26 @@ void ImpresoraRegistro::terminaDocumento() {
     operaciones.push_back({OperacionImpresa::Fin});
 }
 
+namespace {
+// The printer of the system's own jobs. Qt asks the print server as it makes one, without a bound: a
+// server that takes the connection and then says nothing would hold the windows, so it is asked first,
+// bounded, and a silent one gets a printer that says so at the job's first output.
+std::unique_ptr<Impresora> impresoraReal() {
+    if (!listaInstalada) {
+        // (Without libcups Qt has no queue either, and its print dialog still offers a PDF file.)
+        if (servidorResponde() == EstadoCola::NoResponde) {
+            const QString nombre = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
+            auto p = std::make_unique<ImpresoraRegistro>(nombre.isEmpty() ? QStringLiteral("CUPS") : nombre);
+            p->fallaAlEmpezar = FalloImpresora::NoResponde;
+            return p;
+        }
+    }
+    return std::make_unique<ImpresoraQt>();
+}
+} // namespace
+
 Impresora &impresora() {
-    if (!actual) actual = fabricaImpresora ? fabricaImpresora() : std::make_unique<ImpresoraQt>();
+    if (!actual) actual = fabricaImpresora ? fabricaImpresora() : impresoraReal();
     return *actual;
 }
 
@@ -411,6 +467,7 @@ void nombraTrabajo(const QString &titulo) {
     QString t = titulo.simplified().left(200);
     if (t.isEmpty()) t = QGuiApplication::applicationDisplayName();
     impresora().DocName = t;
+    impresora().ConDialogo = false;
 }
 
 void nombraTrabajo(const QListWidget *lista) {
@@ -418,6 +475,7 @@ void nombraTrabajo(const QListWidget *lista) {
 }
 
 bool dialogoImprimir(int &copias) {
+    impresora().ConDialogo = true;
     if (dialogoInstalado) return dialogoInstalado(copias);
     auto *qt = dynamic_cast<ImpresoraQt *>(&impresora());
     if (!qt) return true;

@@ -15,14 +15,31 @@ class QImage;
 class QListWidget;
 #include <memory>
 
-// Why a job could not print: no printer to print on, a printer (or file) that refused the job, or a
-// print queue that refuses jobs, is stopped or no longer exists.
-enum class FalloImpresora { Ninguno, SinImpresora, Rechazada, NoAcepta, Detenida, NoExiste };
+// Why a job could not print: no printer to print on, a printer (or file) that refused the job, a print
+// queue that refuses jobs, is stopped or no longer exists, a print server that does not answer, or no
+// print library to ask it with. The last three come after the job was sent: the queue held it, stopped
+// with it, or aborted it.
+enum class FalloImpresora {
+    Ninguno,
+    SinImpresora,
+    Rechazada,
+    NoAcepta,
+    Detenida,
+    NoExiste,
+    NoResponde,
+    SinBiblioteca,
+    TrabajoRetenido,
+    TrabajoDetenido,
+    TrabajoAbortado,
+};
 
-// What the operator reads when a job fails ('destino': the printer's name or the file).
-QString mensajeImpresion(FalloImpresora fallo, const QString &destino);
+// What the operator reads when a job fails ('destino': the printer's name or the file), with advice that
+// the command can follow: only a command with a print dialog can print to a file instead. 'detalle': the
+// print system's own words, when it gives them.
+QString mensajeImpresion(FalloImpresora fallo, const QString &destino, bool conDialogo = true,
+                         const QString &detalle = {});
 
-// A printer failure. The operator has been told once (texts 3300-3303, 3470-3472) when it is thrown; every later
+// A printer failure. The operator has been told once (texts 3300-3303, 3470-3472, 3540-3548) when it is thrown; every later
 // output of the same job throws it again without drawing, until the job ends.
 class ErrorImpresora : public ErrorSistema {
 public:
@@ -47,6 +64,8 @@ public:
     // the print dialog and the job's first output (nombraTrabajo). The file that the print dialog
     // proposes is named after it, made a name that can be written (NombreArchivoDocumento).
     QString DocName;
+    // The job went through the print dialog (dialogoImprimir), which can print to a file instead.
+    bool ConDialogo = false;
 
     virtual QString DeviceName() const = 0;
     virtual double ScaleWidth() const = 0;  // printable width, twips

@@ -1,13 +1,16 @@
 // Every print command of both programs, with no printer installed (also right after a print dialog was
 // cancelled), with a printer that refuses the job (a PDF whose folder does not exist, so that the painter
 // cannot begin), and on a real print server of the test's own whose queue refuses jobs, is stopped or
-// vanishes: the operator reads one message that says so, in the program's language, nothing reaches
-// paper or a file, and Qt writes no warning of a painter or printer to the terminal. On a queue that
-// takes jobs every command prints.
+// vanishes, or whose server stops or freezes during the print: the operator reads one message that says
+// so, with advice the command can follow, in the program's language, nothing reaches paper or a file,
+// and Qt writes no warning of a painter or printer to the terminal; a frozen server holds the windows for
+// none of it. On a queue that takes jobs every command prints, on the queue's paper, and a job that its
+// queue takes but cannot print is told.
 #include "customers/busqcoin.h"
 #include "customers/estadcli.h"
 #include "help/helpwindow.h"
 #include "reservations/tests/tarvell_fixture.h"
+#include "shared/cola_cups.h"
 #include "shared/dictionary.h"
 #include "shared/message_window.h"
 #include "shared/printing.h"
@@ -20,6 +23,7 @@
 #include "viewer/lunde.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QListWidget>
 #include <QDeadlineTimer>
@@ -31,6 +35,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -41,7 +46,17 @@ namespace {
 QStringList avisosQt;
 void anotaAviso(QtMsgType, const QMessageLogContext &, const QString &m) { avisosQt << m; }
 
-enum class Modo { SinImpresora, Rechaza, Cancelado, ColaNoAcepta, ColaDetenida, ColaNoExiste, ColaAcepta };
+enum class Modo {
+    SinImpresora,
+    Rechaza,
+    Cancelado,
+    ColaNoAcepta,
+    ColaDetenida,
+    ColaNoExiste,
+    ServidorParado,
+    ServidorCongelado,
+    ColaAcepta,
+};
 bool deCola(Modo m) { return m >= Modo::ColaNoAcepta; }
 const char *nombreModo(Modo m) {
     switch (m) {
@@ -51,6 +66,8 @@ const char *nombreModo(Modo m) {
     case Modo::ColaNoAcepta: return "ColaQueNoAcepta";
     case Modo::ColaDetenida: return "ColaDetenida";
     case Modo::ColaNoExiste: return "ColaQueDesaparece";
+    case Modo::ServidorParado: return "ServidorQueSePara";
+    case Modo::ServidorCongelado: return "ServidorQueSeCongela";
     case Modo::ColaAcepta: return "ColaQueAcepta";
     }
     return "";
@@ -70,6 +87,8 @@ struct Comando {
     const char *nombre;
     std::function<void(ImpresionFallida &)> imprime;
 };
+// The statistics' prints have no print dialog: their advice cannot be a PDF file.
+bool conDialogo(const QString &comando) { return !comando.startsWith("EstadCli"); }
 
 class ImpresionFallida : public TarvellPrueba, public ::testing::WithParamInterface<Modo> {
 protected:
@@ -101,11 +120,13 @@ protected:
         qputenv(VariableIntercambio, intercambio.path().toLocal8Bit());
         pdfImposible = carpeta.filePath("no/hay/tal/carpeta/listado.pdf");
         // The print dialog, where a command shows one, is accepted with the printer as it is (a queue
-        // that vanishes goes while the operator is in the dialog).
+        // that vanishes, or a server that stops or freezes, does so while the operator is in the dialog).
         fijaDialogoImprimir([this](int &) {
-            if (GetParam() == Modo::ColaNoExiste) quitaCola();
+            interrumpe();
             return true;
         });
+        // A frozen server is told after a short bound here.
+        if (GetParam() == Modo::ServidorCongelado) fijaLimiteCola(1500);
         if (GetParam() == Modo::Rechaza) {
             fijaImpresora([this] { return impresoraPdf(pdfImposible); });
         } else if (deCola(GetParam())) {
@@ -144,26 +165,41 @@ protected:
         fijaDialogoImprimir({});
         fijaImpresora({});
         fijaImpresorasInstaladas({});
+        fijaLimiteCola(0);
+        if (servidor) servidor->arranca(); // thawed, and running again, for the next test
         qunsetenv(VariableIntercambio);
         TarvellPrueba::TearDown();
     }
     QString texto(int n) const { return LeeDiccionario(n, ajustes().idiomaNumero()); }
-    QString esperado() const {
+    // The message, and the advice that the command can follow: a print with a dialog can go to a file.
+    QString esperado(bool dialogo = true) const {
+        const QString consejo = "\r\n\r\n" + texto(dialogo ? 3303 : 3545);
         switch (GetParam()) {
         case Modo::SinImpresora:
-        case Modo::Cancelado: return texto(3300) + "\r\n\r\n" + texto(3302);
-        case Modo::Rechaza:
-            return texto(3301).replace("%1", QDir::toNativeSeparators(pdfImposible)) + "\r\n\r\n" + texto(3303);
-        case Modo::ColaNoAcepta: return texto(3470).replace("%1", Cola) + "\r\n\r\n" + texto(3303);
-        case Modo::ColaDetenida: return texto(3471).replace("%1", Cola) + "\r\n\r\n" + texto(3303);
-        case Modo::ColaNoExiste: return texto(3472).replace("%1", Cola) + "\r\n\r\n" + texto(3303);
+        case Modo::Cancelado: return texto(3300) + "\r\n\r\n" + texto(dialogo ? 3302 : 3544);
+        case Modo::Rechaza: return texto(3301).replace("%1", QDir::toNativeSeparators(pdfImposible)) + consejo;
+        case Modo::ColaNoAcepta: return texto(3470).replace("%1", Cola) + consejo;
+        case Modo::ColaDetenida: return texto(3471).replace("%1", Cola) + consejo;
+        case Modo::ColaNoExiste: return texto(3472).replace("%1", Cola) + consejo;
+        case Modo::ServidorParado:
+        case Modo::ServidorCongelado: return texto(3540).replace("%1", Cola) + "\r\n\r\n" + texto(3541);
         case Modo::ColaAcepta: break;
         }
         return {};
     }
+    // What happens to the queue while the operator is in the print dialog, or during a print without one.
+    void interrumpe() {
+        switch (GetParam()) {
+        case Modo::ColaNoExiste: quitaCola(); break;
+        case Modo::ServidorParado: servidor->para(); break;
+        case Modo::ServidorCongelado: servidor->congela(); break;
+        default: break;
+        }
+    }
     // The queue as the mode wants it, made anew for each command.
     void preparaCola() {
         if (!deCola(GetParam())) return;
+        ASSERT_TRUE(servidor->arranca()) << servidor->error().toStdString();
         servidor->quita(Cola);
         ASSERT_TRUE(servidor->creaCola(Cola));
         if (GetParam() == Modo::ColaNoAcepta) {
@@ -174,11 +210,10 @@ protected:
         }
     }
     void quitaCola() { EXPECT_TRUE(servidor->quita(Cola)); }
-    // A command with no print dialog: a queue that vanishes goes once the print has taken the printer,
-    // while the print lets the windows run before its first line.
+    // A command with no print dialog: a queue that vanishes (a server that stops or freezes) does so once
+    // the print has taken the printer, while the print lets the windows run before its first line.
     void sinDialogo() {
-        if (GetParam() == Modo::ColaNoExiste)
-            QMetaObject::invokeMethod(qApp, [this] { quitaCola(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [this] { interrumpe(); }, Qt::QueuedConnection);
     }
     // A real print dialog, cancelled: the tape's, or the chart's.
     void cancelaDialogo(bool grafico) {
@@ -337,8 +372,22 @@ TEST_P(Comandos, UnAvisoClaroYNingunoDeQt) {
             cancelaDialogo(grafico = !grafico);
             Ventanas::descartaTodas();
         }
+        // The windows keep answering while the print waits for the server: a timer fires, and finds
+        // the wait cursor shown, while the call is in progress.
+        int conCursor = 0;
+        QTimer latido;
+        QObject::connect(&latido, &QTimer::timeout, [&] {
+            if (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                ++conCursor;
+        });
+        latido.start(20);
         c.imprime(*this);
-        EXPECT_EQ(avisos, QStringList{esperado()});
+        latido.stop();
+        if (GetParam() == Modo::ServidorCongelado) {
+            EXPECT_GT(conCursor, 0);
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(avisos, QStringList{esperado(conDialogo(c.nombre))});
         for (const QString &a : avisosQt)
             EXPECT_FALSE(a.contains("Paint") || a.contains("Print") || a.contains("Pdf")) << a.toStdString();
         EXPECT_FALSE(QFileInfo::exists(pdfImposible));
@@ -376,6 +425,8 @@ TEST_P(Comandos, EnIngles) {
     case Modo::ColaNoAcepta: clave = "not accepting jobs"; break;
     case Modo::ColaDetenida: clave = "is stopped"; break;
     case Modo::ColaNoExiste: clave = "no longer exists"; break;
+    case Modo::ServidorParado:
+    case Modo::ServidorCongelado: clave = "does not answer"; break;
     default: break;
     }
     EXPECT_TRUE(avisos[0].contains(clave)) << avisos[0].toStdString();
@@ -383,7 +434,8 @@ TEST_P(Comandos, EnIngles) {
 
 INSTANTIATE_TEST_SUITE_P(Fallan, Comandos,
                          ::testing::Values(Modo::SinImpresora, Modo::Rechaza, Modo::Cancelado, Modo::ColaNoAcepta,
-                                           Modo::ColaDetenida, Modo::ColaNoExiste),
+                                           Modo::ColaDetenida, Modo::ColaNoExiste, Modo::ServidorParado,
+                                           Modo::ServidorCongelado),
                          [](const ::testing::TestParamInfo<Modo> &i) { return nombreModo(i.param); });
 
 } // namespace
@@ -531,6 +583,127 @@ TEST_P(Imprimen, LasOpcionesDelDialogo) {
     // (The test's queue has no duplex unit: Qt asks one-sided of it, and so do we.)
     for (const char *o : {"copies=2", "Collate", "media=A5", "page-ranges=1-2", "number-up=2"})
         EXPECT_TRUE(nuestras.contains(o)) << o << " in " << nuestras.join(' ').toStdString();
+}
+
+// A queue that takes the job but whose device fails it: the queue stops with the job (its default
+// policy), aborts it, or holds it for a later try; the operator is told once, after the job was sent,
+// with the windows free meanwhile; with a dialog or without one.
+TEST_P(Imprimen, UnTrabajoQueLaColaNoPuedeImprimir) {
+    struct Caso {
+        const char *politica;
+        int texto;
+        const char *comando;
+    };
+    const Caso casos[] = {{"stop-printer", 3547, "Calculator"},
+                          {"abort-job", 3548, "EstadCli/Imprime"},
+                          {"abort-job", 3548, "Editor"}};
+    const QString Rota = QStringLiteral("rota");
+    GrabaWinIni("Windows", "device", Rota);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(std::string(caso.politica) + " " + caso.comando);
+        servidor->quita(Rota);
+        ASSERT_TRUE(servidor->creaColaQueFalla(Rota, caso.politica));
+        avisos.clear();
+        enVentana = {};
+        for (const Comando &c : todos())
+            if (QString(c.nombre) == caso.comando) c.imprime(*this);
+        // Nothing yet, or the message; then wait for it with the windows running.
+        QDeadlineTimer limite(60000);
+        while (avisos.isEmpty() && !limite.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        const QString consejo = "\r\n\r\n" + texto(3545);
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].startsWith(texto(caso.texto).replace("%1", Rota))) << avisos[0].toStdString();
+        EXPECT_TRUE(avisos[0].endsWith(consejo)) << avisos[0].toStdString();
+        Ventanas::descartaTodas();
+    }
+    servidor->quita(Rota);
+}
+
+// Without the print library the print says so, and how to mend it; the programs start without it.
+TEST_P(Imprimen, SinLaBibliotecaDeImpresion) {
+    preparaCola();
+    fijaBibliotecaCups("libcups-que-no-esta.so.2");
+    todos()[4].imprime(*this); // the calculator
+    fijaBibliotecaCups({});
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith(texto(3542).section("%1", 0, 0))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains("libcups-que-no-esta.so.2")) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].endsWith(texto(3543))) << avisos[0].toStdString();
+    EXPECT_EQ(servidor->trabajos(), QStringList());
+}
+
+// The words of a job's PDF as pdftotext -bbox reads them: the page's size and each word's box, in points.
+struct Palabra {
+    QString texto;
+    double x1, y1, x2, y2;
+};
+struct PaginaPdf {
+    double ancho = 0, alto = 0;
+    QList<Palabra> palabras;
+};
+PaginaPdf leePaginaPdf(const QString &archivo) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", archivo, "-"});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    PaginaPdf r;
+    static const QRegularExpression pagina(R"x(<page width="([\d.]+)" height="([\d.]+)")x");
+    static const QRegularExpression palabra(
+        R"x(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)x");
+    if (const auto m = pagina.match(html); m.hasMatch()) r.ancho = m.captured(1).toDouble(), r.alto = m.captured(2).toDouble();
+    for (auto it = palabra.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        r.palabras.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                           m.captured(4).toDouble()});
+    }
+    return r;
+}
+
+// The statistics' prints (no print dialog) take the queue's default paper and margins: the job's page
+// is the paper, it asks for that medium, and its text prints as large as on any other paper.
+TEST_P(Imprimen, ElPapelDeLaImpresora) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    struct Papel {
+        const char *nombre;
+        double ancho, alto, margen;
+    };
+    const Papel papeles[] = {{"A4", 595, 842, 18}, {"Letter", 612, 792, 18}, {"A5", 420, 595, 18},
+                             {"Legal", 612, 1008, 18}, {"58x80mm", 164, 227, 4}};
+    qsizetype hechos = servidor->trabajos().size();
+    for (const Papel &papel : papeles)
+        for (const char *comando : {"EstadCli/Imprime", "EstadCli/Parcial"}) {
+            SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
+            servidor->quita(Cola);
+            ASSERT_TRUE(servidor->creaCola(Cola, papel.nombre));
+            avisos.clear();
+            enVentana = {};
+            for (const Comando &c : todos())
+                if (QString(c.nombre) == comando) c.imprime(*this);
+            EXPECT_EQ(avisos, QStringList());
+            const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+            ASSERT_EQ(t.size(), hechos + 1);
+            hechos = t.size();
+            EXPECT_TRUE(opcionesTrabajo(t.last()).contains(QString("media=") + papel.nombre))
+                << opcionesTrabajo(t.last()).join(' ').toStdString();
+            const PaginaPdf p = leePaginaPdf(t.last());
+            EXPECT_NEAR(p.ancho, papel.ancho, 1.5);
+            EXPECT_NEAR(p.alto, papel.alto, 1.5);
+            ASSERT_FALSE(p.palabras.isEmpty());
+            // As printed: a page larger than the paper would be shrunk to it.
+            const double escala = std::min({1.0, papel.ancho / p.ancho, papel.alto / p.alto});
+            double bajo = 1e9, izquierda = 1e9;
+            for (const Palabra &w : p.palabras) {
+                bajo = std::min(bajo, (w.y2 - w.y1) * escala);
+                izquierda = std::min(izquierda, w.x1);
+                EXPECT_LE(w.x2, p.ancho - papel.margen + 2) << w.texto.toStdString();
+            }
+            EXPECT_GE(bajo, 6.0); // the list's own size, about 8 pt and more
+            EXPECT_GE(izquierda, papel.margen - 2);
+            Ventanas::descartaTodas();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cola, Imprimen, ::testing::Values(Modo::ColaAcepta),

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -88,20 +89,16 @@ ServidorCups::ServidorCups() {
         error_ = "the server's files could not be written in " + d;
         return;
     }
-    cupsd_.setProcessChannelMode(QProcess::MergedChannels);
-    cupsd_.start(QString::fromLatin1(Cupsd), {"-f", "-c", d + "/conf/cupsd.conf", "-s", d + "/conf/cups-files.conf"});
-    if (!cupsd_.waitForStarted()) {
-        error_ = "cupsd did not start: " + cupsd_.errorString();
+    // A device that fails every job, as one whose printer cannot be reached.
+    const QByteArray falla = "#!/bin/sh\n"
+                             "[ $# -eq 0 ] && { echo 'direct falla \"Unknown\" \"Falla\"'; exit 0; }\n"
+                             "echo 'ERROR: La impresora no contesta' >&2\n"
+                             "exit 1\n";
+    if (!escribe(d + "/bin/backend/falla", falla, x)) {
+        error_ = "the server's files could not be written in " + d;
         return;
     }
-    // Ready once its socket takes a connection; a server that ends first says why.
-    while (!escucha(socket())) {
-        if (cupsd_.state() != QProcess::Running) {
-            error_ = "cupsd ended: " + QString::fromLocal8Bit(cupsd_.readAll());
-            return;
-        }
-        QThread::msleep(20);
-    }
+    if (!arranca()) return;
     habiaServidor_ = qEnvironmentVariableIsSet("CUPS_SERVER");
     servidorAnterior_ = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", socket().toLocal8Bit());
@@ -109,19 +106,57 @@ ServidorCups::ServidorCups() {
     arrancado_ = true;
 }
 
+bool ServidorCups::arranca() {
+    descongela();
+    if (cupsd_.state() == QProcess::Running) return true;
+    const QString d = carpeta_.path();
+    cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+    cupsd_.start(QString::fromLatin1(Cupsd), {"-f", "-c", d + "/conf/cupsd.conf", "-s", d + "/conf/cups-files.conf"});
+    if (!cupsd_.waitForStarted()) {
+        error_ = "cupsd did not start: " + cupsd_.errorString();
+        return false;
+    }
+    // Ready once its socket takes a connection; a server that ends first says why.
+    while (!escucha(socket())) {
+        if (cupsd_.state() != QProcess::Running) {
+            error_ = "cupsd ended: " + QString::fromLocal8Bit(cupsd_.readAll());
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void ServidorCups::para() {
+    descongela();
+    if (cupsd_.state() == QProcess::NotRunning) return;
+    cupsd_.terminate();
+    if (!cupsd_.waitForFinished(30000)) {
+        cupsd_.kill();
+        cupsd_.waitForFinished();
+    }
+}
+
+void ServidorCups::congela() {
+    if (cupsd_.state() != QProcess::Running) return;
+    ::kill(pid_t(cupsd_.processId()), SIGSTOP);
+    congelado_ = true;
+}
+
+void ServidorCups::descongela() {
+    if (!congelado_) return;
+    ::kill(pid_t(cupsd_.processId()), SIGCONT);
+    congelado_ = false;
+}
+
 ServidorCups::~ServidorCups() {
+    descongela();
     if (arrancado_) {
         if (habiaServidor_) qputenv("CUPS_SERVER", servidorAnterior_);
         else qunsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);
     }
-    if (cupsd_.state() != QProcess::NotRunning) {
-        cupsd_.terminate();
-        if (!cupsd_.waitForFinished(30000)) {
-            cupsd_.kill();
-            cupsd_.waitForFinished();
-        }
-    }
+    para();
 }
 
 QString ServidorCups::socket() const { return carpeta_.filePath("cups.sock"); }
@@ -144,10 +179,68 @@ QString ServidorCups::ejecuta(const QString &programa, const QStringList &argume
     return QString::fromLocal8Bit(p.readAll());
 }
 
-bool ServidorCups::creaCola(const QString &nombre) {
+bool ServidorCups::creaCola(const QString &nombre, const QString &papel) {
     bool ok = false;
-    ejecuta("lpadmin", {"-p", nombre, "-E", "-v", "sonda:" + salida()}, &ok);
+    QStringList a{"-p", nombre, "-E", "-v", "sonda:" + salida()};
+    if (!papel.isEmpty()) {
+        const QString descripcion = ppd(papel);
+        if (descripcion.isEmpty()) return false;
+        a << "-P" << descripcion;
+    }
+    ejecuta("lpadmin", a, &ok);
     return ok;
+}
+
+bool ServidorCups::creaColaQueFalla(const QString &nombre, const QString &politica) {
+    bool ok = false;
+    ejecuta("lpadmin", {"-p", nombre, "-E", "-v", "falla:/", "-o", "printer-error-policy=" + politica}, &ok);
+    return ok;
+}
+
+// A printer's description that takes PDF as it comes (no filter: the server has none here), with the
+// paper as its default and its printable area 18 pt inside the sheet (4 pt on the roll).
+QString ServidorCups::ppd(const QString &papel) {
+    struct Papel {
+        const char *nombre;
+        int ancho, alto, margen;
+    };
+    static const Papel papeles[] = {
+        {"A4", 595, 842, 18}, {"Letter", 612, 792, 18}, {"A5", 420, 595, 18}, {"Legal", 612, 1008, 18},
+        {"58x80mm", 164, 227, 4}};
+    QList<Papel> lista;
+    for (const Papel &p : papeles)
+        if (papel == "58x80mm" ? papel == p.nombre : QByteArray(p.nombre) != "58x80mm") lista << p;
+    if (std::none_of(lista.begin(), lista.end(), [&](const Papel &p) { return papel == p.nombre; })) return {};
+    QByteArray t = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                   "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PRUEBA.PPD\"\n"
+                   "*Manufacturer: \"Prueba\"\n*Product: \"(Prueba)\"\n*ModelName: \"Prueba\"\n"
+                   "*ShortNickName: \"Prueba\"\n*NickName: \"Prueba\"\n*PSVersion: \"(3010.000) 0\"\n"
+                   "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n"
+                   "*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                   "*cupsFilter: \"application/pdf 0 -\"\n";
+    const QByteArray def = papel.toLatin1();
+    auto seccion = [&](const char *clave, auto linea) {
+        t += QByteArray("*OpenUI *") + clave + ": PickOne\n*OrderDependency: 10 AnySetup *" + clave + "\n*Default" +
+             clave + ": " + def + "\n";
+        for (const Papel &p : lista) t += QByteArray("*") + clave + " " + p.nombre + "/" + p.nombre + ": " + linea(p) + "\n";
+        t += QByteArray("*CloseUI: *") + clave + "\n";
+    };
+    auto tam = [](const Papel &p) {
+        return "\"<</PageSize[" + QByteArray::number(p.ancho) + " " + QByteArray::number(p.alto) + "]>>setpagedevice\"";
+    };
+    seccion("PageSize", tam);
+    seccion("PageRegion", tam);
+    t += "*DefaultImageableArea: " + def + "\n";
+    for (const Papel &p : lista)
+        t += QByteArray("*ImageableArea ") + p.nombre + ": \"" + QByteArray::number(p.margen) + " " +
+             QByteArray::number(p.margen) + " " + QByteArray::number(p.ancho - p.margen) + " " +
+             QByteArray::number(p.alto - p.margen) + "\"\n";
+    t += "*DefaultPaperDimension: " + def + "\n";
+    for (const Papel &p : lista)
+        t += QByteArray("*PaperDimension ") + p.nombre + ": \"" + QByteArray::number(p.ancho) + " " +
+             QByteArray::number(p.alto) + "\"\n";
+    const QString ruta = carpeta_.filePath("papel-" + papel + ".ppd");
+    return escribe(ruta, t, QFile::ReadOwner | QFile::WriteOwner) ? ruta : QString();
 }
 
 bool ServidorCups::rechaza(const QString &nombre) {

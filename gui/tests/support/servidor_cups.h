@@ -22,8 +22,13 @@ public:
     QString socket() const;
     QString salida() const; // where the queues' jobs land: trabajo-<n> and trabajo-<n>.opciones
 
-    // A queue that takes jobs and prints them; true when lpadmin made it.
-    bool creaCola(const QString &nombre);
+    // A queue that takes jobs and prints them; true when lpadmin made it. With a paper, the queue's
+    // description (PPD) offers that paper as its default, beside A4, Letter, A5 and Legal: "A4",
+    // "Letter", "A5", "Legal" or "58x80mm" (a receipt roll, its only paper).
+    bool creaCola(const QString &nombre, const QString &papel = {});
+    // A queue whose device fails every job (its backend ends with an error); 'politica' is the queue's
+    // printer-error-policy (stop-printer by default, abort-job, retry-job...).
+    bool creaColaQueFalla(const QString &nombre, const QString &politica);
     bool rechaza(const QString &nombre);  // cupsreject
     bool detiene(const QString &nombre);  // cupsdisable
     bool quita(const QString &nombre);    // lpadmin -x
@@ -31,9 +36,17 @@ public:
     QStringList trabajos() const;
     // A client command against this server (lpadmin, lpstat...), its output; empty on failure.
     QString ejecuta(const QString &programa, const QStringList &argumentos, bool *bien = nullptr) const;
+    // The server stopped (its queues kept in its folder) and started again (thawed, when it runs frozen);
+    // frozen (SIGSTOP) and thawed.
+    void para();
+    bool arranca();
+    void congela();
+    void descongela();
 
 private:
+    QString ppd(const QString &papel);
     QTemporaryDir carpeta_;
+    bool congelado_ = false;
     QProcess cupsd_;
     bool arrancado_ = false;
     QString error_;
