@@ -568,6 +568,8 @@ TEST_F(Traspaso, BorradoQueDejaLineasNoDetieneLaVentana) {
     EXPECT_EQ(mensajes[0].texto, "Ya hay un listado abierto en el visor.");
     EXPECT_EQ(iniciados().size(), 2);
 
+    // The day listing's viewer ends after its answer; then the operator leaves the deletion's.
+    EXPECT_TRUE(esperaCorriendo([] { return PidVisor(CaminoVisor::Dia) == 0; }));
     raiz.escribe("cierra", "");
     ASSERT_TRUE(esperaCorriendo([&] { return mensajes.size() == 2; }));
     EXPECT_EQ(mensajes[1].tipo, MensajeAdvertencia);
