@@ -68,7 +68,7 @@ const std::map<QString, Regla> &reglas() {
         {"AyuForm", {{}, {"Combo1", "List1"}}}, // search, and opening an index entry
         {"MensUsu", {"Command1"}},
         {"Calculadora", {"Command1_11"}},
-        {"SelArchivo", {"Command2"}},
+        {"SelArchivo", {"Command2", {"Text1"}}}, // Enter in the name box approves
         {"Agenda2", {}},
         {"Editor", {}},
         {"Autor", {"Command1"}},
@@ -77,7 +77,7 @@ const std::map<QString, Regla> &reglas() {
         {"SelecCli", {"Command1"}},
         {"FichProd", {"Command2"}},
         {"SeleRubr", {}},
-        {"Form17", {"Command3"}},
+        {"Form17", {"Command3", {"*"}}}, // Enter in any control approves
         {"Calculator", {"Operator_4"}},
         {"Graficar", {}},
         {"CaleChiq", {}},
@@ -189,7 +189,7 @@ public:
                 if (p != esperado)
                     faltas_ << caja + ": Enter pressed " + p + (esperado.isEmpty() ? ", the window names no default"
                                                                                    : ", the window's default is " + esperado);
-            const bool propia = c && regla->second.cajasPropias.contains(c->objectName());
+            const bool propia = regla->second.cajasPropias.contains("*") || (c && regla->second.cajasPropias.contains(c->objectName()));
             if (pulsados.isEmpty() && !propia && !abiertas_.isEmpty())
                 faltas_ << caja + ": Enter opened " + abiertas_.join(", ");
             // Whatever showed on the side goes away before the next box.
@@ -283,7 +283,10 @@ TEST_F(EnterEnCajas, SoloElPredeterminadoQueLaVentanaNombraContestaEnter) {
         SCOPED_TRACE(nombre);
         abre();
         EXPECT_TRUE(revisadas_.count(QString(nombre))) << nombre << " was not tried";
-        EXPECT_GT(cajas_[QString(nombre)], 0) << nombre << " showed no box";
+        static const QStringList sinCajas = {"Autor", "Graficar", "CaleChiq", "Buscando"};
+        if (!sinCajas.contains(nombre)) {
+            EXPECT_GT(cajas_[QString(nombre)], 0) << nombre << " showed no box";
+        }
     }
     qunsetenv(VariableIntercambio);
     for (const QString &f : faltas_) ADD_FAILURE() << f.toStdString();

@@ -439,7 +439,9 @@ TEST(Ventana, EnterEnUnaCajaSoloPulsaElPredeterminadoQueLaVentanaNombra) {
         EXPECT_EQ(pulsados, esperados);
         // The default's frame marks what Enter presses: the focused button while it has the focus, then
         // the named default again (or none).
-        if (c.conFoco >= 0) EXPECT_EQ(botones[c.conFoco]->isDefault(), !c.sinEnterPropio);
+        if (c.conFoco >= 0) {
+            EXPECT_EQ(botones[c.conFoco]->isDefault(), !c.sinEnterPropio);
+        }
         v->Text1->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(botones[i]->isDefault(), i == c.predeterminado) << i;
