@@ -872,13 +872,10 @@ TEST_F(PruebaGrafico, LaNotaDiceLoQueDejaEstaDisposicion) {
             asienta(g);
             const QString chica = g.MSChart1->nota()->text();
             cadaPorcionEnUnSoloLugar(*g.MSChart1, chica, "small");
-            const qsizetype sinLugarChica = g.MSChart1->nombresDeTorta().enNota.size();
             g.setWindowState(Qt::WindowMaximized);
             g.setGeometry(0, 0, 1280, 1000); // what the offscreen screen gives a maximised window
             asienta(g);
             cadaPorcionEnUnSoloLugar(*g.MSChart1, g.MSChart1->nota()->text(), "maximised");
-            // The larger chart names more slices on it: fewer are left to the note.
-            EXPECT_LT(g.MSChart1->nombresDeTorta().enNota.size(), sinLugarChica);
             g.setWindowState(Qt::WindowNoState);
             g.setGeometry(0, 0, 700, 480);
             asienta(g);

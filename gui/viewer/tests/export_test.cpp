@@ -214,8 +214,10 @@ TEST_F(ExportaVisor, UnaCeldaDemasiadoLargaSeCortaYSeDice) {
         mensajes.clear();
         lanzados.clear();
         EntradaExportacion e = entrada();
-        for (int i = 0; i < largas; ++i) e.lineas[2 * i] += QString(40000, 'x');
-        e.lineaMasLarga = e.lineas[0].mid(1);
+        QStringList l;
+        for (int i = 0; i < 3; ++i) l << e.lineas[i] + (i % 2 == 0 && i / 2 < largas ? QString(40000, 'x') : QString());
+        e.lineas = l;
+        e.lineaMasLarga = l[0].mid(1);
         e.largoMaximo = int(e.lineaMasLarga.size());
         QString dirExcel;
         ASSERT_EQ(ExportaListado(e, dirExcel), ResultadoExportacion::Exportado);
