@@ -144,13 +144,13 @@ QString deUtf32(QByteArrayView b, bool grandeAlFinal) {
 bool esUtf32(QByteArrayView b, bool grandeAlFinal) {
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     const qsizetype n = b.size() / 4;
-    qsizetype basicos = 0;
+    qsizetype basicos = 0, otros = 0; // NUL units (padding, a file of NULs) count as neither
     for (qsizetype i = 0; i < n; ++i) {
         const char32_t u = unidad32(p, i, grandeAlFinal);
         if (!esCaracter(u)) return false;
-        basicos += u <= 0xFFFF;
+        if (u != 0) ++(u <= 0xFFFF ? basicos : otros);
     }
-    return basicos * 2 > n;
+    return basicos > otros;
 }
 
 // UTF-16 by where its NULs lie. A text's letters, digits, blanks and line ends below U+0100 have a NUL

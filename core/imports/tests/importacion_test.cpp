@@ -184,7 +184,7 @@ TEST_F(Importacion, MenuPrecioFueraDeRangoEsCero) {
     const QByteArray archivo = linea("1", "9E99") + linea("2", "-4E38") + linea("3", "3E38") + linea("4", "7.25");
     GrillaImportacion g = corta(archivo, {550}, {"1- Codigo", "6- P.Venta Salon:"});
     const ResultadoImportacion r = ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
-    EXPECT_EQ(r.escritos, 4);
+    EXPECT_EQ(r.escritos, 2); // a line whose only price is 0 stores an empty product: skipped
     const QByteArray m = raiz.lee("c/kev/menu.dat");
     ASSERT_EQ(m.size(), 2000 * 68);
     const struct {
@@ -380,7 +380,7 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
             EXPECT_TRUE(archivosDe(raiz.host("c")) == antes);
         }
 
-    // Code 1-5, name 7-14, address or category from 16. A code alone takes no number: the line without
+    // Code 1-5, name 7-13, address or category from 15. A code alone takes no number: the line without
     // a code after it gets 1. An address "0" is stored; a category 0 stores an empty product.
     const QByteArray mezcla = "    1\r\n      ana\r\n    2          0\r\n    3 luis\r\n                0\r\n";
     GrillaImportacion g = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre", "3- Direccion"});
@@ -390,7 +390,7 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
     EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Sigue);
     EXPECT_EQ(EscribeImportacion(p).cantidad, 4);
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2").left(5 * 275),
-              registro("ANA", "") + registro("", "0") + registro("LUIS", "") + registro("", "0") + registro("", ""));
+              registro("ANA", "") + registro("", " 0") + registro("LUIS", "") + registro("", " 0") + registro("", ""));
 
     GrillaImportacion h = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre Ticket:", "4- Rubro:"});
     p = PreparaMenu(h.renglonesCortados(), h.mapa());
@@ -482,7 +482,7 @@ TEST_F(Importacion, CaracteresDeControlSeGrabanComoBlancos) {
         if (c != '\r' && c != '\n') controles << QChar(c);
     controles << QChar(0x7F);
     for (QChar c : controles) texto += QString("%1 LOPEZ%2MARIA\r\n").arg(texto.count('\n') + 1, 5).arg(c);
-    texto += QString("  3") + QChar(0x1B) + "1 CODIGO" + QChar(0x07) + "CON\r      CR\r\r\n"; // code 31; a CR ends a line
+    texto += QString("  4") + QChar(0x1B) + "1 CODIGO" + QChar(0x07) + "CON\r      CR\r\r\n"; // code 41; a CR ends a line
     const qsizetype renglones = controles.size() + 3;
     QString sinNul = texto;
     sinNul.remove(QChar(0)).replace("LOPEZMARIA", "LOPEZ MARIA");
@@ -499,9 +499,9 @@ TEST_F(Importacion, CaracteresDeControlSeGrabanComoBlancos) {
             const int largo = menu ? 68 : 275, desde = menu ? 15 : 25;
             for (int n = 1; n <= controles.size(); ++n)
                 EXPECT_EQ(datos.mid((n - 1) * largo + desde, 25), relleno("LOPEZ MARIA", 25)) << n;
-            EXPECT_EQ(datos.mid(30 * largo + desde, 25), relleno("CODIGO CON", 25));
+            EXPECT_EQ(datos.mid(40 * largo + desde, 25), relleno("CODIGO CON", 25));
             EXPECT_EQ(datos.mid(31 * largo + desde, 25), relleno("CR", 25));
-            for (int n = 1; n <= 33; ++n)
+            for (int n = 1; n <= 42; ++n)
                 for (char b : datos.mid((n - 1) * largo, menu ? 40 : largo)) EXPECT_FALSE(esControl(static_cast<unsigned char>(b))) << n;
         }
 }

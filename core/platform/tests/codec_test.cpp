@@ -111,8 +111,8 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         {"UTF-16 LE sin marca de dos letras", enUnicode("1\n", 2, false, false), Codificacion::Utf16LE, "1\n"},
         {"UTF-16 BE sin marca, todo latino", enUnicode(latina, 2, true, false), Codificacion::Utf16BE, latina},
         // A grave accent apart (U+0300) has its NUL on the other side: outweighed by the rest.
-        {"UTF-16 LE sin marca con acentos aparte", enUnicode(QString::fromUtf8("Pe\u0300re\u0300s Lo\u0300pez"), 2, false, false),
-         Codificacion::Utf16LE, "Pèrès Lòpez"},
+        {"UTF-16 LE sin marca con acentos aparte", enUnicode(QString::fromUtf8("  12 Pe\u0300re\u0300s Lo\u0300pez\r\n"), 2, false, false),
+         Codificacion::Utf16LE, "  12 Pèrès Lòpez\r\n"},
         // A lone surrogate, a code beyond U+10FFFF and the last bytes of a cut character cannot be read.
         {"UTF-16 LE suplente suelto e impar", QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0c", 9), Codificacion::Utf16LE, "a" + x + "b" + x},
         {"UTF-16 BE suplente bajo suelto", QByteArray("\xFE\xFF\0a\xDC\x00\0b", 8), Codificacion::Utf16BE, "a" + x + "b"},
