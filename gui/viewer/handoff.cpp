@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -83,10 +84,12 @@ struct VisorIniciado {
     int fd = -1;                      // its process descriptor: its end noticed at once, no pid reused
     QSocketNotifier *fin = nullptr;
     WId ventana = 0;                  // its main window, once the window manager has taken it
+    QElapsedTimer desde;              // looked for a bounded while: without a window manager none is taken
     QSet<quint32> vistas;             // windows looked at that were not it
     std::vector<std::function<void()>> alTerminar;
 };
 std::vector<std::unique_ptr<VisorIniciado>> visores;
+constexpr qint64 kBuscaVentanaMs = 120000; // a viewer shows its window well within this, even on a long listing
 QTimer *vigia = nullptr; // while a viewer's window is still to be found, or an end cannot be noticed otherwise
 
 VisorIniciado *visorDe(qint64 pid) {
@@ -126,7 +129,7 @@ bool termino(const VisorIniciado &v) {
 // action is still in this program: a window manager that keeps new windows from taking the focus leaves
 // it behind after a click here while it started.
 void buscaVentana(VisorIniciado &v) {
-    if (v.ventana) return;
+    if (v.ventana || v.desde.elapsed() >= kBuscaVentanaMs) return;
     v.ventana = ventanaDelIniciado(v.pid, v.idInicio, v.vistas);
     if (v.ventana && QGuiApplication::applicationState() == Qt::ApplicationActive) activaVentanaAjena(v.ventana);
 }
@@ -142,7 +145,7 @@ void vigila() {
         else buscaVentana(*v);
     }
     const bool falta = std::any_of(visores.begin(), visores.end(), [](const auto &v) {
-        return (enX11() && !v->ventana) || v->fd < 0;
+        return (enX11() && !v->ventana && v->desde.elapsed() < kBuscaVentanaMs) || v->fd < 0;
     });
     if (!falta) vigia->stop();
 }
@@ -157,6 +160,7 @@ void anota(qint64 pid, const QByteArray &id, CaminoVisor camino) {
     v->pid = pid;
     v->idInicio = id;
     v->camino = camino;
+    v->desde.start();
     v->fd = descriptorProceso(pid);
     if (v->fd >= 0) {
         v->fin = new QSocketNotifier(v->fd, QSocketNotifier::Read);
@@ -176,8 +180,13 @@ void anota(qint64 pid, const QByteArray &id, CaminoVisor camino) {
 FrenteVisor alFrente(VisorIniciado &v) {
     if (!enX11()) return FrenteVisor::Abierto;
     // Not shown yet: brought to the front as it shows.
-    if (v.ventana) activaVentanaAjena(v.ventana);
-    else buscaVentana(v);
+    if (v.ventana) {
+        activaVentanaAjena(v.ventana);
+    } else { // asked again: looked for again a while
+        v.desde.restart();
+        buscaVentana(v);
+        if (vigia) vigia->start();
+    }
     return FrenteVisor::AlFrente;
 }
 } // namespace
