@@ -22,12 +22,15 @@ bandera=$(mktemp)
 rivales=()
 termina() {
   rm -f "$bandera"
+  # The whole group, with the server that xvfb-run leaves ending behind it.
   for id in "${rivales[@]}"; do
-    for _ in $(seq 1 300); do kill -0 "$id" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 300); do kill -0 -- "-$id" 2>/dev/null || break; sleep 0.1; done
     kill -KILL -- "-$id" 2>/dev/null
     wait "$id" 2>/dev/null
   done
   rivales=()
+  # The failed rounds' output stays; an empty folder goes.
+  [ -n "${registro:-}" ] && rmdir "$registro" 2>/dev/null
 }
 trap termina EXIT
 trap 'exit 130' INT TERM
@@ -64,5 +67,5 @@ termina
 restos=$(ls -A /tmp | grep -E '^\.X[0-9]+-lock$' | tr '\n' ' ')
 echo "$rondas rounds of 4 checks beside starting and stopping X servers: $fallos rounds with a failure or a skip"
 [ -n "$restos" ] && echo "X server lock files in /tmp (this script's or another program's): $restos"
-[ $fallos -gt 0 ] && echo "the output of those rounds: $registro" || rm -rf "$registro"
+[ $fallos -gt 0 ] && echo "the output of those rounds: $registro"
 [ $fallos -eq 0 ] && [ -z "$restos" ]
