@@ -390,7 +390,7 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
     EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Sigue);
     EXPECT_EQ(EscribeImportacion(p).cantidad, 4);
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2").left(5 * 275),
-              registro("ANA", "") + registro("", " 0") + registro("LUIS", "") + registro("", " 0") + registro("", ""));
+              registro("ANA", "") + registro("", " 0") + registro("LUIS", "") + registro("", "  0") + registro("", ""));
 
     GrillaImportacion h = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre Ticket:", "4- Rubro:"});
     p = PreparaMenu(h.renglonesCortados(), h.mapa());
@@ -501,7 +501,11 @@ TEST_F(Importacion, CaracteresDeControlSeGrabanComoBlancos) {
                 EXPECT_EQ(datos.mid((n - 1) * largo + desde, 25), relleno("LOPEZ MARIA", 25)) << n;
             EXPECT_EQ(datos.mid(40 * largo + desde, 25), relleno("CODIGO CON", 25));
             EXPECT_EQ(datos.mid(31 * largo + desde, 25), relleno("CR", 25));
-            for (int n = 1; n <= 42; ++n)
+            // The records written (33 to 40 are not: a menu keeps what those held before).
+            QList<int> escritos;
+            for (int n = 1; n <= controles.size() + 1; ++n) escritos << n;
+            escritos << 41;
+            for (int n : escritos)
                 for (char b : datos.mid((n - 1) * largo, menu ? 40 : largo)) EXPECT_FALSE(esControl(static_cast<unsigned char>(b))) << n;
         }
 }

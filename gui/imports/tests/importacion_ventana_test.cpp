@@ -575,7 +575,9 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
                 EXPECT_FALSE(v.isVisible());
             });
             if (c.control == Control::Rechaza) continue;
-            const auto ahora = archivosDe(raiz.host("c"));
+            auto ahora = archivosDe(raiz.host("c"));
+            // The directories' file, written as the first import window loads, is no part of the import.
+            if (!antes.count("kev/compdato.dat")) ahora.erase("kev/compdato.dat");
             EXPECT_TRUE(ahora == despues);
             for (const auto &[archivo, bytes] : despues)
                 EXPECT_TRUE(ahora.count(archivo) && ahora.at(archivo) == bytes) << archivo.toStdString();
