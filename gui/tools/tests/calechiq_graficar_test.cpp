@@ -660,6 +660,17 @@ TEST_F(PruebaGrafico, Capturas) {
 }
 
 namespace {
+// The window's chart once its layout has settled.
+void asienta(Graficar &g) {
+    QRectF antes;
+    for (int i = 0; i < 50; ++i) {
+        QApplication::processEvents();
+        const QRectF ahora = g.MSChart1->grafico()->plotArea();
+        if (!ahora.isEmpty() && ahora == antes) break;
+        antes = ahora;
+    }
+}
+
 // A customer's name with every sign a name may hold, markup among them.
 const QString NombreConSignos = QStringLiteral("A:B\\C/D*E?F\"G<H>I|J & <b>K</b>");
 } // namespace
@@ -753,13 +764,7 @@ TEST_F(PruebaGrafico, LaLeyendaDeLaVentanaCierraFilas) {
             g.MSChart1->redibuja();
             g.setWindowState(Qt::WindowNoState);
             g.setGeometry(QRect(QPoint(0, 0), pantalla - QSize(0, 30)));
-            QRectF antes;
-            for (int i = 0; i < 50; ++i) {
-                QApplication::processEvents();
-                const QRectF ahora = g.MSChart1->grafico()->plotArea();
-                if (!ahora.isEmpty() && ahora == antes) break;
-                antes = ahora;
-            }
+            asienta(g);
             const QList<TextoDibujado> dibujados = textosDibujados(*g.MSChart1);
             const QRectF leyenda = g.MSChart1->grafico()->legend()->sceneBoundingRect();
             QList<QRectF> lugares;
@@ -839,16 +844,6 @@ void cadaPorcionEnUnSoloLugar(GraficoMS &g, const QString &nota, const char *pas
     EXPECT_EQ(enNota, g.nombresDeTorta().enNota.size());
 }
 
-// The window's chart once its layout has settled.
-void asienta(Graficar &g) {
-    QRectF antes;
-    for (int i = 0; i < 50; ++i) {
-        QApplication::processEvents();
-        const QRectF ahora = g.MSChart1->grafico()->plotArea();
-        if (!ahora.isEmpty() && ahora == antes) break;
-        antes = ahora;
-    }
-}
 
 QList<FilaGrafico> filasLargas(int n) {
     QList<FilaGrafico> filas;
