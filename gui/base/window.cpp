@@ -73,7 +73,8 @@ public:
             return false;
         }
         if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && o->property(PropEnterConFoco).toBool()) {
-            marcaConFoco(static_cast<QPushButton *>(o), static_cast<QFocusEvent *>(e));
+            // A button being destroyed loses its focus as a plain widget: no cast then.
+            if (auto *b = qobject_cast<QPushButton *>(o)) marcaConFoco(b, static_cast<QFocusEvent *>(e));
             return false;
         }
         if (e->type() == QEvent::KeyRelease) {
@@ -99,9 +100,10 @@ public:
         }
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         const auto teclado = k->modifiers() & ~Qt::KeypadModifier;
-        if (enter && teclado == Qt::NoModifier && w->property(PropEnterConFoco).toBool() && w->hasFocus() &&
-            w->isEnabled()) {
-            static_cast<QPushButton *>(w)->click();
+        auto *boton = qobject_cast<QPushButton *>(w);
+        if (enter && teclado == Qt::NoModifier && boton && boton->property(PropEnterConFoco).toBool() &&
+            boton->hasFocus() && boton->isEnabled()) {
+            boton->click();
             return true;
         }
         return false;

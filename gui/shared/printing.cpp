@@ -435,6 +435,8 @@ Impresora &impresora() {
     return *actual;
 }
 
+bool impresoraTomada() { return actual != nullptr; }
+
 void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica) {
     actual.reset();
     fabricaImpresora = std::move(fabrica);

@@ -155,6 +155,8 @@ private:
 // The printer of the system's own jobs: WIN.INI's [Windows] device= when it names an existing printer,
 // the default printer otherwise. A test may install its own; empty restores the real one.
 Impresora &impresora();
+// Whether the job under way has taken its printer already (impresora() takes it when none is).
+bool impresoraTomada();
 void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica);
 // A printer that prints to a PDF file (used by tests and by "print to file"), on pages of the given
 // size (the default one when none is given).

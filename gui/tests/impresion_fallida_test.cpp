@@ -212,8 +212,22 @@ protected:
     void quitaCola() { EXPECT_TRUE(servidor->quita(Cola)); }
     // A command with no print dialog: a queue that vanishes (a server that stops or freezes) does so once
     // the print has taken the printer, while the print lets the windows run before its first line.
+    // A queue that vanishes, or a server that stops, waits for the printer to be taken: the print lets the
+    // windows run while it asks the server whether it answers, before it takes the printer.
     void sinDialogo() {
-        QMetaObject::invokeMethod(qApp, [this] { interrumpe(); }, Qt::QueuedConnection);
+        if (GetParam() != Modo::ColaNoExiste && GetParam() != Modo::ServidorParado) {
+            QMetaObject::invokeMethod(qApp, [this] { interrumpe(); }, Qt::QueuedConnection);
+            return;
+        }
+        auto *espera = new QTimer(qApp);
+        espera->setInterval(0);
+        QObject::connect(espera, &QTimer::timeout, espera, [this, espera] {
+            if (!impresoraTomada()) return;
+            espera->stop();
+            espera->deleteLater();
+            interrumpe();
+        });
+        espera->start();
     }
     // A real print dialog, cancelled: the tape's, or the chart's.
     void cancelaDialogo(bool grafico) {
