@@ -39,6 +39,28 @@ void soloSuPredeterminadoConEnter(QWidget *ventana) {
     }
 }
 
+// A window's first focus: Qt gives it to the first control of the tab chain. When that is a button that
+// Enter would press (any but the window's default), the focus goes to the first control after it that is
+// no such button, where there is one: buttons of the main window take no focus from a click, so Enter
+// typed after a click on the calendar would press "Definir Rubros" there. A window of buttons alone
+// keeps Qt's choice.
+void primerFocoSinBoton(QWidget *ventana) {
+    const auto contestaEnter = [](QWidget *w) {
+        auto *b = qobject_cast<QPushButton *>(w);
+        return b && b->property(PropEnterConFoco).toBool() && !b->isDefault();
+    };
+    bool primero = true;
+    for (QWidget *w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain()) {
+        if (!ventana->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(ventana))
+            continue;
+        if (!contestaEnter(w)) {
+            if (!primero) w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        primero = false;
+    }
+}
+
 // A button that answers Enter while it has the focus shows the default's frame meanwhile, as Enter
 // would press it; the window's own default (or none) takes it back when the focus leaves.
 void marcaConFoco(QPushButton *b, QFocusEvent *e) {
@@ -163,6 +185,9 @@ bool Ventana::event(QEvent *e) {
         ponCajasNativas(this);
         soloSuPredeterminadoConEnter(this);
     }
+    // The first focus, as the window shows or, shown while it took no commands, as it starts to.
+    if ((e->type() == QEvent::Show || e->type() == QEvent::EnabledChange) && isWindow() && isEnabled() && !focusWidget())
+        primerFocoSinBoton(this);
     if (e->type() == QEvent::WindowActivate) activa();
     else if (e->type() == QEvent::WindowDeactivate) desactiva();
     const bool hecho = QDialog::event(e);

@@ -1,5 +1,6 @@
 // Enter typed in a box never opens another window: each window opened as its caller opens it, with
-// Enter pressed in every box, option, check box and list it shows. The only push button that may answer
+// Enter pressed in the control it first gives the focus to, and in every box, option, check box and
+// list it shows. The only push button that may answer
 // is the one the window names as its default; a window that names none answers with no button, and
 // what shows meanwhile (through the modal seam, or as a new window) is counted as opened by the box.
 // Boxes that take Enter for a step of their own (a search) are listed with the window.
@@ -160,15 +161,19 @@ public:
         QList<QMetaObject::Connection> conexiones;
         for (QPushButton *b : w->findChildren<QPushButton *>())
             conexiones << QObject::connect(b, &QPushButton::pressed, b, [b, &pulsados] { pulsados << b->objectName(); });
+        // First the control that the window gives the focus to as it shows, whatever it is: Enter may come
+        // before any click moves the focus (a click on a label or on a button of the main window does not).
+        QPointer<QWidget> primero = w->focusWidget();
         QList<QPointer<QWidget>> cajas;
+        if (primero) cajas << primero;
         for (QWidget *c : w->findChildren<QWidget *>())
-            if (esCaja(c) && c->isVisibleTo(w) && c->isEnabled()) cajas << c;
+            if (esCaja(c) && c->isVisibleTo(w) && c->isEnabled() && c != primero) cajas << c;
         for (const QPointer<QWidget> &c : cajas) {
             if (!c) continue;
             if (!w->isVisible()) muestra(w);
             if (!c->isVisibleTo(w) || !c->isEnabled()) continue;
-            ++cajas_[nombre];
-            c->setFocus(Qt::TabFocusReason);
+            if (esCaja(c)) ++cajas_[nombre];
+            if (c != primero) c->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
             QSet<QWidget *> antes;
             for (QWidget *t : QApplication::topLevelWidgets())
