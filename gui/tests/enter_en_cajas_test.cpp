@@ -1,8 +1,8 @@
 // Enter typed in a box never opens another window: each window opened as its caller opens it, with
 // Enter pressed in the control it first gives the focus to, and in every box, option, check box and
-// list it shows. The only push button that may answer
-// is the one the window names as its default; a window that names none answers with no button, and
-// what shows meanwhile (through the modal seam, or as a new window) is counted as opened by the box.
+// list it shows. The only push button that may answer is the one the window names as its default; a
+// window that names none answers with no button, and what shows meanwhile (through the modal seam, or
+// as a new window) is counted as opened by the box.
 // Boxes that take Enter for a step of their own (a search) are listed with the window.
 #include "customers/busqcoin.h"
 #include "customers/datoscliente.h"
