@@ -5,9 +5,9 @@
 # --asan  runs the suite once more under the sanitizer build (build folder + "-asan"), same load.
 # --nice  runs the tests (and the programs they start) at the lowest priority, beside the load.
 # --only  runs only the tests whose names match REGEX (ctest -R).
-# Prints each run's result line (a failed run's whole output goes to stress-run-<n>.log, or stress-sanitizer-run.log, in its build
-# folder); exits non-zero when a run fails or a run leaves something behind in the temporary folder
-# (/tmp, or the private TMPDIR the runs get).
+# Prints each run's result line; a failed run's whole output goes to stress-run-<n>.log (or
+# stress-sanitizer-run.log) in its build folder. Exits non-zero when a run fails or a run leaves
+# something behind in the temporary folder (/tmp, or the private TMPDIR the runs get).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 asan=0
