@@ -189,6 +189,13 @@ void clicSinEsperar(QProcess &x, QWidget *c) {
     const QPoint p = c->mapToGlobal(c->rect().center());
     x.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
 }
+
+// The main window brought to the front as a taskbar brings it, not waited for: the window manager may
+// refuse a program's own request to take the focus from another program's window.
+void alFrenteSinEsperar(QProcess &x, QWidget *w) {
+    w->raise();
+    x.start("xdotool", {"windowactivate", QString::number(w->winId())});
+}
 } // namespace
 
 TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
@@ -249,13 +256,12 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
                 const Frente f = frente();
                 alMostrarse = f.arriba && f.activa && f.pid == pid;
                 if (!alMostrarse && t.elapsed() < 15000) return;
-                w.raise();
-                w.activateWindow();
+                alFrenteSinEsperar(otro, &w);
                 paso = Principal;
                 return;
             }
             case Principal:
-                if (!w.isActiveWindow() || frente().arriba) return;
+                if (otro.state() != QProcess::NotRunning || !w.isActiveWindow() || frente().arriba) return;
                 clicSinEsperar(otro, c.boton);
                 paso = OtraVez;
                 t.restart();
@@ -288,8 +294,9 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         EXPECT_EQ(visores, QSet<quint32>{quint32(pid)}) << "not one viewer for the road";
         QFile f(inicios);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 1) << "another viewer started";
-        w.raise();
-        w.activateWindow();
+        QProcess alFrente;
+        alFrenteSinEsperar(alFrente, &w);
+        alFrente.waitForFinished();
     }
     qunsetenv("LUNDE_ANTES");
     qunsetenv("LUNDE_INICIOS");
