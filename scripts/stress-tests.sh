@@ -7,7 +7,8 @@
 # --only  runs only the tests whose names match REGEX (ctest -R).
 # Prints each run's result line; a failed run's whole output goes to stress-run-<n>.log (or
 # stress-sanitizer-run.log) in its build folder. Exits non-zero when a run fails or a run leaves
-# something behind in the temporary folder (/tmp, or the private TMPDIR the runs get).
+# something behind in a temporary folder (/tmp, the private TMPDIR the runs get, or the tests' data
+# roots in /dev/shm).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 asan=0
@@ -56,7 +57,13 @@ done
 echo "load: $((3 * nucleos)) spinning processes, 8 writers (${#ids[@]} processes)"
 
 # What was in /tmp before; the compiler's own temporaries (other builds on the machine) are not ours.
-lista_tmp() { ls -A /tmp | grep -Ev '^cc[A-Za-z0-9]{6}\.' | sort; }
+# The tests' data roots in /dev/shm count too.
+lista_tmp() {
+  {
+    ls -A /tmp | grep -Ev '^cc[A-Za-z0-9]{6}\.'
+    ls -A /dev/shm 2>/dev/null | grep '^tarvell-' | sed 's|^|/dev/shm/|'
+  } | sort
+}
 antes=$(lista_tmp)
 fallos=0
 
@@ -88,7 +95,7 @@ corre() { # corre <name> <build folder> [environment...]
   local nuevos
   nuevos=$(comm -13 <(echo "$antes") <(lista_tmp))
   if [ -n "$nuevos" ]; then
-    echo "$nombre: new in /tmp since the runs began (other programs of the machine count too): $(tr '\n' ' ' <<<"$nuevos")"
+    echo "$nombre: new in /tmp or /dev/shm since the runs began (other programs of the machine count too): $(tr '\n' ' ' <<<"$nuevos")"
     fallos=$((fallos + 1))
   fi
 }

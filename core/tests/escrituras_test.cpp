@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <optional>
 #include <random>
 
 namespace {
@@ -64,39 +63,10 @@ QString diferencias(const std::map<QString, QByteArray> &a, const std::map<QStri
 
 using Prepara = std::function<void(RaizDatos &)>;
 
-// The data roots made meanwhile go to a folder in memory (/dev/shm) when there is one. The failures
-// here are injected, so the disk adds nothing but its syncs: an import syncs each file it writes, and
-// on a machine whose disk queue is full of other writers the dozens of imports below took minutes.
-class RaicesEnMemoria {
-public:
-    RaicesEnMemoria() : antes_(qgetenv("TMPDIR")), habia_(qEnvironmentVariableIsSet("TMPDIR")) {
-        if (QFileInfo("/dev/shm").isWritable() && carpeta_.emplace("/dev/shm/tarvell-prueba.XXXXXX").isValid())
-            qputenv("TMPDIR", carpeta_->path().toLocal8Bit());
-        else
-            carpeta_.reset();
-    }
-    ~RaicesEnMemoria() {
-        if (!carpeta_) return;
-        if (habia_)
-            qputenv("TMPDIR", antes_);
-        else
-            qunsetenv("TMPDIR");
-        QDir::setCurrent(QDir::tempPath());
-    }
-    RaicesEnMemoria(const RaicesEnMemoria &) = delete;
-    RaicesEnMemoria &operator=(const RaicesEnMemoria &) = delete;
-
-private:
-    QByteArray antes_;
-    bool habia_;
-    std::optional<QTemporaryDir> carpeta_;
-};
-
 // Runs 'guarda' on a fresh copy of the files with step 1, 2, ... failing, until a run meets no failing
 // step. Each failure is the full disk and leaves the files as before; the same save then works.
 // Returns how many steps the save has.
 int fallaCadaPaso(const Prepara &prepara, const std::function<void()> &guarda) {
-    const RaicesEnMemoria enMemoria;
     for (int paso = 1; paso < 100; ++paso) {
         RaizDatos raiz;
         prepara(raiz);

@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
 
 #include <functional>
 
@@ -56,6 +59,19 @@ inline QByteArray lineaDe(QProcess &p, int ms = 120000) {
     return p.readLine().trimmed();
 }
 
+// Where a test's data root goes: a folder in memory (/dev/shm) when it has room, else the temporary
+// folder. The saves sync each file they write, and no test here checks what reaches the disk itself
+// (a full disk is injected, or a tmpfs of its own): beside other programs filling the disk queue, the
+// import tests waited minutes on their syncs.
+inline QString plantillaRaizTemporal() {
+    static const QString base = [] {
+        struct statvfs s;
+        const bool cabe = ::statvfs("/dev/shm", &s) == 0 && double(s.f_bavail) * double(s.f_frsize) >= 1e9;
+        return cabe && QFileInfo("/dev/shm").isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    }();
+    return base + "/tarvell-raiz-XXXXXX";
+}
+
 class RaizTemporal {
 public:
     explicit RaizTemporal(bool conDiccionario = true, int idioma = 1) {
@@ -93,5 +109,5 @@ public:
         QFile::remove(host("c/kev/" + nombre));
         QFile::copy(QString::fromUtf8(TARVELL_DATA_OUT) + "/" + nombre, host("c/kev/" + nombre));
     }
-    QTemporaryDir dir;
+    QTemporaryDir dir{plantillaRaizTemporal()};
 };
