@@ -64,12 +64,12 @@ inline QByteArray lineaDe(QProcess &p, int ms = 120000) {
 // (a full disk is injected, or a tmpfs of its own): beside other programs filling the disk queue, the
 // import tests waited minutes on their syncs.
 inline QString plantillaRaizTemporal() {
-    static const QString base = [] {
+    static const bool enMemoria = [] {
         struct statvfs s;
-        const bool cabe = ::statvfs("/dev/shm", &s) == 0 && double(s.f_bavail) * double(s.f_frsize) >= 1e9;
-        return cabe && QFileInfo("/dev/shm").isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        return ::statvfs("/dev/shm", &s) == 0 && double(s.f_bavail) * double(s.f_frsize) >= 1e9 &&
+               QFileInfo("/dev/shm").isWritable();
     }();
-    return base + "/tarvell-raiz-XXXXXX";
+    return (enMemoria ? QStringLiteral("/dev/shm") : QDir::tempPath()) + "/tarvell-raiz-XXXXXX";
 }
 
 class RaizTemporal {
