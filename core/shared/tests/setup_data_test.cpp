@@ -30,7 +30,8 @@ QByteArray lee(const QString &ruta) {
 void prepara(const QString &construidos, const QString &raiz) {
     QProcess p;
     p.start("bash", {QString::fromUtf8(TARVELL_SOURCE_DIR) + "/scripts/setup-data.sh", construidos, raiz});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    // The bound only ends a hang: beside a full disk queue the script took over 20 s.
+    ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 } // namespace
