@@ -81,7 +81,10 @@ en_pantalla_propia() {
   if [ "$1" = --gestor ]; then gestor=$2; shift 2; fi
   pantalla=$1 que=$2
   shift 2
-  tmp=$(mktemp -d)
+  # Absolute, and made, or nothing runs: the session's home, cookie and logs go there (a TMPDIR that is
+  # relative or missing would put them in / or in another session's folder).
+  tmp=$(mktemp -d) && tmp=$(cd "$tmp" && pwd -P) && [ -n "$tmp" ] ||
+    { echo "$que did not run: no temporary folder (TMPDIR=${TMPDIR:-})" >&2; return 1; }
   setsid timeout --foreground -k 10 280 \
     env HOME="$tmp" XDG_RUNTIME_DIR="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
     XDG_CACHE_HOME="$tmp/cache" \

@@ -25,6 +25,8 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# Absolute: each run's private TMPDIR is made in it, and the tests run from inside it.
+dir=$(realpath -m -- "$dir")
 corridas=5
 nucleos=$(nproc)
 
