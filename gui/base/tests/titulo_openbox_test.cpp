@@ -52,15 +52,16 @@ double tinta(const QImage &b) {
     return total;
 }
 
-// The bar once the window manager has drawn what was just changed: first a bar other than 'antes', then
-// the same bar three grabs running.
-QImage barraNueva(QWidget *w, const QImage &antes, const char *paso) {
+// The bar once the window manager has drawn what was just changed: first a bar other than 'antes' (and,
+// when 'completa' is given, one it accepts), then the same bar three grabs running.
+QImage barraNueva(QWidget *w, const QImage &antes, const char *paso,
+                  const std::function<bool(const QImage &)> &completa = {}) {
     QImage ultima;
     int iguales = 0;
     const bool listo = esperaCorriendo(
         [&] {
             const QImage b = barra(w);
-            if (b.isNull() || b == antes) return false;
+            if (b.isNull() || b == antes || (completa && !completa(b))) return false;
             iguales = b == ultima ? iguales + 1 : 0;
             ultima = b;
             return iguales >= 2;
@@ -121,7 +122,13 @@ Tintas mideTitulo(QWidget *w) {
     if (!esperaCorriendo([&] { return marcoX(w).ventana.width() == ancho && pantalla.contains(marcoX(w).marco()); },
                          20000))
         ADD_FAILURE() << titulo.toStdString() << ": the window did not widen on the screen";
-    const QImage sinAncha = barraNueva(w, sin, "wider");
+    // Widened, the frame's new strip shows what lay under it until the window manager paints it, and on a
+    // loaded machine that can hold for three grabs; painted, the bar without a title holds the icon and
+    // the boxes alone, the same ink as at the window's own width.
+    const double soloCajas = tinta(sin);
+    const QImage sinAncha = barraNueva(w, sin, "wider", [&](const QImage &b) {
+        return std::abs(tinta(b) - soloCajas) <= soloCajas * 0.03;
+    });
     w->setWindowTitle(titulo);
     const QImage conAncha = barraNueva(w, sinAncha, "wider with its title");
     t.ancha = tinta(conAncha) - tinta(sinAncha);
