@@ -18,7 +18,7 @@ cd "$dir" || exit 2
 
 # The rivals run while their flag file is there; each ends its last server (which removes its lock file
 # and sockets) and stops. Each leads a process group of its own, killed whole only if it does not stop.
-bandera=$(mktemp)
+bandera=$(mktemp) || { echo "no temporary file (TMPDIR=${TMPDIR:-})" >&2; exit 2; }
 rivales=()
 termina() {
   rm -f "$bandera"
@@ -49,7 +49,7 @@ done
 
 pruebas='^(atspi_names|visor_al_frente|titulos_openbox_800x600|titulos_openbox_1280x1024)$'
 fallos=0
-registro=$(mktemp -d)
+registro=$(mktemp -d) || { echo "no temporary folder (TMPDIR=${TMPDIR:-})" >&2; exit 2; }
 for ((r = 1; r <= rondas; r++)); do
   salida=$(QT_QPA_PLATFORM=offscreen ctest -R "$pruebas" -j4 --timeout 300 --output-on-failure 2>&1)
   rc=$?
