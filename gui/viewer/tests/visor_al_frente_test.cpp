@@ -230,6 +230,8 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         qint64 pid = 0;
         quint32 tiempo = 0;
         bool alMostrarse = false, alPedirOtraVez = false;
+        std::string espera;
+        QByteArray xdotoolDijo;
         QSet<quint32> visores;
         QProcess clics, otro;
         QElapsedTimer t;
@@ -260,12 +262,24 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
                 paso = Principal;
                 return;
             }
-            case Principal:
-                if (otro.state() != QProcess::NotRunning || !w.isActiveWindow() || frente().arriba) return;
+            case Principal: {
+                const Frente f = frente();
+                // What held this step, said if it never ends.
+                xdotoolDijo += otro.readAllStandardError();
+                espera = QString("xdotool %1 (exit %2: %3), main window %4, top window %5")
+                             .arg(otro.state() == QProcess::NotRunning ? "ended" : "running")
+                             .arg(otro.exitCode())
+                             .arg(QString::fromLocal8Bit(xdotoolDijo).trimmed())
+                             .arg(w.isActiveWindow() ? "active" : "not active")
+                             .arg(f.arriba ? QString("the viewer %1%2").arg(f.pid).arg(f.activa ? ", active" : "")
+                                           : QString("not a viewer"))
+                             .toStdString();
+                if (otro.state() != QProcess::NotRunning || !w.isActiveWindow() || f.arriba) return;
                 clicSinEsperar(otro, c.boton);
                 paso = OtraVez;
                 t.restart();
                 return;
+            }
             case OtraVez: {
                 const Frente f = frente();
                 alPedirOtraVez = f.arriba && f.activa && f.pid == pid;
@@ -283,7 +297,8 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         mira.start(20);
         clicSinEsperar(clics, c.boton);
         EXPECT_TRUE(esperaCorriendo(
-            [&] { return paso == Hecho && !VisorEsperando() && PidVisor(c.visor) == 0; }, 90000));
+            [&] { return paso == Hecho && !VisorEsperando() && PidVisor(c.visor) == 0; }, 90000))
+            << (paso == Principal ? "the main window never came back in front: " + espera : std::string());
         clics.waitForFinished();
         otro.waitForFinished();
         if (paso != Hecho)
