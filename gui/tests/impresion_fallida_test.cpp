@@ -210,11 +210,16 @@ protected:
         }
     }
     void quitaCola() { EXPECT_TRUE(servidor->quita(Cola)); }
-    // A command with no print dialog: a queue that vanishes (a server that stops or freezes) does so once
-    // the print has taken the printer, while the print lets the windows run before its first line.
-    // A queue that vanishes, or a server that stops, waits for the printer to be taken: the print lets the
-    // windows run while it asks the server whether it answers, before it takes the printer.
+    // A command with no print dialog. A queue that vanishes, or a server that stops, waits for the printer
+    // to be taken: the print lets the windows run while it asks the server whether it answers, before it
+    // takes the printer. A server freezes before the print asks: frozen at the next turn of the windows,
+    // it could freeze just after it answered that question and before Qt's own unbounded ones as the
+    // printer is made, which would then wait for it for good.
     void sinDialogo() {
+        if (GetParam() == Modo::ServidorCongelado) {
+            interrumpe();
+            return;
+        }
         if (GetParam() != Modo::ColaNoExiste && GetParam() != Modo::ServidorParado) {
             QMetaObject::invokeMethod(qApp, [this] { interrumpe(); }, Qt::QueuedConnection);
             return;
