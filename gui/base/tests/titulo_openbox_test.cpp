@@ -73,6 +73,18 @@ QImage barraNueva(QWidget *w, const QImage &antes, const char *paso,
     return ultima;
 }
 
+// Active, as a taskbar makes it (the window manager need not give the focus to a window that no one's
+// action brought up; clicks on the bar might be taken for a double click). Its bar is measured in one
+// state throughout.
+bool activa(QWidget *w) {
+    QProcess x;
+    x.start("xdotool", {"windowactivate", "--sync", QString::number(w->winId())});
+    esperaCorriendo([&] { return x.state() == QProcess::NotRunning; });
+    if (esperaCorriendo([&] { return w->isActiveWindow(); }, 20000)) return true;
+    ADD_FAILURE() << w->windowTitle().toStdString() << ": the window never became active";
+    return false;
+}
+
 struct Tintas {
     double angosta = 0, ancha = 0; // the title's own ink, at the window's width and far wider
 };
@@ -85,16 +97,7 @@ Tintas mideTitulo(QWidget *w) {
         ADD_FAILURE() << w->windowTitle().toStdString() << ": the window never got its frame";
         return t;
     }
-    // Active, as a taskbar makes it (the window manager need not give the focus to a window that no one's
-    // action brought up; clicks on the bar might be taken for a double click). Its bar is measured in one
-    // state throughout.
-    QProcess x;
-    x.start("xdotool", {"windowactivate", "--sync", QString::number(w->winId())});
-    esperaCorriendo([&] { return x.state() == QProcess::NotRunning; });
-    if (!esperaCorriendo([&] { return w->isActiveWindow(); }, 20000)) {
-        ADD_FAILURE() << w->windowTitle().toStdString() << ": the window never became active";
-        return t;
-    }
+    if (!activa(w)) return t;
     const QString titulo = w->windowTitle();
     const QImage con = barraNueva(w, {}, "shown");
     // The screen as the operator sees the window, with TARVELL_CAPTURAS naming a folder.
@@ -110,23 +113,30 @@ Tintas mideTitulo(QWidget *w) {
     const QImage sin = barraNueva(w, con, "without its title");
     t.angosta = tinta(con) - tinta(sin);
     // Far wider, its frame still on the screen; as it was once measured (the program keeps its windows).
+    // It is shown anew at that width: a frame that grows on the screen keeps, in its new strip, what lay
+    // under it until the window manager paints it, which a loaded machine put off for longer than any
+    // wait here; a window mapped anew gets its frame drawn whole, as it first showed.
     const QRect lugar = w->geometry();
     const QSize minimo = w->minimumSize(), maximo = w->maximumSize();
     const MarcoX m = marcoX(w);
     const QRect pantalla = w->screen()->geometry();
     const int ancho = std::min(w->width() + 400, pantalla.width() - m.izquierda - m.derecha - 20);
+    w->hide();
+    if (!esperaCorriendo([&] { return !marcoX(w).valido(); }, 20000))
+        ADD_FAILURE() << titulo.toStdString() << ": the window did not hide";
     w->setMinimumWidth(0);
     w->setMaximumWidth(QWIDGETSIZE_MAX);
     w->setFixedWidth(ancho);
     w->move(8, w->y()); // whether the frame or the window lands there is the window manager's say
+    w->show();
     if (!esperaCorriendo([&] { return marcoX(w).ventana.width() == ancho && pantalla.contains(marcoX(w).marco()); },
                          20000))
-        ADD_FAILURE() << titulo.toStdString() << ": the window did not widen on the screen";
-    // Widened, the frame's new strip shows what lay under it until the window manager paints it, and on a
-    // loaded machine that can hold for three grabs; painted, the bar without a title holds the icon and
-    // the boxes alone, the same ink as at the window's own width.
+        ADD_FAILURE() << titulo.toStdString() << ": the window did not show wider on the screen";
+    if (!activa(w)) return t;
+    // Without a title, the bar holds the icon and the boxes alone: the same ink as at the window's own
+    // width, once it is drawn whole.
     const double soloCajas = tinta(sin);
-    const QImage sinAncha = barraNueva(w, sin, "wider", [&](const QImage &b) {
+    const QImage sinAncha = barraNueva(w, {}, "wider", [&](const QImage &b) {
         return std::abs(tinta(b) - soloCajas) <= soloCajas * 0.03;
     });
     w->setWindowTitle(titulo);
