@@ -230,6 +230,10 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         qint64 pid = 0;
         quint32 tiempo = 0;
         bool alMostrarse = false, alPedirOtraVez = false;
+        // The main window asked to the front: how many times, whether it came, and whether the viewer
+        // then took the front back.
+        int pedidos = 0;
+        bool principalVino = false, recuperado = false;
         std::string espera;
         QByteArray xdotoolDijo;
         QSet<quint32> visores;
@@ -237,6 +241,9 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         QElapsedTimer t;
         t.start();
         QTimer mira;
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &mira, [&](Qt::ApplicationState e) {
+            if (paso == Principal && e == Qt::ApplicationActive) principalVino = true;
+        });
         QObject::connect(&mira, &QTimer::timeout, [&] {
             switch (paso) {
             case Arranca: // the viewer runs, its window not shown yet
@@ -259,14 +266,17 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
                 alMostrarse = f.arriba && f.activa && f.pid == pid;
                 if (!alMostrarse && t.elapsed() < 15000) return;
                 alFrenteSinEsperar(otro, &w);
+                ++pedidos;
                 paso = Principal;
+                t.restart();
                 return;
             }
             case Principal: {
                 const Frente f = frente();
                 // What held this step, said if it never ends.
                 xdotoolDijo += otro.readAllStandardError();
-                espera = QString("xdotool %1 (exit %2: %3), main window %4, top window %5")
+                espera = QString("asked %1 times, xdotool %2 (exit %3: %4), main window %5, top window %6")
+                             .arg(pedidos)
                              .arg(otro.state() == QProcess::NotRunning ? "ended" : "running")
                              .arg(otro.exitCode())
                              .arg(QString::fromLocal8Bit(xdotoolDijo).trimmed())
@@ -274,7 +284,25 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
                              .arg(f.arriba ? QString("the viewer %1%2").arg(f.pid).arg(f.activa ? ", active" : "")
                                            : QString("not a viewer"))
                              .toStdString();
-                if (otro.state() != QProcess::NotRunning || !w.isActiveWindow() || f.arriba) return;
+                if (otro.state() != QProcess::NotRunning) return;
+                if (principalVino && !w.isActiveWindow() && f.arriba && f.activa) {
+                    // In front, then behind the viewer again: no one asked for the viewer.
+                    recuperado = true;
+                    for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM);
+                    paso = Hecho;
+                    mira.stop();
+                    return;
+                }
+                if (!w.isActiveWindow() || f.arriba) {
+                    // A window manager may let a request go by, as a taskbar's click can be missed: the
+                    // main window that never came is asked for again, as the operator would click again.
+                    if (!principalVino && t.elapsed() >= 5000) {
+                        alFrenteSinEsperar(otro, &w);
+                        ++pedidos;
+                        t.restart();
+                    }
+                    return;
+                }
                 clicSinEsperar(otro, c.boton);
                 paso = OtraVez;
                 t.restart();
@@ -305,6 +333,7 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
             for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM);
         EXPECT_TRUE(esperaCorriendo([] { return !hayVisor(); })) << "the viewer did not end";
         EXPECT_TRUE(alMostrarse) << "the viewer stayed behind the main window after a click there while it started";
+        EXPECT_FALSE(recuperado) << "the viewer took the front back from the main window";
         EXPECT_TRUE(alPedirOtraVez) << "the road's button again did not bring its viewer forward";
         EXPECT_EQ(visores, QSet<quint32>{quint32(pid)}) << "not one viewer for the road";
         QFile f(inicios);
