@@ -22,7 +22,8 @@ using namespace tarvell;
 void VentanaTarvell::Cant_Reservas() {
     const CuentaReservas c = ::Cant_Reservas();
     CantCasillas = c.casillas;
-    CantReservas = qint16(c.vivas);
+    // Counted in full: a book of more than 32,767 live slots shows its true number.
+    CantReservas = c.vivas;
     Label6->setText(QString::number(CantReservas));
 }
 

@@ -109,6 +109,20 @@ TEST_F(Libro, BarraMuestraCadaCasilla) {
     EXPECT_EQ(w->Label6->text(), "2");
 }
 
+// A book of more live slots than a 16-bit count holds: the count shows the true number, alone and
+// beside the slot shown.
+TEST_F(Libro, CuentaDeUnLibroGrandeNuncaNegativa) {
+    std::vector<RegReserva> libro(300000, reserva(240320, 240322, 1));
+    libro[1] = reserva(0, 0, 0); // a free slot is not counted
+    abreLibro(libro);
+    EXPECT_EQ(w->CantReservas, 299999);
+    EXPECT_EQ(w->Label6->text(), "299999");
+    w->HScroll1->setValue(5);
+    EXPECT_EQ(w->Label6->text(), "5/299999");
+    w->HScroll1->setValue(0);
+    EXPECT_EQ(w->Label6->text(), "299999");
+}
+
 TEST_F(Libro, LeeReservaMasAllaDelUltimoMuestraElUltimo) {
     abreLibro({reserva(240320, 240322, 1), reserva(240401, 240402, 2)});
     w->LeeReserva(7);
