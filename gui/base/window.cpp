@@ -62,20 +62,39 @@ void primerFocoSinBoton(QWidget *ventana) {
 }
 
 // A button that answers Enter while it has the focus shows the default's frame meanwhile, as Enter
-// would press it; the window's own default (or none) takes it back when the focus leaves.
+// would press it; the window's own default (or none) takes it back when the focus leaves, also when the
+// focused button is destroyed.
+QPointer<QPushButton> suyo;      // the default the focused button stands in for (itself when it is)
+const QObject *enLugar = nullptr; // the focused button that stands in for it
+
+void devuelvePredeterminado(QWidget *ventana) {
+    if (suyo && suyo->window() == ventana) suyo->setDefault(true);
+    suyo = nullptr;
+    enLugar = nullptr;
+}
+
 void marcaConFoco(QPushButton *b, QFocusEvent *e) {
-    static QPointer<QPushButton> suyo; // the default the focused button stands in for (itself when it is)
     if (e->reason() == Qt::PopupFocusReason) return;
     if (e->gotFocus()) {
         suyo = nullptr;
         for (QPushButton *otro : b->window()->findChildren<QPushButton *>())
             if (otro->isDefault() && otro->window() == b->window()) suyo = otro;
+        enLugar = b;
         b->setDefault(true);
     } else if (b->isDefault() && suyo != b) {
         b->setDefault(false);
-        if (suyo && suyo->window() == b->window()) suyo->setDefault(true);
-        suyo = nullptr;
+        devuelvePredeterminado(b->window());
+    } else if (enLugar == b) {
+        enLugar = nullptr;
     }
+}
+
+// The focused button loses its focus as it is destroyed, no longer a push button: the default it stood
+// in for takes its place back (the window's own default went with it).
+void pierdeFocoAlDestruirse(QWidget *w, QFocusEvent *e) {
+    if (!e->lostFocus() || e->reason() == Qt::PopupFocusReason || enLugar != w) return;
+    if (suyo.data() == w) suyo = nullptr; // the window's own default goes itself
+    devuelvePredeterminado(w->window());
 }
 
 // Key preview for every window: keys reach the window before the focused control. It also widens a
@@ -97,6 +116,7 @@ public:
         if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && o->property(PropEnterConFoco).toBool()) {
             // A button being destroyed loses its focus as a plain widget: no cast then.
             if (auto *b = qobject_cast<QPushButton *>(o)) marcaConFoco(b, static_cast<QFocusEvent *>(e));
+            else if (o->isWidgetType()) pierdeFocoAlDestruirse(static_cast<QWidget *>(o), static_cast<QFocusEvent *>(e));
             return false;
         }
         if (e->type() == QEvent::KeyRelease) {

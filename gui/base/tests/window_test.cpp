@@ -448,3 +448,57 @@ TEST(Ventana, EnterEnUnaCajaSoloPulsaElPredeterminadoQueLaVentanaNombra) {
         delete v;
     }
 }
+
+// A focused button that stands in for the named default and is then destroyed (at once, or later as a
+// window drops it): the named default takes Enter back. A named default destroyed with the focus leaves
+// no other button default.
+TEST(Ventana, ElPredeterminadoVuelveCuandoSeDestruyeElBotonConFoco) {
+    RaizTemporal raiz;
+    const struct {
+        const char *nombre;
+        int destruido;
+        bool despues; // deleteLater
+        int pulsado;  // by Enter in the box afterwards; -1: none
+    } casos[] = {
+        {"otroAlMomento", 2, false, 1},
+        {"otroDespues", 2, true, 1},
+        {"elNombrado", 1, false, -1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto *v = new VentanaPrueba;
+        QPushButton *botones[3];
+        QList<int> pulsados;
+        for (int i = 0; i < 3; ++i) {
+            botones[i] = new QPushButton(QString("Boton %1").arg(i), v);
+            botones[i]->move(10 + 90 * i, 60);
+            QObject::connect(botones[i], &QPushButton::clicked, v, [&pulsados, i] { pulsados << i; });
+        }
+        botones[1]->setDefault(true);
+        v->show();
+        QApplication::setActiveWindow(v);
+        botones[c.destruido]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(botones[c.destruido]->isDefault());
+        if (c.destruido != 1) {
+            ASSERT_FALSE(botones[1]->isDefault());
+        }
+        if (c.despues) {
+            botones[c.destruido]->deleteLater();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            delete botones[c.destruido];
+        }
+        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            if (i != c.destruido) {
+                EXPECT_EQ(botones[i]->isDefault(), i == c.pulsado) << i;
+            }
+        }
+        v->Text1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(v->Text1, Qt::Key_Return);
+        EXPECT_EQ(pulsados, c.pulsado < 0 ? QList<int>{} : QList<int>{c.pulsado});
+        delete v;
+    }
+}
