@@ -130,7 +130,7 @@ QStringList VistaArticulos(const QStringList &lineas) {
     return out;
 }
 
-QList<ArticuloGrafico> ArticulosGrafico(const QStringList &lineas) {
+QList<ArticuloGrafico> ArticulosGrafico(const QStringList &lineas, qsizetype *fuera) {
     std::vector<double> total(2000, 0);
     std::vector<QString> nombre(2000);
     for (const QString &l : lineas) {
@@ -156,8 +156,9 @@ QList<ArticuloGrafico> ArticulosGrafico(const QStringList &lineas) {
         return a.nombre.compare(b.nombre, Qt::CaseInsensitive) < 0;
     });
     QList<ArticuloGrafico> out;
-    for (auto it = filas.rbegin(); it != filas.rend() && out.size() < 30; ++it)
+    for (auto it = filas.rbegin(); it != filas.rend() && out.size() < MaximoArticulosGrafico; ++it)
         out.push_back({it->nombre.toLower(), it->total});
+    if (fuera) *fuera = qsizetype(filas.size()) - out.size();
     return out;
 }
 

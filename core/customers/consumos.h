@@ -37,12 +37,14 @@ QStringList VistaArticulos(const QStringList &lineas);
 
 // The chart rows: articles summed by code 1..1999, the 30 largest totals, largest first; equal totals
 // with the name that sorts last (case ignored) first. Labels are the names in lower case. Totals are
-// compared as numbers, so amounts of a million and more keep their place.
+// compared as numbers, so amounts of a million and more keep their place. 'fuera' gets how many articles
+// with a total were left out for the limit.
+constexpr int MaximoArticulosGrafico = 30;
 struct ArticuloGrafico {
     QString etiqueta;
     double total = 0;
 };
-QList<ArticuloGrafico> ArticulosGrafico(const QStringList &lineas);
+QList<ArticuloGrafico> ArticulosGrafico(const QStringList &lineas, qsizetype *fuera = nullptr);
 // The chart title: the heading's first line, a blank and the rest after its first line break.
 QString TituloGrafico(const QString &encabezado);
 

@@ -205,9 +205,11 @@ QString NotaDeTorta(const NombresDeTorta &nombres, const QStringList &etiquetas,
     return lineas.join('\n');
 }
 
-QString NotaDeOmitidas(qsizetype omitidas, qsizetype mostradas, const std::function<QString(int)> &texto) {
+QString NotaDeOmitidas(qsizetype omitidas, qsizetype mostradas, const std::function<QString(int)> &texto,
+                       Omitidos que) {
     if (omitidas <= 0) return {};
-    return texto(omitidas == 1 ? 3523 : 3524).arg(omitidas).arg(mostradas);
+    const int uno = que == Omitidos::Articulos ? 3525 : 3523;
+    return texto(omitidas == 1 ? uno : uno + 1).arg(omitidas).arg(mostradas);
 }
 
 namespace {

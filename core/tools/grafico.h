@@ -85,9 +85,13 @@ NombresDeTorta NombraTorta(const QList<std::optional<double>> &valores, const QL
 // empty when every row is a slice named on the chart.
 QString NotaDeTorta(const NombresDeTorta &nombres, const QStringList &etiquetas,
                     const QList<std::optional<double>> &valores, const std::function<QString(int)> &texto);
+// What a caller leaves out of a chart for its limit: lines of a selection, or the articles of the
+// smallest totals.
+enum class Omitidos { Renglones, Articulos };
 // The note's line for the rows a caller left out of a chart of at most 'mostradas' rows: how many;
 // empty when none.
-QString NotaDeOmitidas(qsizetype omitidas, qsizetype mostradas, const std::function<QString(int)> &texto);
+QString NotaDeOmitidas(qsizetype omitidas, qsizetype mostradas, const std::function<QString(int)> &texto,
+                       Omitidos que = Omitidos::Renglones);
 
 // The colours of a pie's slices, in order, as red, green and blue 0 to 255: each clearly apart from the
 // slice beside it on either side, the last from the first too (they meet where the pie closes), in hue

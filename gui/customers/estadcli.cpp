@@ -445,7 +445,8 @@ void EstadCli::GraficaConsumos() {
     }
     QStringList lineas;
     for (int i = 0; i < List1->count(); ++i) lineas << List1->item(i)->text();
-    const QList<ArticuloGrafico> a = ArticulosGrafico(lineas);
+    qsizetype fuera = 0;
+    const QList<ArticuloGrafico> a = ArticulosGrafico(lineas, &fuera);
     List3->clear();
     for (const ArticuloGrafico &x : a) List3->addItem(FormatoAncho(x.total, "0.00\\ ", 10) + x.etiqueta);
     if (a.size() < 2) {
@@ -454,7 +455,8 @@ void EstadCli::GraficaConsumos() {
     }
     QList<FilaGrafico> filas;
     for (const ArticuloGrafico &x : a) filas.push_back({x.etiqueta, x.total});
-    MuestraGrafico(filas, TituloGrafico(Label1->text()), false);
+    // The chart's note says how many articles of smaller totals it leaves out.
+    MuestraGrafico(filas, TituloGrafico(Label1->text()), false, fuera, Omitidos::Articulos);
 }
 
 void MuestraConsumos(const QString &encabezado, const QString &codigoCliente) {

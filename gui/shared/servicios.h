@@ -1,6 +1,8 @@
 #pragma once
 // The windows and hand-offs of one part of the system that another part opens. Each is defined by the
 // module that owns it.
+#include "tools/grafico.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -17,13 +19,14 @@ void MuestraCalculator();
 // The chart viewer Graficar, modal and maximised: one row per label and value (a row without a value,
 // as a blank cell, draws no point). 'titulo' sets the chart's title and 'leyenda' switches the chart's
 // own legend; left unset, each keeps what the last caller or the operator gave it. 'omitidas': rows the
-// caller left out for the chart's limit, which its note counts.
+// caller left out for the chart's limit, which its note counts as 'que'.
 struct FilaGrafico {
     QString etiqueta;
     std::optional<double> valor;
 };
 void MuestraGrafico(const QList<FilaGrafico> &filas, const std::optional<QString> &titulo = std::nullopt,
-                    const std::optional<bool> &leyenda = std::nullopt, qsizetype omitidas = 0);
+                    const std::optional<bool> &leyenda = std::nullopt, qsizetype omitidas = 0,
+                    Omitidos que = Omitidos::Renglones);
 // The day picker CaleChiq, modal: 'fecha' dd/mm/yy marks that day and shows its month (unset: the month
 // last shown, as it was); 'titulo' is the window's caption (unset: as it was). Gives the clicked day as
 // dd/mm/yy (years 91-99 are 1991-1999, 00-90 are 2000-2090), "" when the operator cancelled.

@@ -272,7 +272,8 @@ QString GraficoMS::texto(int numero) const {
 
 void GraficoMS::ponNota(const QString &deTorta) {
     QStringList partes;
-    if (omitidas > 0) partes << NotaDeOmitidas(omitidas, datos.size(), [this](int k) { return texto(k); });
+    if (omitidas > 0)
+        partes << NotaDeOmitidas(omitidas, datos.size(), [this](int k) { return texto(k); }, queOmitidas);
     if (!deTorta.isEmpty()) partes << deTorta;
     const QString nota = partes.join('\n');
     if (nota != nota_->text()) nota_->setText(nota);
@@ -545,10 +546,11 @@ void Graficar::distribuye() {
 }
 
 void MuestraGrafico(const QList<FilaGrafico> &filas, const std::optional<QString> &titulo,
-                    const std::optional<bool> &leyenda, qsizetype omitidas) {
+                    const std::optional<bool> &leyenda, qsizetype omitidas, Omitidos que) {
     Graficar &g = ventana<Graficar>();
     g.MSChart1->datos = filas;
     g.MSChart1->omitidas = omitidas;
+    g.MSChart1->queOmitidas = que;
     if (titulo) g.MSChart1->titulo = *titulo;
     if (leyenda) g.MSChart1->leyenda = *leyenda;
     g.MSChart1->redibuja();

@@ -35,6 +35,7 @@ public:
     bool leyenda = true;     // the chart's own legend of series
     int imprime = 0;         // the print property
     qsizetype omitidas = 0;  // rows the caller left out (the chart holds at most datos.size()): the note says so
+    Omitidos queOmitidas = Omitidos::Renglones;
 
     // Draws the chart again from the values above.
     void redibuja();

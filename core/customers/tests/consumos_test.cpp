@@ -105,13 +105,16 @@ TEST(Consumos, GraficoSumaPorCodigoYOrdenaPorTotal) {
     for (int c = 1; c <= 31; ++c) l << articulo(c, QString("ART%1").arg(c), c);
     l << articulo(99999, "MUCHO", 40);
     for (int k = 0; k < 20; ++k) l << articulo(99999, "MUCHO", 40);
-    r = ArticulosGrafico(l);
+    qsizetype fuera = -1;
+    r = ArticulosGrafico(l, &fuera);
     ASSERT_EQ(r.size(), 30);
+    EXPECT_EQ(fuera, 2); // art1 and art2, the smallest totals
     EXPECT_EQ(r[0].etiqueta.trimmed(), "mucho");
     EXPECT_DOUBLE_EQ(r[0].total, 99999.0 * 21);
     EXPECT_EQ(r[1].etiqueta.trimmed(), "art31");
     EXPECT_EQ(r[29].etiqueta.trimmed(), "art3");
-    EXPECT_TRUE(ArticulosGrafico({articulo(2, "AGUA", 1)}).size() == 1);
+    EXPECT_TRUE(ArticulosGrafico({articulo(2, "AGUA", 1)}, &fuera).size() == 1);
+    EXPECT_EQ(fuera, 0);
 }
 
 TEST(Consumos, GraficoTomaLaCantidadDeLasCincoPrimerasColumnas) {

@@ -169,6 +169,10 @@ TEST(NombraTorta, LaNotaDiceQueFaltaYPorQue) {
     EXPECT_EQ(NotaDeOmitidas(0, 31, texto), "");
     EXPECT_EQ(NotaDeOmitidas(9, 31, texto), "[3524 9 de 31]");
     EXPECT_EQ(NotaDeOmitidas(1, 31, texto), "[3523]");
+    // Articles of the smallest totals left out: said in the articles' own words.
+    EXPECT_EQ(NotaDeOmitidas(10, 30, texto, Omitidos::Articulos), "[3526]");
+    EXPECT_EQ(NotaDeOmitidas(1, 30, texto, Omitidos::Articulos), "[3525]");
+    EXPECT_EQ(NotaDeOmitidas(0, 30, texto, Omitidos::Articulos), "");
     // In the delivered words, both languages.
     RaizTemporal raiz;
     for (int idioma : {1, 2}) {
@@ -176,6 +180,12 @@ TEST(NombraTorta, LaNotaDiceQueFaltaYPorQue) {
         const QString nueve = NotaDeOmitidas(9, 31, dic), una = NotaDeOmitidas(1, 31, dic);
         EXPECT_TRUE(nueve.startsWith("9 ") && nueve.contains("31") && !nueve.contains('%')) << nueve.toStdString();
         EXPECT_TRUE(una.startsWith("1 ") && una.contains("31") && !una.contains('%')) << una.toStdString();
+        for (qsizetype fuera : {1, 10}) {
+            const QString a = NotaDeOmitidas(fuera, 30, dic, Omitidos::Articulos);
+            EXPECT_TRUE(a.startsWith(QString::number(fuera) + " ") && a.contains("30") && !a.contains('%'))
+                << a.toStdString();
+            EXPECT_NE(a, NotaDeOmitidas(fuera, 30, dic));
+        }
         EXPECT_TRUE(dic(3522).startsWith('(') && dic(3522).endsWith(')')) << dic(3522).toStdString();
     }
 }

@@ -299,20 +299,30 @@ TEST_F(PruebaEstadCli, Grafico) {
         EXPECT_EQ(cajas, QStringList{texto(252)});
     });
     MuestraConsumos("x", "12");
-    for (int c = 1; c <= 31; ++c) l << articulo(c, QString("ART%1").arg(c), c);
-    consumos(l);
-    enEstad([](EstadCli &e) { e.Command7->click(); });
-    pasos.push_back([](QDialog *d) {
-        auto *g = qobject_cast<Graficar *>(d);
-        ASSERT_TRUE(g);
-        ASSERT_EQ(g->MSChart1->datos.size(), 30);
-        EXPECT_EQ(g->MSChart1->datos[0].etiqueta.trimmed(), "art31");
-        EXPECT_EQ(g->MSChart1->datos[0].valor, 31.0);
-        EXPECT_FALSE(g->MSChart1->leyenda);
-        EXPECT_TRUE(g->MSChart1->titulo.startsWith("cab "));
-        d->hide();
-    });
-    MuestraConsumos("cab", "12");
+    // 30 articles chart whole; of 31 and 40 the 30 largest, and the chart's note says how many of smaller
+    // totals it left out.
+    for (int articulos : {30, 31, 40}) {
+        SCOPED_TRACE(articulos);
+        QStringList m = {"Fecha: 01/02/26"};
+        for (int c = 1; c <= articulos; ++c) m << articulo(c, QString("ART%1").arg(c), c);
+        consumos(m);
+        enEstad([](EstadCli &e) { e.Command7->click(); });
+        QString nota = "sin grafico";
+        pasos.push_back([&](QDialog *d) {
+            auto *g = qobject_cast<Graficar *>(d);
+            ASSERT_TRUE(g);
+            ASSERT_EQ(g->MSChart1->datos.size(), 30);
+            EXPECT_EQ(g->MSChart1->datos[0].etiqueta.trimmed(), QString("art%1").arg(articulos));
+            EXPECT_EQ(g->MSChart1->datos[0].valor, double(articulos));
+            EXPECT_FALSE(g->MSChart1->leyenda);
+            EXPECT_TRUE(g->MSChart1->titulo.startsWith("cab "));
+            nota = g->MSChart1->nota()->isHidden() ? QString() : g->MSChart1->nota()->text();
+            d->hide();
+        });
+        MuestraConsumos("cab", "12");
+        const int fuera = articulos - 30;
+        EXPECT_EQ(nota, fuera == 0 ? QString() : texto(fuera == 1 ? 3525 : 3526).arg(fuera).arg(30));
+    }
 }
 
 // A customer's name with signs that markup would take shows as typed in the heading and in the chart's
