@@ -46,7 +46,9 @@ QString programaHoja(const QString &dirExcel) {
 
 Celda celda(const QString &texto) {
     static const QRegularExpression numero(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
-    const QString t = texto.trimmed();
+    // A control character (the NUL of an older record's field) is a blank, as in a field: the cell keeps
+    // all its text, and the file never ends a cell at a NUL.
+    const QString t = sinControles(texto).trimmed();
     if (t.isEmpty()) return {};
     const QRegularExpressionMatch m = numero.match(t);
     const qsizetype digitos = std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });

@@ -27,8 +27,9 @@ extern const QStringList ProgramasHoja;
 // Host path of the first of them that is an executable file in the folder; empty when none is.
 QString programaHoja(const QString &dirExcel);
 
-// What a cell of the export holds, as the listing shows it: the text without the blanks of the
-// column's padding; nothing for a cell of blanks; a number only when the spreadsheet shows that number
+// What a cell of the export holds, as the listing shows it: the text with each control character (NUL
+// included) as a blank, as a field reads it, without the blanks of the column's padding; nothing for a
+// cell of blanks; a number only when the spreadsheet shows that number
 // as the same text: an optional "-", digits with no leading zero before another digit, an optional
 // "." with digits after it, at most 15 digits in all (what a spreadsheet keeps), and not a negative
 // zero ("-0.00" would show as 0). The number carries its count of decimals, which its cell's format

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 using namespace Exportacion;
@@ -14,8 +16,9 @@ TEST(Exportacion, CadaCeldaComoLaMuestraElListado) {
     const Celda vacia;
     const auto n = [](double v, int decimales = 0) { return Celda{Celda::Numero, v, {}, decimales}; };
     const auto t = [](const char *s) { return Celda{Celda::Texto, 0, QString::fromUtf8(s)}; };
+    using namespace std::string_view_literals;
     const struct {
-        const char *celda;
+        std::string_view celda;
         Celda es;
     } casos[] = {
         {"  12.50 ", n(12.5, 2)}, {"122.00", n(122, 2)}, {"0.10", n(0.1, 2)}, {"-3", n(-3)}, {"0", n(0)},
@@ -34,9 +37,12 @@ TEST(Exportacion, CadaCeldaComoLaMuestraElListado) {
         {" =1+1  ", t("=1+1")}, {"@SUM(A1)", t("@SUM(A1)")}, {" -----   ", t("-----")}, {" 12/05/26 ", t("12/05/26")},
         {" Ñandú     ", t("Ñandú")}, {" a  b ", t("a  b")},
         {"", vacia}, {"   ", vacia}, {"\t \t", vacia},
+        // Control characters are blanks, as in a field: a NUL never ends the cell.
+        {"AB\0CD"sv, t("AB CD")}, {"PEREZ\0\0\0"sv, t("PEREZ")}, {"\0\0\0"sv, vacia}, {"12\0"sv, n(12)},
+        {"\0-3.5\0"sv, n(-3.5, 1)}, {"A\x01" "B\x7f" "C\rD", t("A B C D")},
     };
     for (const auto &c : casos) {
-        const Celda r = celda(QString::fromUtf8(c.celda));
+        const Celda r = celda(QString::fromUtf8(c.celda.data(), qsizetype(c.celda.size())));
         EXPECT_EQ(r.tipo, c.es.tipo) << c.celda;
         EXPECT_EQ(r.numero, c.es.numero) << c.celda;
         EXPECT_EQ(r.texto, c.es.texto) << c.celda;

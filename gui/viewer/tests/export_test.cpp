@@ -232,6 +232,28 @@ TEST_F(ExportaVisor, UnaCeldaDemasiadoLargaSeCortaYSeDice) {
     }
 }
 
+// A NUL in a listed line (an older record's field) is a blank in its cell, as a field reads it: the cell
+// keeps the text after it, and padding of NULs goes as blanks do.
+TEST_F(ExportaVisor, UnNuloEsUnBlancoYLaCeldaSigueEntera) {
+    registraLanzamientos();
+    programaFalso("localc");
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    EntradaExportacion e = entrada();
+    QStringList l = e.lineas.todas();
+    l[0][12] = QChar(0); // Pe ez
+    for (int i = 16; i < 22; ++i) l[2][i] = QChar(0); // after Ñandú
+    e.lineas = l;
+    QString dirExcel;
+    ASSERT_EQ(ExportaListado(e, dirExcel), ResultadoExportacion::Exportado);
+    ASSERT_EQ(lanzados.size(), 1);
+    EXPECT_TRUE(mensajes.empty());
+    const QList<Celda> c = celdas(lanzados[0].value(1));
+    ASSERT_EQ(c.size(), 12);
+    EXPECT_EQ(c[1], (Celda{"B1", "Pe ez", false}));
+    EXPECT_EQ(c[9], (Celda{"B3", "Ñandú", false}));
+    EXPECT_EQ(c[10], (Celda{"C3", "+3", false}));
+}
+
 TEST_F(ExportaVisor, ElProgramaRecibeElLibroComoUnicoArgumento) {
     programaFalso("soffice");
     programaFalso("localc");
