@@ -28,17 +28,36 @@ void muestraCuenta(VentanaTarvell &w, int n) {
     w.Label6->setText(QString::number(n));
 }
 
+QString textoAbierto(const VentanaTarvell &w) {
+    return w.textoPropio("Ya hay un listado abierto en el visor.", "A listing is already open in the viewer.");
+}
+
+// The listing whose viewer waits for the operator's answer, and what ends the wait.
+QString textoEspera(const VentanaTarvell &w, CaminoVisor camino) {
+    switch (camino) {
+    case CaminoVisor::Dia:
+        return w.texto(TextoEsperaDia);
+    case CaminoVisor::Borrado:
+        return w.texto(TextoEsperaBorrado);
+    case CaminoVisor::Otro:
+    case CaminoVisor::Periodo:
+        break;
+    }
+    return textoAbierto(w);
+}
+
 // One viewer a road: asked again while it runs, that viewer comes to the front, or the operator is told
-// that it is open; a road that waits for an answer takes no other request meanwhile, and brings forward
-// the viewer whose answer it waits for. True when the road goes no further.
+// that it is open. A road that waits for an answer cannot start while another road's viewer waits for
+// its own: the operator is told which listing waits, and then that viewer comes to the front. True when
+// the road goes no further.
 bool visorAbierto(const VentanaTarvell &w, CaminoVisor camino, bool esperaRespuesta) {
-    FrenteVisor f = TraeVisor(camino);
-    if (f == FrenteVisor::Cerrado && esperaRespuesta) f = TraeVisorEsperado();
-    if (f == FrenteVisor::Abierto)
-        VentanaTarvell::muestraMensaje(w.textoPropio("Ya hay un listado abierto en el visor.",
-                                                     "A listing is already open in the viewer."),
-                                       MensajeAviso);
-    return f != FrenteVisor::Cerrado;
+    const FrenteVisor f = TraeVisor(camino);
+    if (f == FrenteVisor::Abierto) VentanaTarvell::muestraMensaje(textoAbierto(w), MensajeAviso);
+    if (f != FrenteVisor::Cerrado) return true;
+    if (!esperaRespuesta || !VisorEsperando()) return false;
+    VentanaTarvell::muestraMensaje(textoEspera(w, CaminoEsperado()), MensajeAviso);
+    TraeVisorEsperado();
+    return true;
 }
 } // namespace
 

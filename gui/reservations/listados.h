@@ -5,6 +5,11 @@ class VentanaTarvell;
 struct TextosListado;
 struct ListadoBorrado;
 
+// What the day listing and the deletion say when asked for while the other one's viewer waits for the
+// operator's answer: which listing waits.
+inline constexpr int TextoEsperaBorrado = 3453;
+inline constexpr int TextoEsperaDia = 3454;
+
 // ListaDia: every reservation covering the selected day; the line the operator chooses is loaded.
 void ListaDia(VentanaTarvell &w);
 // ListaPeriodo: the month grid and, day by day, the reservations starting in the selected range.

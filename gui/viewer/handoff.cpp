@@ -254,6 +254,11 @@ FrenteVisor TraeVisorEsperado() {
     return v ? alFrente(*v) : FrenteVisor::Cerrado;
 }
 
+CaminoVisor CaminoEsperado() {
+    const VisorIniciado *v = esperando ? visorDe(pidEsperado) : nullptr;
+    return v ? v->camino : CaminoVisor::Otro;
+}
+
 qint64 PidVisor(CaminoVisor camino) {
     const VisorIniciado *v = visorDe(camino);
     return v ? v->pid : 0;

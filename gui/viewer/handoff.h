@@ -34,6 +34,8 @@ enum class FrenteVisor { Cerrado, AlFrente, Abierto };
 FrenteVisor TraeVisor(CaminoVisor camino);
 // The viewer whose answer a request waits for, when one does.
 FrenteVisor TraeVisorEsperado();
+// The road of the viewer whose answer a request waits for; Otro when none waits (or it has no road).
+CaminoVisor CaminoEsperado();
 // The process of that road's viewer, 0 once its end has been handled (what waited for it has run).
 qint64 PidVisor(CaminoVisor camino);
 // Ends every viewer this program started that still runs (they end normally on the signal).

@@ -537,6 +537,70 @@ TEST_F(Traspaso, CadaCaminoAbreUnSoloVisor) {
         }
 }
 
+TEST_F(Traspaso, ElOtroBotonDiceQueListadoEsperaRespuesta) {
+    // While the day listing's viewer waits for the operator's choice, "Borrar" starts no viewer and says
+    // that the day listing waits; while the deletion's viewer waits for the marked lines, the day listing
+    // lists nothing and says that the deletion's listing waits. The road's own button then brings its
+    // viewer forward (here, offscreen, says it is open). Once the viewer has left, nothing was loaded or
+    // freed, and the refused road goes on as before.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    grabaLibro(1, {reserva(240320, 240322, 7)});
+    qputenv("LUNDE_INICIOS", QFile::encodeName(raiz.host("inicios")));
+    const struct {
+        const char *nombre;
+        CaminoVisor camino;
+        QPushButton *boton, *otro;
+        int espera; // what the other button says
+    } caminos[] = {{"día", CaminoVisor::Dia, w.Command11, w.Command16, TextoEsperaDia},
+                   {"borrar", CaminoVisor::Borrado, w.Command16, w.Command11, TextoEsperaBorrado}};
+    for (const auto &c : caminos) {
+        SCOPED_TRACE(c.nombre);
+        mensajes.clear();
+        QFile::remove(raiz.host("inicios"));
+        QFile::remove(raiz.host("sigue"));
+        w.Seleccion.borra();
+        w.Label11_Click(celda(20));
+        qputenv("LUNDE_GUION", ("espera:" + raiz.host("sigue") + ";fin").toUtf8());
+        std::vector<MensajeVisto> dichos, propios;
+        bool esperaba = false;
+        qint64 visor = 0;
+        QTimer otraVez;
+        QObject::connect(&otraVez, &QTimer::timeout, [&] {
+            if (PidVisor(c.camino) == 0 || !VisorEsperando()) return;
+            otraVez.stop();
+            visor = PidVisor(c.camino);
+            c.otro->click();
+            dichos = mensajes;
+            mensajes.clear();
+            c.boton->click();
+            propios = mensajes;
+            esperaba = VisorEsperando();
+            raiz.escribe("sigue", "");
+        });
+        otraVez.start(1);
+        c.boton->click();
+        ASSERT_TRUE(esperaCorriendo([&] { return visor != 0 && PidVisor(c.camino) == 0; }));
+        EXPECT_TRUE(esperaba);
+        ASSERT_EQ(dichos.size(), 1u);
+        EXPECT_EQ(dichos[0].texto, LeeDiccionario(c.espera, 1));
+        EXPECT_EQ(dichos[0].tipo, MensajeAviso);
+        ASSERT_EQ(propios.size(), 1u);
+        EXPECT_EQ(propios[0].texto, "Ya hay un listado abierto en el visor.");
+        EXPECT_EQ(iniciados().size(), 1) << iniciados().join(' ').toStdString();
+        EXPECT_EQ(w.ReservaMostrada, 0);
+        EXPECT_FALSE(LeeCasillas()[0].libre());
+        EXPECT_TRUE(visorTerminado());
+    }
+    // The wait over, the day listing lists again: Ana's line chosen loads her booking.
+    mensajes.clear();
+    w.Label11_Click(celda(21));
+    qputenv("LUNDE_GUION", "marca:ANA;boton");
+    w.Command11->click();
+    EXPECT_EQ(w.ReservaMostrada, 1);
+    EXPECT_TRUE(mensajes.empty());
+}
+
 TEST_F(Traspaso, BorradoQueDejaLineasNoDetieneLaVentana) {
     // Ana's line and Luis's marked and deleted while another station changes Ana's: Luis's slot is
     // freed and Ana's left. While the viewer stays open after its answer, the main window's count is the
