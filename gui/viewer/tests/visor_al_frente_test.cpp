@@ -6,7 +6,9 @@
 #include "support/rutas_prueba.h"
 #include "base/aviso_inicio.h"
 #include "customers/busqcoin.h"
+#include "reservations/listados.h"
 #include "reservations/tests/tarvell_fixture.h"
+#include "shared/dictionary.h"
 #include "support/x11_prueba.h"
 #include "viewer/handoff.h"
 
@@ -343,5 +345,101 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         alFrente.waitForFinished();
     }
     qunsetenv("LUNDE_ANTES");
+    qunsetenv("LUNDE_INICIOS");
+}
+
+TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
+    // Each road that waits for its viewer's answer, with the scripted viewer (which waits until it is
+    // ended). With the main window in front again, a real click on the other road's button starts no
+    // viewer: the operator is told which listing waits, and the waiting viewer comes to the front.
+    fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
+    QTemporaryDir dir;
+    const QString inicios = dir.filePath("inicios");
+    qputenv("LUNDE_INICIOS", QFile::encodeName(inicios));
+    qunsetenv("LUNDE_ANTES");
+    qunsetenv("LUNDE_GUION");
+    VentanaTarvell &w = principal();
+    const struct {
+        const char *camino;
+        QWidget *marca;
+        QPushButton *boton, *otro;
+        CaminoVisor visor;
+        int espera;
+    } caminos[] = {
+        {"Listado del día marcado", w.Label11[5], w.Command11, w.Command16, CaminoVisor::Dia, TextoEsperaDia},
+        {"Borrar", nullptr, w.Command16, w.Command11, CaminoVisor::Borrado, TextoEsperaBorrado},
+    };
+    for (const auto &c : caminos) {
+        SCOPED_TRACE(c.camino);
+        QFile::remove(inicios);
+        mensajes.clear();
+        marcaPrimero(w, c.marca);
+        ASSERT_TRUE(esperaCorriendo([&] { return c.boton->isActiveWindow(); })) << "its window is not active";
+        enum { Arranca, Principal, Otro, Hecho } paso = Arranca;
+        qint64 pid = 0;
+        bool alFrente = false, principalVino = false;
+        int pedidos = 0;
+        QProcess clics, otro;
+        QElapsedTimer t;
+        t.start();
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            switch (paso) {
+            case Arranca: { // the viewer waits in front
+                const Frente f = frente();
+                if ((pid = PidVisor(c.visor)) == 0 || !VisorEsperando() || !f.arriba || f.pid != pid) return;
+                alFrenteSinEsperar(otro, &w);
+                ++pedidos;
+                paso = Principal;
+                t.restart();
+                return;
+            }
+            case Principal: // the main window in front again (asked again as an operator would click again)
+                if (otro.state() != QProcess::NotRunning) return;
+                if (!w.isActiveWindow() || frente().arriba) {
+                    if (t.elapsed() >= 5000 && pedidos < 6) {
+                        alFrenteSinEsperar(otro, &w);
+                        ++pedidos;
+                        t.restart();
+                    }
+                    return;
+                }
+                principalVino = true;
+                clicSinEsperar(otro, c.otro);
+                paso = Otro;
+                t.restart();
+                return;
+            case Otro: { // told, and the waiting viewer in front again
+                const Frente f = frente();
+                alFrente = !mensajes.empty() && f.arriba && f.activa && f.pid == pid;
+                if ((!alFrente || otro.state() != QProcess::NotRunning) && t.elapsed() < 15000) return;
+                for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM); // the road's wait ends with it
+                paso = Hecho;
+                mira.stop();
+                return;
+            }
+            case Hecho:
+                return;
+            }
+        });
+        mira.start(20);
+        clicSinEsperar(clics, c.boton);
+        EXPECT_TRUE(esperaCorriendo([&] { return paso == Hecho && !VisorEsperando() && PidVisor(c.visor) == 0; }, 90000));
+        clics.waitForFinished();
+        otro.waitForFinished();
+        if (paso != Hecho)
+            for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM);
+        EXPECT_TRUE(esperaCorriendo([] { return !hayVisor(); })) << "the viewer did not end";
+        EXPECT_TRUE(principalVino) << "the main window never came back in front";
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_EQ(mensajes[0].texto, LeeDiccionario(c.espera, 1));
+        EXPECT_TRUE(alFrente) << "the waiting viewer did not come to the front after the message";
+        QFile f(inicios);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 1) << "another viewer started";
+        QProcess vuelve;
+        alFrenteSinEsperar(vuelve, &w);
+        vuelve.waitForFinished();
+        EXPECT_TRUE(esperaCorriendo([&] { return w.isActiveWindow(); }));
+    }
     qunsetenv("LUNDE_INICIOS");
 }
