@@ -392,6 +392,17 @@ TEST(Ventana, LaCajaDeMensajeMuestraElTextoComoSeEscribio) {
 // (Qt would take the first push button of the dialog, also after the operator tabbed through another);
 // a button with the focus still answers Enter, as it answers Space; one the window keeps from Enter
 // (setAutoDefault(false), the calculator's keys) passes it to the default.
+namespace {
+// Three buttons in a row of the window; each click adds its number to 'pulsados'.
+void tresBotones(QWidget *v, QPushButton *(&botones)[3], QList<int> &pulsados) {
+    for (int i = 0; i < 3; ++i) {
+        botones[i] = new QPushButton(QString("Boton %1").arg(i), v);
+        botones[i]->move(10 + 90 * i, 60);
+        QObject::connect(botones[i], &QPushButton::clicked, v, [&pulsados, i] { pulsados << i; });
+    }
+}
+} // namespace
+
 TEST(Ventana, EnterEnUnaCajaSoloPulsaElPredeterminadoQueLaVentanaNombra) {
     RaizTemporal raiz;
     struct Caso {
@@ -415,11 +426,7 @@ TEST(Ventana, EnterEnUnaCajaSoloPulsaElPredeterminadoQueLaVentanaNombra) {
         auto *caja = new QCheckBox("Casilla", v);
         QPushButton *botones[3];
         QList<int> pulsados;
-        for (int i = 0; i < 3; ++i) {
-            botones[i] = new QPushButton(QString("Boton %1").arg(i), v);
-            botones[i]->move(10 + 90 * i, 60);
-            QObject::connect(botones[i], &QPushButton::clicked, v, [&pulsados, i] { pulsados << i; });
-        }
+        tresBotones(v, botones, pulsados);
         caja->move(10, 30);
         if (c.predeterminado >= 0) botones[c.predeterminado]->setDefault(true);
         if (c.sinEnterPropio) botones[c.conFoco]->setAutoDefault(false);
@@ -469,11 +476,7 @@ TEST(Ventana, ElPredeterminadoVuelveCuandoSeDestruyeElBotonConFoco) {
         auto *v = new VentanaPrueba;
         QPushButton *botones[3];
         QList<int> pulsados;
-        for (int i = 0; i < 3; ++i) {
-            botones[i] = new QPushButton(QString("Boton %1").arg(i), v);
-            botones[i]->move(10 + 90 * i, 60);
-            QObject::connect(botones[i], &QPushButton::clicked, v, [&pulsados, i] { pulsados << i; });
-        }
+        tresBotones(v, botones, pulsados);
         botones[1]->setDefault(true);
         v->show();
         QApplication::setActiveWindow(v);

@@ -112,6 +112,16 @@ protected:
         else BorraReservas(w);
     }
     static void cambiaNota(RegReserva &r) { r.Nota = "CAMBIADA"; }
+    // A new round of a road: no messages or viewers started yet, the 20th of March marked, and a viewer
+    // that answers "Fin" once the test has made "sigue".
+    void nuevaVuelta(VentanaTarvell &w) {
+        mensajes.clear();
+        QFile::remove(raiz.host("inicios"));
+        QFile::remove(raiz.host("sigue"));
+        w.Seleccion.borra();
+        w.Label11_Click(celda(20));
+        qputenv("LUNDE_GUION", ("espera:" + raiz.host("sigue") + ";fin").toUtf8());
+    }
     // Customers Ana (7) and Luis (9), and 11 slots: two bookings of Ana for the same dates, both
     // tables (4 and 11, other amounts): two lines with the same bytes, the first two reservation lines
     // of the deletion listing; Luis's at 6.
@@ -505,12 +515,7 @@ TEST_F(Traspaso, CadaCaminoAbreUnSoloVisor) {
     for (int vuelta = 0; vuelta < 2; ++vuelta)
         for (const auto &c : caminos) {
             SCOPED_TRACE(std::string(c.nombre) + " " + std::to_string(vuelta));
-            mensajes.clear();
-            QFile::remove(raiz.host("inicios"));
-            QFile::remove(raiz.host("sigue"));
-            w.Seleccion.borra();
-            w.Label11_Click(celda(20));
-            qputenv("LUNDE_GUION", ("espera:" + raiz.host("sigue") + ";fin").toUtf8());
+            nuevaVuelta(w);
             size_t avisosDentro = 0;
             qint64 visorDentro = 0;
             bool pedido = false;
@@ -556,12 +561,7 @@ TEST_F(Traspaso, ElOtroBotonDiceQueListadoEsperaRespuesta) {
                    {"borrar", CaminoVisor::Borrado, w.Command16, w.Command11, TextoEsperaBorrado}};
     for (const auto &c : caminos) {
         SCOPED_TRACE(c.nombre);
-        mensajes.clear();
-        QFile::remove(raiz.host("inicios"));
-        QFile::remove(raiz.host("sigue"));
-        w.Seleccion.borra();
-        w.Label11_Click(celda(20));
-        qputenv("LUNDE_GUION", ("espera:" + raiz.host("sigue") + ";fin").toUtf8());
+        nuevaVuelta(w);
         std::vector<MensajeVisto> dichos, propios;
         bool esperaba = false;
         qint64 visor = 0;

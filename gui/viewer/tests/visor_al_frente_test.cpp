@@ -186,6 +186,20 @@ QSet<quint32> procesosConVisor() {
     return p;
 }
 
+// Ends every viewer the window manager holds (they end normally, and a road that waits with them).
+void terminaVisores() {
+    for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM);
+}
+
+// After a road's steps: the xdotool runs collected, the viewers of steps that never ended ended, and
+// every viewer window gone.
+void recogeCamino(QProcess &clics, QProcess &otro, bool hecho) {
+    clics.waitForFinished();
+    otro.waitForFinished();
+    if (!hecho) terminaVisores();
+    EXPECT_TRUE(esperaCorriendo([] { return !hayVisor(); })) << "the viewer did not end";
+}
+
 // A real click in the middle of a control, not waited for: the road it starts may wait in its turn.
 void clicSinEsperar(QProcess &x, QWidget *c) {
     const QPoint p = c->mapToGlobal(c->rect().center());
@@ -290,7 +304,7 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
                 if (principalVino && !w.isActiveWindow() && f.arriba && f.activa) {
                     // In front, then behind the viewer again: no one asked for the viewer.
                     recuperado = true;
-                    for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM);
+                    terminaVisores();
                     paso = Hecho;
                     mira.stop();
                     return;
@@ -329,11 +343,7 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         EXPECT_TRUE(esperaCorriendo(
             [&] { return paso == Hecho && !VisorEsperando() && PidVisor(c.visor) == 0; }, 90000))
             << (paso == Principal ? "the main window never came back in front: " + espera : std::string());
-        clics.waitForFinished();
-        otro.waitForFinished();
-        if (paso != Hecho)
-            for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM);
-        EXPECT_TRUE(esperaCorriendo([] { return !hayVisor(); })) << "the viewer did not end";
+        recogeCamino(clics, otro, paso == Hecho);
         EXPECT_TRUE(alMostrarse) << "the viewer stayed behind the main window after a click there while it started";
         EXPECT_FALSE(recuperado) << "the viewer took the front back from the main window";
         EXPECT_TRUE(alPedirOtraVez) << "the road's button again did not bring its viewer forward";
@@ -413,7 +423,7 @@ TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
                 const Frente f = frente();
                 alFrente = !mensajes.empty() && f.arriba && f.activa && f.pid == pid;
                 if ((!alFrente || otro.state() != QProcess::NotRunning) && t.elapsed() < 15000) return;
-                for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM); // the road's wait ends with it
+                terminaVisores();
                 paso = Hecho;
                 mira.stop();
                 return;
@@ -425,11 +435,7 @@ TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
         mira.start(20);
         clicSinEsperar(clics, c.boton);
         EXPECT_TRUE(esperaCorriendo([&] { return paso == Hecho && !VisorEsperando() && PidVisor(c.visor) == 0; }, 90000));
-        clics.waitForFinished();
-        otro.waitForFinished();
-        if (paso != Hecho)
-            for (quint32 v : procesosConVisor()) ::kill(pid_t(v), SIGTERM);
-        EXPECT_TRUE(esperaCorriendo([] { return !hayVisor(); })) << "the viewer did not end";
+        recogeCamino(clics, otro, paso == Hecho);
         EXPECT_TRUE(principalVino) << "the main window never came back in front";
         ASSERT_EQ(mensajes.size(), 1u);
         EXPECT_EQ(mensajes[0].texto, LeeDiccionario(c.espera, 1));
