@@ -64,11 +64,12 @@ void primerFocoSinBoton(QWidget *ventana) {
 // A button that answers Enter while it has the focus shows the default's frame meanwhile, as Enter
 // would press it; the window's own default (or none) takes it back when the focus leaves, also when the
 // focused button is destroyed.
-QPointer<QPushButton> suyo;      // the default the focused button stands in for (itself when it is)
+// Held as plain objects: either may be a button half destroyed, no longer a push button.
+QPointer<QObject> suyo;           // the default the focused button stands in for (itself when it is)
 const QObject *enLugar = nullptr; // the focused button that stands in for it
 
 void devuelvePredeterminado(QWidget *ventana) {
-    if (suyo && suyo->window() == ventana) suyo->setDefault(true);
+    if (auto *b = qobject_cast<QPushButton *>(suyo.data()); b && b->window() == ventana) b->setDefault(true);
     suyo = nullptr;
     enLugar = nullptr;
 }
