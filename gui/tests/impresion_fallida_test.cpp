@@ -813,6 +813,28 @@ TEST_P(Esperas, UnaSegundaImpresionDuranteLaEsperaNoEntra) {
     EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 2).size(), hechos + 2);
 }
 
+// A test that names another print library while a print's calls are under way: each call goes on with the
+// library it began with (under the sanitizers: nothing read of a table that changed under it); the print
+// either goes out or says that the library could not be loaded.
+TEST_P(Esperas, OtraBibliotecaDuranteLaEspera) {
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    guion.retrasa(100);
+    Calculator &c = cinta();
+    bool cambiada = false;
+    conCursorDurante([&] { c.Command3D2->click(); },
+                     [&] {
+                         fijaBibliotecaCups("libcups-que-no-esta.so.2");
+                         cambiada = true;
+                     });
+    fijaBibliotecaCups({});
+    EXPECT_TRUE(cambiada);
+    if (!avisos.isEmpty()) {
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].contains("libcups-que-no-esta.so.2")) << avisos[0].toStdString();
+    }
+}
+
 // A server that answers every request late (Qt's own questions as the printer is made, too): whatever
 // the outcome, the operator is told it truly. Printed without a word: one job reached the device. "Does
 // not answer: nothing was printed": no job was even asked for. "Check the queue": at most one job.
