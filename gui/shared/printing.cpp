@@ -533,8 +533,6 @@ void terminaImpresion() {
     if (!fabricaImpresora) olvidaImpresora();
 }
 
-QStringList impresorasInstaladas() { return listaInstalada ? listaInstalada() : QPrinterInfo::availablePrinterNames(); }
-
 void fijaImpresorasInstaladas(std::function<QStringList()> lista) {
     listaInstalada = std::move(lista);
     if (!fabricaImpresora) olvidaImpresora();

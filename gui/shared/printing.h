@@ -184,9 +184,9 @@ void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica);
 std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf, const QPageSize &pagina = QPageSize());
 // Ends the current job (EndDoc) and forgets the printer, so the next job starts a new document.
 void terminaImpresion();
-// The printers the print system offers (QPrinterInfo); a test may set the list (empty function: the
-// real one). With none, the system's own jobs have no printer, and the print dialog offers a PDF file.
-QStringList impresorasInstaladas();
+// The printers the print system offers (QPrinterInfo, asked as the printer is made): a test may set the
+// list (empty function: the real one). With none, the system's own jobs have no printer, and the print
+// dialog offers a PDF file.
 void fijaImpresorasInstaladas(std::function<QStringList()> lista);
 // Names the next job after its document (blanks runs made one, at most 200 characters); an empty title
 // names it after the program. Every job starts here, on the printer as the settings name it: what an

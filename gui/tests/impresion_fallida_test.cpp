@@ -43,7 +43,7 @@
 #include <cups/ipp.h>
 
 #include <functional>
-#include <optional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -701,7 +701,7 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
                              {"Legal", 612, 1008, 20},  {"Executive", 522, 756, 12}, {"58x80mm", 164, 227, 4},
                              {"80x200mm", 227, 567, 6}};
     qsizetype hechos = servidor->trabajos().size();
-    std::optional<double> sangria;
+    std::map<QString, double> sangria; // per command
     for (const Papel &papel : papeles)
         for (const char *comando : {"EstadCli/Imprime", "EstadCli/Parcial"}) {
             SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
@@ -732,8 +732,8 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
             EXPECT_GE(bajo, 6.0); // the list's own size, about 8 pt and more
             EXPECT_GE(izquierda, papel.margen - 2);
             // The lines' own indent from the margin is the same on every paper: the margin is the queue's.
-            if (!sangria) sangria = izquierda - papel.margen;
-            EXPECT_NEAR(izquierda - papel.margen, *sangria, 1.5);
+            if (!sangria.contains(comando)) sangria[comando] = izquierda - papel.margen;
+            EXPECT_NEAR(izquierda - papel.margen, sangria[comando], 1.5);
             Ventanas::descartaTodas();
         }
 }
