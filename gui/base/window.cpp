@@ -262,5 +262,7 @@ void abreAyuda() {
     if (abreAyudaInstalada) abreAyudaInstalada();
 }
 
-void dejaCorrerVentanas() { QCoreApplication::processEvents(); }
+void dejaCorrerVentanas() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void dejaCorrerVentanasConEntrada() { QCoreApplication::processEvents(); }
 

@@ -84,5 +84,9 @@ int ejecutaModal(QDialog *d);
 void fijaAbreAyuda(std::function<void()> abre);
 void abreAyuda();
 
-// Lets the windows run once (pending events), as the waits of the system do.
+// Lets the windows run once (pending events), as the waits of the system do: they repaint and timers fire,
+// but what the operator types or clicks waits until the wait is over, so no command starts inside it.
 void dejaCorrerVentanas();
+// The same, with the operator's keys and clicks let in: for a wait the operator may stop (a print's Esc or
+// stop button), whose commands that could start meanwhile refuse to (ImpresionEnCurso).
+void dejaCorrerVentanasConEntrada();

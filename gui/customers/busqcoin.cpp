@@ -103,6 +103,8 @@ bool empiezaImpresion(QListWidget *lista) {
 } // namespace
 
 void BusqCoin::Imprime() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     if (!empiezaImpresion(List1)) return;
     float tamano = float(impresora().FontSize);
     for (int i = 0; i < List1->count(); ++i) {
@@ -125,6 +127,8 @@ void BusqCoin::Imprime() {
 }
 
 void BusqCoin::ImprimeParcial() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     if (!empiezaImpresion(List1)) return;
     Impresora &p = impresora();
     bool impreso = false, fallo = false;

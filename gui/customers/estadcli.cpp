@@ -327,8 +327,10 @@ bool EstadCli::teclaPrevia(QKeyEvent *k) {
 }
 
 void EstadCli::Parcial() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     ImprimeParcial = true;
-    ImprimeConsumos();
+    imprimeConsumos();
 }
 
 void EstadCli::ImprimeLinea(const QString &t) {
@@ -345,6 +347,12 @@ void EstadCli::ImprimeLinea(const QString &t) {
 }
 
 void EstadCli::ImprimeConsumos() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
+    imprimeConsumos();
+}
+
+void EstadCli::imprimeConsumos() {
     if (List1->count() == 0) {
         CajaMensaje(texto(245), QMessageBox::Warning);
         ImprimeParcial = false;
@@ -407,7 +415,7 @@ void EstadCli::imprime() {
     if (!ImprimeParcial) imprimeNota();
     bool detenida = false;
     for (int i = 0; i < List1->count(); ++i) {
-        dejaCorrerVentanas();
+        dejaCorrerVentanasConEntrada(); // Esc asks to stop
         if (!ImprimeParcial) {
             ImprimeLinea(List1->item(i)->text());
         } else if (List1->item(i)->isSelected()) {

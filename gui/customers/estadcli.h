@@ -41,6 +41,7 @@ public:
     void Continuar();
     void CopiaSeleccion();
     void ImprimeConsumos();
+    void imprimeConsumos(); // the print itself, once no other one runs
     void Parcial();
     void ImprimeLinea(const QString &texto);
     void GraficaConsumos();

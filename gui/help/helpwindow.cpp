@@ -493,6 +493,8 @@ void AyuForm::BuscaSiguiente() {
 }
 
 void AyuForm::Imprime() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     int copias = 1;
     bool sigue = false;
     QListWidget *lista = ListaActiva == Pagina ? List2 : List1;

@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
@@ -14,8 +15,9 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <map>
+#include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,21 +49,28 @@ struct Cups {
     decltype(&ippDelete) del = nullptr;
     decltype(&cupsLastError) lastError = nullptr;
     decltype(&cupsLastErrorString) lastErrorString = nullptr;
-    decltype(&cupsPrintFile2) printFile = nullptr;
+    decltype(&cupsCreateJob) createJob = nullptr;
+    decltype(&cupsStartDocument) startDocument = nullptr;
+    decltype(&cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&cupsGetResponse) getResponse = nullptr;
+    decltype(&ippGetStatusCode) getStatusCode = nullptr;
+    decltype(&cupsCancelJob2) cancelJob = nullptr;
     QString error; // why it could not be loaded
 };
 
 QByteArray nombreBiblioteca = NombreBiblioteca;
 std::mutex mutexBiblioteca;
 
-// Loads the library once; the handle stays for the program's life (libcups keeps per-thread state).
+// Loads the library once; the handle stays for the program's life (libcups keeps per-thread state). The
+// tables are never destroyed, and never move: a thread that outlives the program's end, or that began
+// before a test named another library, goes on with the table it took.
 const Cups &cups() {
-    static std::map<QByteArray, Cups> cargadas;
+    static auto *cargadas = new std::map<QByteArray, Cups>;
     std::lock_guard l(mutexBiblioteca);
-    const auto hay = cargadas.find(nombreBiblioteca);
-    if (hay != cargadas.end()) return hay->second;
+    const auto hay = cargadas->find(nombreBiblioteca);
+    if (hay != cargadas->end()) return hay->second;
     const QByteArray biblioteca = nombreBiblioteca;
-    return cargadas[biblioteca] = [&biblioteca] {
+    return (*cargadas)[biblioteca] = [&biblioteca] {
         Cups r;
         void *h = dlopen(biblioteca.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {
@@ -94,76 +103,72 @@ const Cups &cups() {
         toma(r.del, "ippDelete");
         toma(r.lastError, "cupsLastError");
         toma(r.lastErrorString, "cupsLastErrorString");
-        toma(r.printFile, "cupsPrintFile2");
+        toma(r.createJob, "cupsCreateJob");
+        toma(r.startDocument, "cupsStartDocument");
+        toma(r.writeRequestData, "cupsWriteRequestData");
+        toma(r.getResponse, "cupsGetResponse");
+        toma(r.getStatusCode, "ippGetStatusCode");
+        toma(r.cancelJob, "cupsCancelJob2");
         return r;
     }();
 }
-bool hayCups() { return cups().error.isEmpty(); }
 
-// Where the print server is, as this thread's libcups names it (cupsSetServer, CUPS_SERVER, client.conf).
+using Reloj = std::chrono::steady_clock;
+
+// Where the print server is, as this thread's libcups names it (cupsSetServer, CUPS_SERVER, client.conf),
+// and the library the call uses from its start to its end.
 struct Servidor {
+    const Cups *c = nullptr;
     QByteArray nombre;
     int puerto = 0;
     http_encryption_t cifrado = HTTP_ENCRYPTION_IF_REQUESTED;
     int limite = LimitePorOmision;
 };
-Servidor servidor() {
+// The server of a call, or nothing when libcups cannot be loaded.
+std::optional<Servidor> servidor() {
     const Cups &c = cups();
-    return {QByteArray(c.server()), c.port(), c.encryption(), limiteCola()};
+    if (!c.error.isEmpty()) return std::nullopt;
+    return Servidor{&c, QByteArray(c.server()), c.port(), c.encryption(), limiteCola()};
 }
 
-// A connection of its own whose connect, reads and writes give up after the bound, so that the thread
-// asking a frozen server ends by itself.
+// A connection of its own for one call: its connect, reads and writes give up at the call's deadline (a
+// libcups wait asks the callback every tenth of a second whether to go on), so that the thread asking a
+// frozen or slow server ends by itself, whatever the number of requests the call makes.
 struct Conexion {
+    const Cups &c;
+    Reloj::time_point fin;
     http_t *http = nullptr;
-    explicit Conexion(const Servidor &s) {
-        const Cups &c = cups();
-        http = c.connect(s.nombre.constData(), s.puerto, nullptr, AF_UNSPEC, s.cifrado, 1, s.limite, nullptr);
-        if (http) c.setTimeout(http, s.limite / 1000.0, [](http_t *, void *) { return 0; }, nullptr);
+    bool rehusada = false; // the connection failed before the deadline: no server listens
+    Conexion(const Servidor &s, Reloj::time_point vence) : c(*s.c), fin(vence) {
+        const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(fin - Reloj::now()).count());
+        http = c.connect(s.nombre.constData(), s.puerto, nullptr, AF_UNSPEC, s.cifrado, 1, std::max(ms, 1), nullptr);
+        if (!http) {
+            rehusada = Reloj::now() < fin;
+            return;
+        }
+        c.setTimeout(
+            http, 0.1, [](http_t *, void *d) { return Reloj::now() < static_cast<Conexion *>(d)->fin ? 1 : 0; }, this);
     }
+    bool vencida() const { return Reloj::now() >= fin; }
     ~Conexion() {
-        if (http) cups().close(http);
+        if (http) c.close(http);
     }
     Conexion(const Conexion &) = delete;
     Conexion &operator=(const Conexion &) = delete;
 };
+Reloj::time_point venceEn(const Servidor &s) { return Reloj::now() + std::chrono::milliseconds(s.limite); }
 
-// Runs 'f' on a thread of its own and waits for it with the windows running and the wait cursor shown,
-// at most the bound (and a little more, for the libcups bound inside to act first): nullopt when it did
-// not end in time. The thread then runs on alone and ends by its own bound.
-template <class R> std::optional<R> acotado(std::function<R()> f, int limiteMs) {
-    struct Estado {
-        std::mutex m;
-        std::condition_variable cv;
-        std::optional<R> valor;
-    };
-    auto e = std::make_shared<Estado>();
-    std::thread([e, f = std::move(f)] {
-        R r = f();
-        std::lock_guard l(e->m);
-        e->valor = std::move(r);
-        e->cv.notify_all();
-    }).detach();
-    const QDeadlineTimer vence(limiteMs + 1000);
-    bool cursor = false;
-    std::optional<R> r;
-    for (;;) {
-        {
-            std::unique_lock l(e->m);
-            e->cv.wait_for(l, std::chrono::milliseconds(5), [&] { return e->valor.has_value(); });
-            if (e->valor || vence.hasExpired()) {
-                r = e->valor;
-                break;
-            }
-        }
-        if (!cursor && qApp) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            cursor = true;
-        }
-        dejaCorrerVentanas();
-    }
-    if (cursor) QGuiApplication::restoreOverrideCursor();
-    return r;
+// Runs 'f' on a thread of its own, bounded (esperaEnHilo): nullopt when it did not end in time. 'tarde'
+// gets its value, on the window thread, when it ends after that.
+template <class R>
+std::optional<R> acotado(std::function<R()> f, int limiteMs, std::function<void(const R &)> tarde = {}) {
+    auto valor = std::make_shared<std::optional<R>>();
+    std::function<void()> luego;
+    if (tarde) luego = [valor, tarde] { tarde(**valor); };
+    // The call gives up by its own deadline; the wait gives it a little more, so that its answer is read.
+    if (!esperaEnHilo([valor, f = std::move(f)] { *valor = f(); }, limiteMs + 1000, std::move(luego)))
+        return std::nullopt;
+    return std::move(*valor);
 }
 
 struct Nombre {
@@ -192,21 +197,24 @@ EstadoCola porError(ipp_status_t e) {
 
 // An IPP request on the connection; the answer, or null with the state of the failure.
 struct Respuesta {
+    const Cups &c;
     ipp_t *ipp = nullptr;
     ipp_status_t estado = IPP_STATUS_OK;
     QString detalle;
+    explicit Respuesta(const Cups &cups) : c(cups) {}
     ~Respuesta() {
-        if (ipp) cups().del(ipp);
+        if (ipp) c.del(ipp);
     }
+    Respuesta(const Respuesta &) = delete;
+    Respuesta &operator=(const Respuesta &) = delete;
 };
 void pide(http_t *http, ipp_t *pedido, Respuesta &r) {
-    const Cups &c = cups();
+    const Cups &c = r.c;
     r.ipp = c.doRequest(http, pedido, "/");
     r.estado = c.lastError();
     if (r.estado > IPP_STATUS_OK_CONFLICTING) r.detalle = QString::fromUtf8(c.lastErrorString());
 }
-ipp_t *pedidoCola(ipp_op_t op, const QByteArray &cola, std::initializer_list<const char *> atributos) {
-    const Cups &c = cups();
+ipp_t *pedidoCola(const Cups &c, ipp_op_t op, const QByteArray &cola, std::initializer_list<const char *> atributos) {
     ipp_t *p = c.newRequest(op);
     c.addString(p, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriCola(cola).constData());
     std::vector<const char *> a(atributos);
@@ -218,10 +226,9 @@ struct Cola {
     EstadoCola estado = EstadoCola::NoResponde;
     QString mensaje; // printer-state-message
 };
-Cola leeCola(http_t *http, const QByteArray &cola) {
-    const Cups &c = cups();
-    Respuesta r;
-    pide(http, pedidoCola(IPP_OP_GET_PRINTER_ATTRIBUTES, cola,
+Cola leeCola(const Cups &c, http_t *http, const QByteArray &cola) {
+    Respuesta r(c);
+    pide(http, pedidoCola(c, IPP_OP_GET_PRINTER_ATTRIBUTES, cola,
                           {"printer-state", "printer-is-accepting-jobs", "printer-state-message"}),
          r);
     if (r.estado == IPP_STATUS_ERROR_NOT_FOUND) return {EstadoCola::NoExiste, {}};
@@ -247,88 +254,218 @@ void fijaBibliotecaCups(const QByteArray &nombre) {
     nombreBiblioteca = nombre.isEmpty() ? QByteArray(NombreBiblioteca) : nombre;
 }
 
+bool esperaEnHilo(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde) {
+    struct Estado {
+        std::mutex m;
+        std::condition_variable cv;
+        bool listo = false, abandonado = false;
+    };
+    auto e = std::make_shared<Estado>();
+    std::thread([e, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
+        trabajo();
+        bool avisa;
+        {
+            std::lock_guard l(e->m);
+            e->listo = true;
+            avisa = e->abandonado && tarde;
+            e->cv.notify_all();
+        }
+        if (avisa && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarde), Qt::QueuedConnection);
+    }).detach();
+    const QDeadlineTimer vence(limiteMs);
+    bool cursor = false, listo = false;
+    for (;;) {
+        {
+            std::unique_lock l(e->m);
+            e->cv.wait_for(l, std::chrono::milliseconds(5), [&] { return e->listo; });
+            listo = e->listo;
+            if (listo || vence.hasExpired()) {
+                e->abandonado = !listo;
+                break;
+            }
+        }
+        if (!cursor && qApp) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            cursor = true;
+        }
+        dejaCorrerVentanas();
+    }
+    if (cursor) QGuiApplication::restoreOverrideCursor();
+    return listo;
+}
+
+namespace {
+std::mutex mutexPorOmision;
+QString porOmisionDelServidor; // the default queue as the server last named it
+
+// The user's own default queue, as libcups reads it without the server.
+QString porOmisionDelUsuario() {
+    for (const char *v : {"LPDEST", "PRINTER"})
+        if (const QString d = qEnvironmentVariable(v).trimmed(); !d.isEmpty()) return d;
+    QFile f(QDir::home().filePath(QStringLiteral(".cups/lpoptions")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    while (!f.atEnd()) {
+        const QList<QByteArray> campos = f.readLine().simplified().split(' ');
+        if (campos.size() >= 2 && campos[0].toLower() == "default") return QString::fromLocal8Bit(campos[1]).section('/', 0, 0);
+    }
+    return {};
+}
+} // namespace
+
+QString colaPorOmisionConocida() {
+    {
+        std::lock_guard l(mutexPorOmision);
+        if (!porOmisionDelServidor.isEmpty()) return porOmisionDelServidor;
+    }
+    return porOmisionDelUsuario();
+}
+
 EstadoCola estadoCola(const QString &cola) {
-    if (!hayCups()) return EstadoCola::SinBiblioteca;
-    const Servidor s = servidor();
+    const auto s = servidor();
+    if (!s) return EstadoCola::SinBiblioteca;
     const QByteArray nombre = separa(cola).cola;
     const auto r = acotado<EstadoCola>(
-        [s, nombre] {
-            Conexion k(s);
-            return k.http ? leeCola(k.http, nombre).estado : EstadoCola::NoResponde;
+        [s = *s, nombre] {
+            Conexion k(s, venceEn(s));
+            if (!k.http) return k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde;
+            return leeCola(k.c, k.http, nombre).estado;
         },
-        s.limite);
+        s->limite);
     return r.value_or(EstadoCola::NoResponde);
 }
 
 EstadoCola servidorResponde() {
-    if (!hayCups()) return EstadoCola::SinBiblioteca;
-    const Servidor s = servidor();
+    const auto s = servidor();
+    if (!s) return EstadoCola::SinBiblioteca;
     const auto r = acotado<EstadoCola>(
-        [s] {
-            Conexion k(s);
-            // A server that is not there at all says so at once: only one that takes the connection
-            // and then says nothing is silent.
-            if (!k.http) return EstadoCola::Acepta;
-            Respuesta r;
-            const Cups &c = cups();
+        [s = *s] {
+            Conexion k(s, venceEn(s));
+            if (!k.http) return k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde;
+            const Cups &c = k.c;
+            Respuesta r(c);
             ipp_t *p = c.newRequest(IPP_OP_CUPS_GET_DEFAULT);
             const char *a = "printer-name";
             c.addStrings(p, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, &a);
             pide(k.http, p, r);
-            return r.ipp ? EstadoCola::Acepta : EstadoCola::NoResponde;
+            if (!r.ipp) return EstadoCola::NoResponde;
+            if (ipp_attribute_t *n = c.findAttribute(r.ipp, "printer-name", IPP_TAG_NAME)) {
+                std::lock_guard l(mutexPorOmision);
+                porOmisionDelServidor = QString::fromUtf8(c.getString(n, 0, nullptr));
+            }
+            return EstadoCola::Acepta;
         },
-        s.limite);
+        s->limite);
     return r.value_or(EstadoCola::NoResponde);
 }
 
-EnvioCola enviaACola(const QString &cola, const QString &archivo, const QString &titulo,
-                     const OpcionesCups &opciones) {
+namespace {
+// The job: asked for (Create-Job), then its file sent (Send-Document), against the call's one deadline.
+// Once the job was asked for, a connection that fails or a deadline that passes leaves its outcome
+// unknown: the server may have made it, and print it.
+EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &ruta, const QByteArray &titulo,
+                const OpcionesCups &opciones) {
+    std::vector<cups_option_t> o;
+    o.reserve(size_t(opciones.size()));
+    for (const auto &[n, v] : opciones)
+        o.push_back({const_cast<char *>(n.constData()), const_cast<char *>(v.constData())});
     EnvioCola r;
-    if (!hayCups()) {
+    QFile archivo(QFile::decodeName(ruta));
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        r.motivo = EstadoCola::SinServicio;
+        r.detalle = archivo.errorString();
+        return r;
+    }
+    Conexion k(s, venceEn(s));
+    if (!k.http) {
+        r.motivo = k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde;
+        return r;
+    }
+    const Cups &c = k.c;
+    auto fallo = [&] {
+        const ipp_status_t e = c.lastError();
+        r.motivo = porError(e);
+        r.detalle = QString::fromUtf8(c.lastErrorString());
+        if (k.vencida() || r.motivo == EstadoCola::NoResponde) {
+            r.motivo = EstadoCola::NoResponde;
+            r.incierto = true;
+            r.detalle.clear();
+        }
+    };
+    const int trabajo = c.createJob(k.http, cola.constData(), titulo.constData(), int(o.size()),
+                                    o.empty() ? nullptr : o.data());
+    if (trabajo <= 0) {
+        fallo();
+        return r;
+    }
+    r.trabajo = trabajo;
+    http_status_t h = c.startDocument(k.http, cola.constData(), trabajo, titulo.constData(), CUPS_FORMAT_AUTO, 1);
+    QByteArray bloque(64 * 1024, Qt::Uninitialized);
+    while (h == HTTP_STATUS_CONTINUE) {
+        const qint64 n = archivo.read(bloque.data(), bloque.size());
+        if (n <= 0) break;
+        h = c.writeRequestData(k.http, bloque.constData(), size_t(n));
+    }
+    const bool entero = h == HTTP_STATUS_CONTINUE && archivo.atEnd();
+    // The file's end, and the server's answer to it (cupsFinishDocument, whose status does not tell an
+    // answer that never came).
+    if (h == HTTP_STATUS_CONTINUE) c.writeRequestData(k.http, nullptr, 0);
+    Respuesta fin(c);
+    fin.ipp = c.getResponse(k.http, ("/printers/" + cola).constData());
+    if (fin.ipp && entero && c.getStatusCode(fin.ipp) <= IPP_STATUS_OK_CONFLICTING) return r;
+    fallo();
+    if (!fin.ipp) {
+        r.motivo = EstadoCola::NoResponde;
+        r.incierto = true;
+        r.detalle.clear();
+    }
+    if (!r.incierto) {
+        // The server refused the file: the job it made for it goes too, and nothing prints.
+        c.cancelJob(k.http, cola.constData(), trabajo, 0);
+        r.trabajo = 0;
+    }
+    return r;
+}
+} // namespace
+
+EnvioCola enviaACola(const QString &cola, const QString &archivo, const QString &titulo,
+                     const OpcionesCups &opciones, std::shared_ptr<void> dueno, std::function<void(int)> tarde) {
+    EnvioCola r;
+    const auto s = servidor();
+    if (!s) {
         r.motivo = EstadoCola::SinBiblioteca;
         return r;
     }
-    const Servidor s = servidor();
     const QByteArray nombre = separa(cola).cola, ruta = QFile::encodeName(archivo), t = titulo.toLocal8Bit();
+    std::function<void(const EnvioCola &)> luego;
+    if (tarde) luego = [tarde](const EnvioCola &e) {
+        if (e.trabajo > 0) tarde(e.trabajo);
+    };
+    // The thread holds the file ('dueno') until it has sent it, or given up.
     const auto e = acotado<EnvioCola>(
-        [s, nombre, ruta, t, opciones] {
-            std::vector<cups_option_t> o;
-            o.reserve(size_t(opciones.size()));
-            for (const auto &[n, v] : opciones)
-                o.push_back({const_cast<char *>(n.constData()), const_cast<char *>(v.constData())});
-            EnvioCola r;
-            Conexion k(s);
-            if (!k.http) {
-                r.motivo = EstadoCola::NoResponde;
-                return r;
-            }
-            const Cups &c = cups();
-            r.trabajo = c.printFile(k.http, nombre.constData(), ruta.constData(), t.constData(), int(o.size()),
-                                    o.empty() ? nullptr : o.data());
-            if (r.trabajo <= 0) {
-                r.trabajo = 0;
-                r.motivo = porError(c.lastError());
-                r.detalle = QString::fromUtf8(c.lastErrorString());
-            }
+        [s = *s, nombre, ruta, t, opciones, dueno = std::move(dueno)]() mutable {
+            EnvioCola r = envia(s, nombre, ruta, t, opciones);
+            dueno.reset();
             return r;
         },
-        s.limite);
+        s->limite, std::move(luego));
     if (e) return *e;
     r.motivo = EstadoCola::NoResponde;
+    r.incierto = true;
     return r;
 }
 
 namespace {
-constexpr int SeguimientoPorOmision = 30000;
-int seguimiento = 0;
+constexpr int Seguimiento = 30000;
+int seguidos = 0;
 
 // One look at the job, on a worker thread.
 SituacionTrabajo situacionTrabajo(const Servidor &servidor, const QByteArray &nombre, int trabajo) {
-    const Cups &c = cups();
-    Conexion k(servidor);
+    Conexion k(servidor, venceEn(servidor));
     if (!k.http) return {};
-    Respuesta r;
-    ipp_t *p = pedidoCola(IPP_OP_GET_JOB_ATTRIBUTES, nombre, {"job-state", "job-printer-state-message"});
+    const Cups &c = k.c;
+    Respuesta r(c);
+    ipp_t *p = pedidoCola(c, IPP_OP_GET_JOB_ATTRIBUTES, nombre, {"job-state", "job-printer-state-message"});
     c.addInteger(p, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabajo);
     pide(k.http, p, r);
     if (!r.ipp || r.estado > IPP_STATUS_OK_CONFLICTING) return {};
@@ -346,7 +483,7 @@ SituacionTrabajo situacionTrabajo(const Servidor &servidor, const QByteArray &no
     case IPP_JSTATE_PENDING:
     case IPP_JSTATE_PROCESSING: {
         // A queue that stops on its device's failure keeps the job pending behind it.
-        const Cola q = leeCola(k.http, nombre);
+        const Cola q = leeCola(c, k.http, nombre);
         s.estado = q.estado == EstadoCola::Detenida ? EstadoTrabajo::Detenido : EstadoTrabajo::EnCurso;
         if (s.estado == EstadoTrabajo::Detenido && !q.mensaje.isEmpty()) s.detalle = q.mensaje;
         break;
@@ -359,9 +496,11 @@ SituacionTrabajo situacionTrabajo(const Servidor &servidor, const QByteArray &no
 // only once no look runs (the looks touch nothing of it but the shared answer).
 class SeguidorTrabajo : public QObject {
 public:
-    SeguidorTrabajo(const QString &cola, int trabajo, std::function<void(const SituacionTrabajo &)> avisa)
-        : QObject(qApp), servidor_(servidor()), cola_(separa(cola).cola), trabajo_(trabajo), avisa_(std::move(avisa)),
-          fin_(seguimiento > 0 ? seguimiento : SeguimientoPorOmision) {
+    SeguidorTrabajo(const Servidor &s, const QString &cola, int trabajo,
+                    std::function<void(const SituacionTrabajo &)> avisa)
+        : QObject(qApp), servidor_(s), cola_(separa(cola).cola), trabajo_(trabajo), avisa_(std::move(avisa)),
+          fin_(Seguimiento) {
+        ++seguidos;
         connect(&timer_, &QTimer::timeout, this, &SeguidorTrabajo::mira);
         timer_.start(250);
         mira();
@@ -407,7 +546,9 @@ private:
         }).detach();
     }
     void termina() {
+        if (!timer_.isActive()) return;
         timer_.stop();
+        --seguidos;
         deleteLater();
     }
     QTimer timer_;
@@ -421,8 +562,9 @@ private:
 } // namespace
 
 void sigueTrabajo(const QString &cola, int trabajo, std::function<void(const SituacionTrabajo &)> avisa) {
-    if (!hayCups() || trabajo <= 0) return;
-    new SeguidorTrabajo(cola, trabajo, std::move(avisa));
+    const auto s = servidor();
+    if (!s || trabajo <= 0) return;
+    new SeguidorTrabajo(*s, cola, trabajo, std::move(avisa));
 }
 
-void fijaSeguimientoTrabajo(int milisegundos) { seguimiento = milisegundos; }
+int trabajosSeguidos() { return seguidos; }

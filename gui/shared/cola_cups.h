@@ -2,13 +2,15 @@
 // The print system's queues, asked through libcups: whether a queue takes jobs now, the submission of a
 // job's file, whose answer says whether the queue took it, and what became of a job sent.
 // libcups is loaded on the first call (the programs start without it); every call to the print server
-// runs on a thread of its own, bounded, while the windows run with the wait cursor.
+// runs on a thread of its own, bounded by one deadline for the whole call, while the windows run with the
+// wait cursor.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 enum class EstadoCola {
     Acepta,        // the queue takes jobs and prints them
@@ -16,32 +18,50 @@ enum class EstadoCola {
     Detenida,      // it takes jobs but does not print them (cupsdisable)
     NoExiste,      // no such queue (removed since the printer was chosen)
     SinServicio,   // the print system refused the job for another reason
-    NoResponde,    // the print server did not answer (stopped, frozen, unreachable) within the bound
+    NoResponde,    // the print server did not answer (frozen, unreachable) within the bound
+    SinServidor,   // no print server runs (its socket is gone, the connection is refused)
     SinBiblioteca, // libcups could not be loaded
 };
 
 // Why libcups could not be loaded (dlerror's words); empty once it is loaded. Loads it on the first call.
 QString faltaBibliotecaCups();
-// The library's name: a test names one that is not there; empty restores libcups.so.2.
+// The library's name: a test names one that is not there; empty restores libcups.so.2. A call already
+// running goes on with the library it began with.
 void fijaBibliotecaCups(const QByteArray &nombre);
+
+// Runs 'trabajo' on a thread of its own and waits for it at most 'limiteMs' with the windows running
+// (they repaint and timers fire; what the operator types or clicks waits until the end) and the wait
+// cursor shown: false when it did not end in time. It then runs on alone, and 'tarde', when given, runs
+// on the window thread once it ends.
+bool esperaEnHilo(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde = {});
 
 // The state of the queue named as Qt names it ("queue" or "queue/instance").
 EstadoCola estadoCola(const QString &cola);
 
-// Whether the print server answers at all within the bound: Acepta, NoResponde or SinBiblioteca.
+// Whether the print server answers at all within the bound: Acepta, NoResponde, SinServidor or
+// SinBiblioteca.
 EstadoCola servidorResponde();
+// The operator's default queue as last known: the server's answer to the last question that had one, the
+// user's own default (LPDEST, PRINTER, ~/.cups/lpoptions) otherwise; empty when none is known.
+QString colaPorOmisionConocida();
 
 // A job's options as the print system takes them (name, value).
 using OpcionesCups = QList<QPair<QByteArray, QByteArray>>;
 
 struct EnvioCola {
-    int trabajo = 0; // the job's number, 0 when the queue did not take it
+    int trabajo = 0; // the job's number, 0 when the queue did not take it (or it is not known)
     EstadoCola motivo = EstadoCola::Acepta;
     QString detalle; // the print system's own words when it did not take it
+    // The server's answer did not come within the bound after the job was asked for: the job may print
+    // (with 'trabajo' when its number came back), or not.
+    bool incierto = false;
 };
-// Submits the file as one job named 'titulo'.
+// Submits the file as one job named 'titulo'. 'dueno' keeps the file: the thread that sends it holds it
+// until it is done, also past the bound. 'tarde' gets, on the window thread, the number of a job that
+// came back only after the bound.
 EnvioCola enviaACola(const QString &cola, const QString &archivo, const QString &titulo,
-                     const OpcionesCups &opciones);
+                     const OpcionesCups &opciones, std::shared_ptr<void> dueno,
+                     std::function<void(int)> tarde = {});
 
 // What became of a job the queue took.
 enum class EstadoTrabajo {
@@ -60,8 +80,8 @@ struct SituacionTrabajo {
 // Follows the job for a short while without holding the windows (a timer; each look runs on a thread of its
 // own) and calls 'avisa' once, on the window thread, when it is held, stopped or aborted.
 void sigueTrabajo(const QString &cola, int trabajo, std::function<void(const SituacionTrabajo &)> avisa);
-// How long a job is followed (milliseconds); a test may change it, 0 restores the default.
-void fijaSeguimientoTrabajo(int milisegundos);
+// How many jobs are followed now.
+int trabajosSeguidos();
 
 // How long a call to the print server may take before it is told as not answering (milliseconds). A test
 // may shorten it; 0 restores the default.

@@ -13,6 +13,7 @@
 #include "shared/settings.h"
 #include "viewer/texto_listado.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -44,81 +45,98 @@ private:
     static inline QtMessageHandler anterior_ = nullptr;
 };
 
+// A printer made, and Qt's questions of the print server asked, where a bound holds (preparaImpresora).
+struct Preparada {
+    std::unique_ptr<QPrinter> printer;
+    QStringList instaladas; // the printers the print system offered then
+};
+
+// Qt asks the print server as it makes a printer (its default printer), lists the printers, names one and
+// reads its description (its paper and margins), none of it bounded: this runs on a thread of its own.
+Preparada preparaImpresora(const QString &elegida, const std::function<QStringList()> &lista) {
+    Preparada r;
+    r.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter &p = *r.printer;
+    r.instaladas = lista ? lista() : QPrinterInfo::availablePrinterNames();
+    if (r.instaladas.isEmpty()) {
+        // Nothing to print on but the file the print dialog may give.
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName({});
+        p.setOutputFormat(QPrinter::PdfFormat);
+        return r;
+    }
+    if (!elegida.isEmpty() && r.instaladas.contains(elegida)) p.setPrinterName(elegida);
+    // The printer's own paper and margins, as a print dialog starts from them: Qt keeps its A4 on any
+    // printer that lists A4 among its sizes, and its own margins wherever the printer's are smaller.
+    const QPageSize pagina = QPrinterInfo(p).defaultPageSize();
+    if (pagina.isValid()) p.setPageSize(pagina);
+    const QPageLayout hoja = p.pageLayout();
+    p.setPageMargins(hoja.minimumMargins(), hoja.units());
+    return r;
+}
+
 class ImpresoraQt : public Impresora {
 public:
-    explicit ImpresoraQt(const QString &pdf = {}) : printer_(QPrinter::HighResolution) {
-        if (!pdf.isEmpty()) {
-            printer_.setOutputFormat(QPrinter::PdfFormat);
-            printer_.setOutputFileName(pdf);
-            return;
-        }
-        const QStringList hay = impresorasInstaladas();
-        if (hay.isEmpty()) {
-            // Nothing to print on but the file the print dialog may give.
-            printer_.setOutputFormat(QPrinter::PdfFormat);
-            printer_.setOutputFileName({});
-            printer_.setOutputFormat(QPrinter::PdfFormat);
-            return;
-        }
-        QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
-        if (!elegida.isEmpty() && hay.contains(elegida)) printer_.setPrinterName(elegida);
-        // The printer's own paper and margins: Qt keeps its A4 on any printer that lists A4 among its
-        // sizes, where a print dialog would start from the printer's default.
-        const QPageSize pagina = QPrinterInfo(printer_).defaultPageSize();
-        if (pagina.isValid()) printer_.setPageSize(pagina);
+    // A printer of the print system, made by preparaImpresora.
+    explicit ImpresoraQt(Preparada p) : printer_(std::move(p.printer)), instaladas_(std::move(p.instaladas)) {}
+    // A printer that prints to a PDF file.
+    explicit ImpresoraQt(const QString &pdf) : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(pdf);
     }
     ~ImpresoraQt() override {
         if (painter_.isActive()) painter_.end();
     }
-    QPrinter &printer() { return printer_; }
+    QPrinter &printer() { return *printer_; }
+    const QStringList &instaladas() const { return instaladas_; }
     QString DeviceName() const override {
-        return printer_.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF") : printer_.printerName();
+        return printer_->outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF") : printer_->printerName();
     }
-    double ScaleWidth() const override { return aTwips(printer_.pageRect(QPrinter::DevicePixel).width()); }
-    double ScaleHeight() const override { return aTwips(printer_.pageRect(QPrinter::DevicePixel).height()); }
+    double ScaleWidth() const override { return aTwips(printer_->pageRect(QPrinter::DevicePixel).width()); }
+    double ScaleHeight() const override { return aTwips(printer_->pageRect(QPrinter::DevicePixel).height()); }
     QStringList Fonts() const override { return {"Arial", "Courier New", "Lucida Console", "Times New Roman"}; }
     double TextWidth(const QString &t) const override {
-        return aTwips(QFontMetricsF(fuenteDe(*this), const_cast<QPrinter *>(&printer_)).horizontalAdvance(t));
+        return aTwips(QFontMetricsF(fuenteDe(*this), printer_.get()).horizontalAdvance(t));
     }
     double TextHeight(const QString &) const override {
-        return aTwips(QFontMetricsF(fuenteDe(*this), const_cast<QPrinter *>(&printer_)).lineSpacing());
+        return aTwips(QFontMetricsF(fuenteDe(*this), printer_.get()).lineSpacing());
     }
 
 protected:
     QString destino() const override {
-        if (printer_.outputFormat() == QPrinter::PdfFormat)
-            return printer_.outputFileName().isEmpty() ? QStringLiteral("PDF")
-                                                       : QDir::toNativeSeparators(printer_.outputFileName());
-        return printer_.printerName();
+        if (printer_->outputFormat() == QPrinter::PdfFormat)
+            return printer_->outputFileName().isEmpty() ? QStringLiteral("PDF")
+                                                       : QDir::toNativeSeparators(printer_->outputFileName());
+        return printer_->printerName();
     }
     FalloImpresora abreTrabajo() override {
-        const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat;
-        if (!pdf && !printer_.printerName().isEmpty()) {
+        const bool pdf = printer_->outputFormat() == QPrinter::PdfFormat;
+        if (!pdf && !printer_->printerName().isEmpty()) {
             // Qt's own submission to the queue says nothing of its answer: a queue that would not take
             // the job is told before the first page.
-            const FalloImpresora f = falloDeCola(estadoCola(printer_.printerName()));
+            const FalloImpresora f = falloDeCola(estadoCola(printer_->printerName()));
             if (f != FalloImpresora::Ninguno) return f;
         }
-        if (pdf ? printer_.outputFileName().isEmpty() : (!printer_.isValid() || impresorasInstaladas().isEmpty()))
+        if (pdf ? printer_->outputFileName().isEmpty() : (!printer_->isValid() || instaladas_.isEmpty()))
             return FalloImpresora::SinImpresora;
         if (!pdf) {
             // The job is drawn into a file of our own, with the queue's page and the dialog's options,
             // and submitted at its end, where the queue's answer is read (cierraTrabajo).
-            envio_ = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath("tarvell-trabajo-XXXXXX"));
+            envio_ = std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath("tarvell-trabajo-XXXXXX"));
             if (!envio_->isValid()) {
                 envio_.reset();
                 return FalloImpresora::Rechazada;
             }
             // No ".pdf" at its end: the printer stays the queue's, with its page and options.
-            printer_.setOutputFileName(envio_->filePath(QStringLiteral("trabajo")));
+            printer_->setOutputFileName(envio_->filePath(QStringLiteral("trabajo")));
         }
-        printer_.setDocName(DocName);
+        printer_->setDocName(DocName);
         bool empezo;
         {
             SilenciaComienzo silencio;
-            empezo = painter_.begin(&printer_);
+            empezo = painter_.begin(printer_.get());
         }
-        if (!empezo || printer_.printerState() == QPrinter::Error) {
+        if (!empezo || printer_->printerState() == QPrinter::Error) {
             if (painter_.isActive()) painter_.end();
             olvidaEnvio();
             return FalloImpresora::Rechazada;
@@ -127,9 +145,9 @@ protected:
     }
     void dibujaTexto(double x, double y, const QString &t) override {
         QPainter &p = pintor();
-        p.setFont(QFont(fuenteDe(*this), &printer_));
+        p.setFont(QFont(fuenteDe(*this), printer_.get()));
         p.setPen(colorDe(ForeColor));
-        QFontMetricsF fm(p.font(), &printer_);
+        QFontMetricsF fm(p.font(), printer_.get());
         p.drawText(QPointF(aDev(x), aDev(y) + fm.ascent()), t);
     }
     void dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) override {
@@ -157,14 +175,18 @@ protected:
         if (painter_.isActive()) painter_.end();
     }
     FalloImpresora cierraTrabajo() override {
-        FalloImpresora f = printer_.printerState() == QPrinter::Error ? FalloImpresora::Rechazada
+        FalloImpresora f = printer_->printerState() == QPrinter::Error ? FalloImpresora::Rechazada
                                                                       : FalloImpresora::Ninguno;
         if (envio_) {
             if (f == FalloImpresora::Ninguno) {
-                const EnvioCola e = enviaACola(printer_.printerName(), printer_.outputFileName(), DocName,
-                                               opcionesCola());
-                if (e.trabajo == 0) f = falloDeCola(e.motivo);
-                else sigue(e.trabajo);
+                const QString cola = printer_->printerName();
+                const bool dialogo = ConDialogo;
+                const EnvioCola e = enviaACola(cola, printer_->outputFileName(), DocName, opcionesCola(), envio_,
+                                               [cola, dialogo](int trabajo) { sigue(cola, trabajo, dialogo); });
+                // A job whose number came back is followed, also when its end was not told in time.
+                if (e.trabajo > 0) sigue(cola, e.trabajo, dialogo);
+                if (e.incierto) f = FalloImpresora::Incierto;
+                else if (e.trabajo == 0) f = falloDeCola(e.motivo);
             }
             olvidaEnvio();
         }
@@ -182,6 +204,7 @@ private:
         case EstadoCola::Detenida: return FalloImpresora::Detenida;
         case EstadoCola::NoExiste: return FalloImpresora::NoExiste;
         case EstadoCola::NoResponde: return FalloImpresora::NoResponde;
+        case EstadoCola::SinServidor: return FalloImpresora::SinServidor;
         case EstadoCola::SinBiblioteca: return FalloImpresora::SinBiblioteca;
         case EstadoCola::SinServicio: break;
         }
@@ -192,12 +215,12 @@ private:
     OpcionesCups opcionesCola() const {
         OpcionesCups o;
         auto pon = [&o](const QByteArray &nombre, const QByteArray &valor) { o.append(qMakePair(nombre, valor)); };
-        const QPageLayout pagina = printer_.pageLayout();
+        const QPageLayout pagina = printer_->pageLayout();
         pon("media", pagina.pageSize().key().toLocal8Bit());
-        const int copias = printer_.copyCount();
+        const int copias = printer_->copyCount();
         if (copias > 1) pon("copies", QByteArray::number(copias));
-        if (copias > 1 && printer_.collateCopies()) pon("Collate", "True");
-        switch (printer_.duplex()) {
+        if (copias > 1 && printer_->collateCopies()) pon("Collate", "True");
+        switch (printer_->duplex()) {
         case QPrinter::DuplexNone: pon("sides", "one-sided"); break;
         case QPrinter::DuplexAuto:
             pon("sides", pagina.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
@@ -208,15 +231,13 @@ private:
         }
         if (pagina.orientation() == QPageLayout::Landscape) pon("landscape", "");
         const QStringList cola =
-            const_cast<QPrinter &>(printer_).printEngine()->property(ClaveOpcionesCola).toStringList();
+            printer_->printEngine()->property(ClaveOpcionesCola).toStringList();
         for (qsizetype i = 0; i + 1 < cola.size(); i += 2) pon(cola[i].toLocal8Bit(), cola[i + 1].toLocal8Bit());
         return o;
     }
     // A job the queue took may still not print (its device fails): it is followed a while, and the
     // operator told if the queue holds, stops or aborts it.
-    void sigue(int trabajo) {
-        const QString cola = printer_.printerName();
-        const bool dialogo = ConDialogo;
+    static void sigue(const QString &cola, int trabajo, bool dialogo) {
         sigueTrabajo(cola, trabajo, [cola, dialogo](const SituacionTrabajo &s) {
             const FalloImpresora f = s.estado == EstadoTrabajo::Retenido   ? FalloImpresora::TrabajoRetenido
                                      : s.estado == EstadoTrabajo::Detenido ? FalloImpresora::TrabajoDetenido
@@ -226,28 +247,48 @@ private:
     }
     void olvidaEnvio() {
         if (!envio_) return;
-        printer_.setOutputFileName({});
+        printer_->setOutputFileName({});
         envio_.reset();
     }
-    double res() const { return printer_.resolution(); }
+    double res() const { return printer_->resolution(); }
     double aTwips(double dev) const { return dev * 1440.0 / res(); }
     double aDev(double tw) const { return tw * res() / 1440.0; }
     // The painter of a job that began (abreTrabajo): a page the printer refuses fails the job.
     QPainter &pintor() {
         if (paginaPendiente_) {
             paginaPendiente_ = false;
-            if (!printer_.newPage()) falla(FalloImpresora::Rechazada);
+            if (!printer_->newPage()) falla(FalloImpresora::Rechazada);
         }
         return painter_;
     }
-    QPrinter printer_;
+    std::unique_ptr<QPrinter> printer_;
+    QStringList instaladas_;
     QPainter painter_;
     bool paginaPendiente_ = false;
-    std::unique_ptr<QTemporaryDir> envio_; // the file of a job for a queue, until it is submitted
+    // The file of a job for a queue, until it is submitted: shared with the thread that sends it, which may
+    // still send it after the bound.
+    std::shared_ptr<QTemporaryDir> envio_;
 };
 
 std::function<std::unique_ptr<Impresora>()> fabricaImpresora;
 std::unique_ptr<Impresora> actual;
+
+// A printer member that may let the windows run (the job's start and end) is on the stack: the printer
+// stays whatever a handler run meanwhile asks.
+int enUso = 0;
+struct EnUso {
+    EnUso() { ++enUso; }
+    ~EnUso() { --enUso; }
+    EnUso(const EnUso &) = delete;
+    EnUso &operator=(const EnUso &) = delete;
+};
+int impresiones = 0; // print commands under way (ImpresionEnCurso)
+
+// Forgets the printer (the next job takes it anew), unless it is in use.
+void olvidaImpresora() {
+    if (enUso == 0) actual.reset();
+}
+
 std::function<bool(int &)> dialogoInstalado;
 
 QString cortaValor(const QString &v) { return v.left(127); }
@@ -289,6 +330,14 @@ QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialo
         n = 3540;
         consejo = 3541;
         break;
+    case FalloImpresora::SinServidor:
+        n = 3551;
+        consejo = 3552;
+        break;
+    case FalloImpresora::Incierto:
+        n = 3549;
+        consejo = 3550;
+        break;
     case FalloImpresora::SinBiblioteca:
         n = 3542;
         consejo = 3543;
@@ -320,7 +369,11 @@ void Impresora::salida() {
     if (fallido_) throw ErrorImpresora(fallo_, destino());
     if (abierto_) return;
     abierto_ = true;
-    const FalloImpresora f = abreTrabajo();
+    FalloImpresora f;
+    {
+        EnUso uso;
+        f = abreTrabajo();
+    }
     if (f != FalloImpresora::Ninguno) falla(f);
 }
 
@@ -366,7 +419,11 @@ void Impresora::EndDoc() {
     terminaDocumento();
     // A printer that refuses the job only as it ends: the operator is told, the caller goes on.
     if (!abierto) return;
-    const FalloImpresora f = cierraTrabajo();
+    FalloImpresora f;
+    {
+        EnUso uso;
+        f = cierraTrabajo();
+    }
     if (f != FalloImpresora::Ninguno) avisaFallo(f, destino(), ConDialogo);
 }
 
@@ -413,22 +470,44 @@ void ImpresoraRegistro::terminaDocumento() {
 }
 
 namespace {
-// The printer of the system's own jobs. Qt asks the print server as it makes one, without a bound: a
-// server that takes the connection and then says nothing would hold the windows, so it is asked first,
-// bounded, and a silent one gets a printer that says so at the job's first output.
+// A printer that tells at the job's first output that the print server does not answer or does not run.
+std::unique_ptr<Impresora> impresoraSinServidor(FalloImpresora f, const QString &elegida) {
+    QString nombre = elegida.isEmpty() ? colaPorOmisionConocida() : elegida;
+    if (nombre.isEmpty()) nombre = QStringLiteral("CUPS");
+    auto p = std::make_unique<ImpresoraRegistro>(nombre);
+    p->fallaAlEmpezar = f;
+    return p;
+}
+
+// The printer of the system's own jobs. Qt asks the print server as it makes one, without a bound: the
+// server is asked first, bounded, and a silent or absent one gets a printer that says so at the job's
+// first output; then the printer is made on a thread of its own, within the bound too.
 std::unique_ptr<Impresora> impresoraReal() {
+    const QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
     if (!listaInstalada) {
         // (Without libcups Qt has no queue either, and its print dialog still offers a PDF file.)
-        if (servidorResponde() == EstadoCola::NoResponde) {
-            const QString nombre = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
-            auto p = std::make_unique<ImpresoraRegistro>(nombre.isEmpty() ? QStringLiteral("CUPS") : nombre);
-            p->fallaAlEmpezar = FalloImpresora::NoResponde;
-            return p;
-        }
+        const EstadoCola e = servidorResponde();
+        if (e == EstadoCola::NoResponde) return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
+        if (e == EstadoCola::SinServidor) return impresoraSinServidor(FalloImpresora::SinServidor, elegida);
     }
-    return std::make_unique<ImpresoraQt>();
+    auto hecha = std::make_shared<Preparada>();
+    if (!esperaEnHilo([hecha, elegida, lista = listaInstalada] { *hecha = preparaImpresora(elegida, lista); },
+                      limiteCola()))
+        return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
+    return std::make_unique<ImpresoraQt>(std::move(*hecha));
 }
 } // namespace
+
+ImpresionEnCurso::ImpresionEnCurso() : propia_(impresiones == 0) {
+    if (propia_) ++impresiones;
+    else MuestraMensaje(textoImpresion(3553), MensajeError);
+}
+
+ImpresionEnCurso::~ImpresionEnCurso() {
+    if (propia_) --impresiones;
+}
+
+bool hayImpresionEnCurso() { return impresiones > 0; }
 
 Impresora &impresora() {
     if (!actual) actual = fabricaImpresora ? fabricaImpresora() : impresoraReal();
@@ -449,15 +528,14 @@ std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf, const QPageSi
 }
 
 void terminaImpresion() {
+    if (enUso > 0) return; // a job that is starting or ending under it ends there
     if (actual) actual->EndDoc();
-    if (!fabricaImpresora) actual.reset();
+    if (!fabricaImpresora) olvidaImpresora();
 }
-
-QStringList impresorasInstaladas() { return listaInstalada ? listaInstalada() : QPrinterInfo::availablePrinterNames(); }
 
 void fijaImpresorasInstaladas(std::function<QStringList()> lista) {
     listaInstalada = std::move(lista);
-    if (!fabricaImpresora) actual.reset();
+    if (!fabricaImpresora) olvidaImpresora();
 }
 
 void nombraTrabajo(const QString &titulo) {
@@ -465,7 +543,7 @@ void nombraTrabajo(const QString &titulo) {
     if (actual && actual->trabajoFallido()) terminaImpresion();
     // A printer that a dialog set for a job that never began (a dialog of its own, a print with
     // nothing to print) goes, and the settings name the printer again.
-    if (actual && !fabricaImpresora && !actual->trabajoAbierto()) actual.reset();
+    if (actual && !fabricaImpresora && !actual->trabajoAbierto()) olvidaImpresora();
     QString t = titulo.simplified().left(200);
     if (t.isEmpty()) t = QGuiApplication::applicationDisplayName();
     impresora().DocName = t;
@@ -475,6 +553,40 @@ void nombraTrabajo(const QString &titulo) {
 void nombraTrabajo(const QListWidget *lista) {
     nombraTrabajo(tituloListado(Lineas(lista->count(), [lista](qsizetype i) { return lista->item(i)->text(); })));
 }
+
+namespace {
+// Whether the print server answers, bounded, the kinds of question Qt's print dialog asks of it without a
+// bound as it opens and as it is accepted (the default printer, the chosen printer's attributes).
+FalloImpresora servidorDelDialogo(const QString &cola) {
+    EstadoCola e = servidorResponde();
+    if (e == EstadoCola::Acepta && !cola.isEmpty()) e = estadoCola(cola);
+    if (e == EstadoCola::NoResponde) return FalloImpresora::NoResponde;
+    if (e == EstadoCola::SinServidor) return FalloImpresora::SinServidor;
+    return FalloImpresora::Ninguno;
+}
+
+// The print dialog, accepted only once the server answered those questions for the printer chosen in it:
+// a server that does not answer is told, and the dialog stays (to print to a file instead, or cancel).
+class DialogoImprimir : public QPrintDialog {
+public:
+    DialogoImprimir(QPrinter *p, QStringList instaladas) : QPrintDialog(p), instaladas_(std::move(instaladas)) {}
+    void accept() override {
+        const auto *lista = findChild<QComboBox *>(QStringLiteral("printers"));
+        const QString cola = lista ? lista->currentText() : printer()->printerName();
+        if (instaladas_.contains(cola)) {
+            const FalloImpresora f = servidorDelDialogo(cola);
+            if (f != FalloImpresora::Ninguno) {
+                MuestraMensaje(mensajeImpresion(f, cola), MensajeError);
+                return;
+            }
+        }
+        QPrintDialog::accept();
+    }
+
+private:
+    QStringList instaladas_;
+};
+} // namespace
 
 bool dialogoImprimir(int &copias) {
     impresora().ConDialogo = true;
@@ -493,15 +605,23 @@ bool dialogoImprimir(int &copias) {
         const QString carpeta = aqui == casa || aqui.startsWith(casa + '/') ? aqui : casa;
         pr.setOutputFileName(QDir(carpeta).filePath(archivo + ".pdf"));
     }
-    int r;
+    int r = QDialog::Rejected;
+    if (pr.outputFormat() == QPrinter::NativeFormat) {
+        if (const FalloImpresora f = servidorDelDialogo(pr.printerName()); f != FalloImpresora::Ninguno) {
+            MuestraMensaje(mensajeImpresion(f, pr.printerName()), MensajeError);
+            pr.setDocName(qt->DocName);
+            if (!qt->trabajoAbierto()) olvidaImpresora();
+            return false;
+        }
+    }
     {
-        QPrintDialog d(&pr);
+        DialogoImprimir d(&pr, qt->instaladas());
         r = ejecutaModal(&d);
     }
     pr.setDocName(qt->DocName);
     if (r != QDialog::Accepted) {
         // Nothing of a cancelled dialog stays: neither the file it proposed nor what was changed in it.
-        if (!qt->trabajoAbierto()) actual.reset();
+        if (!qt->trabajoAbierto()) olvidaImpresora();
         return false;
     }
     copias = pr.copyCount();

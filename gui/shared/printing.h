@@ -16,9 +16,10 @@ class QListWidget;
 #include <memory>
 
 // Why a job could not print: no printer to print on, a printer (or file) that refused the job, a print
-// queue that refuses jobs, is stopped or no longer exists, a print server that does not answer, or no
-// print library to ask it with. The last three come after the job was sent: the queue held it, stopped
-// with it, or aborted it.
+// queue that refuses jobs, is stopped or no longer exists, a print server that does not answer or does not
+// run, or no print library to ask it with. Incierto: the server's answer did not come in time after the
+// job was asked for, so the job may print. The last three come after the job was sent: the queue held it,
+// stopped with it, or aborted it.
 enum class FalloImpresora {
     Ninguno,
     SinImpresora,
@@ -27,7 +28,9 @@ enum class FalloImpresora {
     Detenida,
     NoExiste,
     NoResponde,
+    SinServidor,
     SinBiblioteca,
+    Incierto,
     TrabajoRetenido,
     TrabajoDetenido,
     TrabajoAbortado,
@@ -39,7 +42,7 @@ enum class FalloImpresora {
 QString mensajeImpresion(FalloImpresora fallo, const QString &destino, bool conDialogo = true,
                          const QString &detalle = {});
 
-// A printer failure. The operator has been told once (texts 3300-3303, 3470-3472, 3540-3548) when it is thrown; every later
+// A printer failure. The operator has been told once (texts 3300-3303, 3470-3472, 3540-3552) when it is thrown; every later
 // output of the same job throws it again without drawing, until the job ends.
 class ErrorImpresora : public ErrorSistema {
 public:
@@ -152,6 +155,24 @@ private:
     QStringList fuentes_;
 };
 
+// A print command from its start to its end. The windows run while it waits (for the print server, between
+// lines), so a second print may be asked for meanwhile (a print with a stop of its own lets the operator's
+// keys and clicks through): it is refused and the operator told, and the first one's printer stays.
+// 'refusada()' holds for the second one, which then returns at once.
+class ImpresionEnCurso {
+public:
+    ImpresionEnCurso();
+    ~ImpresionEnCurso();
+    ImpresionEnCurso(const ImpresionEnCurso &) = delete;
+    ImpresionEnCurso &operator=(const ImpresionEnCurso &) = delete;
+    bool refusada() const { return !propia_; }
+
+private:
+    bool propia_;
+};
+// Whether a print command runs now.
+bool hayImpresionEnCurso();
+
 // The printer of the system's own jobs: WIN.INI's [Windows] device= when it names an existing printer,
 // the default printer otherwise. A test may install its own; empty restores the real one.
 Impresora &impresora();
@@ -163,9 +184,9 @@ void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica);
 std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf, const QPageSize &pagina = QPageSize());
 // Ends the current job (EndDoc) and forgets the printer, so the next job starts a new document.
 void terminaImpresion();
-// The printers the print system offers (QPrinterInfo); a test may set the list (empty function: the
-// real one). With none, the system's own jobs have no printer, and the print dialog offers a PDF file.
-QStringList impresorasInstaladas();
+// The printers the print system offers (QPrinterInfo, asked as the printer is made): a test may set the
+// list (empty function: the real one). With none, the system's own jobs have no printer, and the print
+// dialog offers a PDF file.
 void fijaImpresorasInstaladas(std::function<QStringList()> lista);
 // Names the next job after its document (blanks runs made one, at most 200 characters); an empty title
 // names it after the program. Every job starts here, on the printer as the settings name it: what an

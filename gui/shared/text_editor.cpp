@@ -264,6 +264,8 @@ void Editor::Command3D1_Click() {
 }
 
 void Editor::Command3D2_Click() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     try {
         int copias = 1;
         nombraTrabajo(Label1->text().isEmpty() ? windowTitle() : Label1->text());

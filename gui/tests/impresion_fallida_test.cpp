@@ -17,12 +17,14 @@
 #include "shared/servicios.h"
 #include "shared/text_editor.h"
 #include "support/servidor_cups.h"
+#include "support/servidor_guionado.h"
 #include "tools/calculator.h"
 #include "tools/graficar.h"
 #include "viewer/listing.h"
 #include "viewer/lunde.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTimer>
 #include <QDir>
 #include <QListWidget>
@@ -38,7 +40,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cups/ipp.h>
+
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -181,7 +186,7 @@ protected:
         case Modo::ColaNoAcepta: return texto(3470).replace("%1", Cola) + consejo;
         case Modo::ColaDetenida: return texto(3471).replace("%1", Cola) + consejo;
         case Modo::ColaNoExiste: return texto(3472).replace("%1", Cola) + consejo;
-        case Modo::ServidorParado:
+        case Modo::ServidorParado: return texto(3551).replace("%1", Cola) + "\r\n\r\n" + texto(3552);
         case Modo::ServidorCongelado: return texto(3540).replace("%1", Cola) + "\r\n\r\n" + texto(3541);
         case Modo::ColaAcepta: break;
         }
@@ -626,9 +631,10 @@ TEST_P(Imprimen, UnTrabajoQueLaColaNoPuedeImprimir) {
         enVentana = {};
         for (const Comando &c : todos())
             if (QString(c.nombre) == caso.comando) c.imprime(*this);
-        // Nothing yet, or the message; then wait for it with the windows running.
+        // Nothing yet, or the message; then wait for it with the windows running, while the job is followed
+        // (a minute bounds a hang).
         QDeadlineTimer limite(60000);
-        while (avisos.isEmpty() && !limite.hasExpired()) {
+        while (avisos.isEmpty() && trabajosSeguidos() > 0 && !limite.hasExpired()) {
             QCoreApplication::processEvents();
             QThread::msleep(10);
         }
@@ -644,6 +650,7 @@ TEST_P(Imprimen, UnTrabajoQueLaColaNoPuedeImprimir) {
 // Without the print library the print says so, and how to mend it; the programs start without it.
 TEST_P(Imprimen, SinLaBibliotecaDeImpresion) {
     preparaCola();
+    const QStringList antes = servidor->trabajos();
     fijaBibliotecaCups("libcups-que-no-esta.so.2");
     todos()[4].imprime(*this); // the calculator
     fijaBibliotecaCups({});
@@ -651,7 +658,7 @@ TEST_P(Imprimen, SinLaBibliotecaDeImpresion) {
     EXPECT_TRUE(avisos[0].startsWith(texto(3542).section("%1", 0, 0))) << avisos[0].toStdString();
     EXPECT_TRUE(avisos[0].contains("libcups-que-no-esta.so.2")) << avisos[0].toStdString();
     EXPECT_TRUE(avisos[0].endsWith(texto(3543))) << avisos[0].toStdString();
-    EXPECT_EQ(servidor->trabajos(), QStringList());
+    EXPECT_EQ(servidor->trabajos(), antes);
 }
 
 // The words of a job's PDF as pdftotext -bbox reads them: the page's size and each word's box, in points.
@@ -681,17 +688,20 @@ PaginaPdf leePaginaPdf(const QString &archivo) {
     return r;
 }
 
-// The statistics' prints (no print dialog) take the queue's default paper and margins: the job's page
-// is the paper, it asks for that medium, and its text prints as large as on any other paper.
+// The statistics' prints (no print dialog) take the queue's default paper and margins, as its print dialog
+// would: the job's page is the paper, it asks for that medium, its lines start at the queue's own margin
+// (not at Qt's 18 pt) and stay inside it, and its text prints as large as on any other paper.
 TEST_P(Imprimen, ElPapelDeLaImpresora) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
     struct Papel {
         const char *nombre;
         double ancho, alto, margen;
     };
-    const Papel papeles[] = {{"A4", 595, 842, 18}, {"Letter", 612, 792, 18}, {"A5", 420, 595, 18},
-                             {"Legal", 612, 1008, 18}, {"58x80mm", 164, 227, 4}};
+    const Papel papeles[] = {{"A4", 595, 842, 14},     {"Letter", 612, 792, 16},   {"A5", 420, 595, 10},
+                             {"Legal", 612, 1008, 20},  {"Executive", 522, 756, 12}, {"58x80mm", 164, 227, 4},
+                             {"80x200mm", 227, 567, 6}};
     qsizetype hechos = servidor->trabajos().size();
+    std::map<QString, double> sangria; // per command
     for (const Papel &papel : papeles)
         for (const char *comando : {"EstadCli/Imprime", "EstadCli/Parcial"}) {
             SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
@@ -721,11 +731,241 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
             }
             EXPECT_GE(bajo, 6.0); // the list's own size, about 8 pt and more
             EXPECT_GE(izquierda, papel.margen - 2);
+            // The lines' own indent from the margin is the same on every paper: the margin is the queue's.
+            if (!sangria.contains(comando)) sangria[comando] = izquierda - papel.margen;
+            EXPECT_NEAR(izquierda - papel.margen, sangria[comando], 1.5);
             Ventanas::descartaTodas();
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cola, Imprimen, ::testing::Values(Modo::ColaAcepta),
+                         [](const ::testing::TestParamInfo<Modo> &i) { return nombreModo(i.param); });
+
+} // namespace
+
+namespace {
+
+// Prints against print servers that are slow, frozen just after the first question, or gone: the windows
+// keep answering with the wait cursor, a second print asked for meanwhile is refused and said so, and what
+// the operator reads is true (a job whose answer came late is "check the queue", never "nothing printed").
+class Esperas : public ImpresionFallida {
+protected:
+    void SetUp() override {
+        ImpresionFallida::SetUp();
+        if (IsSkipped()) return;
+        preparaCola();
+        hechos = servidor->trabajos().size();
+    }
+    qsizetype hechos = 0;
+    // The calculator's print of a tape, as the operator starts it.
+    Calculator &cinta() {
+        MuestraCalculator();
+        Calculator &c = ventana<Calculator>();
+        for (int d : {4, 2}) c.Number[d]->click();
+        c.Operator[4]->click();
+        return c;
+    }
+    // The ticks of a timer that found the wait cursor shown (the windows ran, waiting) while 'f' ran.
+    int conCursorDurante(const std::function<void()> &f, const std::function<void()> &enEspera = {}) {
+        int n = 0;
+        QTimer latido;
+        QObject::connect(&latido, &QTimer::timeout, [&] {
+            if (!QGuiApplication::overrideCursor() || QGuiApplication::overrideCursor()->shape() != Qt::WaitCursor) return;
+            if (n++ == 0 && enEspera) enEspera();
+        });
+        latido.start(10);
+        f();
+        latido.stop();
+        return n;
+    }
+    QString mensaje(int n, int consejo, const QString &cola = Cola) const {
+        return texto(n).replace("%1", cola) + "\r\n\r\n" + texto(consejo);
+    }
+};
+
+// A double click on the calculator's print, and a print from another window (the viewer's), while the
+// first print waits for a slow server: both are refused and said so, the first one prints once, and
+// nothing of its printer is destroyed under it.
+TEST_P(Esperas, UnaSegundaImpresionDuranteLaEsperaNoEntra) {
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    guion.retrasa(150);
+    Lunde &visor = this->visor();
+    Calculator &c = cinta();
+    bool durante = false;
+    const int n = conCursorDurante([&] { c.Command3D2->click(); },
+                                   [&] {
+                                       durante = true;
+                                       c.Command3D2->click();      // the double click's second one
+                                       visor.Command3D3->click(); // the viewer's "print all"
+                                   });
+    EXPECT_GT(n, 0);
+    EXPECT_TRUE(durante);
+    EXPECT_EQ(avisos, QStringList({texto(3553), texto(3553)}));
+    const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+    ASSERT_EQ(t.size(), hechos + 1);
+    EXPECT_TRUE(textoPdf(t.last()).contains("42"));
+    EXPECT_FALSE(hayImpresionEnCurso());
+    // The refused ones did nothing: the next print prints.
+    avisos.clear();
+    c.Command3D2->click();
+    EXPECT_EQ(avisos, QStringList());
+    EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 2).size(), hechos + 2);
+}
+
+// A test that names another print library while a print's calls are under way: each call goes on with the
+// library it began with (under the sanitizers: nothing read of a table that changed under it); the print
+// either goes out or says that the library could not be loaded.
+TEST_P(Esperas, OtraBibliotecaDuranteLaEspera) {
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    guion.retrasa(100);
+    Calculator &c = cinta();
+    bool cambiada = false;
+    conCursorDurante([&] { c.Command3D2->click(); },
+                     [&] {
+                         fijaBibliotecaCups("libcups-que-no-esta.so.2");
+                         cambiada = true;
+                     });
+    fijaBibliotecaCups({});
+    EXPECT_TRUE(cambiada);
+    if (!avisos.isEmpty()) {
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].contains("libcups-que-no-esta.so.2")) << avisos[0].toStdString();
+    }
+}
+
+// A server that answers every request late (Qt's own questions as the printer is made, too): whatever
+// the outcome, the operator is told it truly. Printed without a word: one job reached the device. "Does
+// not answer: nothing was printed": no job was even asked for. "Check the queue": at most one job.
+TEST_P(Esperas, UnServidorQueContestaTarde) {
+    for (const int retraso : {900, 6000}) {
+        SCOPED_TRACE(retraso);
+        avisos.clear();
+        hechos = servidor->trabajos().size();
+        int pedidos = 0;
+        {
+            ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+            ASSERT_TRUE(guion.enMarcha());
+            guion.retrasa(retraso);
+            Calculator &c = cinta();
+            EXPECT_GT(conCursorDurante([&] { c.Command3D2->click(); }), 0);
+            pedidos = guion.pedidos(IPP_OP_CREATE_JOB);
+            EXPECT_LE(pedidos, 1);
+            if (avisos.isEmpty()) {
+                EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
+            } else {
+                ASSERT_EQ(avisos.size(), 1);
+                if (avisos[0] == mensaje(3540, 3541)) EXPECT_EQ(pedidos, 0) << "a job was asked for";
+                else EXPECT_EQ(avisos[0], mensaje(3549, 3550));
+            }
+        }
+        EXPECT_LE(servidor->trabajos().size(), hechos + pedidos);
+        Ventanas::descartaTodas();
+    }
+}
+
+// The job's own answers come after the bound: asked for and not answered in time, or its file sent and
+// not answered in time. The operator is told to check the queue before printing again, not that nothing
+// printed; a job whose number came back is followed, and prints once.
+TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
+    fijaLimiteCola(1500);
+    struct Caso {
+        int operacion;
+        int trabajos; // the jobs that reach the device
+    };
+    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 1}, Caso{IPP_OP_CREATE_JOB, 0}}) {
+        SCOPED_TRACE(caso.operacion);
+        avisos.clear();
+        hechos = servidor->trabajos().size();
+        {
+            ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+            ASSERT_TRUE(guion.enMarcha());
+            guion.retrasa(caso.operacion, 2500);
+            Calculator &c = cinta();
+            c.Command3D2->click();
+            EXPECT_EQ(avisos, QStringList{mensaje(3549, 3550)});
+            EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+            if (caso.trabajos > 0) {
+                EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
+            }
+        }
+        EXPECT_EQ(servidor->trabajos().size(), hechos + caso.trabajos);
+        // No job file of ours stays once its thread is done with it.
+        EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        Ventanas::descartaTodas();
+    }
+}
+
+// A server that answers the first question (whether it answers at all) and then freezes: Qt's own
+// questions as the printer is made wait for it on a thread of their own, the windows answer with the wait
+// cursor, and the operator is told, by the name of the queue: the one the settings name, or the server's
+// default when they name none.
+TEST_P(Esperas, UnServidorQueSeCongelaTrasLaPrimeraPregunta) {
+    fijaLimiteCola(1500);
+    bool hecho = false;
+    servidor->ejecuta("lpadmin", {"-d", Cola}, &hecho);
+    ASSERT_TRUE(hecho);
+    for (const bool enAjustes : {true, false}) {
+        SCOPED_TRACE(enAjustes);
+        GrabaWinIni("Windows", "device", enAjustes ? Cola : QString());
+        avisos.clear();
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::SoloLaPrimera);
+        ASSERT_TRUE(guion.enMarcha());
+        Calculator &c = cinta();
+        EXPECT_GT(conCursorDurante([&] { c.Command3D2->click(); }), 0);
+        EXPECT_GT(guion.conexiones(), 1); // Qt asked, and got no answer
+        EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+        Ventanas::descartaTodas();
+    }
+}
+
+// No print server at all (its socket gone): with a print dialog and without one, the operator reads that
+// the server does not answer because it does not run, and how to start it, not that no printer is
+// installed.
+TEST_P(Esperas, SinServidor) {
+    servidor->para();
+    for (const char *comando : {"Calculator", "EstadCli/Imprime"}) {
+        SCOPED_TRACE(comando);
+        avisos.clear();
+        enVentana = {};
+        for (const Comando &c : todos())
+            if (QString(c.nombre) == comando) c.imprime(*this);
+        EXPECT_EQ(avisos, QStringList{mensaje(3551, 3552)});
+        Ventanas::descartaTodas();
+    }
+}
+
+// The real print dialog, and the server frozen while it is open: "Imprimir" asks the server first, bounded,
+// and tells the operator that it does not answer instead of freezing inside Qt's own acceptance; the
+// dialog stays, and nothing prints.
+TEST_P(Esperas, ElDialogoConElServidorCongelado) {
+    fijaLimiteCola(1500);
+    fijaDialogoImprimir({});
+    int aceptados = 0, conCursor = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) {
+            avisos << m->mensaje();
+            return 0;
+        }
+        if (auto *pd = qobject_cast<QPrintDialog *>(d)) {
+            servidor->congela();
+            conCursor = conCursorDurante([&] { pd->accept(); });
+            if (pd->result() == QDialog::Accepted) ++aceptados;
+            servidor->descongela();
+            return pd->result();
+        }
+        return 0;
+    });
+    Calculator &c = cinta();
+    c.Command3D2->click();
+    EXPECT_EQ(aceptados, 0);
+    EXPECT_GT(conCursor, 0);
+    EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cola, Esperas, ::testing::Values(Modo::ColaAcepta),
                          [](const ::testing::TestParamInfo<Modo> &i) { return nombreModo(i.param); });
 
 } // namespace

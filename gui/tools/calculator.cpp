@@ -391,6 +391,8 @@ void Calculator::copiaRenglon() {
 }
 
 void Calculator::Command3D2_Click() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     if (List1->count() == 0) {
         QMessageBox caja(QMessageBox::NoIcon, windowTitle(), texto(353), QMessageBox::Ok, this);
         ejecutaModal(&caja);

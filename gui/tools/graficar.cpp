@@ -337,6 +337,8 @@ QIcon iconoCalendario() {
 // The chart as it shows, fitted to the page keeping its proportions, through the print dialog and the
 // printer of the system's jobs.
 bool imprimeEnImpresora(GraficoMS *grafico) {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return false;
     int copias = 1;
     nombraTrabajo(grafico->titulo.trimmed().isEmpty() ? grafico->window()->windowTitle() : grafico->titulo);
     if (!dialogoImprimir(copias)) return false;

@@ -17,7 +17,7 @@
 
 namespace {
 
-void dejaCorrerPorDefecto() { QCoreApplication::processEvents(); }
+void dejaCorrerPorDefecto() { dejaCorrerVentanasConEntrada(); } // the stop button, Esc, the close box
 
 bool preguntaPararPorDefecto(const std::function<QString(int)> &texto) {
     QMessageBox m(QMessageBox::Question, ajustes().TituloRozediz, texto(521), QMessageBox::Yes | QMessageBox::No);

@@ -8,6 +8,7 @@
 #include "reservations/controls.h"
 #include "shared/dialogs.h"
 #include "shared/file_picker.h"
+#include "shared/printing.h"
 #include "shared/servicios.h"
 #include "viewer/columnas.h"
 #include "viewer/export.h"
@@ -357,6 +358,8 @@ void Lunde::vuelveDeImpresion() {
 }
 
 void Lunde::Command3D1_Click() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     const QList<int> filas = marcadas();
     if (filas.isEmpty()) {
         Ocupado = 0;
@@ -380,6 +383,8 @@ void Lunde::Command3D1_Click() {
 }
 
 void Lunde::Command3D3_Click() {
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     const Lineas lineas = Modelo->renglones();
     ResultadoImpresionVisor r;
     bool impreso = false;

@@ -198,18 +198,19 @@ bool ServidorCups::creaColaQueFalla(const QString &nombre, const QString &politi
 }
 
 // A printer's description that takes PDF as it comes (no filter: the server has none here), with the
-// paper as its default and its printable area 18 pt inside the sheet (4 pt on the roll).
+// paper as its default and a printable area of its own inside each sheet. A roll is its only paper.
 QString ServidorCups::ppd(const QString &papel) {
     struct Papel {
         const char *nombre;
         int ancho, alto, margen;
     };
-    static const Papel papeles[] = {
-        {"A4", 595, 842, 18}, {"Letter", 612, 792, 18}, {"A5", 420, 595, 18}, {"Legal", 612, 1008, 18},
-        {"58x80mm", 164, 227, 4}};
+    static const Papel papeles[] = {{"A4", 595, 842, 14},        {"Letter", 612, 792, 16},   {"A5", 420, 595, 10},
+                                    {"Legal", 612, 1008, 20},    {"Executive", 522, 756, 12}, {"58x80mm", 164, 227, 4},
+                                    {"80x200mm", 227, 567, 6}};
+    auto rollo = [](const QByteArray &n) { return n.endsWith("mm"); };
     QList<Papel> lista;
     for (const Papel &p : papeles)
-        if (papel == "58x80mm" ? papel == p.nombre : QByteArray(p.nombre) != "58x80mm") lista << p;
+        if (rollo(papel.toLatin1()) ? papel == p.nombre : !rollo(p.nombre)) lista << p;
     if (std::none_of(lista.begin(), lista.end(), [&](const Papel &p) { return papel == p.nombre; })) return {};
     QByteArray t = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                    "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PRUEBA.PPD\"\n"

@@ -23,8 +23,9 @@ public:
     QString salida() const; // where the queues' jobs land: trabajo-<n> and trabajo-<n>.opciones
 
     // A queue that takes jobs and prints them; true when lpadmin made it. With a paper, the queue's
-    // description (PPD) offers that paper as its default, beside A4, Letter, A5 and Legal: "A4",
-    // "Letter", "A5", "Legal" or "58x80mm" (a receipt roll, its only paper).
+    // description (PPD) offers that paper as its default, beside A4, Letter, A5, Legal and Executive, each
+    // with margins of its own (14, 16, 10, 20 and 12 pt): "A4", "Letter", "A5", "Legal", "Executive", or a
+    // receipt roll, its only paper: "58x80mm" (4 pt) or "80x200mm" (6 pt).
     bool creaCola(const QString &nombre, const QString &papel = {});
     // A queue whose device fails every job (its backend ends with an error); 'politica' is the queue's
     // printer-error-policy (stop-printer by default, abort-job, retry-job...).

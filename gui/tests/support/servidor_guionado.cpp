@@ -1,0 +1,242 @@
+#include "servidor_guionado.h"
+
+#include <cups/cups.h>
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+bool direccion(const QByteArray &ruta, sockaddr_un &a) {
+    a = {};
+    a.sun_family = AF_UNIX;
+    if (size_t(ruta.size()) >= sizeof a.sun_path) return false;
+    memcpy(a.sun_path, ruta.constData(), size_t(ruta.size()));
+    return true;
+}
+
+int conecta(const QByteArray &ruta) {
+    sockaddr_un a;
+    if (!direccion(ruta, a)) return -1;
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return -1;
+    if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+bool enviaTodo(int s, const char *d, qsizetype n) {
+    while (n > 0) {
+        const ssize_t k = ::send(s, d, size_t(n), MSG_NOSIGNAL);
+        if (k <= 0) return false;
+        d += k;
+        n -= k;
+    }
+    return true;
+}
+
+// Where each HTTP request of a connection ends, and the IPP operation it carries (0 for none): the body's
+// length, or its chunks.
+class Lector {
+public:
+    void da(const char *d, qsizetype n, std::vector<int> &hechos) {
+        b_.append(d, n);
+        for (;;) {
+            switch (estado_) {
+            case Cabecera: {
+                const qsizetype i = b_.indexOf("\r\n\r\n");
+                if (i < 0) return;
+                const QByteArray h = b_.left(i).toLower();
+                b_.remove(0, i + 4);
+                inicio_.clear();
+                if (h.contains("transfer-encoding: chunked")) {
+                    estado_ = TamTrozo;
+                    break;
+                }
+                resta_ = 0;
+                if (const qsizetype l = h.indexOf("content-length:"); l >= 0) {
+                    const qsizetype f = h.indexOf("\r\n", l);
+                    resta_ = h.mid(l + 15, f < 0 ? -1 : f - l - 15).trimmed().toLongLong();
+                }
+                if (resta_ == 0) hechos.push_back(operacion());
+                else estado_ = Cuerpo;
+                break;
+            }
+            case Cuerpo:
+            case Trozo: {
+                if (b_.isEmpty()) return;
+                const qsizetype k = std::min<qint64>(resta_, b_.size());
+                if (inicio_.size() < 4) inicio_ += b_.left(std::min<qsizetype>(k, 4 - inicio_.size()));
+                b_.remove(0, k);
+                resta_ -= k;
+                if (resta_ > 0) return;
+                if (estado_ == Trozo) {
+                    estado_ = FinTrozo;
+                } else {
+                    hechos.push_back(operacion());
+                    estado_ = Cabecera;
+                }
+                break;
+            }
+            case FinTrozo:
+                if (b_.size() < 2) return;
+                b_.remove(0, 2);
+                estado_ = TamTrozo;
+                break;
+            case TamTrozo: {
+                const qsizetype i = b_.indexOf("\r\n");
+                if (i < 0) return;
+                resta_ = b_.left(i).split(';').value(0).trimmed().toLongLong(nullptr, 16);
+                b_.remove(0, i + 2);
+                estado_ = resta_ == 0 ? Cola : Trozo;
+                break;
+            }
+            case Cola: {
+                const qsizetype i = b_.indexOf("\r\n");
+                if (i < 0) return;
+                b_.remove(0, i + 2);
+                if (i == 0) {
+                    hechos.push_back(operacion());
+                    estado_ = Cabecera;
+                }
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    int operacion() const { return inicio_.size() >= 4 ? (uchar(inicio_[2]) << 8) | uchar(inicio_[3]) : 0; }
+    enum { Cabecera, Cuerpo, TamTrozo, Trozo, FinTrozo, Cola } estado_ = Cabecera;
+    QByteArray b_, inicio_;
+    qint64 resta_ = 0;
+};
+} // namespace
+
+ServidorGuionado::ServidorGuionado(const QString &real, Modo modo) : real_(QFile::encodeName(real)), modo_(modo) {
+    sockaddr_un a;
+    if (::pipe2(aviso_, O_CLOEXEC) != 0 || !direccion(QFile::encodeName(socket()), a)) return;
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(s, 64) != 0) {
+        ::close(s);
+        return;
+    }
+    escucha_ = s;
+    hilos_.emplace_back([this] { acepta(); });
+    habiaServidor_ = qEnvironmentVariableIsSet("CUPS_SERVER");
+    servidorAnterior_ = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(socket()));
+    cupsSetServer(QFile::encodeName(socket()).constData());
+}
+
+ServidorGuionado::~ServidorGuionado() {
+    if (escucha_ >= 0) {
+        if (habiaServidor_) qputenv("CUPS_SERVER", servidorAnterior_);
+        else qunsetenv("CUPS_SERVER");
+        cupsSetServer(habiaServidor_ ? servidorAnterior_.constData() : nullptr);
+    }
+    {
+        std::lock_guard l(m_);
+        fin_ = true;
+    }
+    cv_.notify_all();
+    if (aviso_[1] >= 0) {
+        const char c = 0;
+        [[maybe_unused]] const ssize_t n = ::write(aviso_[1], &c, 1);
+    }
+    // The first thread takes connections: once it ended, no other one starts.
+    if (!hilos_.empty()) hilos_.front().join();
+    for (size_t i = 1; i < hilos_.size(); ++i) hilos_[i].join();
+    if (escucha_ >= 0) ::close(escucha_);
+    for (int f : aviso_)
+        if (f >= 0) ::close(f);
+}
+
+QString ServidorGuionado::socket() const { return carpeta_.filePath("guion.sock"); }
+
+void ServidorGuionado::retrasa(int ms) {
+    std::lock_guard l(m_);
+    retrasoTodos_ = ms;
+}
+
+void ServidorGuionado::retrasa(int operacion, int ms) {
+    std::lock_guard l(m_);
+    retrasos_[operacion] = ms;
+}
+
+int ServidorGuionado::pedidos(int operacion) const {
+    std::lock_guard l(m_);
+    const auto i = pedidos_.find(operacion);
+    return i == pedidos_.end() ? 0 : i->second;
+}
+
+int ServidorGuionado::retrasoDe(int operacion) const {
+    const auto i = retrasos_.find(operacion);
+    return i == retrasos_.end() ? retrasoTodos_ : i->second;
+}
+
+void ServidorGuionado::acepta() {
+    for (;;) {
+        pollfd p[2] = {{escucha_, POLLIN, 0}, {aviso_[0], POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0 && errno != EINTR) return;
+        if (p[1].revents || fin_) return;
+        if (!(p[0].revents & POLLIN)) continue;
+        const int c = ::accept4(escucha_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) continue;
+        const int numero = ++conexiones_;
+        std::lock_guard l(m_);
+        hilos_.emplace_back([this, c, numero] { atiende(c, numero); });
+    }
+}
+
+void ServidorGuionado::atiende(int cliente, int numero) {
+    const bool responde = modo_ == Modo::Retrasa || (modo_ == Modo::SoloLaPrimera && numero == 1);
+    const int arriba = responde ? conecta(real_) : -1;
+    Lector lector;
+    std::deque<int> esperan; // the operations of the requests whose answer has not begun
+    char buf[65536];
+    for (;;) {
+        pollfd p[3] = {{cliente, POLLIN, 0}, {aviso_[0], POLLIN, 0}, {arriba, POLLIN, 0}};
+        if (::poll(p, arriba >= 0 ? 3 : 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (p[1].revents) break;
+        if (p[0].revents) {
+            const ssize_t n = ::read(cliente, buf, sizeof buf);
+            if (n <= 0) break;
+            if (responde && !enviaTodo(arriba, buf, n)) break;
+            std::vector<int> hechos;
+            lector.da(buf, n, hechos);
+            std::lock_guard l(m_);
+            for (int op : hechos) {
+                ++pedidos_[op];
+                esperan.push_back(op);
+            }
+        }
+        if (arriba >= 0 && p[2].revents) {
+            const ssize_t n = ::read(arriba, buf, sizeof buf);
+            if (n <= 0) break;
+            // The first bytes of an answer to a whole request wait; an interim one (100 Continue) does not.
+            if (!esperan.empty()) {
+                std::unique_lock l(m_);
+                const int ms = retrasoDe(esperan.front());
+                esperan.pop_front();
+                if (cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return fin_.load(); })) break;
+            }
+            if (!enviaTodo(cliente, buf, n)) break;
+        }
+    }
+    if (arriba >= 0) ::close(arriba);
+    ::close(cliente);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A print server that behaves as a test scripts it, in front of a real one (ServidorCups): it listens on a
+// Unix socket of its own and passes each connection's bytes on to the real server, holding each answer
+// back for a while (per IPP operation), or answering only its first connection, or none. While it lives
+// the programs' libcups (and Qt's) ask it instead of the real server. It stops, closing every connection,
+// when the object goes.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class ServidorGuionado {
+public:
+    enum class Modo {
+        Retrasa,         // every answer after its delay
+        SoloLaPrimera,   // the first connection is answered; later ones are taken and never answered
+        Mudo,            // connections are taken and never answered
+    };
+    // 'real': the real server's socket.
+    ServidorGuionado(const QString &real, Modo modo);
+    ~ServidorGuionado();
+    ServidorGuionado(const ServidorGuionado &) = delete;
+    ServidorGuionado &operator=(const ServidorGuionado &) = delete;
+    bool enMarcha() const { return escucha_ >= 0; }
+    QString socket() const;
+
+    // How long an answer is held back (milliseconds): for every request, and for one IPP operation
+    // (IPP_OP_CREATE_JOB...), which takes precedence.
+    void retrasa(int ms);
+    void retrasa(int operacion, int ms);
+    // The connections taken, and the requests of an operation seen whole, so far.
+    int conexiones() const { return conexiones_; }
+    int pedidos(int operacion) const;
+
+private:
+    void acepta();
+    void atiende(int cliente, int numero);
+    int retrasoDe(int operacion) const;
+    QTemporaryDir carpeta_;
+    QByteArray real_;
+    Modo modo_;
+    int escucha_ = -1;
+    int aviso_[2] = {-1, -1}; // written when it stops: every wait wakes
+    std::atomic<int> conexiones_{0};
+    std::atomic<bool> fin_{false};
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    int retrasoTodos_ = 0;
+    std::map<int, int> retrasos_, pedidos_;
+    std::vector<std::thread> hilos_;
+    QByteArray servidorAnterior_;
+    bool habiaServidor_ = false;
+};
