@@ -7,8 +7,9 @@
 # root: run as root, or as a user whom sudo lets install. Any other user (no sudo, sudo refused, or sudo
 # wanting a password with no terminal to ask it on) is told what is missing and the command to run as root.
 # Whenever dpkg's status changed, the system's font cache is also brought up to date where it is older
-# than a font folder (a package that rewrote a folder after fontconfig's trigger): otherwise every
-# program that loads fonts rebuilds it into its user's cache, and every test program at each start.
+# than a font folder (a package that rewrote a folder after fontconfig's trigger): otherwise each user's
+# first program that loads fonts writes what it lacks into the user's cache, and every test program
+# (whose cache folder is new) at each start.
 set -euo pipefail
 paquetes=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libgtest-dev
           libgmock-dev libbenchmark-dev libssl-dev libxlsxwriter-dev libfontconfig-dev fontconfig fonts-liberation
@@ -39,7 +40,7 @@ cache_de_fuentes() {
     if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
       sudo_cmd=(sudo -n)
     else
-      echo "The system's font cache is older than its fonts, so every program rebuilds it at each start; as root, run once: fc-cache -s" >&2
+      echo "The system's font cache is older than its fonts, so programs rebuild it into their users' caches; as root, run once: fc-cache -s" >&2
       return 0
     fi
   fi
