@@ -1,8 +1,11 @@
 // Every run of a test program works in a folder of its own, made under the build folder before main:
-// it is the working folder, and HOME and the XDG data, config, state and cache folders name places
-// inside it that do not exist yet. TARVELL_ROOT is cleared, so a test that forgets its temporary root
-// lands there too, never in the user's home or data root; the programs the tests start inherit all of
-// it. At the end the run fails when anything appeared in that folder, naming what; then the folder goes.
+// it is the working folder, and HOME and the XDG data, config and state folders name places inside it
+// that do not exist yet. TARVELL_ROOT is cleared, so a test that forgets its temporary root lands there
+// too, never in the user's home or data root; the programs the tests start inherit all of it. At the end
+// the run fails when anything appeared in that folder, naming what; then the folder goes.
+// XDG_CACHE_HOME names a second folder of the run, beside the first and not counted: there the libraries
+// keep their own caches (fontconfig's, when the system's font cache is older than a font folder; Mesa's
+// shaders; Qt's), which are none of the programs' doing. The programs keep no cache of their own.
 #include "rutas_prueba.h"
 
 #include <QDir>
@@ -29,23 +32,28 @@ public:
             const char *tmp = std::getenv("TMPDIR");
             padre = tmp && *tmp ? tmp : "/tmp";
         }
-        std::string plantilla = padre + "/XXXXXX";
-        if (!::mkdtemp(plantilla.data())) {
-            std::fprintf(stderr, "no private folder for the tests under %s\n", padre.c_str());
-            std::exit(2);
-        }
-        carpeta_ = plantilla;
+        carpeta_ = carpetaPrivada(padre + "/XXXXXX");
+        cache_ = carpetaPrivada(padre + "/cache-XXXXXX");
         const std::string hogar = carpeta_ + "/hogar";
         ::setenv("HOME", hogar.c_str(), 1);
         ::setenv("XDG_DATA_HOME", (hogar + "/.local/share").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (hogar + "/.config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (hogar + "/.local/state").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (hogar + "/.cache").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
         ::unsetenv("TARVELL_ROOT");
         if (::chdir(carpeta_.c_str()) != 0) std::exit(2);
     }
+    static std::string carpetaPrivada(std::string plantilla) {
+        if (!::mkdtemp(plantilla.data())) {
+            std::fprintf(stderr, "no private folder for the tests: %s\n", plantilla.c_str());
+            std::exit(2);
+        }
+        return plantilla;
+    }
     ~HogarPrueba() override {
-        if (::getpid() == duenio_) QDir(QFile::decodeName(carpeta_.c_str())).removeRecursively();
+        if (::getpid() != duenio_) return;
+        QDir(QFile::decodeName(carpeta_.c_str())).removeRecursively();
+        QDir(QFile::decodeName(cache_.c_str())).removeRecursively();
     }
 
     void TearDown() override {
@@ -62,10 +70,11 @@ public:
 
 private:
     std::string carpeta_;
-    const pid_t duenio_ = ::getpid(); // a forked station that ends through exit() leaves the folder alone
+    std::string cache_;
+    const pid_t duenio_ = ::getpid(); // a forked station that ends through exit() leaves the folders alone
 };
 
-// gtest owns the environment and deletes it as the program ends; the folder goes with it.
+// gtest owns the environment and deletes it as the program ends; the folders go with it.
 [[maybe_unused]] ::testing::Environment *const hogar = ::testing::AddGlobalTestEnvironment(new HogarPrueba);
 
 } // namespace
