@@ -10,7 +10,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,27 +108,52 @@ int junta(Lugares &l, const QByteArray &n, const QByteArray &nombreJunta, qint64
 }
 } // namespace
 
+namespace {
+// The names in a folder, sorted.
+QList<QByteArray> nombresEn(int dir) {
+    QList<QByteArray> l;
+    const int d = dir < 0 ? -1 : ::dup(dir);
+    if (d < 0) return l;
+    if (DIR *c = ::fdopendir(d)) {
+        ::rewinddir(c);
+        while (const dirent *e = ::readdir(c))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) l.append(QByteArray(e->d_name));
+        ::closedir(c);
+    } else {
+        ::close(d);
+    }
+    std::sort(l.begin(), l.end());
+    return l;
+}
+
+// A join that a kill cut short: <name>.<old length> for a name of the list.
+std::optional<std::pair<QByteArray, qint64>> esJunta(const QByteArray &n, const QSet<QByteArray> &lista) {
+    const qsizetype punto = n.lastIndexOf('.');
+    bool ok = false;
+    const qint64 largo = punto > 0 ? n.mid(punto + 1).toLongLong(&ok) : -1;
+    if (!ok || largo < 0 || !lista.contains(n.left(punto)) || n.mid(punto + 1) != QByteArray::number(largo)) return std::nullopt;
+    return std::pair{n.left(punto), largo};
+}
+} // namespace
+
+void compruebaTalleres(Lugares &l, const QList<QByteArray> &nombres) {
+    const QSet<QByteArray> lista(nombres.begin(), nombres.end());
+    QSet<QByteArray> propios = lista;
+    for (const QByteArray &c : l.copias) propios.insert(c);
+    propios.insert(l.nueva);
+    for (const QByteArray &n : nombresEn(l.dirTaller))
+        if (!propios.contains(n) && !esJunta(n, lista)) throw ajeno(l, l.rutaEnTaller(n));
+    if (!l.mismaCarpeta)
+        for (const QByteArray &n : nombresEn(l.dirApartados))
+            if (!lista.contains(n) && !esJunta(n, lista)) throw ajeno(l, l.rutaApartado(n));
+}
+
 void devuelve(Lugares &l, const QList<QByteArray> &nombres) {
     if (l.dirApartados < 0 || nombres.isEmpty()) return;
-    // Joins that a kill cut short: <name>.<old length> beside a name of the list.
     const QSet<QByteArray> lista(nombres.begin(), nombres.end());
     QHash<QByteArray, std::pair<QByteArray, qint64>> juntas;
-    if (const int d = ::dup(l.dirApartados); d >= 0) {
-        if (DIR *c = ::fdopendir(d)) {
-            ::rewinddir(c);
-            while (const dirent *e = ::readdir(c)) {
-                const QByteArray n(e->d_name);
-                const qsizetype punto = n.lastIndexOf('.');
-                bool ok = false;
-                const qint64 largo = punto > 0 ? n.mid(punto + 1).toLongLong(&ok) : -1;
-                if (ok && largo >= 0 && lista.contains(n.left(punto)) && n.mid(punto + 1) == QByteArray::number(largo))
-                    juntas.insert(n.left(punto), {n, largo});
-            }
-            ::closedir(c);
-        } else {
-            ::close(d);
-        }
-    }
+    for (const QByteArray &n : nombresEn(l.dirApartados))
+        if (const auto j = esJunta(n, lista)) juntas.insert(j->first, {n, j->second});
     for (const QByteArray &n : nombres) {
         if (const auto j = juntas.find(n); j != juntas.end()) {
             if (const int e = junta(l, n, j->first, j->second)) throw fallo(l, e, l.rutaFinal(n));

@@ -39,6 +39,7 @@ bool recuperaBloqueado(const Reescritura &r) {
     const std::optional<Marca> m = leeMarca(l);
     if (!m) return primera;
     l.abreTalleres();
+    compruebaTalleres(l, m->finales);
 
     QList<QByteArray> actuales;
     for (const ArchivoReescrito &a : r.archivos) actuales << leeSiHay(a.ruta);

@@ -141,6 +141,9 @@ QList<QByteArray> listaFinales(const Lugares &l);
 void compruebaFinales(Lugares &l, const QList<QByteArray> &nombres);
 void aparta(Lugares &l, const QList<QByteArray> &nombres);
 void devuelve(Lugares &l, const QList<QByteArray> &nombres);
+// A recovery's first look into the working folders: a name there that the rewrite never makes (the
+// copies, the marker's next text, the files of its list and their joins) is another's object.
+void compruebaTalleres(Lugares &l, const QList<QByteArray> &nombres);
 void limpia(Lugares &l, const QList<QByteArray> &nombres);
 
 // The recovery (recuperacion.cpp), under the first file's lock: true when it found a killed rewrite.
