@@ -10,8 +10,6 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // Only a read of a missing file is "not found"; a refused open is the access error, never 70, which
@@ -68,34 +66,11 @@ TextoImportado textoImportado(QByteArrayView b) {
 
 TextoImportado leeTextoImportado(const QString &ruta) { return textoImportado(leeArchivo(ruta)); }
 
-namespace {
-// The file written in place of 'host' keeps the old one's mode and group (another user of the shared
-// folder reads and writes it as before, whatever this user's umask); a new one takes the folder's
-// group, group-writable. Best effort: a group that this user may not give stays its own.
-void comoElAnterior(int fd, const QString &host) {
-    struct stat st;
-    if (::stat(QFile::encodeName(host).constData(), &st) == 0) {
-        if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
-            // not a member of that group
-        }
-        ::fchmod(fd, st.st_mode & 07777);
-        return;
-    }
-    if (::stat(QFile::encodeName(QFileInfo(host).path()).constData(), &st) != 0) return;
-    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
-        // not a member of the folder's group
-    }
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    ::fchmod(fd, (0666 & ~mascara) | 0660);
-}
-} // namespace
-
 void grabaArchivo(const QString &ruta, const QByteArray &bytes) {
     QSaveFile f(Rutas::aHost(ruta));
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) fallaApertura(f.fileName(), ruta, true);
-    comoElAnterior(f.handle(), f.fileName());
+    Rutas::comoElAnterior(f.handle(), f.fileName());
     // A short write (full disk, size limit) shows only when the buffer is flushed: commit() alone
     // would report it as success and leave a cut file.
     if (f.write(bytes) != bytes.size() || !f.flush()) {
