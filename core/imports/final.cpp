@@ -22,28 +22,26 @@
 
 namespace reescritura {
 
-QList<QByteArray> listaFinales(const Lugares &l) {
+QList<QByteArray> listaFinales(Lugares &l) {
     QList<QByteArray> nombres;
     if (l.finales < 0) return nombres;
     QSet<QByteArray> vistos;
+    bool pegajosa = false, escribible = true;
+    struct stat c;
+    if (::fstat(l.finales, &c) == 0) pegajosa = (c.st_mode & S_ISVTX) != 0;
+    escribible = puedeQuitarDe(l.hostFinales, std::nullopt);
     for (const QString &n : l.r.termina()) {
         const QByteArray b = QFile::encodeName(n);
         if (b.isEmpty() || b.contains('/') || vistos.contains(b)) continue;
         // Only plain files: a link or a folder under such a name is no consumption file.
-        if (objetoEn(l.finales, b) != Objeto::Archivo) continue;
+        struct stat st;
+        if (::fstatat(l.finales, b.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        // Before the first write: this user may move each one out of its folder.
+        if (!escribible || (pegajosa && !puedeQuitarDe(l.hostFinales, st.st_uid))) throw sinBorrado(l, l.rutaFinal(b));
         vistos.insert(b);
         nombres.append(b);
     }
     return nombres;
-}
-
-void compruebaFinales(Lugares &l, const QList<QByteArray> &nombres) {
-    if (nombres.isEmpty()) return;
-    for (const QByteArray &n : nombres) {
-        struct stat st;
-        if (::fstatat(l.finales, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!puedeQuitarDe(l.hostFinales, st.st_uid)) throw sinBorrado(l, l.rutaFinal(n));
-    }
 }
 
 namespace {
@@ -176,8 +174,12 @@ void devuelve(Lugares &l, const QList<QByteArray> &nombres) {
 void limpia(Lugares &l, const QList<QByteArray> &nombres) {
     const QByteArray apartados = hostApartados(l);
     const QByteArray taller = l.hostCarpeta + '/' + l.taller;
-    for (const QByteArray &n : nombres)
-        if (const int e = quitaNombre(l.dirApartados, apartados, n)) throw noSeQuito(l, l.rutaApartado(n), e);
+    // The files moved aside, each in one call (a name already gone is done).
+    if (l.dirApartados >= 0)
+        for (const QByteArray &n : nombres) {
+            const int e = quitaPaso(apartados + '/' + n, [&] { return ::unlinkat(l.dirApartados, n.constData(), 0) == 0 ? 0 : errno; });
+            if (e != 0 && e != ENOENT) throw noSeQuito(l, l.rutaApartado(n), e);
+        }
     for (const QByteArray &c : l.copias)
         if (const int e = quitaNombre(l.dirTaller, taller, c)) throw noSeQuito(l, l.rutaEnTaller(c), e);
     if (const int e = quitaNombre(l.dirTaller, taller, l.nueva)) throw noSeQuito(l, l.rutaEnTaller(l.nueva), e);

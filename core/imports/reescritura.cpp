@@ -353,7 +353,6 @@ void Reescribe(const Reescritura &r, float cuenta,
     RegistroBloqueado bloqueoCuenta(cuentas, r.registroCuenta);
     // A finish that could not move its files would leave the marker for every later access.
     const QList<QByteArray> nombres = listaFinales(l);
-    compruebaFinales(l, nombres);
 
     QList<QByteArray> viejos;
     for (const ArchivoReescrito &a : r.archivos) viejos << leeArchivo(a.ruta);

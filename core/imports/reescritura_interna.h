@@ -137,8 +137,9 @@ std::optional<Marca> leeMarca(Lugares &l);
 // mode go with it). 'devuelve': an undo puts each one back, joined after a file written anew meanwhile
 // under its name. 'limpia': the copies, the files moved, the marker's next text and the working folders
 // go by their exact names, then the marker. Each throws the step's own error and keeps the marker.
-QList<QByteArray> listaFinales(const Lugares &l);
-void compruebaFinales(Lugares &l, const QList<QByteArray> &nombres);
+// The finish's files as the import starts (plain files only); one that this user may not move out of
+// its folder stops the import before its first write (TextoFinalSinPermiso).
+QList<QByteArray> listaFinales(Lugares &l);
 void aparta(Lugares &l, const QList<QByteArray> &nombres);
 void devuelve(Lugares &l, const QList<QByteArray> &nombres);
 // A recovery's first look into the working folders: a name there that the rewrite never makes (the

@@ -274,7 +274,7 @@ void muerteEnCadaLlamada(bool recuperando) {
                     break;
                 }
                 ++muertes;
-                const bool enA = raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n");
+                const bool enA = QFile::exists(raiz.host("c/kev/clientes.d2.imp")) && raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n");
                 // The outside program's consumption files, after the kill.
                 const bool tresFuera = !QFile::exists(raiz.host("c/kev/evc3.dat"));
                 if (tresFuera) raiz.escribe("c/kev/evc3.dat", "nuevo tres");
