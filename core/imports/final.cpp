@@ -26,10 +26,9 @@ QList<QByteArray> listaFinales(Lugares &l) {
     QList<QByteArray> nombres;
     if (l.finales < 0) return nombres;
     QSet<QByteArray> vistos;
-    bool pegajosa = false, escribible = true;
     struct stat c;
-    if (::fstat(l.finales, &c) == 0) pegajosa = (c.st_mode & S_ISVTX) != 0;
-    escribible = puedeQuitarDe(l.hostFinales, std::nullopt);
+    const bool pegajosa = ::fstat(l.finales, &c) == 0 && (c.st_mode & S_ISVTX) != 0;
+    const bool escribible = puedeQuitarDe(l.hostFinales, std::nullopt);
     for (const QString &n : l.r.termina()) {
         const QByteArray b = QFile::encodeName(n);
         if (b.isEmpty() || b.contains('/') || vistos.contains(b)) continue;
