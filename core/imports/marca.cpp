@@ -138,9 +138,11 @@ std::optional<Marca> leeMarca(Lugares &l) {
     }
     if (auto m = interpretaMarca(t, l.r)) return m;
     // Not a whole marker. The import writes its marker whole (renamed in place) before it makes its
-    // working folder and touches anything else: without the folder no import went past its marker,
-    // and the base is as it was; with it, the marker was damaged afterwards.
-    if (!l.abreTalleres())
+    // working folder and touches anything else: without the folder, a text that is no marker at all
+    // (empty, another program's) tells of no import, and the base is as it was. A marker's text that
+    // is not whole, or with the folder there, was damaged after its import began.
+    const bool pareceMarca = t.startsWith("A\n") || t.startsWith("B\n") || t.startsWith("C\n");
+    if (!pareceMarca && !l.abreTalleres())
         throw ErrorSistema(ErrES, l.rutaMarca(), texto(TextoMarcaSinImportacion, {l.r.archivos.front().ruta, l.rutaMarca()}));
     throw danada(l, l.rutaMarca());
 }

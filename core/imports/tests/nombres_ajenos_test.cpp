@@ -128,7 +128,7 @@ QString texto(int numero, const QStringList &rutas) {
     return t;
 }
 
-enum class Espera { Ajeno, SinImportacion, Sigue };
+enum class Espera { Ajeno, SinImportacion, Danada, Sigue };
 
 struct Plantado {
     const char *caso;
@@ -171,6 +171,8 @@ const Plantado Plantados[] = {
     {"marker: 0 bytes", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, ".imp", Espera::SinImportacion},
     {"marker: another program's text", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", "[Importar]\r\nx=1\r\n"); },
      ".imp", Espera::SinImportacion},
+    {"marker: an import's text cut short (or of another form)",
+     [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", "A\n1 12 00002041\n"); }, ".imp", Espera::Danada},
     {"dated copies beside the base", copiasFechadas, "", Espera::Sigue},
 };
 } // namespace
@@ -198,6 +200,12 @@ TEST(NombresAjenos, AntesDeUnaImportacion) {
         case Espera::SinImportacion:
             EXPECT_EQ(d.numero, ErrES) << p.caso;
             EXPECT_EQ(d.texto, texto(TextoMarcaSinImportacion, {rutaClientes(), rutaClientes() + p.nombrado})) << p.caso;
+            EXPECT_TRUE(antes == despues) << p.caso << ":" << diferencias(antes, despues);
+            break;
+        case Espera::Danada:
+            // Nothing tells that the base is whole: the text of a damaged marker.
+            EXPECT_EQ(d.numero, ErrES) << p.caso;
+            EXPECT_EQ(d.texto, texto(TextoReescrituraDanada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".imp"})) << p.caso;
             EXPECT_TRUE(antes == despues) << p.caso << ":" << diferencias(antes, despues);
             break;
         case Espera::Sigue: {
@@ -297,10 +305,11 @@ TEST(NombresAjenos, AntesDelPrimerAccesoDeOtraEstacion) {
                     EXPECT_TRUE(antes == instantanea(raiz)) << caso << ":" << diferencias(antes, instantanea(raiz));
                     break;
                 }
+                case Espera::Danada:
                 case Espera::SinImportacion:
                     EXPECT_EQ(d.numero, ErrES) << caso;
                     // A marker not whole beside the import's working folder was damaged after the import began.
-                    EXPECT_EQ(d.texto, trasMuerte ? texto(TextoReescrituraDanada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".imp"})
+                    EXPECT_EQ(d.texto, trasMuerte || p.espera == Espera::Danada ? texto(TextoReescrituraDanada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".imp"})
                                                   : texto(TextoMarcaSinImportacion, {rutaClientes(), rutaClientes() + ".imp"}))
                         << caso;
                     EXPECT_TRUE(antes == instantanea(raiz)) << caso << ":" << diferencias(antes, instantanea(raiz));
