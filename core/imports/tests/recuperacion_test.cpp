@@ -699,3 +699,60 @@ TEST(PrimeraMarca, LaQueDejoUnaMuerteLaQuitaElSiguienteAcceso) {
         EXPECT_TRUE(todo(raiz) == vieja) << i->que << ": " << sobrantes(raiz).join(' ').toStdString();
     }
 }
+
+// The customer base in another folder than the data directory that holds the consumption files: those
+// wait for the switch in a folder of the import's name beside them. The import killed at each of its
+// moves and removals, before it and once it landed: the next station's access leaves the old base or
+// the new one whole, with nothing left in either folder.
+TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
+    const auto prepara = [](RaizDatos &raiz) {
+        QByteArray lineas = "c:\\kev\\\r\nc:\\otra\\\r\n";
+        for (int i = 2; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
+        raiz.escribe("c/kev/compdato.dat", lineas);
+        reiniciaDirectorios();
+        raiz.escribe("c/otra/clientes.d2", clientes(10));
+        raiz.escribe("c/otra/constant.dat", flotantes({10, 0, 5}));
+        raiz.escribe("c/kev/evc3.dat", "consumo tres");
+        raiz.escribe("c/kev/evc7.dat", "consumo siete");
+        ASSERT_EQ(DirClientes(), "c:\\otra\\");
+    };
+    std::map<QString, QByteArray> nueva;
+    {
+        RaizDatos raiz;
+        prepara(raiz);
+        importaClientes();
+        nueva = todo(raiz);
+        EXPECT_EQ(nueva.count("c/kev/evc3.dat") + nueva.count("c/kev/evc7.dat"), 0u);
+    }
+    Recuento cuenta;
+    for (int vez = 1; vez < 16; ++vez) {
+        bool termino = false;
+        for (bool hecha : {false, true}) {
+            const std::string caso = "step " + std::to_string(vez) + (hecha ? " done" : " not done");
+            RaizDatos raiz;
+            prepara(raiz);
+            const auto vieja = todo(raiz);
+            if (!mataAlQuitar(Clientes.importa, vez, hecha)) {
+                termino = true;
+                break;
+            }
+            ++cuenta.muertes;
+            const bool enA = QFile::exists(raiz.host("c/otra/clientes.d2.imp")) && raiz.lee("c/otra/clientes.d2.imp").startsWith("A\n");
+            const int estado = enEstaciones(1, [&](int) {
+                Clientes.abre();
+                Clientes.abre();
+                return 0;
+            })[0];
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": " << estado;
+            const auto despues = todo(raiz);
+            if (despues == (enA ? vieja : nueva)) (enA ? cuenta.viejas : cuenta.nuevas)++;
+            else ++cuenta.mezcladas;
+            EXPECT_TRUE(despues == (enA ? vieja : nueva)) << caso << (enA ? " (A)" : " (B)");
+            EXPECT_FALSE(QFileInfo::exists(raiz.host("c/kev/clientes.d2.fin"))) << caso;
+            EXPECT_FALSE(QFileInfo::exists(raiz.host("c/otra/clientes.d2.fin"))) << caso;
+        }
+        if (termino) break;
+    }
+    cuenta.informa("customers, base outside the data directory, kills at each step of the finish");
+    EXPECT_GE(cuenta.muertes, 14);
+}
