@@ -24,17 +24,29 @@ void paso(const Lugares &l, const QString &ruta, F &&f) {
 
 bool recuperaBloqueado(const Reescritura &r) {
     Lugares l(r);
-    // The first marker cut short by a kill: nothing was written yet. Anything else under its name is
-    // another's.
+    // The first marker cut short by a kill: nothing was written yet. Anything else under its name (a
+    // link, a folder, a file of other text) is another's.
     bool primera = false;
     switch (objetoEn(l.carpeta, l.primera)) {
     case Objeto::Nada: break;
     case Objeto::Otro: throw ajeno(l, l.rutaPrimera());
-    case Objeto::Archivo:
+    case Objeto::Archivo: {
+        // Ours when it holds the start of a first marker ("A" and its lines), or nothing yet: its space
+        // is reserved before the first byte, so what was not written reads as zeros.
+        QByteArray t;
+        try {
+            t = leeNombre(l.carpeta, l.primera, l.rutaPrimera());
+        } catch (const ErrorSistema &e) {
+            if (e.numero() == ErrAccesoRuta) throw sinLectura(l, l.rutaPrimera());
+            throw;
+        }
+        while (t.endsWith('\0')) t.chop(1);
+        if (!t.isEmpty() && t != "A" && !t.startsWith("A\n")) throw ajeno(l, l.rutaPrimera());
         if (const int e = quitaNombre(l.carpeta, l.hostCarpeta, l.primera)) throw noSeQuito(l, l.rutaPrimera(), e);
         sincroniza(l.carpeta);
         primera = true;
         break;
+    }
     }
     const std::optional<Marca> m = leeMarca(l);
     if (!m) return primera;

@@ -159,6 +159,8 @@ const Plantado Plantados[] = {
          enlace(r, "c/kev/clientes.d2.imp.primer", r.host("c/precioso/fotos.dat"));
      },
      ".imp.primer", Espera::Ajeno},
+    {"first marker: a plain file of another's", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp.primer", "notas del operador"); },
+     ".imp.primer", Espera::Ajeno},
     {"marker: a folder", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp/nota.txt", "nota"); }, ".imp", Espera::Ajeno},
     {"marker: a dangling link", [](RaizDatos &r) { enlace(r, "c/kev/clientes.d2.imp", "/no/hay/nada"); }, ".imp",
      Espera::Ajeno},
