@@ -27,13 +27,15 @@
 // | "B", files new       | removes what it made and moved          | the same clean-up (Terminada)           | files moved aside, copies,|
 // |                      |                                         |                                         | F.fin, F.imp              |
 // | "B", files old       | -                                       | as at "A", nothing written (Ajena)      | as at "A"                 |
-// | not whole, no F.fin  | -                                       | stops: no import ran, delete the marker | nothing                   |
+// | no marker's text     | -                                       | stops: no import ran, delete the marker | nothing                   |
+// | (empty...), no F.fin |                                         |                                         |                           |
 // |                      |                                         | (TextoMarcaSinImportacion)              |                           |
 // | "B", other files;    | -                                       | stops with TextoReescrituraDistinta,    | nothing                   |
 // | copy or marker bad   |                                         | TextoReescrituraDanada                  |                           |
 //
 // The outside program's files are renamed, never rewritten, re-owned or cut; a file that it writes
-// under a listed name after the move is a new one, and stays. A failed import puts everything back
+// under a listed name after the move is a new one, and stays (an undo appends its bytes to the old
+// file, which goes back to its path). A failed import puts everything back
 // in the same way and removes what it made; a full disk refuses it with nothing left behind.
 // Before its first write a recovery checks that this user may write each file it puts back and remove
 // what it removes (75 with its own text), and each later step that fails stops with its own number,
