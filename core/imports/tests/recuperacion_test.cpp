@@ -756,3 +756,20 @@ TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
     cuenta.informa("customers, base outside the data directory, kills at each step of the finish");
     EXPECT_GE(cuenta.muertes, 14);
 }
+
+// An import whose user may not move the consumption files out of the data folder (read-only for this
+// user): it stops before its first write, naming the first of them, and nothing changes.
+TEST(ImportacionSinDerecho, ConsumosQueNoSePuedenApartar) {
+    RaizDatos raiz;
+    conClientes(raiz);
+    DirClientes();
+    const auto antes = todo(raiz);
+    const QString esperado = texto(TextoFinalSinPermiso, {rutaClientes(), Rutas::directorioActual() + "\\evc3.dat"});
+    const QByteArray carpeta = QFile::encodeName(raiz.host("c/kev"));
+    ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0);
+    const int r = rechazadoSinPrivilegios(Clientes.importa, esperado);
+    ::chmod(carpeta.constData(), 0755);
+    if (r == -1) GTEST_SKIP() << "no user namespace can be made here";
+    EXPECT_EQ(r, 0) << "1 no error, 2 another error, 3 another text; expected " << esperado.toStdString();
+    EXPECT_TRUE(todo(raiz) == antes) << sobrantes(raiz).join(' ').toStdString();
+}
