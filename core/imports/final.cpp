@@ -159,6 +159,8 @@ void devuelve(Lugares &l, const QList<QByteArray> &nombres) {
         if (objetoEn(l.dirApartados, n) != Objeto::Archivo) continue;
         int e = quitaPaso(hostApartados(l) + '/' + n, [&] { return renombraSiLibre(l.dirApartados, n, l.finales, n); });
         if (e == EEXIST) {
+            // Only a plain file written anew is joined; anything else under the name is another's.
+            if (objetoEn(l.finales, n) != Objeto::Archivo) throw ajeno(l, l.rutaFinal(n));
             const qint64 antes = largoDe(l.dirApartados, n);
             const QByteArray nombreJunta = n + '.' + QByteArray::number(antes);
             e = quitaPaso(l.hostFinales + '/' + n, [&] { return renombraSiLibre(l.finales, n, l.dirApartados, nombreJunta); });
