@@ -468,6 +468,17 @@ std::pair<int, QByteArray> enEstacion(bool sinNacimiento, const QStringList &arg
 } // namespace
 
 namespace {
+// Runs 'ronda' at each step of the customer import (its moves and removals), before the step and once
+// it landed, until a round sets 'termino': the import ran to its end without reaching that step.
+void enCadaPaso(const std::function<void(int vez, bool hecha, const std::string &caso, bool &termino)> &ronda) {
+    for (int vez = 1; vez < 20; ++vez)
+        for (bool hecha : {false, true}) {
+            bool termino = false;
+            ronda(vez, hecha, "step " + std::to_string(vez) + (hecha ? " done" : " not done"), termino);
+            if (termino) return;
+        }
+}
+
 // A file as the outside program left it: bytes, inode, owner, group and mode.
 struct Ficha {
     QByteArray bytes;
@@ -510,76 +521,71 @@ void escribeAjeno(const QString &host, const QByteArray &bytes, mode_t modo, gid
 TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
     const auto nueva = baseNueva(Clientes);
     Recuento cuenta;
-    for (int vez = 1; vez < 16; ++vez) {
-        bool termino = false;
-        for (bool hecha : {false, true}) {
-            const std::string caso = "step " + std::to_string(vez) + (hecha ? " done" : " not done");
-            RaizDatos raiz;
-            conClientes(raiz);
-            DirClientes();
-            const auto vieja = todo(raiz);
-            QTemporaryDir otra;
-            ASSERT_TRUE(QDir().mkpath(otra.path() + "/c") && QDir().mkpath(otra.path() + "/d"));
-            {
-                QFile ini(otra.path() + "/c/kevw.ini");
-                ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-                ini.write("D:\\Datos\\Kev\r\n1\r\n1\r\n1\r\n");
-            }
-            // Its C:\Kev (the directories' lines), C:\Datos\Kev (its settings) and D:\Datos\Kev (its data
-            // directory) are the shared folder.
-            for (const char *enlace : {"/c/kev", "/c/datos", "/d/datos"}) {
-                const QString destino = raiz.host(QByteArray(enlace) == "/c/kev" ? "c/kev" : "c");
-                ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(otra.path() + enlace).constData()), 0);
-            }
-            const QString r = raiz.dir.path();
-            const int codigo = enEstacion(false, {"importa", r, QString::number(vez), hecha ? "1" : "0", "venta"}).first;
-            if (codigo == 0) {
-                termino = true;
-                break;
-            }
-            ASSERT_EQ(codigo, DiscoQueMuere::Codigo) << caso;
-            ++cuenta.muertes;
-            const QString marca = raiz.host("c/kev/clientes.d2.imp");
-            const bool enA = QFile::exists(marca) && raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n");
-            const QString tres = raiz.host("c/kev/evc3.dat"), cinco = raiz.host("c/kev/evc5.dat"), siete = raiz.host("c/kev/evc7.dat");
-            const bool tresEnSuSitio = QFile::exists(tres);
-            if (tresEnSuSitio) {
-                ASSERT_TRUE(QFile::remove(tres)) << caso;
-            }
-            escribeAjeno(tres, "nuevo tres", 0640, 4321);
-            escribeAjeno(cinco, "nuevo cinco", 0604, 4322);
-            const Ficha tresAntes = fichaDe(tres), cincoAntes = fichaDe(cinco);
-            const bool venta = !enA && QFile::exists(siete); // appended as the clean-up began
-            const Ficha sieteAntes = fichaDe(siete);
-            const bool habiaMarca = QFile::exists(marca);
-            const auto [abre, dijo] = enEstacion(vez % 2 == 0, {"abre", otra.path()});
-            EXPECT_EQ(abre, 0) << caso;
-            const QByteArray aviso = !habiaMarca ? "" : enA ? "Deshecha\n" : "Terminada\n";
-            EXPECT_EQ(dijo, aviso + (enA ? "cuenta 10\n" : "cuenta 12\n")) << caso;
-            EXPECT_EQ(enEstacion(false, {"abre", otra.path()}).second, enA ? "cuenta 10\n" : "cuenta 12\n") << caso;
-            auto esperada = enA ? vieja : nueva;
-            esperada["c/kev/evc5.dat"] = "nuevo cinco";
-            // Killed at "A" after evc3 had left its path: the old file back, the new bytes after its own.
-            const bool junta = enA && !tresEnSuSitio;
-            esperada["c/kev/evc3.dat"] = junta ? "consumo tresnuevo tres" : "nuevo tres";
-            if (venta) esperada["c/kev/evc7.dat"] = " venta durante";
-            const auto despues = todo(raiz);
-            if (despues == esperada) (enA ? cuenta.viejas : cuenta.nuevas)++;
-            else ++cuenta.mezcladas;
-            EXPECT_TRUE(despues == esperada) << caso << (enA ? " (A)" : " (B)") << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString()
-                                             << ", evc7 " << raiz.lee("c/kev/evc7.dat").toStdString() << ", left "
-                                             << sobrantes(raiz).join(' ').toStdString();
-            if (!junta) {
-                EXPECT_TRUE(fichaDe(tres) == tresAntes) << caso << ": evc3 not kept as written";
-            }
-            EXPECT_TRUE(fichaDe(cinco) == cincoAntes) << caso << ": evc5 not kept as written";
-            if (venta) {
-                EXPECT_TRUE(fichaDe(siete) == sieteAntes) << caso << ": the sale during the clean-up not kept";
-            }
-            EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
+    enCadaPaso([&](int vez, bool hecha, const std::string &caso, bool &termino) {
+        RaizDatos raiz;
+        conClientes(raiz);
+        DirClientes();
+        const auto vieja = todo(raiz);
+        QTemporaryDir otra;
+        ASSERT_TRUE(QDir().mkpath(otra.path() + "/c") && QDir().mkpath(otra.path() + "/d"));
+        {
+            QFile ini(otra.path() + "/c/kevw.ini");
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("D:\\Datos\\Kev\r\n1\r\n1\r\n1\r\n");
         }
-        if (termino) break;
-    }
+        // Its C:\Kev (the directories' lines), C:\Datos\Kev (its settings) and D:\Datos\Kev (its data
+        // directory) are the shared folder.
+        for (const char *enlace : {"/c/kev", "/c/datos", "/d/datos"}) {
+            const QString destino = raiz.host(QByteArray(enlace) == "/c/kev" ? "c/kev" : "c");
+            ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(otra.path() + enlace).constData()), 0);
+        }
+        const QString r = raiz.dir.path();
+        const int codigo = enEstacion(false, {"importa", r, QString::number(vez), hecha ? "1" : "0", "venta"}).first;
+        if (codigo == 0) {
+            termino = true;
+            return;
+        }
+        ASSERT_EQ(codigo, DiscoQueMuere::Codigo) << caso;
+        ++cuenta.muertes;
+        const QString marca = raiz.host("c/kev/clientes.d2.imp");
+        const bool enA = QFile::exists(marca) && raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n");
+        const QString tres = raiz.host("c/kev/evc3.dat"), cinco = raiz.host("c/kev/evc5.dat"), siete = raiz.host("c/kev/evc7.dat");
+        const bool tresEnSuSitio = QFile::exists(tres);
+        if (tresEnSuSitio) {
+            ASSERT_TRUE(QFile::remove(tres)) << caso;
+        }
+        escribeAjeno(tres, "nuevo tres", 0640, 4321);
+        escribeAjeno(cinco, "nuevo cinco", 0604, 4322);
+        const Ficha tresAntes = fichaDe(tres), cincoAntes = fichaDe(cinco);
+        const bool venta = !enA && QFile::exists(siete); // appended as the clean-up began
+        const Ficha sieteAntes = fichaDe(siete);
+        const bool habiaMarca = QFile::exists(marca);
+        const auto [abre, dijo] = enEstacion(vez % 2 == 0, {"abre", otra.path()});
+        EXPECT_EQ(abre, 0) << caso;
+        const QByteArray aviso = !habiaMarca ? "" : enA ? "Deshecha\n" : "Terminada\n";
+        EXPECT_EQ(dijo, aviso + (enA ? "cuenta 10\n" : "cuenta 12\n")) << caso;
+        EXPECT_EQ(enEstacion(false, {"abre", otra.path()}).second, enA ? "cuenta 10\n" : "cuenta 12\n") << caso;
+        auto esperada = enA ? vieja : nueva;
+        esperada["c/kev/evc5.dat"] = "nuevo cinco";
+        // Killed at "A" after evc3 had left its path: the old file back, the new bytes after its own.
+        const bool junta = enA && !tresEnSuSitio;
+        esperada["c/kev/evc3.dat"] = junta ? "consumo tresnuevo tres" : "nuevo tres";
+        if (venta) esperada["c/kev/evc7.dat"] = " venta durante";
+        const auto despues = todo(raiz);
+        if (despues == esperada) (enA ? cuenta.viejas : cuenta.nuevas)++;
+        else ++cuenta.mezcladas;
+        EXPECT_TRUE(despues == esperada) << caso << (enA ? " (A)" : " (B)") << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString()
+                                         << ", evc7 " << raiz.lee("c/kev/evc7.dat").toStdString() << ", left "
+                                         << sobrantes(raiz).join(' ').toStdString();
+        if (!junta) {
+            EXPECT_TRUE(fichaDe(tres) == tresAntes) << caso << ": evc3 not kept as written";
+        }
+        EXPECT_TRUE(fichaDe(cinco) == cincoAntes) << caso << ": evc5 not kept as written";
+        if (venta) {
+            EXPECT_TRUE(fichaDe(siete) == sieteAntes) << caso << ": the sale during the clean-up not kept";
+        }
+        EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
+    });
     cuenta.informa("customers, two stations on other paths, kills at each step of the finish");
     // Two moves, the two files moved aside, the copy, the folder and the marker, before and after each.
     EXPECT_GE(cuenta.muertes, 14);
@@ -725,34 +731,29 @@ TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
         EXPECT_EQ(nueva.count("c/kev/evc3.dat") + nueva.count("c/kev/evc7.dat"), 0u);
     }
     Recuento cuenta;
-    for (int vez = 1; vez < 16; ++vez) {
-        bool termino = false;
-        for (bool hecha : {false, true}) {
-            const std::string caso = "step " + std::to_string(vez) + (hecha ? " done" : " not done");
-            RaizDatos raiz;
-            prepara(raiz);
-            const auto vieja = todo(raiz);
-            if (!mataAlQuitar(Clientes.importa, vez, hecha)) {
-                termino = true;
-                break;
-            }
-            ++cuenta.muertes;
-            const bool enA = QFile::exists(raiz.host("c/otra/clientes.d2.imp")) && raiz.lee("c/otra/clientes.d2.imp").startsWith("A\n");
-            const int estado = enEstaciones(1, [&](int) {
-                Clientes.abre();
-                Clientes.abre();
-                return 0;
-            })[0];
-            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": " << estado;
-            const auto despues = todo(raiz);
-            if (despues == (enA ? vieja : nueva)) (enA ? cuenta.viejas : cuenta.nuevas)++;
-            else ++cuenta.mezcladas;
-            EXPECT_TRUE(despues == (enA ? vieja : nueva)) << caso << (enA ? " (A)" : " (B)");
-            EXPECT_FALSE(QFileInfo::exists(raiz.host("c/kev/clientes.d2.fin"))) << caso;
-            EXPECT_FALSE(QFileInfo::exists(raiz.host("c/otra/clientes.d2.fin"))) << caso;
+    enCadaPaso([&](int vez, bool hecha, const std::string &caso, bool &termino) {
+        RaizDatos raiz;
+        prepara(raiz);
+        const auto vieja = todo(raiz);
+        if (!mataAlQuitar(Clientes.importa, vez, hecha)) {
+            termino = true;
+            return;
         }
-        if (termino) break;
-    }
+        ++cuenta.muertes;
+        const bool enA = QFile::exists(raiz.host("c/otra/clientes.d2.imp")) && raiz.lee("c/otra/clientes.d2.imp").startsWith("A\n");
+        const int estado = enEstaciones(1, [&](int) {
+            Clientes.abre();
+            Clientes.abre();
+            return 0;
+        })[0];
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": " << estado;
+        const auto despues = todo(raiz);
+        if (despues == (enA ? vieja : nueva)) (enA ? cuenta.viejas : cuenta.nuevas)++;
+        else ++cuenta.mezcladas;
+        EXPECT_TRUE(despues == (enA ? vieja : nueva)) << caso << (enA ? " (A)" : " (B)");
+        EXPECT_FALSE(QFileInfo::exists(raiz.host("c/kev/clientes.d2.fin"))) << caso;
+        EXPECT_FALSE(QFileInfo::exists(raiz.host("c/otra/clientes.d2.fin"))) << caso;
+    });
     cuenta.informa("customers, base outside the data directory, kills at each step of the finish");
     EXPECT_GE(cuenta.muertes, 14);
 }
