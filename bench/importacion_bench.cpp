@@ -7,8 +7,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -31,12 +34,15 @@ struct ArchivoImportacion : banco::RaizTemporal {
         texto = kev("importar.txt");
         banco::escribe(texto, b);
         grilla.cargaArchivo("C:\\Kev\\importar.txt");
-        // Fixed pitch: separators over the blank before each field.
-        auto mide = [](QChar, double) { return 100.0; };
-        for (int i = 0, x = 5; i < 3; ++i, x += 25) grilla.coloca(i, 100.0 * (x + 1) + 50);
         int j = 0;
         for (const char *c : {"1- Codigo", "2- Nombre", "3- Direccion", "6- Telefonos"}) grilla.asignaCampo(j++, c);
-        grilla.arma(mide);
+        colocaYArma(grilla);
+    }
+    // Fixed pitch: separators over the blank before each field. A build sends them home unplaced, so
+    // each build places them again, as the operator drags them.
+    static void colocaYArma(GrillaImportacion &g) {
+        for (int i = 0, x = 5; i < 3; ++i, x += 25) g.coloca(i, 100.0 * (x + 1) + 50);
+        g.arma([](QChar, double) { return 100.0; });
     }
 };
 ArchivoImportacion &archivo(int lineas) {
@@ -60,7 +66,7 @@ void PisoLeerYEscribir(ArchivoImportacion &a) {
 // The operator's whole path after the columns are placed: load, build, write.
 void importa(ArchivoImportacion &a) {
     a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
-    a.grilla.arma([](QChar, double) { return 100.0; });
+    ArchivoImportacion::colocaYArma(a.grilla);
     benchmark::DoNotOptimize(ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa()));
 }
 
@@ -100,4 +106,49 @@ void ImportaClientesConConsumos(benchmark::State &s) {
     s.counters["consumos"] = n;
 }
 BENCHMARK(ImportaClientesConConsumos)->Arg(3000)->Arg(MaximoNumeroCliente)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+namespace {
+double medianaDe(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <class F> double mide(F &&f) {
+    const auto a = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The finish against its floor: the whole import (32,700 lines) over n consumption files, against the
+// import over none plus a plain deletion of the same n files (unlinked one by one, the folder synced
+// once). The three alternate within each run, each on files on the disk before it; the ratio is of
+// their medians.
+void FinalContraBorradoPlano(benchmark::State &s) {
+    ArchivoImportacion &a = archivo(MaximoNumeroCliente);
+    const int n = int(s.range(0));
+    std::vector<double> con, sin, borrado;
+    for (auto _ : s) {
+        creaConsumos(a, n);
+        ::sync();
+        con.push_back(mide([&] { importa(a); }));
+        ::sync();
+        sin.push_back(mide([&] { importa(a); }));
+        creaConsumos(a, n);
+        ::sync();
+        borrado.push_back(mide([&] {
+            for (int k = 1; k <= n; ++k) ::unlink(QFile::encodeName(a.kev(QString("evc%1.dat").arg(k))).constData());
+            const int d = ::open(QFile::encodeName(a.kev(".")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::fsync(d);
+            ::close(d);
+        }));
+    }
+    const double piso = medianaDe(sin) + medianaDe(borrado);
+    s.counters["consumos"] = n;
+    s.counters["importa_ms"] = medianaDe(con) * 1000;
+    s.counters["sin_consumos_ms"] = medianaDe(sin) * 1000;
+    s.counters["borrado_ms"] = medianaDe(borrado) * 1000;
+    s.counters["veces_piso"] = medianaDe(con) / piso;
+}
+BENCHMARK(FinalContraBorradoPlano)->Arg(3000)->Arg(MaximoNumeroCliente)->Unit(benchmark::kMillisecond)->Iterations(7);
 } // namespace

@@ -50,15 +50,14 @@ ArchivoRegistros abreArchivoClientes() {
 
 namespace {
 // Consumption files evc<n>.dat of the data directory, n 1..32700 written as the system names them: the
-// files that the import's finish deletes.
-QStringList consumos() {
+// files that the import's finish deletes, by their names in that folder.
+QStringList consumos(const QString &dir) {
     static const QRegularExpression nombre("^evc([1-9][0-9]{0,4})\\.dat$", QRegularExpression::CaseInsensitiveOption);
-    const QString dir = Rutas::directorioActual();
     QStringList l;
     for (const QString &n : Rutas::lista(dir, "evc*.dat")) {
         const QRegularExpressionMatch m = nombre.match(n);
         if (!m.hasMatch() || m.captured(1).toInt() > MaximoNumeroCliente) continue;
-        l << dir + "\\" + n;
+        l << n;
     }
     return l;
 }
@@ -68,7 +67,8 @@ Reescritura ReescrituraClientes() {
     return {{{rutaClientes(), qint64(LargoRegistroCliente) * MaximoNumeroCliente, Privado}},
             DirClientes() + ArchivoContadores,
             RegCantClientes,
-            consumos};
+            Rutas::directorioActual(),
+            [dir = Rutas::directorioActual()] { return consumos(dir); }};
 }
 
 RegCliente LeeClienteBloqueado(int n) {

@@ -1,38 +1,47 @@
 #pragma once
 // The imports' rewrites of whole files (clientes.d2; menu.dat with fprep.dat and can_pl.d2), which a
-// kill at any moment leaves old or new, whole, for the next station:
-// - The import holds a lock over its first file from start to end. Before it writes anything it checks
-//   that this user may delete the files of its finish. It writes the marker <first file>.imp ("A",
-//   with the old files' lengths and digests and the count's old record), copies each file's old bytes
-//   to <file>.bak, rewrites the files in place and sets the count, then turns the marker to "B"
-//   (adding the new files' lengths and digests, taken from the bytes as they are written, and the
-//   finish's files, each with its inode number and length). The finish (deleting the old customers'
-//   consumption files) runs next, and the marker turns to "C" (only the clean-up left; its text is
-//   written before the finish and renamed in place right after it); the finish's folder, the copies
-//   go, and last the marker. A failed import puts the files back and removes its marker and copies; a
-//   full disk refuses it with nothing left behind.
-// - The finish deletes only files that its listing names (r.termina) and that are still at their path
-//   with the inode listed; each goes into the folder <first file>.fin, where its inode stays in use
-//   until the folder goes after "C", so that no file made meanwhile takes a listed inode. A file that
-//   grew after it was listed keeps only the bytes appended (the new base's). One folder sync at the end.
-// - Every open of the first file and every lock taken on it looks for the marker
-//   (ArchivoRegistros::vigila). The station that finds it takes the whole-file lock, which waits while
-//   the import runs; a marker still there was left by a killed import. At "A" the .bak copies and the
-//   old count go back (the old base); at "B" the finish runs, and at "C" only the clean-up, but only
-//   when the files are the ones the marker describes (a "B" without all of its copies was left by an
-//   older import after its finish: only the clean-up too). The count's record is always the import's
-//   own; a marker that names another is damaged. The copies and the marker go, and that station says
-//   so once. Each step is done at most once: a file already back is not written again, and a finish
-//   that has run ("C") never runs again.
-// - Before its first write the station checks that this user may write every file that it puts back
-//   (the rewritten files, the count) and remove every file that it deletes (the finish's, the copies,
-//   the marker); one that it may not stops that access with its own error (75: TextoReescrituraSinEscritura,
-//   TextoFinalSinPermiso, TextoMarcaSinPermiso) and nothing changed. A step that still fails (an I/O
-//   error, a full disk: TextoPasoFallido with the step's own number) stops there and keeps the marker
-//   and what it still needs, for the next access. A missing or damaged copy or marker, or files that a
-//   "B" or "C" marker does not describe, stop it with 57 and a text that says what to do. None loops.
-// - The files are written in place, never replaced by a rename: other stations keep their open files
-//   and their locks on the one file that everybody uses.
+// kill at any moment leaves old or new, whole, for the next station.
+//
+// Names, all beside the first file F (its host name) and made by the rewrite itself, exclusively, and
+// never reached through a link:
+//   F.imp          the marker (marca.cpp): phase, count, digests, the finish's file names
+//   F.imp.primer   the first marker while it is written, renamed to F.imp once whole
+//   F.fin/         the working folder: each file's copy (<name>.bak), the marker's next text
+//                  (F.imp.nueva) and the finish's files moved aside (their own names); when those live
+//                  in another folder, a folder F.fin of theirs holds them
+// Anything else under one of these names is another's: the import refuses to start and a station that
+// meets it stops, naming it (TextoNombreAjeno); nothing is followed, written or removed. Files are
+// named relative to their folder, so that stations that reach the share by other paths agree.
+//
+// The import holds the lock on F's first record from start to end; every open of F and every lock taken
+// on it looks for F.imp and F.imp.primer (ArchivoRegistros::marcada) and then waits for that lock, so a
+// marker found under it was left by a kill.
+//
+// | on disk              | the import (reescritura.cpp)            | a recovering station (recuperacion.cpp) | removed at the end        |
+// |----------------------|-----------------------------------------|-----------------------------------------|---------------------------|
+// | F.imp.primer only    | writes the first marker "A"             | removes it: nothing was written         | F.imp.primer              |
+// | "A"                  | makes F.fin, copies the files into it,  | puts back from the copies each file not | the files moved aside go  |
+// |                      | moves the finish's files into it        | its old self and the count; moves each  | back; copies, F.imp.nueva,|
+// |                      | (final.cpp), rewrites the files in      | file moved aside back, joined after a   | F.fin, F.imp              |
+// |                      | place and sets the count                | file written anew under its name        |                           |
+// | "B", files new       | removes what it made and moved          | the same clean-up (Terminada)           | files moved aside, copies,|
+// |                      |                                         |                                         | F.fin, F.imp              |
+// | "B", files old       | -                                       | as at "A", nothing written (Ajena)      | as at "A"                 |
+// | no marker's text     | -                                       | stops: no import ran, delete the marker | nothing                   |
+// | (empty...), no F.fin |                                         |                                         |                           |
+// |                      |                                         | (TextoMarcaSinImportacion)              |                           |
+// | "B", other files;    | -                                       | stops with TextoReescrituraDistinta,    | nothing                   |
+// | copy or marker bad   |                                         | TextoReescrituraDanada                  |                           |
+//
+// The outside program's files are renamed, never rewritten, re-owned or cut; a file that it writes
+// under a listed name after the move is a new one, and stays (an undo appends its bytes to the old
+// file, which goes back to its path). A failed import puts everything back
+// in the same way and removes what it made; a full disk refuses it with nothing left behind.
+// Before its first write a recovery checks that this user may write each file it puts back and remove
+// what it removes (75 with its own text), and each later step that fails stops with its own number,
+// keeping the marker for the next access (TextoPasoFallido). Each step is done at most once.
+// The files are written in place, never replaced by a rename: other stations keep their open files
+// and their locks on the one file that everybody uses.
 #include "platform/recordfile.h"
 
 #include <QList>
@@ -51,7 +60,8 @@ struct Reescritura {
     QList<ArchivoReescrito> archivos; // the first one carries the lock and the marker
     QString rutaCuenta;               // the count: a RegValor record
     int registroCuenta = 0;
-    std::function<QStringList()> termina; // the files that the finish deletes (system paths), listed as it runs
+    QString carpetaFinal;                 // the folder of the finish's files (system path)
+    std::function<QStringList()> termina; // their names in that folder, listed as the import starts
 };
 
 // The rewrite: 'arma' gets each file's old bytes (read under the lock) and gives its new bytes, in the
@@ -79,10 +89,12 @@ constexpr int TextoReescrituraSinEscritura = 3420; // %2 the file that the put-b
 constexpr int TextoFinalSinPermiso = 3421;         // %2 the file that the finish cannot delete
 constexpr int TextoPasoFallido = 3422;             // %2 the file whose write or removal failed, %3 the marker
 constexpr int TextoReescrituraSinLectura = 3423;   // %2 the copy or marker that this user may not read
+constexpr int TextoNombreAjeno = 3424;             // %2 another's object under a working name
+constexpr int TextoMarcaSinImportacion = 3425;     // %2 a marker that describes no import
 
-// Each removal of a rewrite (a file of the finish, the finish's folder, a copy, the marker) runs through
-// the installed function, which gets the removal to do ('hace': 0 or an errno value) and gives its
-// result. A test installs one that refuses, or that ends the process before or after 'hace'; empty
-// restores the plain removal.
+// Each removal and move of a rewrite (a file of the finish, a copy, a working folder, the marker) runs
+// through the installed function, which gets the step to do ('hace': 0 or an errno value) and gives
+// its result. A test installs one that refuses, or that ends the process before or after 'hace';
+// empty restores the plain step.
 using QuitaArchivoReescritura = std::function<int(const QByteArray &rutaHost, const std::function<int()> &hace)>;
 void fijaQuitaArchivoReescritura(QuitaArchivoReescritura quita);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString raizActual;
@@ -183,6 +184,22 @@ void borra(const QString &ruta) {
     if (!QFile::remove(h)) throw ErrorSistema(ErrAccesoRuta, ruta);
 }
 
+void comoElAnterior(int fd, const QString &host) {
+    struct stat st;
+    const bool habia = ::stat(QFile::encodeName(host).constData(), &st) == 0;
+    if (!habia && ::stat(QFile::encodeName(QFileInfo(host).path()).constData(), &st) != 0) return;
+    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
+        // not a member of that group: the file keeps this user's own
+    }
+    if (habia) {
+        ::fchmod(fd, st.st_mode & 07777);
+        return;
+    }
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    ::fchmod(fd, (0666 & ~mascara) | 0660);
+}
+
 void copia(const QString &origen, const QString &destino) {
     QFile in(aHost(origen));
     if (!in.open(QIODevice::ReadOnly)) throw ErrorSistema(in.exists() ? ErrAccesoRuta : ErrNoEncontrado, origen);
@@ -190,6 +207,7 @@ void copia(const QString &origen, const QString &destino) {
     if (!QFileInfo(QFileInfo(hd).path()).isDir()) throw ErrorSistema(ErrRutaNoEncontrada, destino);
     QSaveFile out(hd);
     if (!out.open(QIODevice::WriteOnly)) throw ErrorSistema(ErrAccesoRuta, destino);
+    comoElAnterior(out.handle(), hd);
     QByteArray datos = in.readAll();
     // A short write (disk full) must not be committed as a whole copy.
     if (out.write(datos) != datos.size() || !out.flush()) {

@@ -38,5 +38,9 @@ bool coincide(const QString &nombre, const QString &patron);
 void borra(const QString &ruta);                            // Kill: error 53 when missing
 void copia(const QString &origen, const QString &destino);  // FileCopy (whole file, replace)
 void creaCarpeta(const QString &ruta);                      // MkDir
+// The file being written (descriptor 'fd') to replace 'host' takes the old one's mode and group, so
+// that another user of a shared folder keeps reading and writing it whatever this user's umask; a new
+// one takes the folder's group, group-writable. Best effort: a group this user may not give is not.
+void comoElAnterior(int fd, const QString &host);
 
 } // namespace Rutas

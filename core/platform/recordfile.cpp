@@ -278,7 +278,9 @@ void ArchivoRegistros::sincroniza() {
 QString ArchivoRegistros::rutaMarca() const { return QFile::decodeName(marca_); }
 
 bool ArchivoRegistros::marcada() const {
-    return ::access(marca_.constData(), F_OK) == 0 || ::access(primera_.constData(), F_OK) == 0;
+    // Whatever is under either name, a link too (never followed): the recovery tells what it is.
+    struct stat st;
+    return ::lstat(marca_.constData(), &st) == 0 || ::lstat(primera_.constData(), &st) == 0;
 }
 
 void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::move(escritura); }

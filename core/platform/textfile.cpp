@@ -70,6 +70,7 @@ void grabaArchivo(const QString &ruta, const QByteArray &bytes) {
     QSaveFile f(Rutas::aHost(ruta));
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) fallaApertura(f.fileName(), ruta, true);
+    Rutas::comoElAnterior(f.handle(), f.fileName());
     // A short write (full disk, size limit) shows only when the buffer is flushed: commit() alone
     // would report it as success and leave a cut file.
     if (f.write(bytes) != bytes.size() || !f.flush()) {

@@ -129,6 +129,7 @@ void grabaSecreto(const QString &ruta, const QByteArray &bytes) {
         const QFileInfo fi(f.fileName());
         throw ErrorSistema(QFileInfo(fi.path()).isDir() ? ErrAccesoRuta : ErrRutaNoEncontrada, ruta);
     }
+    Rutas::comoElAnterior(f.handle(), f.fileName()); // the group of the old file; its mode follows
     // Before the first byte: the temporary file that becomes the password file is never readable by
     // others, whatever the umask or the old file's mode.
     const auto modo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |

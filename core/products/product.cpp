@@ -131,6 +131,7 @@ Reescritura ReescrituraMenu() {
              {DirMesas() + "can_pl.d2", 31 * 999}},
             DirMenu() + ArchivoContadores,
             RegCantProductos,
+            {},
             {}};
 }
 

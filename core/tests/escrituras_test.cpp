@@ -491,23 +491,28 @@ INSTANTIATE_TEST_SUITE_P(Clientes, MuerteEnLaImportacion, testing::ValuesIn(punt
 INSTANTIATE_TEST_SUITE_P(Menu, MuerteEnLaImportacion, testing::ValuesIn(puntosDe(PuntoDeImportacion::Menu, 9)),
                          nombreDeCaso<PuntoDeImportacion>);
 
-// Stopped after its rewrite and count, while it deletes the old customers' consumption files: the
-// next station finishes the deletion and keeps the new base, and says so once.
+// Stopped after its rewrite and count, while it removes the old customers' consumption files that it
+// moved aside: the next station finishes the removal and keeps the new base, and says so once; a
+// consumption file written in between is the new base's and stays.
 TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
     RaizDatos raiz;
     conConsumo(raiz);
     DirClientes();
     const QString rutaMarca = raiz.host("c/kev/clientes.d2.imp");
     // What a kill in the finish leaves: an I/O error stops the import at its first deletion, with its number.
-    fijaQuitaArchivoReescritura([](const QByteArray &, const std::function<int()> &) { return EIO; });
+    fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) {
+        return h.contains(".fin/") ? EIO : hace();
+    });
     EXPECT_EQ(numeroDeError(importaClientes), ErrES);
     fijaQuitaArchivoReescritura({});
     auto nueva = archivos(raiz);
-    // What the finish leaves: the new base, no marker, no consumption file.
+    // What the finish leaves: the new base, no marker, no working folder.
     nueva.erase("c/kev/clientes.d2.imp");
-    nueva.erase("c/kev/evc3.dat");
+    std::erase_if(nueva, [](const auto &a) { return a.first.startsWith("c/kev/clientes.d2.fin/"); });
+    EXPECT_EQ(nueva.count("c/kev/evc3.dat"), 0u);
     ASSERT_TRUE(leeRutaHost(rutaMarca).startsWith("B\n"));
     raiz.escribe("c/kev/evc3.dat", "consumo");
+    nueva["c/kev/evc3.dat"] = "consumo";
     QList<FinReescritura> avisos;
     fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
     EXPECT_EQ(LeeContadores(), 12);
@@ -515,7 +520,7 @@ TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
     fijaAvisoReescritura({});
     EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
     EXPECT_FALSE(QFile::exists(rutaMarca));
-    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.bak")));
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.fin/clientes.d2.bak")));
     EXPECT_TRUE(archivos(raiz) == nueva) << diferencias(nueva, archivos(raiz)).toStdString();
 }
 

@@ -106,7 +106,7 @@ TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
     EXPECT_EQ(reg(3), registro("", ""));                   // the empty line took no number
     EXPECT_EQ(reg(5), registro("PEREZ NUEVO", "Calle 3")); // the later line with the same code wins
     for (int n : {4, 6, 10, 3000, 32700}) EXPECT_EQ(reg(n), QByteArray(275, ' ')) << n;
-    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.bak"))); // the copy goes with the import
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.fin/clientes.d2.bak"))); // the copy goes with the import
     EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 1), 5.0f);
     for (const char *n : {"evc3.dat", "EVC7.DAT", "evc32700.dat"}) EXPECT_FALSE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
     for (const char *n : {"evc40000.dat", "evc007.dat", "evc.txt"}) EXPECT_TRUE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;

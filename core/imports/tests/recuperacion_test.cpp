@@ -19,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -113,9 +114,13 @@ struct Importacion {
     std::function<void()> importa;
     std::function<void()> abre;
     QString primero; // the first file's name
+    int apartados;   // the consumption files that it moves aside before the switch (its first steps)
 };
-const Importacion Clientes{"customers", conClientes, importaClientes, [] { LeeContadores(); }, "clientes.d2"};
-const Importacion Menu{"menu", conMenuImportable, importaMenu, [] { LeeCantProductos(); }, "menu.dat"};
+const Importacion Clientes{"customers", conClientes, importaClientes, [] { LeeContadores(); }, "clientes.d2", 2};
+const Importacion Menu{"menu", conMenuImportable, importaMenu, [] { LeeCantProductos(); }, "menu.dat", 0};
+
+// The import killed at "B", before the first removal of its clean-up.
+bool mataEnB(const Importacion &i) { return mataAlQuitar(i.importa, i.apartados + 1, false); }
 
 std::map<QString, QByteArray> baseNueva(const Importacion &i) {
     RaizDatos raiz;
@@ -142,9 +147,10 @@ TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
          [] { return texto(TextoReescrituraSinEscritura, {rutaClientes(), rutaClientes()}); }},
         {Clientes, A, "c/kev/constant.dat",
          [] { return texto(TextoReescrituraSinEscritura, {rutaClientes(), DirClientes() + ArchivoContadores}); }},
-        {Clientes, A, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".bak"}); }},
-        {Clientes, B, "c/kev",
-         [] { return texto(TextoFinalSinPermiso, {rutaClientes(), Rutas::directorioActual() + "\\evc3.dat"}); }},
+        {Clientes, A, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".fin"}); }},
+        {Clientes, B, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".fin"}); }},
+        {Clientes, B, "c/kev/clientes.d2.fin",
+         [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".fin\\clientes.d2.bak"}); }},
         {Menu, A, "c/kev/menu.dat", [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), rutaMenu()}); }},
         {Menu, A, "c/kev/fprep.dat",
          [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), DirMenu() + "fprep.dat"}); }},
@@ -164,7 +170,7 @@ TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
         // At "A": after the rewrite and the count, before the marker's "B" (its second text written);
         // at "B": before the finish's first deletion.
         if (c.fase == A) mataAlEscribir(i.importa, i.primero + ".imp.", 2);
-        else ASSERT_TRUE(mataAlQuitar(i.importa, 1, false));
+        else ASSERT_TRUE(mataEnB(i));
         ASSERT_TRUE(raiz.lee("c/kev/" + i.primero + ".imp").startsWith(c.fase == A ? "A\n" : "B\n")) << caso;
         if (c.fase == A) {
             ASSERT_NE(raiz.lee("c/kev/constant.dat"), vieja.at("c/kev/constant.dat")) << caso << ": the count is new";
@@ -236,27 +242,29 @@ TEST(MarcaDanada, LineaDeCuentaCambiada) {
     }
 }
 
-// The customer import killed at each removal from its finish to its marker's (before it and right after
-// it landed), or the station that finishes a killed import killed the same way. After each kill a consumption file is
-// written anew under a name the finish has deleted, and one under a new name: the finish runs once,
-// so both stay through every later access, here and at other stations; an old one that the finish had
-// not reached yet goes. The base ends new and whole, nothing left beside it.
+// The customer import killed at each move and removal, from the first consumption file moved aside to
+// its marker's removal (before it and right after it landed), or the station that finishes a killed
+// import killed the same way. After each kill the outside program writes a consumption file anew under
+// a name that has left its path, and one under a new name: both stay through every later access, here
+// and at other stations, a file anew joined after its old one when the import is undone. The base ends
+// old (killed at "A") or new, whole, nothing left beside it.
 namespace {
 void muerteEnCadaLlamada(bool recuperando) {
     const auto nueva = baseNueva(Clientes);
     int muertes = 0;
     {
-        for (int vez = 1; vez < 10; ++vez) {
+        for (int vez = 1; vez < 16; ++vez) {
             bool termino = false;
             for (bool hecha : {false, true}) {
-                const std::string caso = std::string(recuperando ? "recovering station" : "import") + ", removal " +
+                const std::string caso = std::string(recuperando ? "recovering station" : "import") + ", step " +
                                          std::to_string(vez) + (hecha ? " done" : " not done");
                 RaizDatos raiz;
                 conClientes(raiz);
                 DirClientes();
+                const auto vieja = todo(raiz);
                 if (recuperando) {
-                    // The import killed before its finish; the station that finishes it is killed.
-                    ASSERT_TRUE(mataAlQuitar(Clientes.importa, 1, false));
+                    // The import killed at "B"; the station that finishes it is killed.
+                    ASSERT_TRUE(mataEnB(Clientes));
                     if (!mataAlQuitar(Clientes.abre, vez, hecha)) {
                         termino = true;
                         break;
@@ -266,33 +274,35 @@ void muerteEnCadaLlamada(bool recuperando) {
                     break;
                 }
                 ++muertes;
+                const bool enA = QFile::exists(raiz.host("c/kev/clientes.d2.imp")) && raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n");
                 // The outside program's consumption files, after the kill.
-                const bool tresBorrado = !QFile::exists(raiz.host("c/kev/evc3.dat"));
-                if (tresBorrado) raiz.escribe("c/kev/evc3.dat", "nuevo tres");
+                const bool tresFuera = !QFile::exists(raiz.host("c/kev/evc3.dat"));
+                if (tresFuera) raiz.escribe("c/kev/evc3.dat", "nuevo tres");
                 raiz.escribe("c/kev/evc5.dat", "nuevo cinco");
-                auto esperada = nueva;
-                if (tresBorrado) esperada["c/kev/evc3.dat"] = "nuevo tres";
+                auto esperada = enA ? vieja : nueva;
+                if (tresFuera) esperada["c/kev/evc3.dat"] = enA ? "consumo tresnuevo tres" : "nuevo tres";
                 esperada["c/kev/evc5.dat"] = "nuevo cinco";
                 const int estado = enEstaciones(1, [&](int) {
                     for (int k = 0; k < 2; ++k) {
                         Clientes.abre();
                         if (!QFile::exists(raiz.host("c/kev/evc5.dat"))) return 1;
-                        if (tresBorrado && !QFile::exists(raiz.host("c/kev/evc3.dat"))) return 2;
+                        if (tresFuera && !QFile::exists(raiz.host("c/kev/evc3.dat"))) return 2;
                     }
                     return 0;
                 })[0];
                 EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": " << estado;
                 Clientes.abre();
                 EXPECT_TRUE(todo(raiz) == esperada)
-                    << caso << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString() << ", evc7 "
+                    << caso << (enA ? " (A)" : " (B)") << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString() << ", evc7 "
                     << QFile::exists(raiz.host("c/kev/evc7.dat")) << ", left " << sobrantes(raiz).join(' ').toStdString();
             }
             if (termino) break;
         }
     }
     std::printf("finish once, %s: kills %d\n", recuperando ? "recovering station" : "import", muertes);
-    // Two deletions, a copy and the marker, before and after each.
-    EXPECT_GE(muertes, 8);
+    // Two moves (import only), two removals of the files moved, a copy, the folder and the marker,
+    // before and after each.
+    EXPECT_GE(muertes, recuperando ? 10 : 14);
 }
 } // namespace
 
@@ -311,11 +321,11 @@ TEST(FinalUnaVez, QuitarQueFallaNoVuelveATerminar) {
         int numero;
         int texto;
     } casos[] = {
-        {".bak", EIO, ErrES, TextoPasoFallido},
+        {".fin\\clientes.d2.bak", EIO, ErrES, TextoPasoFallido},
         {".imp", EIO, ErrES, TextoPasoFallido},
-        {".bak", EACCES, ErrAccesoRuta, TextoMarcaSinPermiso},
+        {".fin\\clientes.d2.bak", EACCES, ErrAccesoRuta, TextoMarcaSinPermiso},
         {".imp", EPERM, ErrAccesoRuta, TextoMarcaSinPermiso},
-        {".bak", EROFS, ErrAccesoRuta, TextoMarcaSinPermiso},
+        {".fin\\clientes.d2.bak", EROFS, ErrAccesoRuta, TextoMarcaSinPermiso},
     };
     for (const auto &c : casos) {
         for (bool recuperando : {false, true}) {
@@ -324,14 +334,15 @@ TEST(FinalUnaVez, QuitarQueFallaNoVuelveATerminar) {
             conClientes(raiz);
             DirClientes();
             if (recuperando) {
-                ASSERT_TRUE(mataAlQuitar(Clientes.importa, 1, false));
+                ASSERT_TRUE(mataEnB(Clientes));
             }
             const QString quitado = rutaClientes() + c.sufijo;
+            const QByteArray finDelHost = QFile::encodeName(QString(c.sufijo).replace('\\', '/'));
             const QString esperado = c.texto == TextoPasoFallido
                                          ? texto(c.texto, {rutaClientes(), quitado, rutaClientes() + ".imp"})
                                          : texto(c.texto, {rutaClientes(), quitado});
             fijaQuitaArchivoReescritura([&](const QByteArray &h, const std::function<int()> &hace) -> int {
-                if (h.endsWith(c.sufijo)) return c.error;
+                if (h.endsWith(finDelHost)) return c.error;
                 return hace();
             });
             int numero = 0;
@@ -346,7 +357,7 @@ TEST(FinalUnaVez, QuitarQueFallaNoVuelveATerminar) {
             fijaQuitaArchivoReescritura({});
             EXPECT_EQ(numero, c.numero) << caso;
             EXPECT_EQ(descripcion, esperado) << caso;
-            ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("C\n")) << caso;
+            ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n")) << caso;
             raiz.escribe("c/kev/evc3.dat", "nuevo tres");
             auto esperada = nueva;
             esperada["c/kev/evc3.dat"] = "nuevo tres";
@@ -364,7 +375,7 @@ TEST(FinalUnaVez, QuitarQueFallaNoVuelveATerminar) {
 }
 
 namespace {
-// The files that a "B" or "C" marker says the rewrite left, each as length and digest.
+// The files that a "B" marker says the rewrite left, each as length and digest.
 QList<QByteArray> nuevosDeLaMarca(const QByteArray &marca, int archivos) {
     const QList<QByteArray> l = marca.split('\n');
     return l.mid(2 + archivos, archivos);
@@ -418,7 +429,7 @@ TEST(MarcaB, DescribeLosArchivosComoQuedanEnElDisco) {
         prepara(raiz);
         ASSERT_TRUE(mataAlQuitar(i.importa, quitas, false)) << c.caso;
         const QByteArray marca = raiz.lee("c/kev/" + i.primero + ".imp");
-        ASSERT_TRUE(marca.startsWith("C\n")) << c.caso;
+        ASSERT_TRUE(marca.startsWith("B\n")) << c.caso;
         QList<QByteArray> enDisco;
         for (const QString &a : c.archivos) enDisco << huella(raiz.lee(a));
         EXPECT_EQ(nuevosDeLaMarca(marca, int(c.archivos.size())), enDisco) << c.caso;
@@ -456,104 +467,172 @@ std::pair<int, QByteArray> enEstacion(bool sinNacimiento, const QStringList &arg
 }
 } // namespace
 
-// The finish between stations that read birth times and stations that do not: the customer import is
-// killed at one station at its first removal (before it, or once it landed), and another finishes it;
-// either station, both, or neither without birth times. After the kill a sale is appended in place to a
-// listed consumption file (evc7) and files are written new (evc5, and evc3 when the kill had taken it).
-// Every time the old consumption files go, the appended sale stays alone in its file, the new files
-// stay, one notice says "Terminada", and nothing is left beside the new base.
-TEST(FinalEntreEstaciones, SinFechaDeNacimientoEnUnaEnAmbasYEnNinguna) {
-    const auto nueva = baseNueva(Clientes);
-    {
-        RaizDatos raiz;
-        conClientes(raiz);
-        const QString evc = raiz.host("c/kev/evc3.dat");
-        EXPECT_EQ(enEstacion(true, {"nacimiento", raiz.dir.path(), evc}), (std::pair<int, QByteArray>{0, "0\n"}))
-            << "the preload hides the birth time";
-        std::printf("birth times on the test folder's file system: %s\n",
-                    enEstacion(false, {"nacimiento", raiz.dir.path(), evc}).second == "1\n" ? "yes" : "no");
-    }
-    const struct {
-        bool importa, termina; // the station without birth times
-    } casos[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-    for (const auto &c : casos) {
+namespace {
+// Runs 'ronda' at each step of the customer import (its moves and removals), before the step and once
+// it landed, until a round sets 'termino': the import ran to its end without reaching that step.
+void enCadaPaso(const std::function<void(int vez, bool hecha, const std::string &caso, bool &termino)> &ronda) {
+    for (int vez = 1; vez < 20; ++vez)
         for (bool hecha : {false, true}) {
-            const std::string caso = std::string("import ") + (c.importa ? "without" : "with") + ", finish " +
-                                     (c.termina ? "without" : "with") + " birth times, killed " +
-                                     (hecha ? "after" : "before") + " its first removal";
-            RaizDatos raiz;
-            conClientes(raiz);
-            DirClientes();
-            const QString r = raiz.dir.path();
-            ASSERT_EQ(enEstacion(c.importa, {"importa", r, "1", hecha ? "1" : "0"}).first, DiscoQueMuere::Codigo) << caso;
-            ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n")) << caso;
-            {
-                QFile siete(raiz.host("c/kev/evc7.dat"));
-                ASSERT_TRUE(siete.open(QIODevice::Append)) << caso;
-                siete.write(" venta nueva");
-            }
-            const bool tres = QFile::exists(raiz.host("c/kev/evc3.dat"));
-            EXPECT_EQ(tres, !hecha) << caso;
-            if (!tres) raiz.escribe("c/kev/evc3.dat", "nuevo tres");
-            raiz.escribe("c/kev/evc5.dat", "nuevo cinco");
-            EXPECT_EQ(enEstacion(c.termina, {"abre", r}), (std::pair<int, QByteArray>{0, "Terminada\ncuenta 12\n"})) << caso;
-            EXPECT_EQ(enEstacion(!c.termina, {"abre", r}), (std::pair<int, QByteArray>{0, "cuenta 12\n"})) << caso;
-            auto esperada = nueva;
-            esperada["c/kev/evc7.dat"] = " venta nueva";
-            esperada["c/kev/evc5.dat"] = "nuevo cinco";
-            if (!tres) esperada["c/kev/evc3.dat"] = "nuevo tres";
-            EXPECT_TRUE(todo(raiz) == esperada) << caso << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString() << ", evc7 "
-                                                << raiz.lee("c/kev/evc7.dat").toStdString() << ", left "
-                                                << sobrantes(raiz).join(' ').toStdString();
-            EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
+            bool termino = false;
+            ronda(vez, hecha, "step " + std::to_string(vez) + (hecha ? " done" : " not done"), termino);
+            if (termino) return;
         }
-    }
 }
 
-// A "B" marker whose list of the finish's files also names the base, the book and the count file (and a
-// consumption file of another folder), each with its very inode and length: the finish deletes only the
-// consumption files of the data directory.
-TEST(MarcaB, ElFinalSoloBorraLosArchivosDeConsumo) {
-    RaizDatos raiz;
-    conClientes(raiz);
-    DirClientes();
-    grabaLibro(1, {reserva(240101, 240102, 1)});
-    raiz.escribe("c/otra/evc4.dat", "de otra carpeta");
-    ASSERT_TRUE(mataAlQuitar(Clientes.importa, 1, false));
-    QList<QByteArray> lineas = raiz.lee("c/kev/clientes.d2.imp").split('\n');
-    ASSERT_EQ(lineas.value(0), "B");
-    const qsizetype f = 4; // after the phase, the count, the copy's and the new file's lines
-    ASSERT_EQ(lineas.value(f), "F 2");
-    const auto entrada = [&](const QString &relativo, const QString &ruta) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(raiz.host(relativo)).constData(), &st), 0) << relativo.toStdString();
-        return QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' ' +
-               ruta.toUtf8().toHex();
-    };
-    const QString dir = Rutas::directorioActual() + "\\";
-    lineas[f] = "F 6";
-    lineas.insert(f + 1, entrada("c/kev/clientes.d2", rutaClientes()));
-    lineas.insert(f + 1, entrada("c/kev/reservas.dat", dir + "reservas.dat"));
-    lineas.insert(f + 1, entrada("c/kev/constant.dat", dir + "CONSTANT.DAT"));
-    lineas.insert(f + 1, entrada("c/otra/evc4.dat", "C:\\otra\\evc4.dat"));
-    raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
-    auto esperada = todo(raiz);
-    for (const char *ido : {"c/kev/clientes.d2.imp", "c/kev/clientes.d2.bak", "c/kev/evc3.dat", "c/kev/evc7.dat"})
-        ASSERT_EQ(esperada.erase(ido), 1u) << ido;
-    std::erase_if(esperada, [](const auto &a) { return a.first.startsWith("c/kev/clientes.d2.imp."); }); // the "C" text prepared
-    QList<FinReescritura> avisos;
-    fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
-    EXPECT_EQ(numeroDeError(Clientes.abre), 0);
-    fijaAvisoReescritura({});
-    EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
-    EXPECT_TRUE(todo(raiz) == esperada) << sobrantes(raiz).join(' ').toStdString();
+// A file as the outside program left it: bytes, inode, owner, group and mode.
+struct Ficha {
+    QByteArray bytes;
+    ino_t nodo = 0;
+    uid_t dueno = 0;
+    gid_t grupo = 0;
+    mode_t modo = 0;
+    bool operator==(const Ficha &) const = default;
+};
+Ficha fichaDe(const QString &host) {
+    Ficha f;
+    QFile a(host);
+    if (a.open(QIODevice::ReadOnly)) f.bytes = a.readAll();
+    struct stat st {};
+    if (::stat(QFile::encodeName(host).constData(), &st) == 0) f = {f.bytes, st.st_ino, st.st_uid, st.st_gid, st.st_mode};
+    return f;
+}
+// The outside program's new file, with a mode and (for root) a group of its own.
+void escribeAjeno(const QString &host, const QByteArray &bytes, mode_t modo, gid_t grupo) {
+    QFile f(host);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(host).constData(), modo), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(host).constData(), uid_t(-1), grupo), 0);
+    }
+}
+} // namespace
+
+// Two stations whose data-directory lines differ in drive and path (C:\Kev, and D:\Datos\Kev reaching the
+// same shared folder through a link): the customer import is killed at station one at each of its moves
+// and removals, before it and once it landed, and station two's first access recovers (every other
+// time with statx hiding birth times). After the kill the outside program writes evc5 under a new name,
+// and evc3 anew: deleted and written again when still at its path (its inode reused at once), written
+// anew when it had left its path; each with a mode and group of its own. During the clean-up it
+// appends a sale to evc7. Killed at "A" the old base comes back, with evc3 anew joined after its old
+// bytes; otherwise the new base stays and every old consumption file is gone. Every file written after
+// the kill keeps its bytes, inode, owner, group and mode, and nothing is left beside the base.
+TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
+    const auto nueva = baseNueva(Clientes);
+    Recuento cuenta;
+    enCadaPaso([&](int vez, bool hecha, const std::string &caso, bool &termino) {
+        RaizDatos raiz;
+        conClientes(raiz);
+        DirClientes();
+        const auto vieja = todo(raiz);
+        QTemporaryDir otra;
+        ASSERT_TRUE(QDir().mkpath(otra.path() + "/c") && QDir().mkpath(otra.path() + "/d"));
+        {
+            QFile ini(otra.path() + "/c/kevw.ini");
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("D:\\Datos\\Kev\r\n1\r\n1\r\n1\r\n");
+        }
+        // Its C:\Kev (the directories' lines), C:\Datos\Kev (its settings) and D:\Datos\Kev (its data
+        // directory) are the shared folder.
+        for (const char *enlace : {"/c/kev", "/c/datos", "/d/datos"}) {
+            const QString destino = raiz.host(QByteArray(enlace) == "/c/kev" ? "c/kev" : "c");
+            ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(otra.path() + enlace).constData()), 0);
+        }
+        const QString r = raiz.dir.path();
+        const int codigo = enEstacion(false, {"importa", r, QString::number(vez), hecha ? "1" : "0", "venta"}).first;
+        if (codigo == 0) {
+            termino = true;
+            return;
+        }
+        ASSERT_EQ(codigo, DiscoQueMuere::Codigo) << caso;
+        ++cuenta.muertes;
+        const QString marca = raiz.host("c/kev/clientes.d2.imp");
+        const bool enA = QFile::exists(marca) && raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n");
+        const QString tres = raiz.host("c/kev/evc3.dat"), cinco = raiz.host("c/kev/evc5.dat"), siete = raiz.host("c/kev/evc7.dat");
+        const bool tresEnSuSitio = QFile::exists(tres);
+        if (tresEnSuSitio) {
+            ASSERT_TRUE(QFile::remove(tres)) << caso;
+        }
+        escribeAjeno(tres, "nuevo tres", 0640, 4321);
+        escribeAjeno(cinco, "nuevo cinco", 0604, 4322);
+        const Ficha tresAntes = fichaDe(tres), cincoAntes = fichaDe(cinco);
+        const bool venta = !enA && QFile::exists(siete); // appended as the clean-up began
+        const Ficha sieteAntes = fichaDe(siete);
+        const bool habiaMarca = QFile::exists(marca);
+        const auto [abre, dijo] = enEstacion(vez % 2 == 0, {"abre", otra.path()});
+        EXPECT_EQ(abre, 0) << caso;
+        const QByteArray aviso = !habiaMarca ? "" : enA ? "Deshecha\n" : "Terminada\n";
+        EXPECT_EQ(dijo, aviso + (enA ? "cuenta 10\n" : "cuenta 12\n")) << caso;
+        EXPECT_EQ(enEstacion(false, {"abre", otra.path()}).second, enA ? "cuenta 10\n" : "cuenta 12\n") << caso;
+        auto esperada = enA ? vieja : nueva;
+        esperada["c/kev/evc5.dat"] = "nuevo cinco";
+        // Killed at "A" after evc3 had left its path: the old file back, the new bytes after its own.
+        const bool junta = enA && !tresEnSuSitio;
+        esperada["c/kev/evc3.dat"] = junta ? "consumo tresnuevo tres" : "nuevo tres";
+        if (venta) esperada["c/kev/evc7.dat"] = " venta durante";
+        const auto despues = todo(raiz);
+        if (despues == esperada) (enA ? cuenta.viejas : cuenta.nuevas)++;
+        else ++cuenta.mezcladas;
+        EXPECT_TRUE(despues == esperada) << caso << (enA ? " (A)" : " (B)") << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString()
+                                         << ", evc7 " << raiz.lee("c/kev/evc7.dat").toStdString() << ", left "
+                                         << sobrantes(raiz).join(' ').toStdString();
+        if (!junta) {
+            EXPECT_TRUE(fichaDe(tres) == tresAntes) << caso << ": evc3 not kept as written";
+        }
+        EXPECT_TRUE(fichaDe(cinco) == cincoAntes) << caso << ": evc5 not kept as written";
+        if (venta) {
+            EXPECT_TRUE(fichaDe(siete) == sieteAntes) << caso << ": the sale during the clean-up not kept";
+        }
+        EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
+    });
+    cuenta.informa("customers, two stations on other paths, kills at each step of the finish");
+    // Two moves, the two files moved aside, the copy, the folder and the marker, before and after each.
+    EXPECT_GE(cuenta.muertes, 14);
+}
+
+// A "B" marker whose list of the finish's files also names the base, the book and the count file: the
+// finish only ever removes names from its own working folder, so those stay. A name that is a path
+// (another folder, or above) makes the marker damaged: 57 and its text, nothing changed.
+TEST(MarcaB, ElFinalSoloQuitaDeSuCarpeta) {
+    for (const QByteArray &otro : {QByteArray(), QByteArray("../otra/evc4.dat"), QByteArray("..")}) {
+        RaizDatos raiz;
+        conClientes(raiz);
+        DirClientes();
+        grabaLibro(1, {reserva(240101, 240102, 1)});
+        raiz.escribe("c/otra/evc4.dat", "de otra carpeta");
+        ASSERT_TRUE(mataEnB(Clientes));
+        QList<QByteArray> lineas = raiz.lee("c/kev/clientes.d2.imp").split('\n');
+        ASSERT_EQ(lineas.value(0), "B");
+        const qsizetype t = 4; // after the phase, the count, the copy's and the new file's lines
+        ASSERT_EQ(lineas.value(t), "T 2");
+        const QList<QByteArray> mas = otro.isEmpty() ? QList<QByteArray>{"clientes.d2", "reservas.dat", "CONSTANT.DAT"} : QList{otro};
+        lineas[t] = "T " + QByteArray::number(2 + mas.size());
+        for (const QByteArray &n : mas) lineas.insert(t + 1, n);
+        raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
+        auto esperada = todo(raiz);
+        if (!otro.isEmpty()) {
+            EXPECT_EQ(numeroDeError(Clientes.abre), ErrES) << otro.toStdString();
+            EXPECT_TRUE(todo(raiz) == esperada) << otro.toStdString();
+            continue;
+        }
+        esperada.erase("c/kev/clientes.d2.imp");
+        std::erase_if(esperada, [](const auto &a) { return a.first.startsWith("c/kev/clientes.d2.fin/"); });
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+        EXPECT_EQ(numeroDeError(Clientes.abre), 0);
+        fijaAvisoReescritura({});
+        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
+        EXPECT_TRUE(todo(raiz) == esperada) << sobrantes(raiz).join(' ').toStdString();
+        EXPECT_EQ(esperada.count("c/kev/evc3.dat") + esperada.count("c/kev/evc7.dat"), 0u);
+    }
 }
 
 // A copy or a marker that this user may not read (mode 0000, the user bound by the modes) is a refusal,
 // not damage: every access stops with 75 and the text that names the file and says to open the base with
 // a user who may, and nothing changes; that user then puts the base back.
 TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
-    for (const char *sufijo : {".bak", ".imp"}) {
+    for (const char *sufijo : {".fin\\clientes.d2.bak", ".imp"}) {
         RaizDatos raiz;
         conClientes(raiz);
         DirClientes();
@@ -563,7 +642,7 @@ TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
         const QString esperado = texto(TextoReescrituraSinLectura, {rutaClientes(), rutaClientes() + sufijo});
         EXPECT_TRUE(esperado.contains(QString("clientes.d2") + sufijo, Qt::CaseInsensitive)) << esperado.toStdString();
         const auto antes = todo(raiz);
-        const QByteArray cerrado = QFile::encodeName(raiz.host(QString("c/kev/clientes.d2") + sufijo));
+        const QByteArray cerrado = QFile::encodeName(raiz.host(QString("c/kev/clientes.d2") + QString(sufijo).replace('\\', '/')));
         ASSERT_EQ(::chmod(cerrado.constData(), 0), 0);
         const int r = rechazadoSinPrivilegios(Clientes.abre, esperado);
         ::chmod(cerrado.constData(), 0644);
@@ -582,13 +661,13 @@ TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
 // A "B" marker whose count of the finish's files is near 2^63 (more lines than it holds): a damaged marker,
 // 57 and its text at every access, nothing changed.
 TEST(MarcaDanada, CuentaDelFinalEnorme) {
-    for (const char *cuenta : {"F 9223372036854775807", "F 9223372036854775806", "F 3"}) {
+    for (const char *cuenta : {"T 9223372036854775807", "T 9223372036854775806", "T 3", "T 1", "T -1"}) {
         RaizDatos raiz;
         conClientes(raiz);
         DirClientes();
-        ASSERT_TRUE(mataAlQuitar(Clientes.importa, 1, false));
+        ASSERT_TRUE(mataEnB(Clientes));
         QList<QByteArray> lineas = raiz.lee("c/kev/clientes.d2.imp").split('\n');
-        ASSERT_EQ(lineas.value(4), "F 2");
+        ASSERT_EQ(lineas.value(4), "T 2");
         lineas[4] = cuenta;
         raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
         const auto antes = todo(raiz);
@@ -625,4 +704,73 @@ TEST(PrimeraMarca, LaQueDejoUnaMuerteLaQuitaElSiguienteAcceso) {
         EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << i->que << ": " << estado;
         EXPECT_TRUE(todo(raiz) == vieja) << i->que << ": " << sobrantes(raiz).join(' ').toStdString();
     }
+}
+
+// The customer base in another folder than the data directory that holds the consumption files: those
+// wait for the switch in a folder of the import's name beside them. The import killed at each of its
+// moves and removals, before it and once it landed: the next station's access leaves the old base or
+// the new one whole, with nothing left in either folder.
+TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
+    const auto prepara = [](RaizDatos &raiz) {
+        QByteArray lineas = "c:\\kev\\\r\nc:\\otra\\\r\n";
+        for (int i = 2; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
+        raiz.escribe("c/kev/compdato.dat", lineas);
+        reiniciaDirectorios();
+        raiz.escribe("c/otra/clientes.d2", clientes(10));
+        raiz.escribe("c/otra/constant.dat", flotantes({10, 0, 5}));
+        raiz.escribe("c/kev/evc3.dat", "consumo tres");
+        raiz.escribe("c/kev/evc7.dat", "consumo siete");
+        ASSERT_EQ(DirClientes(), "c:\\otra\\");
+    };
+    std::map<QString, QByteArray> nueva;
+    {
+        RaizDatos raiz;
+        prepara(raiz);
+        importaClientes();
+        nueva = todo(raiz);
+        EXPECT_EQ(nueva.count("c/kev/evc3.dat") + nueva.count("c/kev/evc7.dat"), 0u);
+    }
+    Recuento cuenta;
+    enCadaPaso([&](int vez, bool hecha, const std::string &caso, bool &termino) {
+        RaizDatos raiz;
+        prepara(raiz);
+        const auto vieja = todo(raiz);
+        if (!mataAlQuitar(Clientes.importa, vez, hecha)) {
+            termino = true;
+            return;
+        }
+        ++cuenta.muertes;
+        const bool enA = QFile::exists(raiz.host("c/otra/clientes.d2.imp")) && raiz.lee("c/otra/clientes.d2.imp").startsWith("A\n");
+        const int estado = enEstaciones(1, [&](int) {
+            Clientes.abre();
+            Clientes.abre();
+            return 0;
+        })[0];
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": " << estado;
+        const auto despues = todo(raiz);
+        if (despues == (enA ? vieja : nueva)) (enA ? cuenta.viejas : cuenta.nuevas)++;
+        else ++cuenta.mezcladas;
+        EXPECT_TRUE(despues == (enA ? vieja : nueva)) << caso << (enA ? " (A)" : " (B)");
+        EXPECT_FALSE(QFileInfo::exists(raiz.host("c/kev/clientes.d2.fin"))) << caso;
+        EXPECT_FALSE(QFileInfo::exists(raiz.host("c/otra/clientes.d2.fin"))) << caso;
+    });
+    cuenta.informa("customers, base outside the data directory, kills at each step of the finish");
+    EXPECT_GE(cuenta.muertes, 14);
+}
+
+// An import whose user may not move the consumption files out of the data folder (read-only for this
+// user): it stops before its first write, naming the first of them, and nothing changes.
+TEST(ImportacionSinDerecho, ConsumosQueNoSePuedenApartar) {
+    RaizDatos raiz;
+    conClientes(raiz);
+    DirClientes();
+    const auto antes = todo(raiz);
+    const QString esperado = texto(TextoFinalSinPermiso, {rutaClientes(), Rutas::directorioActual() + "\\evc3.dat"});
+    const QByteArray carpeta = QFile::encodeName(raiz.host("c/kev"));
+    ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0);
+    const int r = rechazadoSinPrivilegios(Clientes.importa, esperado);
+    ::chmod(carpeta.constData(), 0755);
+    if (r == -1) GTEST_SKIP() << "no user namespace can be made here";
+    EXPECT_EQ(r, 0) << "1 no error, 2 another error, 3 another text; expected " << esperado.toStdString();
+    EXPECT_TRUE(todo(raiz) == antes) << sobrantes(raiz).join(' ').toStdString();
 }

@@ -44,11 +44,14 @@ QString nombreDeFd(int fd) {
 }
 
 // The import killed in a child: in the middle of its rewrite of 'archivo' (the marker says "A"), or,
-// with 'alQuitar', when it removes its first copy (the marker says "B", the finish has run).
+// with 'alQuitar', at the first removal from its working folder (the marker says "B").
 void mataImportacion(const std::function<void()> &importa, const QString &archivo, bool alQuitar = false) {
     const int estado = enEstaciones(1, [&](int) {
         if (alQuitar) {
-            fijaQuitaArchivoReescritura([](const QByteArray &, const std::function<int()> &) -> int { _exit(DiscoQueMuere::Codigo); });
+            fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) -> int {
+                if (h.contains(".fin/")) _exit(DiscoQueMuere::Codigo);
+                return hace();
+            });
         } else {
             fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
                 if (nombreDeFd(fd).endsWith("/" + archivo)) {
@@ -204,16 +207,16 @@ TEST(CopiaOMarcaDanada, LaBaseQuedaYElTextoLoDice) {
         std::function<void(RaizDatos &)> dania;
         QString danado;
     } casos[] = {
-        {"copy missing", [](RaizDatos &r) { QFile::remove(r.host("c/kev/clientes.d2.bak")); }, "clientes.d2.bak"},
-        {"copy cut", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.bak", r.lee("c/kev/clientes.d2.bak").chopped(1)); },
-         "clientes.d2.bak"},
+        {"copy missing", [](RaizDatos &r) { QFile::remove(r.host("c/kev/clientes.d2.fin/clientes.d2.bak")); }, "clientes.d2.fin\\clientes.d2.bak"},
+        {"copy cut", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.fin/clientes.d2.bak", r.lee("c/kev/clientes.d2.fin/clientes.d2.bak").chopped(1)); },
+         "clientes.d2.fin\\clientes.d2.bak"},
         {"copy changed",
          [](RaizDatos &r) {
-             QByteArray b = r.lee("c/kev/clientes.d2.bak");
+             QByteArray b = r.lee("c/kev/clientes.d2.fin/clientes.d2.bak");
              b[5] = 'Z';
-             r.escribe("c/kev/clientes.d2.bak", b);
+             r.escribe("c/kev/clientes.d2.fin/clientes.d2.bak", b);
          },
-         "clientes.d2.bak"},
+         "clientes.d2.fin\\clientes.d2.bak"},
         {"marker empty", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, "clientes.d2.imp"},
         {"marker cut", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", r.lee("c/kev/clientes.d2.imp").left(20)); },
          "clientes.d2.imp"},
@@ -248,8 +251,9 @@ TEST(CopiaOMarcaDanada, LaBaseQuedaYElTextoLoDice) {
 }
 
 // A "B" marker beside files that its import did not leave (a folder restored from a backup, or copied,
-// while an import ran): with the old files whole the marker goes and nothing is deleted, with other
-// files the access stops with its text and nothing changes; only its own files are finished.
+// while an import ran): with the old files whole the marker goes, the consumption file moved aside
+// comes back before the one written after the kill, and nothing is deleted; with other files the access
+// stops with its text and nothing changes; only its own files are finished.
 TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
     enum Fin { Termina, Ajena, Distinta };
     const struct {
@@ -276,7 +280,7 @@ TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
         const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
         mataImportacion(importaClientes, "", true);
         ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n"));
-        raiz.escribe("c/kev/evc3.dat", "consumo");
+        raiz.escribe("c/kev/evc3.dat", "de despues"); // the outside program's, after the kill
         c.cambia(raiz, vieja);
         const auto antes = todo(raiz);
         QList<FinReescritura> avisos;
@@ -294,13 +298,13 @@ TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
         case Termina:
             EXPECT_EQ(error, 0) << c.caso;
             EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
-            EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat"))) << c.caso;
+            EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "de despues") << c.caso;
             EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
             break;
         case Ajena:
             EXPECT_EQ(error, 0) << c.caso;
             EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Ajena}) << c.caso;
-            EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "consumo") << c.caso;
+            EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "consumode despues") << c.caso; // the old one, then the new
             EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja) << c.caso;
             EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
             break;

@@ -4,6 +4,7 @@
 #include "platform/recordfile.h"
 #include "platform/textfile.h"
 #include "support/fixture.h"
+#include "support/estaciones.h"
 #include "support/importaciones_prueba.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 TEST(ArchivosDeTexto, LeeLfOCrLfYEscribeCrLf) {
     RaizTemporal raiz;
@@ -104,4 +106,33 @@ TEST(ArchivosDeTexto, AccesoRehusadoEsErrorDeAccesoNoBloqueo) {
     ASSERT_TRUE(QFile::link("/proc/sys/kernel", raiz.host("e")));
     ArchivoRegistros f("E:\\osrelease", 4);
     EXPECT_EQ(numeroDeError([&] { f.grabaValor(1, 1.0f); }), ErrAccesoRuta);
+}
+
+// A station whose umask is 077 rewrites a shared file (compdato.dat): it keeps its mode and group, and
+// another operator reads it; a new file in the shared folder takes the folder's group, group-writable.
+// In a child, so that the umask binds nothing else.
+TEST(ArchivosDeTexto, ReescritoConservaModoYGrupo) {
+    RaizTemporal raiz;
+    raiz.escribe("c/kev/compdato.dat", "c:\\kev\\\r\n");
+    const QByteArray viejo = QFile::encodeName(raiz.host("c/kev/compdato.dat"));
+    const QByteArray carpeta = QFile::encodeName(raiz.host("c/kev"));
+    const gid_t grupo = ::geteuid() == 0 ? 4321 : ::getegid();
+    ASSERT_EQ(::chown(viejo.constData(), uid_t(-1), grupo), 0);
+    ASSERT_EQ(::chown(carpeta.constData(), uid_t(-1), grupo), 0);
+    ASSERT_EQ(::chmod(viejo.constData(), 0664), 0);
+    const int estado = enEstaciones(1, [&](int) {
+        ::umask(077);
+        grabaLineas("C:\\Kev\\compdato.dat", {"c:\\kev\\", "c:\\kev\\"});
+        grabaLineas("C:\\Kev\\nuevo.txt", {"x"});
+        return 0;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(viejo.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(st.st_gid, grupo);
+    EXPECT_EQ(raiz.lee("c/kev/compdato.dat"), "c:\\kev\\\r\nc:\\kev\\\r\n");
+    ASSERT_EQ(::stat(QFile::encodeName(raiz.host("c/kev/nuevo.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0660, 0660u);
+    EXPECT_EQ(st.st_gid, grupo);
 }

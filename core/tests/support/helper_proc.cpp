@@ -4,8 +4,11 @@
 //   helper_proc wait <root> <path> <reclen> <rec>               wait for the lock, print the record's first byte
 //                                                               (and "espera" when it first finds it held)
 // A station of the import tests, on the data folder C:\Kev of <root>:
-//   helper_proc importa <root> <removal> <done>   the customer import (codes 1, 2 and 12), ended (exit 9) at
-//                                                 its <removal>-th removal, before it or (done 1) after it
+//   helper_proc importa <root> <removal> <done> [venta]
+//                                                 the customer import (codes 1, 2 and 12), ended (exit 9) at
+//                                                 its <removal>-th move or removal, before it or (done 1) after
+//                                                 it; with "venta", the outside program appends a sale to
+//                                                 evc7.dat of the data folder as the clean-up begins
 //   helper_proc abre <root>                       opens the customer count; prints each import notice
 //                                                 ("Terminada"...) and exits 0
 //   helper_proc nacimiento <root> <path>          prints 1 when statx gives the file's birth time, else 0
@@ -38,10 +41,15 @@ void estacion() {
     DirClientes();
 }
 
-int importa(int quitada, bool hecha) {
+int importa(int quitada, bool hecha, bool venta) {
     estacion();
     int n = 0;
-    fijaQuitaArchivoReescritura([&](const QByteArray &, const std::function<int()> &hace) -> int {
+    fijaQuitaArchivoReescritura([&](const QByteArray &h, const std::function<int()> &hace) -> int {
+        if (venta && h.contains(".fin/")) {
+            venta = false;
+            QFile f(Rutas::aHost(Rutas::directorioActual() + "\\evc7.dat"));
+            if (!f.open(QIODevice::Append) || f.write(" venta durante") != 14) _exit(8);
+        }
         const bool aqui = ++n == quitada;
         if (aqui && !hecha) _exit(9);
         const int e = hace();
@@ -81,7 +89,8 @@ int main(int argc, char **argv) {
     const QString modo = argv[1];
     Rutas::fijaRaiz(QString::fromLocal8Bit(argv[2]));
     try {
-        if (modo == "importa" && argc == 5) return importa(std::atoi(argv[3]), std::atoi(argv[4]) != 0);
+        if (modo == "importa" && (argc == 5 || argc == 6))
+            return importa(std::atoi(argv[3]), std::atoi(argv[4]) != 0, argc == 6 && QByteArray(argv[5]) == "venta");
         if (modo == "abre" && argc == 3) return abre();
         if (modo == "nacimiento" && argc == 4) return nacimiento(argv[3]);
         if (argc < 5) return 2;

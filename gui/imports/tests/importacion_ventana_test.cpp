@@ -139,7 +139,7 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
     EXPECT_EQ(d2.left(275), relleno("BETO", 275));     // no code: the first free number
     EXPECT_EQ(d2.mid(11 * 275, 275), QByteArray(275, ' ')); // 12 was deleted from the preview
     // The copy of the old base and the marker go with the import.
-    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.bak")));
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.fin/clientes.d2.bak")));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
     ASSERT_EQ(mensajes.size(), 1u); // 70000 skipped, in yellow, told of in the singular
