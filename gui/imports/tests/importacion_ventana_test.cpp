@@ -96,7 +96,7 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
     raiz.escribe("c/kev/clientes.d2", relleno("VIEJO", 275));
     raiz.escribe("c/kev/evc1.dat", "x");
     raiz.escribe("c/kev/lista.txt", "   12 ana garcia\r\n      beto\r\n70000 nadie\r\n");
-    alMostrarse([](QWidget *w) {
+    alMostrarse([this](QWidget *w) {
         auto &v = *static_cast<VentanaImpClien *>(w);
         EXPECT_EQ(v.windowTitle(), LeeDiccionario(2096, 1));
         EXPECT_EQ(v.Label1[1]->text(), "2-" + LeeDiccionario(302, 1));
@@ -131,6 +131,8 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
         v.List1->item(2)->setSelected(true);
         v.Command3D4->click();
         EXPECT_EQ(lineas(v.List1).size(), 3);
+        // 70000 has no place in the base: asked before the write.
+        responde("s", [](VentanaPregunta &q) { EXPECT_TRUE(q.Text1->toPlainText().contains("32700")); });
         v.Command3D1->click();
     });
     ImportaClientes("C:\\Kev\\lista.txt");
@@ -330,7 +332,7 @@ TEST_F(VentanasImportacion, NingunRenglonLegibleSeRechazaSinEscribir) {
     raiz.escribe("c/kev/constant.dat", flotantes({1, 0, 40}));
     raiz.escribe("c/kev/menu.dat", QByteArray(40 * 68, 'm'));
     raiz.escribe("c/kev/evc1.dat", "x");
-    raiz.escribe("c/kev/ilegible.txt", "    X ana\r\n   -4 luis\r\n70000 eva\r\n");
+    raiz.escribe("c/kev/ilegible.txt", "40000 ana\r\n99999 luis\r\n70000 eva\r\n");
     raiz.escribe("c/kev/vacio.txt", "");
     const auto antes = archivosDe(raiz.host("c"));
     for (bool menu : {false, true}) {
@@ -360,12 +362,12 @@ TEST_F(VentanasImportacion, NingunRenglonLegibleSeRechazaSinEscribir) {
                                  "grabar).");
 }
 
-// A file with most lines unreadable: before anything is written the operator is asked, with the
-// counts; "N" leaves every file as it was and the window open, "S" imports.
+// A file with most lines skipped (codes beyond the base): before anything is written the operator is
+// asked, with the counts; "N" leaves every file as it was and the window open, "S" imports.
 TEST_F(VentanasImportacion, MayoriaIlegiblePreguntaAntesDeEscribir) {
     raiz.escribe("c/kev/constant.dat", flotantes({1, 0, 40}));
     raiz.escribe("c/kev/evc1.dat", "x");
-    raiz.escribe("c/kev/mayoria.txt", "    5 ana\r\n    X luis\r\n   -4 eva\r\n");
+    raiz.escribe("c/kev/mayoria.txt", "    5 ana\r\n70000 luis\r\n99999 eva\r\n");
     for (bool menu : {false, true}) {
         SCOPED_TRACE(menu ? "menu" : "clientes");
         mensajes.clear();
@@ -397,20 +399,22 @@ TEST_F(VentanasImportacion, MayoriaIlegiblePreguntaAntesDeEscribir) {
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
 }
 
-// A UTF-8 file with a few bad bytes: the preview shows them as unreadable, each is stored as "?".
-// Two lines written with one and one skipped are more than half of five: the operator is asked, with
-// the count, before anything is written; after "S" only the skipped line is told.
+// A UTF-8 file with a few bad bytes: a line with no UTF-8 in it reads as Windows-1252; in a UTF-8 line
+// the preview shows a bad byte as unreadable, stored as "?". One line written with one and one
+// skipped, fewer than half of five, still ask, with the counts, before anything is written; after "S"
+// the skipped line is told.
 TEST_F(VentanasImportacion, Utf8ConBytesMalosSeGrabaConSignoYSeCuenta) {
     raiz.escribe("c/kev/utf8.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n"
                                    "    2 Ca\xF1" "a\r\n"
                                    "    3 Pe\xC3\xB1" "a \xFF\r\n"
                                    "    4 L\xC3\xB3pez\r\n"
                                    "70000 Ma\xF1" "a\r\n");
-    const QString pregunta = texto(3401) + "\r\n" + texto(3402).arg(4).arg(1).arg(32700) + "\r\n" + texto(3403).arg(2) +
+    const QString pregunta = texto(3406) + "\r\n" + texto(3402).arg(4).arg(1).arg(32700) + "\r\n" + texto(3404).arg(1) +
                              "\r\n\r\n" + texto(160);
     alMostrarse([&](QWidget *w) {
         auto &v = *static_cast<VentanaImpClien *>(w);
-        EXPECT_EQ(lineas(v.List1)[1], "    2 Ca\uFFFDa");
+        EXPECT_EQ(lineas(v.List1)[1], QString::fromUtf8("    2 Caña"));
+        EXPECT_EQ(lineas(v.List1)[2], QString::fromUtf8("    3 Peña \uFFFD"));
         arrastraSeparador(v, 0, 6.5 * QFontMetricsF(v.List1->font()).horizontalAdvance("x"));
         sueltaRotulo(v, 0, 0);
         sueltaRotulo(v, 1, 1);
@@ -422,7 +426,7 @@ TEST_F(VentanasImportacion, Utf8ConBytesMalosSeGrabaConSignoYSeCuenta) {
     const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
     ASSERT_EQ(d2.size(), 32700 * 275);
     EXPECT_EQ(d2.left(25), relleno("MU\xD1OZ JOS\xC9", 25));
-    EXPECT_EQ(d2.mid(275, 25), relleno("CA?A", 25));
+    EXPECT_EQ(d2.mid(275, 25), relleno("CA\xD1" "A", 25));
     EXPECT_EQ(d2.mid(2 * 275, 25), relleno("PE\xD1" "A ?", 25));
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0].color, Amarillo);
@@ -598,9 +602,9 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
 TEST_F(VentanasImportacion, CapturasDeLosAvisos) {
     if (qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) GTEST_SKIP() << "TARVELL_CAPTURAS names no folder";
     registraMensajes = false;
-    raiz.escribe("c/kev/ilegible.txt", "    X ana\r\n   -4 luis\r\n70000 eva\r\n");
+    raiz.escribe("c/kev/ilegible.txt", "40000 ana\r\n99999 luis\r\n70000 eva\r\n");
     raiz.escribe("c/kev/mayoria.txt", "    5 Pe\xC3\xB1" "a \xC3\xB3 \xFF\r\n    X luis\r\n   -4 eva\r\n");
-    raiz.escribe("c/kev/malos.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n    2 Ca\xF1" "a\r\n70000 L\xC3\xB3pez\r\n");
+    raiz.escribe("c/kev/malos.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n    2 Ca\xC3\xB1" "a \xFF\r\n70000 L\xC3\xB3pez\r\n");
     auto captura = [](QWidget *w, const QString &nombre) {
         QApplication::processEvents();
         guardaCaptura(w, nombre);
@@ -635,7 +639,13 @@ TEST_F(VentanasImportacion, CapturasDeLosAvisos) {
             });
             importa(false, "malos.txt", true, [&](VentanaGrilla &v) {
                 captura(&v, "impclien_ilegibles_vista" + sufijo);
-                cierra("impclien_ilegibles");
+                alMostrarse([=](QWidget *q) {
+                    captura(q, "impclien_pregunta_ilegibles" + sufijo);
+                    cierra("impclien_ilegibles");
+                    auto *p = static_cast<VentanaPregunta *>(q);
+                    QTest::keyClicks(p->Text2, "s");
+                    QTest::keyClick(p->Text2, Qt::Key_Return);
+                });
                 v.Command3D1->click();
             });
         }
