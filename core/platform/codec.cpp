@@ -105,16 +105,20 @@ bool tieneIndefinidos(QByteArrayView l) {
 // - Bytes: not valid UTF-8 and nothing of UTF-8 in it.
 enum class ClaseRenglon { Ascii, Utf8, Utf8Ajena, Mezcla, Bytes };
 
-ClaseRenglon claseDe(QByteArrayView l) {
+// The class of a line; its valid multi-byte sequences and its bad ones are added to the counts.
+ClaseRenglon claseDe(QByteArrayView l, qsizetype &buenas, qsizetype &malas) {
     const auto *p = reinterpret_cast<const unsigned char *>(l.data());
     const qsizetype n = l.size();
-    bool valida = true, multiple = false, ajena = false;
+    bool multiple = false, ajena = false, valida = true;
     for (qsizetype i = 0; i < n;) {
         const PasoUtf8 s = pasoUtf8(p, i, n);
         i += s.largo;
-        if (!s.valida) valida = false;
-        else if (s.codigo >= 0x80) {
+        if (!s.valida) {
+            ++malas;
+            valida = false;
+        } else if (s.codigo >= 0x80) {
             multiple = true;
+            ++buenas;
             ajena = ajena || !enPagina(s.codigo);
         }
     }
@@ -150,10 +154,14 @@ QString aPaginaDeCodigos(const QString &texto) {
 }
 
 // A file of bytes read line by line (a line ends at each CR or LF byte), with the whole file as
-// evidence: a line that is not valid UTF-8 is Windows-1252, unless it is a UTF-8 line with a bad
-// byte (Mezcla) in a file that has some UTF-8 line or no Windows-1252 one; a valid UTF-8 line is
-// UTF-8, unless it gives a character that Windows-1252 lacks in a file that has Windows-1252 lines,
-// where it is a chance pair of Windows-1252 (when it holds no byte that Windows-1252 leaves undefined).
+// evidence. The file as a whole looks like UTF-8 when its valid multi-byte sequences outnumber its bad
+// ones (each accent of a Windows-1252 text is a bad one). A line that is not valid UTF-8 is
+// Windows-1252, unless it is a UTF-8 line with a bad byte (Mezcla) in a file that looks like UTF-8;
+// a valid UTF-8 line is UTF-8, unless it gives a character that Windows-1252 lacks in a file that has
+// Windows-1252 lines or does not look like UTF-8, where it is a chance pair of Windows-1252 (when it
+// holds no byte that Windows-1252 leaves undefined). So a Windows-1252 file that the old whole-file
+// rule read right reads right, but for a line that is valid UTF-8 of the code page's letters (the
+// bytes of "JOSÉ" in UTF-8 are those of "JOSÃ‰" in Windows-1252): such a line is read as UTF-8.
 // Under UTF-8 an unreadable sequence and a character outside the code page are marks; a NUL is a blank,
 // as the old reader took it, and a UTF-8 mark (at the start or where two files were joined) is nothing.
 LecturaBytes deBytes(QByteArrayView b) {
@@ -164,19 +172,19 @@ LecturaBytes deBytes(QByteArrayView b) {
         QByteArrayView fin; // the line end's bytes
     };
     QList<Renglon> renglones;
-    qsizetype bytesW = 0, utf8 = 0;
+    qsizetype bytesW = 0, buenas = 0, malas = 0;
     for (qsizetype ini = 0; ini < b.size();) {
         qsizetype fin = ini;
         while (fin < b.size() && !esFinDeLinea(b[fin])) ++fin;
         qsizetype siguiente = fin < b.size() ? fin + 1 : fin;
         if (siguiente < b.size() && b[fin] == '\r' && b[siguiente] == '\n') ++siguiente;
         QByteArray l = b.sliced(ini, fin - ini).toByteArray().replace("\xEF\xBB\xBF", "").replace('\0', ' ');
-        const ClaseRenglon c = claseDe(l);
+        const ClaseRenglon c = claseDe(l, buenas, malas);
         bytesW += c == ClaseRenglon::Bytes;
-        utf8 += c == ClaseRenglon::Utf8;
         renglones.append({std::move(l), c, b.sliced(fin, siguiente - fin)});
         ini = siguiente;
     }
+    const bool pareceUtf8 = buenas > malas;
     LecturaBytes r;
     bool hayUtf8 = false, hayW = false;
     for (const Renglon &l : renglones) {
@@ -184,8 +192,8 @@ LecturaBytes deBytes(QByteArrayView b) {
         switch (l.clase) {
         case ClaseRenglon::Ascii: break;
         case ClaseRenglon::Utf8: comoUtf8 = true; break;
-        case ClaseRenglon::Utf8Ajena: comoUtf8 = bytesW == 0 || tieneIndefinidos(l.bytes); break;
-        case ClaseRenglon::Mezcla: comoUtf8 = bytesW == 0 || utf8 > 0; break;
+        case ClaseRenglon::Utf8Ajena: comoUtf8 = (bytesW == 0 && pareceUtf8) || tieneIndefinidos(l.bytes); break;
+        case ClaseRenglon::Mezcla: comoUtf8 = pareceUtf8; break;
         case ClaseRenglon::Bytes: break;
         }
         if (l.clase != ClaseRenglon::Ascii) (comoUtf8 ? hayUtf8 : hayW) = true;

@@ -28,13 +28,16 @@ Codificacion CodificacionDe(QByteArrayView bytes);
 // character, or the mark of one that the data files cannot hold. Unicode text is composed (a letter
 // followed by a combining accent becomes the accented letter), and a byte-order mark anywhere in it
 // (two files joined) is no character.
-// - A file of bytes, line by line (a line ends at each CR or LF): a line that is not valid UTF-8 is
-//   Windows-1252, unless it is a UTF-8 line with a bad byte (valid sequences that all give characters
-//   of the code page) in a file that has some clean UTF-8 line or no Windows-1252 line; a valid UTF-8
-//   line is UTF-8, unless it gives a character that Windows-1252 lacks in a file with Windows-1252
-//   lines, where it is a chance pair of a Windows-1252 text ("É–" giving "ɖ") and read as such. So a
-//   Windows-1252 file reads as the old system read it, whatever its pairs, and a line added by a UTF-8
-//   editor reads right. A NUL is a blank.
+// - A file of bytes, line by line (a line ends at each CR or LF), the whole file as evidence: it looks
+//   like UTF-8 when its valid multi-byte sequences outnumber its bad ones (each accent of a
+//   Windows-1252 text is a bad one). A line that is not valid UTF-8 is Windows-1252, unless it is a
+//   UTF-8 line with a bad byte (its valid sequences all give characters of the code page) in a file
+//   that looks like UTF-8; a valid UTF-8 line is UTF-8, unless it gives a character that Windows-1252
+//   lacks in a file with Windows-1252 lines or one that does not look like UTF-8, where it is a chance
+//   pair of a Windows-1252 text ("É–" giving "ɖ") and read as such. So a Windows-1252 file reads as
+//   the old system read it, but for a line that is valid UTF-8 of the code page's letters (the bytes
+//   of "JOSÉ" in UTF-8 are those of "JOSÃ‰"): it is read as UTF-8, as a line added by a UTF-8 editor
+//   is. A NUL is a blank.
 // - UTF-16 line by line: a line ends at the unit LF at either byte parity, so a stray or missing byte
 //   costs one mark in its own line and the lines after it are read in step; lines of bytes joined
 //   before or after the UTF-16 text are read as a file of bytes; a cut last byte is a mark, or nothing

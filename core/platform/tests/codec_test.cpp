@@ -76,12 +76,14 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         {"UTF-8 con marca", "\xEF\xBB\xBFMu\xC3\xB1oz\n", Codificacion::Utf8, "Muñoz\n"},
         {"solo la marca", "\xEF\xBB\xBF", Codificacion::Utf8, ""},
         {"marca y ASCII", "\xEF\xBB\xBF" "abc", Codificacion::Utf8, "abc"},
-        // Valid multi-byte sequences, at least one for every 16 bad ones: UTF-8, each bad one unreadable.
+        // A line that is not valid UTF-8 but holds valid sequences of the code page's letters: UTF-8, each
+        // bad one unreadable, when the file's valid sequences outnumber its bad ones; Windows-1252 as
+        // the old whole-file rule read it otherwise.
         {"UTF-8 con pocas secuencias malas", "Jos\xC3\xA9 Mu\xC3\xB1oz Pe\xC3\xB1" "a \xF1" "a\xC3", Codificacion::Utf8,
          "José Muñoz Peña " + x + "a" + x},
         {"tres buenas y una forma larga", "\xC3\xA9\xC3\xB1\xC3\xB3 a\xC0\xAF", Codificacion::Utf8, "éñó a" + x + x},
-        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Utf8, "José Mu" + x + "oz"},
-        {"UTF-8 con 60% malas", "\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3", Codificacion::Utf8, "é ñ " + x + " " + x + " " + x},
+        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Windows1252, QString::fromUtf8("JosÃ© Muñoz")},
+        {"UTF-8 con 60% malas", "\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3", Codificacion::Windows1252, deCp1252("\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3")},
 
         // No valid one: Windows-1252, also for its valid sequences. A chance pair of a Windows-1252 text
         // ("É”" gives "ɔ", which the code page lacks) among its other accents reads as Windows-1252,
@@ -165,6 +167,9 @@ TEST(Codec, CadaRenglonComoLoQueEs) {
         QString texto; // UTF-8 in the source
     } casos[] = {
         {"Windows-1252 con pares al azar", w1252, Codificacion::Windows1252, w1252Leido},
+        // A chance pair that gives a letter of the code page ("Ã¶" C3 B6) among other accents.
+        {"Windows-1252 con un par de la pagina", "   1 MU\xD1OZ\r\n   2 EVA\xA9 \xB7" "calle \xC3\xB6\r\n", Codificacion::Windows1252,
+         QString::fromUtf8("   1 MUÑOZ\r\n   2 EVA© ·calle Ã¶\r\n")},
         {"Windows-1252 con un renglon UTF-8", w1252 + "  21 JOS\xC3\x89 NUEVO\r\n", Codificacion::Mixta,
          w1252Leido + QString::fromUtf8("  21 JOSÉ NUEVO\r\n")},
         {"la mitad de los renglones UTF-8", "   1 MU\xD1OZ\n   2 PE\xC3\x91" "A\n   3 GARC\xCD" "A\n   4 IB\xC3\x81\xC3\x91" "EZ\n",
@@ -179,8 +184,8 @@ TEST(Codec, CadaRenglonComoLoQueEs) {
          "   1 " + x + QString::fromUtf8("UKASZ\n   2 JOSÉ\n")},
         {"letras ajenas junto a Windows-1252", "   1 \xC5\x81UKASZ\n   2 JOS\xC9\n", Codificacion::Mixta,
          "   1 " + x + QString::fromUtf8("UKASZ\n   2 JOSÉ\n")},
-        // A UTF-8 line with a bad byte: UTF-8, the byte a mark, beside clean UTF-8 lines.
-        {"UTF-8 con un byte malo", "   1 JOS\xC3\x89 MU\xD1OZ\n   2 PE\xC3\x91" "A\n   3 GARC\xCD" "A\n", Codificacion::Mixta,
+        // A UTF-8 line with a bad byte in a file that looks like UTF-8: UTF-8, the byte a mark.
+        {"UTF-8 con un byte malo", "   1 JOS\xC3\x89 MU\xD1OZ\n   2 PE\xC3\x91" "A\n   3 GARC\xC3\x8D" "A\n", Codificacion::Utf8,
          QString::fromUtf8("   1 JOSÉ MU") + x + QString::fromUtf8("OZ\n   2 PEÑA\n   3 GARCÍA\n")},
         // Two UTF-8 files joined: the second mark is nothing, after a line end or inside a line.
         {"dos archivos UTF-8 unidos", "\xEF\xBB\xBF  1 JOS\xC3\x89\r\n\xEF\xBB\xBF  2 PE\xC3\x91" "A\xEF\xBB\xBF  3 ANA\r\n",
