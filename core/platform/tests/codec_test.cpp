@@ -54,7 +54,27 @@ TEST(Codec, MayusculasDentroDeWindows1252) {
         EXPECT_EQ(static_cast<unsigned char>(aCp1252(Mayusculas(caracterAnsi(b)))[0]), mayusculasAnsi()[size_t(b)]) << b;
 }
 
-// The encoding of a file read in, decided once from all its bytes, and its text as the system holds
+namespace {
+// A file read in: its bytes, the encoding found and the text read.
+struct ArchivoLeido {
+    const char *nombre;
+    QByteArray bytes;
+    Codificacion codificacion;
+    QString texto; // UTF-8 in the source
+};
+
+void compruebaLectura(const ArchivoLeido &c) {
+    SCOPED_TRACE(c.nombre);
+    const Codificacion d = CodificacionDe(c.bytes);
+    EXPECT_EQ(d, c.codificacion);
+    const QString t = decodificaTexto(c.bytes, d);
+    EXPECT_EQ(t, c.texto);
+    // Every character has its byte; a mark is stored as "?".
+    EXPECT_EQ(deCp1252(aCp1252(t)), QString(t).replace(QChar(CaracterIlegible), QChar(u'?')));
+}
+} // namespace
+
+// The encoding of a file read in, from all its bytes, and its text as the system holds
 // it (one Windows-1252 character for each character of the file, or the mark of one it cannot hold).
 TEST(Codec, CodificacionDeUnArchivoLeido) {
     const QString x = QString(QChar(CaracterIlegible)); // an unreadable sequence, or a letter outside the page
@@ -64,12 +84,7 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
     // A Windows-1252 text whose "É" before a "”" happens to be a valid sequence, among 16 or 17 accents.
     QByteArray cafe = "CAF\xC9\x94";
     for (int i = 0; i < 8; ++i) cafe += " ni\xF1o a\xF1o";
-    const struct {
-        const char *nombre;
-        QByteArray bytes;
-        Codificacion codificacion;
-        QString texto; // UTF-8 in the source
-    } casos[] = {
+    const ArchivoLeido casos[] = {
         {"ASCII", "Perez Juan\r\n", Codificacion::Windows1252, "Perez Juan\r\n"},
         {"Windows-1252", "Mu\xF1oz Jos\xE9\r\n", Codificacion::Windows1252, "Muñoz José\r\n"},
         {"UTF-8", "Mu\xC3\xB1oz Jos\xC3\xA9\r\n", Codificacion::Utf8, "Muñoz José\r\n"},
@@ -133,15 +148,7 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
              return b;
          }(), Codificacion::NoTexto, ""},
     };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        const Codificacion d = CodificacionDe(c.bytes);
-        EXPECT_EQ(d, c.codificacion);
-        const QString t = decodificaTexto(c.bytes, d);
-        EXPECT_EQ(t, c.texto);
-        // Every character has its byte; a mark is stored as "?".
-        EXPECT_EQ(deCp1252(aCp1252(t)), QString(t).replace(QChar(CaracterIlegible), QChar(u'?')));
-    }
+    for (const ArchivoLeido &c : casos) compruebaLectura(c);
 }
 
 // A file of bytes is read line by line with the whole file as evidence, and a UTF-16 file line by line
@@ -160,12 +167,7 @@ TEST(Codec, CadaRenglonComoLoQueEs) {
     const QString latina = QString::fromUtf8("   1 MUÑOZ ANA\r\n   2 GARCÍA PILAR\r\n   3 IBÁÑEZ MAR\r\n");
     QByteArray conUtf16Roto = enUnicode(latina, 2, false);
     conUtf16Roto.insert(2 + 2 * 20, 'Z'); // a stray byte in the middle of the second line
-    const struct {
-        const char *nombre;
-        QByteArray bytes;
-        Codificacion codificacion;
-        QString texto; // UTF-8 in the source
-    } casos[] = {
+    const ArchivoLeido casos[] = {
         {"Windows-1252 con pares al azar", w1252, Codificacion::Windows1252, w1252Leido},
         // A chance pair that gives a letter of the code page ("Ã¶" C3 B6) among other accents.
         {"Windows-1252 con un par de la pagina", "   1 MU\xD1OZ\r\n   2 EVA\xA9 \xB7" "calle \xC3\xB6\r\n", Codificacion::Windows1252,
@@ -207,10 +209,5 @@ TEST(Codec, CadaRenglonComoLoQueEs) {
         {"UTF-16 cortado en una letra", enUnicode(latina.chopped(2), 2, false).chopped(1), Codificacion::Utf16LE,
          latina.chopped(3) + x},
     };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        const Codificacion d = CodificacionDe(c.bytes);
-        EXPECT_EQ(d, c.codificacion);
-        EXPECT_EQ(decodificaTexto(c.bytes, d), c.texto);
-    }
+    for (const ArchivoLeido &c : casos) compruebaLectura(c);
 }
