@@ -512,6 +512,10 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
     const char *pares[] = {"BAR «CAFÉ» CENTRO", "CAFÉ–BAR", "Café«»", "JOSÉ® LÓPEZ", "MUÑOZ ANA PISO 2º", "PEÑA EVA DTO. 3ª",
                            "IBÁÑEZ MAR", "GARCÍA PILAR"};
     for (int i = 0; i < 8; ++i) azar[i * 12] = QString::fromUtf8(pares[i]);
+    // Few accents: plain names but for the chance pairs and a few accented letters.
+    QStringList pocos;
+    for (int n = 1; n <= 100; ++n) pocos << QString("PEREZ JUAN %1").arg(n);
+    for (int i = 0; i < 6; ++i) pocos[i * 17] = QString::fromUtf8(pares[i]);
     // UTF-16 with a stray byte after the second letter of line 30's name, and cut in its last letter.
     QByteArray suelto = enUnicode(limpio, 2, false);
     suelto.insert(2 + 2 * (limpio.indexOf(m.nombres[29]) + 2), 'Z');
@@ -553,6 +557,7 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
         {"solo CR", aCp1252(m.texto("\r")), Control::Sigue, bien},
         {"CR, LF y CR LF", aCp1252(mixto), Control::Sigue, bien},
         {"Windows-1252 con pares UTF-8 al azar", archivo(azar, enW1252), Control::Sigue, guardados(azar)},
+        {"Windows-1252 con pocos acentos y pares al azar", archivo(pocos, enW1252), Control::Sigue, guardados(pocos)},
         {"Windows-1252 con pares al azar y un renglon UTF-8",
          archivo(azar, [](int n, const QString &l) { return n == 50 ? l.toUtf8() : aCp1252(l); }), Control::Sigue, guardados(azar)},
         {"Windows-1252 con la mitad de los renglones UTF-8",
