@@ -43,9 +43,9 @@ public:
     // CargaArchivoImportar: the file's lines into the preview and the raw list; the first of the
     // longest lines is kept. A new load shows raw lines, so the last build no longer applies.
     void carga(const QStringList &lineas);
-    // Windows-1252, UTF-8, UTF-16 or UTF-32 text, decided once for the file, its lines split as the
-    // viewer splits them (leeTextoImportado); a character is one column whatever its encoding. A file
-    // that is no text loads no line. Errors as the file layer gives them.
+    // Windows-1252, UTF-8 (decided line by line), UTF-16 or UTF-32 text, its lines split as the viewer
+    // splits them (leeTextoImportado); a character is one column whatever its encoding. A file that is
+    // no text loads no line. Errors as the file layer gives them.
     void cargaArchivo(const QString &ruta);
     // Whether the last file loaded is text (lines given as they are always are).
     bool esTexto() const { return esTexto_; }

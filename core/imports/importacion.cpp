@@ -23,9 +23,9 @@ QString cifras(const QString &t) { return sinControles(t).remove(' '); }
 } // namespace
 
 std::optional<double> CodigoPieza(const QString &pieza) {
-    const QString t = cifras(pieza);
-    if (t.isEmpty()) return std::nullopt;
-    return std::nearbyint(Val(t));
+    const double v = std::nearbyint(Val(cifras(pieza)));
+    if (!(v >= 1)) return std::nullopt;
+    return v;
 }
 
 QList<int> NumerosRenglones(const QList<std::optional<double>> &codigos, int maximo) {
@@ -69,32 +69,35 @@ struct Armado {
 };
 
 // The lines that store something, numbered as NumerosRenglones over them alone, each handed to 'pon'
-// with its number and record. A line whose record would be 'vacio' (a code and nothing else, blanks,
-// NULs) is no customer or product: it takes no number and is counted with the skipped lines.
+// with its number and record. A line whose record would be 'vacio' (blanks, NULs, a code and nothing
+// else) is no customer or product: it takes no number and is passed over. The counts are of records:
+// a line that a later one with the same number replaces is not counted, nor its unreadable text.
 void numera(const QStringList &renglones, const MapaColumnas &mapa, int maximo, const QByteArray &vacio,
             const std::function<Armado(const QString &)> &arma, ResultadoImportacion &res,
             const std::function<void(int, const QByteArray &)> &pon) {
-    QList<qsizetype> conAlgo;
-    conAlgo.reserve(renglones.size());
-    for (qsizetype i = 0; i < renglones.size(); ++i)
-        if (arma(renglones[i]).registro != vacio) conAlgo.append(i);
-    res.saltados += int(renglones.size() - conAlgo.size());
-
     QStringList llenos;
-    llenos.reserve(conAlgo.size());
-    for (qsizetype i : conAlgo) llenos.append(renglones[i]);
+    QList<Armado> armados;
+    for (const QString &r : renglones) {
+        Armado a = arma(r);
+        if (a.registro == vacio) continue;
+        llenos.append(r);
+        armados.append(std::move(a));
+    }
     const QList<int> numeros = NumerosRenglones(codigos(llenos, mapa), maximo);
+    QList<signed char> ilegibles(maximo + 1, -1); // by record: -1 not written
     for (qsizetype j = 0; j < llenos.size(); ++j) {
         const int n = numeros[j];
         if (n == 0) {
             ++res.saltados;
             continue;
         }
-        const Armado a = arma(llenos[j]);
-        pon(n, a.registro);
-        ++res.escritos;
-        res.ilegibles += a.ilegible;
+        pon(n, armados[j].registro);
+        ilegibles[n] = armados[j].ilegible;
         res.cantidad = std::max(res.cantidad, n);
+    }
+    for (signed char i : ilegibles) {
+        res.escritos += i >= 0;
+        res.ilegibles += i > 0;
     }
 }
 } // namespace
@@ -173,10 +176,14 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
     return prep;
 }
 
+bool MasDeLaMitad(const ResultadoImportacion &r) {
+    // A record written with a "?" where the file had a character counts as one skipped.
+    return (qint64(r.saltados) + r.ilegibles) * 2 > qint64(r.escritos) + r.saltados;
+}
+
 ControlImportacion ControlDe(const ResultadoImportacion &r) {
     if (r.escritos == 0) return ControlImportacion::Rechaza;
-    // A line written with a "?" where the file had a character counts as one skipped.
-    if ((qint64(r.saltados) + r.ilegibles) * 2 > qint64(r.escritos) + r.saltados) return ControlImportacion::Pregunta;
+    if (r.saltados > 0 || r.ilegibles > 0) return ControlImportacion::Pregunta;
     return ControlImportacion::Sigue;
 }
 

@@ -11,20 +11,21 @@
 
 #include <optional>
 
-// The code of a line: none for a blank piece, else the number it reads as (blanks and control
-// characters anywhere skipped, halves to even), which may lie out of range.
+// The code of a line: the number its piece reads as (blanks and control characters anywhere skipped,
+// halves to even), which may lie beyond the base; none when it reads as no number, 0 or a negative
+// one (blank, "-", a text): such a line goes by the counter.
 std::optional<double> CodigoPieza(const QString &pieza);
 
 // The record numbers of the lines: an explicit code in 1..maximo as it stands; a line without a code
 // takes the next free number that no explicit code of the file uses; 0 for a line that is skipped (a
-// code out of range, or no free number left).
+// code beyond maximo, which has no place in the base, or no free number left).
 QList<int> NumerosRenglones(const QList<std::optional<double>> &codigos, int maximo);
 
 struct ResultadoImportacion {
-    int escritos = 0;  // lines written
-    int saltados = 0;  // lines skipped: code outside the range, no number left, or nothing but blanks to store
+    int escritos = 0;  // records written from the file (a line replaced by a later one with its number is none)
+    int saltados = 0;  // lines that hold something to store but are skipped: a code beyond the base, no number left
     int cantidad = 0;  // the count written to constant.dat (highest record written)
-    int ilegibles = 0; // lines written whose stored text holds a character the file could not give (as "?")
+    int ilegibles = 0; // records written whose stored text holds a character the file could not give (as "?")
 };
 
 // What an import would write, built once from the cut lines and the column map: the window checks
@@ -37,7 +38,8 @@ struct ImportacionPreparada {
 };
 
 // A line that would store nothing but blanks (a code and nothing else, blanks, NULs; for the menu, a
-// record equal to an empty product) is no customer or product: it is skipped and takes no number.
+// record equal to an empty product) is no customer or product: it is passed over, takes no number and
+// is counted nowhere.
 // Customers: every number 1..32700 that no line takes is blank; a line's number as NumerosRenglones
 // over the lines that store something.
 ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa);
@@ -45,10 +47,11 @@ ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaCol
 ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa);
 
 // The check before the write. An import that would write no record has no readable line: it is
-// refused. One whose skipped lines and lines written with a "?" for a character of the file are more
-// than half of its lines is asked about.
+// refused. One that would skip a line holding something, or store a "?" for a character of the file,
+// is asked about, whatever their number; MasDeLaMitad tells when they are more than half of its lines.
 enum class ControlImportacion { Sigue, Pregunta, Rechaza };
 ControlImportacion ControlDe(const ResultadoImportacion &r);
+bool MasDeLaMitad(const ResultadoImportacion &r);
 
 // The write of a prepared import, whole or not at all also across a kill (imports/reescritura.h).
 // One that would write no record writes nothing: an import that reads nothing never empties a base.

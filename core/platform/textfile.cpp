@@ -31,7 +31,8 @@ QByteArray leeArchivo(const QString &ruta) {
 QStringList lineasDeTexto(QByteArrayView b, Codificacion c) {
     // Decoded whole first: a UTF-16 line end is two bytes, and a line end never falls inside a
     // character of any of the encodings. A lone CR stays inside its line (a field stores it as a blank).
-    const QString t = decodificaTexto(b, c);
+    // The system's own files are Windows-1252 byte for byte.
+    const QString t = c == Codificacion::Windows1252 ? deCp1252(b.data(), int(b.size())) : decodificaTexto(b, c);
     QStringList out;
     qsizetype ini = 0;
     while (ini < t.size()) {

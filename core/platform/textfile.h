@@ -11,10 +11,11 @@ QStringList leeLineas(const QString &ruta);
 // The lines of a file's bytes in a given encoding (LF or CR LF ends).
 QStringList lineasDeTexto(QByteArrayView bytes, Codificacion c);
 
-// A file made outside the system (an import file): its encoding as CodificacionDe finds the whole
-// file, and its lines decoded by decodificaTexto (characters the data cannot hold marked), split where
-// the listing viewer splits a listing (viewer/renglones.h: LF, CR LF or a CR alone end a line). A file
-// that is no text (NoTexto) has no lines.
+// A file made outside the system (an import file): its encoding as CodificacionDe finds it (for a file
+// of bytes, decided line by line with the whole file as evidence), and its lines decoded by
+// decodificaTexto (characters the data cannot hold marked), split where the listing viewer splits a
+// listing (viewer/renglones.h: LF, CR LF or a CR alone end a line). A file that is no text (NoTexto)
+// has no lines.
 struct TextoImportado {
     Codificacion codificacion = Codificacion::Windows1252;
     QStringList lineas;

@@ -8,6 +8,7 @@
 #include "base/geometry.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "shared/dialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -122,6 +123,10 @@ void VentanaGrilla::pintaVista() {
     List1->setUpdatesEnabled(true);
 }
 
+QString MensajeSoloFinesDeLinea(const Ventana &v) {
+    return v.texto(3400) + "\r\n" + v.texto(3407); // nothing can be imported; the lines are all empty
+}
+
 void VentanaGrilla::aCasa() {
     for (int i = 0; i < CantSeparadores; ++i) ponTwips(Command12[i], casa_[i]);
 }
@@ -152,6 +157,8 @@ void VentanaGrilla::ArmaColumnas() {
     grilla_.arma([&medida](QChar c, double x) { return medida(c, x); });
     pintaVista();
     aCasa();
+    // Lines that are all empty give no column: said here, and again by the import button.
+    if (!grilla_.crudos().isEmpty() && grilla_.largoMaximo() == 0) MuestraMensaje(MensajeSoloFinesDeLinea(*this), MensajeAdvertencia);
 }
 
 void VentanaGrilla::BorraRenglones() {

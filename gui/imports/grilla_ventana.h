@@ -58,3 +58,6 @@ private:
     int rotuloArrastrado_ = -1;
     DelegadoVista *delegado_ = nullptr;
 };
+
+// Why a file of line ends only builds no column and imports nothing.
+QString MensajeSoloFinesDeLinea(const Ventana &v);

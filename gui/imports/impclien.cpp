@@ -23,6 +23,7 @@ constexpr int TextoMitadSaltada = 3401;                     // more than half of
 constexpr int TextoCuentas = 3402;                          // %1 to write, %2 skipped, %3 the highest number
 constexpr int TextoIlegibles = 3403, TextoIlegibleUno = 3404; // %1 lines with unreadable characters
 constexpr int TextoNoEsTexto = 3405;                          // the file holds NULs in no encoding's pattern
+constexpr int TextoAlgunoSaltado = 3406; // some lines would be skipped or stored with "?"
 constexpr int TextoContinua = 160, TextoSi = 990, TextoNo = 1074;
 
 void fondoVentana(QWidget *w, const QColor &c) {
@@ -33,17 +34,18 @@ void fondoVentana(QWidget *w, const QColor &c) {
 }
 
 // The import step of both windows. The lines are prepared once; before anything is written, an
-// import with no readable line is refused (a file that is no text too) and one whose skipped lines and
-// lines with unreadable characters are more than half asks, both with the counts (the window stays open: the operator may place the columns again). A failure is
-// logged and shown in red naming the file, and the window stays open; skipped lines and lines with
-// unreadable characters are told in yellow (the latter once: in the question when one was asked);
-// then the window hides.
+// import with no readable line is refused (a file that is no text too) and one that would skip a line
+// holding something or store a "?" for a character of the file asks, both with the counts (the window
+// stays open: the operator may place the columns again). A failure is logged and shown in red naming
+// the file, and the window stays open; skipped lines are told in yellow after the write, then the
+// window hides.
 template <class P>
 void importa(VentanaGrilla &v, const char *paso, int maximo, P &&prepara) {
     if (v.grilla().mapa().cantColumnas == 0) {
-        // A file with no line at all can never be built into columns: say why nothing happens.
+        // A file with no line or only empty ones can never be built into columns: say why nothing happens.
         if (!v.grilla().esTexto()) MuestraMensaje(v.texto(TextoNadaLegible) + "\r\n" + v.texto(TextoNoEsTexto), MensajeAdvertencia);
         else if (v.grilla().crudos().isEmpty()) MuestraMensaje(MensajeControl(v, {}, maximo), MensajeAdvertencia);
+        else if (v.grilla().largoMaximo() == 0) MuestraMensaje(MensajeSoloFinesDeLinea(v), MensajeAdvertencia);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -94,7 +96,10 @@ QString MensajeIlegibles(const Ventana &v, int ilegibles) {
 }
 
 QString MensajeControl(const Ventana &v, const ResultadoImportacion &c, int maximo) {
-    QStringList t{v.texto(ControlDe(c) == ControlImportacion::Rechaza ? TextoNadaLegible : TextoMitadSaltada),
+    const int causa = ControlDe(c) == ControlImportacion::Rechaza ? TextoNadaLegible
+                      : MasDeLaMitad(c)                           ? TextoMitadSaltada
+                                                                  : TextoAlgunoSaltado;
+    QStringList t{v.texto(causa),
                   v.texto(TextoCuentas).arg(c.escritos).arg(c.saltados).arg(maximo), MensajeIlegibles(v, c.ilegibles)};
     t.removeAll(QString());
     return t.join("\r\n");

@@ -30,5 +30,6 @@ protected:
 QString MensajeSaltados(const Ventana &v, int saltados, int maximo);
 // The lines written with an unreadable character stored as "?" (none: empty).
 QString MensajeIlegibles(const Ventana &v, int ilegibles);
-// What the check before the write tells: the refusal or the doubt, and the counts.
+// What the check before the write tells: the refusal or the doubt (over half of the lines or not),
+// and the counts.
 QString MensajeControl(const Ventana &v, const ResultadoImportacion &c, int maximo);

@@ -84,7 +84,10 @@ TEST(NumerosImportados, CodigosLibresYFueraDeRango) {
     EXPECT_EQ(CodigoPieza("   "), std::nullopt);
     EXPECT_EQ(CodigoPieza(" 1 2 "), 12.0);
     EXPECT_EQ(CodigoPieza("2.5"), 2.0); // halves to even
-    EXPECT_EQ(CodigoPieza("X"), 0.0);
+    // No number, zero or a negative one: no code (the line goes by the counter).
+    for (const char *t : {"X", "-", "0", "   0 ", "-4", "0.4", "0.5", "- 7"}) EXPECT_EQ(CodigoPieza(t), std::nullopt) << t;
+    EXPECT_EQ(CodigoPieza("1.5"), 2.0);
+    EXPECT_EQ(CodigoPieza("70000"), 70000.0);
 }
 
 TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
@@ -94,20 +97,23 @@ TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
 
     GrillaImportacion g = corta(ArchivoPrueba, SeparadoresClientes, CajasClientes);
     const ResultadoImportacion r = ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
-    EXPECT_EQ(r.escritos, 4); // 5 twice, the line without a code, 1
-    EXPECT_EQ(r.saltados, 6); // -3, X, 40000, 70000, 0, and the empty line, which stores nothing
-    EXPECT_EQ(r.cantidad, 5);
+    EXPECT_EQ(r.escritos, 6); // records: 5 (twice in the file), 1, and four lines by the counter
+    EXPECT_EQ(r.saltados, 2); // 40000, 70000; the empty line stores nothing and is passed over
+    EXPECT_EQ(r.cantidad, 6);
 
     const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
     ASSERT_EQ(d2.size(), 32700 * 275);
     auto reg = [&](int n) { return d2.mid((n - 1) * 275, 275); };
     EXPECT_EQ(reg(1), registro("UNO", "Lan\xfas"));
-    EXPECT_EQ(reg(2), registro("SIN CODIGO", "Calle 2")); // the first number no code of the file uses
-    EXPECT_EQ(reg(3), registro("", ""));                   // the empty line took no number
+    // Codes -3, none, X and 0 go by the counter, to the numbers that no code of the file uses.
+    EXPECT_EQ(reg(2), registro("MALO", "X"));
+    EXPECT_EQ(reg(3), registro("SIN CODIGO", "Calle 2"));
+    EXPECT_EQ(reg(4), registro("EQUIS", ""));
     EXPECT_EQ(reg(5), registro("PEREZ NUEVO", "Calle 3")); // the later line with the same code wins
-    for (int n : {4, 6, 10, 3000, 32700}) EXPECT_EQ(reg(n), QByteArray(275, ' ')) << n;
+    EXPECT_EQ(reg(6), registro("CERO", ""));
+    for (int n : {7, 10, 3000, 32700}) EXPECT_EQ(reg(n), QByteArray(275, ' ')) << n; // the empty line took no number
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.fin/clientes.d2.bak"))); // the copy goes with the import
-    EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 1), 5.0f);
+    EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 1), 6.0f);
     for (const char *n : {"evc3.dat", "EVC7.DAT", "evc32700.dat"}) EXPECT_FALSE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
     for (const char *n : {"evc40000.dat", "evc007.dat", "evc.txt"}) EXPECT_TRUE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
 }
@@ -213,8 +219,8 @@ TEST_F(Importacion, MenuDeUnArchivo) {
                                linea("2500", "GRANDE", "9", "") + linea("0", "CERO", "1", "");
     GrillaImportacion g = corta(archivo, {550, 2050, 2650}, {"1- Codigo", "2- Nombre Ticket:", "6- P.Venta Salon:", "4- Rubro:"});
     const ResultadoImportacion r = ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
-    EXPECT_EQ(r.escritos, 4);
-    EXPECT_EQ(r.saltados, 2); // 2500 and 0
+    EXPECT_EQ(r.escritos, 5);
+    EXPECT_EQ(r.saltados, 1); // 2500; 0 goes by the counter
     EXPECT_EQ(r.cantidad, 70);
 
     const QByteArray m = raiz.lee("c/kev/menu.dat");
@@ -230,8 +236,9 @@ TEST_F(Importacion, MenuDeUnArchivo) {
     EXPECT_EQ(reg(1), uno);
     EXPECT_EQ(reg(2), producto("SIN CODIGO", "SIN CODIGO", 2));
     EXPECT_EQ(reg(3), producto("EMPANADA", "EMPANADA", 1.5f));
+    EXPECT_EQ(reg(4), producto("CERO", "CERO", 1));
     EXPECT_EQ(reg(70), producto("FLAN", "FLAN", 3)); // a comma ends the number
-    for (int n : {4, 50, 69}) EXPECT_EQ(reg(n), viejo.mid((n - 1) * 68, 68)) << n;
+    for (int n : {5, 50, 69}) EXPECT_EQ(reg(n), viejo.mid((n - 1) * 68, 68)) << n;
     for (int n : {71, 80, 2000}) EXPECT_EQ(reg(n), producto("", "", 0)) << n;
     for (const char *n : {"menu.dat.bak", "fprep.dat.bak", "can_pl.d2.bak", "menu.dat.imp"})
         EXPECT_FALSE(QFile::exists(raiz.host(QString("c/kev/") + n))) << n;
@@ -326,20 +333,22 @@ TEST_F(Importacion, Utf16ConMarcaComoWindows1252) {
     }
 }
 
-// The check before the write, from the counts of the prepared lines: lines written with a "?" count
-// toward "more than half" as skipped ones do.
-TEST(ControlImportacion, RechazaNadaLegibleYPreguntaPorMasDeLaMitadOmitida) {
+// The check before the write, from the counts of the prepared lines: a skipped line or a record
+// written with a "?" asks, whatever their number; over half of the lines (a "?" counting as a skipped
+// line) the question says so.
+TEST(ControlImportacion, RechazaNadaLegibleYPreguntaPorCadaRenglonOmitidoOIlegible) {
+    using C = ControlImportacion;
     const struct {
         int escritos, saltados, ilegibles;
         ControlImportacion control;
+        bool mitad;
     } casos[] = {
-        {0, 0, 0, ControlImportacion::Rechaza},  {0, 5, 0, ControlImportacion::Rechaza},
-        {1, 2, 0, ControlImportacion::Pregunta}, {4, 5, 0, ControlImportacion::Pregunta},
-        {5, 5, 0, ControlImportacion::Sigue},    {1, 1, 0, ControlImportacion::Sigue},
-        {1, 0, 0, ControlImportacion::Sigue},    {32700, 32701, 0, ControlImportacion::Pregunta},
-        {1, 0, 1, ControlImportacion::Pregunta}, {2, 0, 1, ControlImportacion::Sigue},
-        {3, 0, 2, ControlImportacion::Pregunta}, {4, 1, 2, ControlImportacion::Pregunta},
-        {4, 2, 1, ControlImportacion::Sigue},    {32700, 0, 16351, ControlImportacion::Pregunta},
+        {0, 0, 0, C::Rechaza, false},       {0, 5, 0, C::Rechaza, true},        {1, 2, 0, C::Pregunta, true},
+        {4, 5, 0, C::Pregunta, true},       {5, 5, 0, C::Pregunta, false},      {1, 1, 0, C::Pregunta, false},
+        {1, 0, 0, C::Sigue, false},         {32700, 32701, 0, C::Pregunta, true}, {1, 0, 1, C::Pregunta, true},
+        {2, 0, 1, C::Pregunta, false},      {3, 0, 2, C::Pregunta, true},       {4, 1, 2, C::Pregunta, true},
+        {4, 2, 1, C::Pregunta, false},      {32700, 0, 16351, C::Pregunta, true}, {32700, 0, 1, C::Pregunta, false},
+        {20, 1, 0, C::Pregunta, false},     {32700, 0, 0, C::Sigue, false},
     };
     for (const auto &c : casos) {
         ResultadoImportacion r;
@@ -347,13 +356,14 @@ TEST(ControlImportacion, RechazaNadaLegibleYPreguntaPorMasDeLaMitadOmitida) {
         r.saltados = c.saltados;
         r.ilegibles = c.ilegibles;
         EXPECT_EQ(ControlDe(r), c.control) << c.escritos << " " << c.saltados << " " << c.ilegibles;
+        EXPECT_EQ(MasDeLaMitad(r), c.mitad) << c.escritos << " " << c.saltados << " " << c.ilegibles;
     }
 }
 
 // A line that would store nothing but blanks (a code and nothing else, blanks, the NULs of a UTF-16
 // file) is no customer or product: a file of them is refused and writes nothing; beside stored lines
-// they are skipped, take no number, and count toward the question. A menu line of zeros is an empty
-// product too, and the record it names keeps what it held.
+// they are passed over, take no number, and ask nothing. A menu line of zeros is an empty product
+// too, and the record it names keeps what it held.
 TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
     escribeClientes(raiz, 10, 10);
     menuImportable(raiz);
@@ -374,7 +384,7 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
             const ImportacionPreparada p =
                 menu ? PreparaMenu(g.renglonesCortados(), g.mapa()) : PreparaClientes(g.renglonesCortados(), g.mapa());
             EXPECT_EQ(p.cuenta.escritos, 0);
-            EXPECT_EQ(p.cuenta.saltados, g.crudos().size());
+            EXPECT_EQ(p.cuenta.saltados, 0);
             EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Rechaza);
             EXPECT_EQ(EscribeImportacion(p).escritos, 0);
             EXPECT_TRUE(archivosDe(raiz.host("c")) == antes);
@@ -386,7 +396,7 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
     GrillaImportacion g = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre", "3- Direccion"});
     ImportacionPreparada p = PreparaClientes(g.renglonesCortados(), g.mapa());
     EXPECT_EQ(p.cuenta.escritos, 4);
-    EXPECT_EQ(p.cuenta.saltados, 1);
+    EXPECT_EQ(p.cuenta.saltados, 0);
     EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Sigue);
     EXPECT_EQ(EscribeImportacion(p).cantidad, 4);
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2").left(5 * 275),
@@ -395,8 +405,8 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
     GrillaImportacion h = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre Ticket:", "4- Rubro:"});
     p = PreparaMenu(h.renglonesCortados(), h.mapa());
     EXPECT_EQ(p.cuenta.escritos, 2);
-    EXPECT_EQ(p.cuenta.saltados, 3);
-    EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
+    EXPECT_EQ(p.cuenta.saltados, 0);
+    EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Sigue);
     EXPECT_EQ(EscribeImportacion(p).cantidad, 3);
     const QByteArray m = raiz.lee("c/kev/menu.dat");
     EXPECT_EQ(m.left(68), producto("ANA", "ANA", 0));
@@ -404,16 +414,15 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
     EXPECT_EQ(m.mid(2 * 68, 68), producto("LUIS", "LUIS", 0));
 }
 
-// A file whose lines all have an unreadable code (no number, or one out of range): prepared, it would
-// write nothing; written anyway, nothing runs, and every file is byte for byte as before with nothing
-// added. One with most lines unreadable: preparing writes
-// nothing; the write then rewrites both bases.
+// A file whose lines all have a code beyond the base: prepared, it would write nothing; written
+// anyway, nothing runs, and every file is byte for byte as before with nothing added. One with a line
+// skipped: preparing writes nothing; the write then rewrites the base.
 TEST_F(Importacion, NadaLegibleNoEscribeYPrepararNoTocaNada) {
     escribeClientes(raiz, 10, 10);
     raiz.escribe("c/kev/evc3.dat", "x");
     raiz.escribe("c/kev/menu.dat", QByteArray(40 * LargoRegProducto, 'm'));
     raiz.escribe("c/kev/fprep.dat", QByteArray(400, 'p'));
-    const QByteArray ilegible = "    X ana\r\n   -6 luis\r\n70000 eva\r\n";
+    const QByteArray ilegible = "40000 ana\r\n99999 luis\r\n70000 eva\r\n";
     const auto antes = archivosDe(raiz.host("c"));
 
     for (bool menu : {false, true}) {
@@ -429,7 +438,8 @@ TEST_F(Importacion, NadaLegibleNoEscribeYPrepararNoTocaNada) {
     }
     EXPECT_EQ(archivosDe(raiz.host("c")).size(), antes.size() + 1); // the import file only
 
-    // One code read of four lines: the doubt; preparing touches nothing, the write writes.
+    // Codes X and -1 go by the counter, 99999 is skipped: the doubt; preparing touches nothing, the
+    // write writes.
     const QByteArray mayoria = "    5 ana\r\n    X luis\r\n   -1 eva\r\n99999 leo\r\n";
     GrillaImportacion g = corta(mayoria, {650}, {"1- Codigo", "2- Nombre"});
     const auto ahora = archivosDe(raiz.host("c"));
@@ -437,38 +447,40 @@ TEST_F(Importacion, NadaLegibleNoEscribeYPrepararNoTocaNada) {
     EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
     EXPECT_TRUE(archivosDe(raiz.host("c")) == ahora);
     const ResultadoImportacion r = EscribeImportacion(p);
-    EXPECT_EQ(r.escritos, 1);
-    EXPECT_EQ(r.saltados, 3);
-    EXPECT_EQ(raiz.lee("c/kev/clientes.d2").mid(4 * 275, 275), registro("ANA", ""));
+    EXPECT_EQ(r.escritos, 3);
+    EXPECT_EQ(r.saltados, 1);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2").left(5 * 275),
+              registro("LUIS", "") + registro("EVA", "") + QByteArray(2 * 275, ' ') + registro("ANA", ""));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat")));
 }
 
-// A file in UTF-8 but for a few bad bytes: read as UTF-8, each unreadable sequence stored as "?", and
-// the lines whose stored text holds one counted (not a line that is skipped, nor a bad byte in a
-// number column or in a column that is not stored).
+// A file in UTF-8 but for a few bad bytes: a line with UTF-8 in it reads as UTF-8, each unreadable
+// sequence stored as "?", and the records whose stored text holds one counted (not a bad byte in a
+// number column or in a column that is not stored); a line with no UTF-8 in it reads as Windows-1252.
 TEST_F(Importacion, Utf8ConPocosBytesMalos) {
-    // Code 1-4, name 6-19, address from 21; 7 valid sequences against 5 bad ones.
+    // Code 1-4, name 6-19, address from 21.
     const QByteArray archivo = "   1 Mu\xC3\xB1oz Jos\xC3\xA9     Pe\xC3\xB1" "a 1\r\n"
-                               "   2 Ca\xF1" "as \xC3        Ibi\xE9\r\n"
+                               "   2 Ca\xC3\xB1" "as \xC3        Ibi\xE9\r\n"
                                "   3 L\xC3\xB3pez \xC3\x91u\xC3\xB1" "ez    Sol \xC3\xA1rbol\r\n"
                                "  4\xFF Ruiz           Luz\r\n"
                                "  -5 Ma\xF1" "a           X\r\n";
     GrillaImportacion g = corta(archivo, {550, 2050}, {"1- Codigo", "2- Nombre", "3- Direccion"});
     ASSERT_EQ(g.crudos().size(), 5);
     const ResultadoImportacion r = ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
-    EXPECT_EQ(r.escritos, 4);
-    EXPECT_EQ(r.saltados, 1);
-    EXPECT_EQ(r.ilegibles, 1); // line 2 only: line 4's bad byte is in its code, line 5 is skipped
+    EXPECT_EQ(r.escritos, 5);
+    EXPECT_EQ(r.saltados, 0);
+    EXPECT_EQ(r.ilegibles, 1); // line 2 only: lines 4 and 5 read as Windows-1252
     const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
     EXPECT_EQ(d2.left(50), registro("MU\xD1OZ JOS\xC9", "Pe\xF1" "a 1").left(50));
-    EXPECT_EQ(d2.mid(275, 50), registro("CA?AS ?", "Ibi?").left(50));
+    EXPECT_EQ(d2.mid(275, 50), registro("CA\xD1" "AS ?", "Ibi?").left(50));
     EXPECT_EQ(d2.mid(2 * 275, 50), registro("L\xD3PEZ \xD1U\xD1" "EZ", "Sol \xE1rbol").left(50));
     EXPECT_EQ(d2.mid(3 * 275, 50), registro("RUIZ", "Luz").left(50));
+    EXPECT_EQ(d2.mid(4 * 275, 50), registro("MA\xD1" "A", "X").left(50)); // code -5: the counter
 
     GrillaImportacion m = corta(archivo, {550, 2050}, {"1- Codigo", "2- Nombre Ticket:", "4- Rubro:"});
     const ResultadoImportacion rm = ImportaMenuArchivo(m.renglonesCortados(), m.mapa());
     EXPECT_EQ(rm.ilegibles, 1);
-    EXPECT_EQ(raiz.lee("c/kev/menu.dat").mid(68, 40), relleno("CA?AS ?", 15) + relleno("CA?AS ?", 25));
+    EXPECT_EQ(raiz.lee("c/kev/menu.dat").mid(68, 40), relleno("CA\xD1" "AS ?", 15) + relleno("CA\xD1" "AS ?", 25));
 }
 
 // Control characters of a line (NUL, tab, ESC, DEL and the rest below 0x20 but the line ends) never

@@ -54,43 +54,62 @@ TEST(Codec, MayusculasDentroDeWindows1252) {
         EXPECT_EQ(static_cast<unsigned char>(aCp1252(Mayusculas(caracterAnsi(b)))[0]), mayusculasAnsi()[size_t(b)]) << b;
 }
 
-// The encoding of a file read in, decided once from all its bytes, and its text as the system holds
+namespace {
+// A file read in: its bytes, the encoding found and the text read.
+struct ArchivoLeido {
+    const char *nombre;
+    QByteArray bytes;
+    Codificacion codificacion;
+    QString texto; // UTF-8 in the source
+};
+
+void compruebaLectura(const ArchivoLeido &c) {
+    SCOPED_TRACE(c.nombre);
+    const Codificacion d = CodificacionDe(c.bytes);
+    EXPECT_EQ(d, c.codificacion);
+    const QString t = decodificaTexto(c.bytes, d);
+    EXPECT_EQ(t, c.texto);
+    // Every character has its byte; a mark is stored as "?".
+    EXPECT_EQ(deCp1252(aCp1252(t)), QString(t).replace(QChar(CaracterIlegible), QChar(u'?')));
+}
+} // namespace
+
+// The encoding of a file read in, from all its bytes, and its text as the system holds
 // it (one Windows-1252 character for each character of the file, or the mark of one it cannot hold).
 TEST(Codec, CodificacionDeUnArchivoLeido) {
     const QString x = QString(QChar(CaracterIlegible)); // an unreadable sequence, or a letter outside the page
     const QString muestra = QString::fromUtf8("Muñoz José\r\n€ Ÿ → \U0001F600 e\u0301");
     const QString leida = "Muñoz José\r\n€ Ÿ " + x + " " + x + " é";
     const QString latina = QString::fromUtf8("  12 Muñoz José\r\n   7 Ñandú\r\n");
-    // A Windows-1252 text whose "É" before a "”" happens to be a valid sequence, among 16 accents (read
-    // as UTF-8, each counted) or 17 (read as Windows-1252).
+    // A Windows-1252 text whose "É" before a "”" happens to be a valid sequence, among 16 or 17 accents.
     QByteArray cafe = "CAF\xC9\x94";
     for (int i = 0; i < 8; ++i) cafe += " ni\xF1o a\xF1o";
-    const struct {
-        const char *nombre;
-        QByteArray bytes;
-        Codificacion codificacion;
-        QString texto; // UTF-8 in the source
-    } casos[] = {
+    const ArchivoLeido casos[] = {
         {"ASCII", "Perez Juan\r\n", Codificacion::Windows1252, "Perez Juan\r\n"},
         {"Windows-1252", "Mu\xF1oz Jos\xE9\r\n", Codificacion::Windows1252, "Muñoz José\r\n"},
         {"UTF-8", "Mu\xC3\xB1oz Jos\xC3\xA9\r\n", Codificacion::Utf8, "Muñoz José\r\n"},
         {"UTF-8 con marca", "\xEF\xBB\xBFMu\xC3\xB1oz\n", Codificacion::Utf8, "Muñoz\n"},
         {"solo la marca", "\xEF\xBB\xBF", Codificacion::Utf8, ""},
         {"marca y ASCII", "\xEF\xBB\xBF" "abc", Codificacion::Utf8, "abc"},
-        // Valid multi-byte sequences, at least one for every 16 bad ones: UTF-8, each bad one unreadable.
+        // A line that is not valid UTF-8 but holds valid sequences of the code page's letters: UTF-8, each
+        // bad one unreadable, when the file's valid sequences outnumber its bad ones; Windows-1252 as
+        // the old whole-file rule read it otherwise.
         {"UTF-8 con pocas secuencias malas", "Jos\xC3\xA9 Mu\xC3\xB1oz Pe\xC3\xB1" "a \xF1" "a\xC3", Codificacion::Utf8,
          "José Muñoz Peña " + x + "a" + x},
         {"tres buenas y una forma larga", "\xC3\xA9\xC3\xB1\xC3\xB3 a\xC0\xAF", Codificacion::Utf8, "éñó a" + x + x},
-        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Utf8, "José Mu" + x + "oz"},
-        {"UTF-8 con 60% malas", "\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3", Codificacion::Utf8, "é ñ " + x + " " + x + " " + x},
-        {"CAFÉ” entre 16 acentos", cafe, Codificacion::Utf8, "CAF" + x + QString(" ni" + x + "o a" + x + "o").repeated(8)},
-        // No valid one, or fewer: Windows-1252, also for its valid sequences.
+        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Windows1252, QString::fromUtf8("JosÃ© Muñoz")},
+        {"UTF-8 con 60% malas", "\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3", Codificacion::Windows1252, deCp1252("\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3")},
+
+        // No valid one: Windows-1252, also for its valid sequences. A chance pair of a Windows-1252 text
+        // ("É”" gives "ɔ", which the code page lacks) among its other accents reads as Windows-1252,
+        // however few they are.
         {"secuencia cortada al final", "Jos\xC3", Codificacion::Windows1252, "JosÃ"},
         {"forma larga de /", "a\xC0\xAF", Codificacion::Windows1252, "aÀ¯"},
         {"suplente", "\xED\xA0\x80", Codificacion::Windows1252, "í\u00A0€"},
+        {"CAFÉ” entre 16 acentos", cafe, Codificacion::Windows1252, deCp1252(cafe)},
         {"CAFÉ” entre 17 acentos", cafe + " \xF1", Codificacion::Windows1252, deCp1252(cafe + " \xF1")},
-        // After the mark a bad sequence is unreadable, whatever the rest.
-        {"marca y secuencia mala", "\xEF\xBB\xBF" "a\xFF" "b", Codificacion::Utf8, "a" + x + "b"},
+        // A UTF-8 mark on a line with no UTF-8 in it: Windows-1252.
+        {"marca y secuencia mala", "\xEF\xBB\xBF" "a\xFF" "b", Codificacion::Windows1252, QString::fromUtf8("aÿb")},
         // Outside the code page: a mark for each character, one for a character beyond 16 bits; a letter
         // with its combining accent becomes the accented letter; Ÿ and € are in the code page.
         {"fuera de la pagina", "\xE2\x86\x92 \xF0\x9F\x98\x80 e\xCC\x81 \xC5\xB8\xE2\x82\xAC \xD0\x96 \xC5\x81", Codificacion::Utf8,
@@ -118,22 +137,77 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         {"UTF-16 BE suplente bajo suelto", QByteArray("\xFE\xFF\0a\xDC\x00\0b", 8), Codificacion::Utf16BE, "a" + x + "b"},
         {"UTF-32 BE fuera de Unicode y cortado", QByteArray("\0\0\xFE\xFF\0\0\0a\0\x11\0\0\0\0\0b\0\0", 18), Codificacion::Utf32BE,
          "a" + x + "b" + x},
-        // NUL bytes in no text's pattern: no text.
+        // NUL bytes in no text's pattern: no text when they are most of it or among control bytes;
+        // stray ones in a text are blanks.
         {"solo NUL", QByteArray(4096, '\0'), Codificacion::NoTexto, ""},
-        {"texto con NUL sueltos", QByteArray("   1 ana\0\r\n   2 luis\0\0\r\n", 24), Codificacion::NoTexto, ""},
+        {"texto con NUL sueltos", QByteArray("   1 ana\0\r\n   2 luis\0\0\r\n", 24), Codificacion::Windows1252,
+         "   1 ana \r\n   2 luis  \r\n"},
         {"binario", [] {
              QByteArray b;
              for (int i = 0; i < 1024; ++i) b.append(char(i * 7 % 256));
              return b;
          }(), Codificacion::NoTexto, ""},
     };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        const Codificacion d = CodificacionDe(c.bytes);
-        EXPECT_EQ(d, c.codificacion);
-        const QString t = decodificaTexto(c.bytes, d);
-        EXPECT_EQ(t, c.texto);
-        // Every character has its byte; a mark is stored as "?".
-        EXPECT_EQ(deCp1252(aCp1252(t)), QString(t).replace(QChar(CaracterIlegible), QChar(u'?')));
-    }
+    for (const ArchivoLeido &c : casos) compruebaLectura(c);
+}
+
+// A file of bytes is read line by line with the whole file as evidence, and a UTF-16 file line by line
+// between its line ends: a Windows-1252 file reads as the old system read it, a line added by another
+// editor reads as what it is, and what cannot be read costs a mark in its own line only.
+TEST(Codec, CadaRenglonComoLoQueEs) {
+    const QString x = QString(QChar(CaracterIlegible));
+    // Windows-1252 with few accents and accented capitals before symbols: "É»" (C9 BB) is inside a line
+    // that is not UTF-8, "É–" (C9 96) and "é«»" (E9 AB BB) make whole lines valid UTF-8 that give
+    // characters the code page lacks (ɖ, a CJK letter).
+    const QByteArray w1252 = "   1 MU\xD1OZ ANA PISO 2\xBA\r\n   2 PE\xD1" "A EVA DTO. 3\xAA\r\n   3 GARC\xCD" "A PILAR\r\n"
+                             "   4 IB\xC1\xD1" "EZ MAR\r\n   5 BAR \xAB" "CAF\xC9\xBB CENTRO\r\n   6 CAF\xC9\x96" "BAR\r\n"
+                             "   7 caf\xE9\xAB\xBB\r\n";
+    const QString w1252Leido = QString::fromUtf8("   1 MUÑOZ ANA PISO 2º\r\n   2 PEÑA EVA DTO. 3ª\r\n   3 GARCÍA PILAR\r\n"
+                                                 "   4 IBÁÑEZ MAR\r\n   5 BAR «CAFÉ» CENTRO\r\n   6 CAFÉ–BAR\r\n   7 café«»\r\n");
+    const QString latina = QString::fromUtf8("   1 MUÑOZ ANA\r\n   2 GARCÍA PILAR\r\n   3 IBÁÑEZ MAR\r\n");
+    QByteArray conUtf16Roto = enUnicode(latina, 2, false);
+    conUtf16Roto.insert(2 + 2 * 20, 'Z'); // a stray byte in the middle of the second line
+    const ArchivoLeido casos[] = {
+        {"Windows-1252 con pares al azar", w1252, Codificacion::Windows1252, w1252Leido},
+        // A chance pair that gives a letter of the code page ("Ã¶" C3 B6) among other accents.
+        {"Windows-1252 con un par de la pagina", "   1 MU\xD1OZ\r\n   2 EVA\xA9 \xB7" "calle \xC3\xB6\r\n", Codificacion::Windows1252,
+         QString::fromUtf8("   1 MUÑOZ\r\n   2 EVA© ·calle Ã¶\r\n")},
+        {"Windows-1252 con un renglon UTF-8", w1252 + "  21 JOS\xC3\x89 NUEVO\r\n", Codificacion::Mixta,
+         w1252Leido + QString::fromUtf8("  21 JOSÉ NUEVO\r\n")},
+        {"la mitad de los renglones UTF-8", "   1 MU\xD1OZ\n   2 PE\xC3\x91" "A\n   3 GARC\xCD" "A\n   4 IB\xC3\x81\xC3\x91" "EZ\n",
+         Codificacion::Mixta, QString::fromUtf8("   1 MUÑOZ\n   2 PEÑA\n   3 GARCÍA\n   4 IBÁÑEZ\n")},
+        {"marca UTF-8 sobre Windows-1252", "\xEF\xBB\xBF   1 MU\xD1OZ\r\n   2 GARC\xCD" "A\r\n", Codificacion::Windows1252,
+         QString::fromUtf8("   1 MUÑOZ\r\n   2 GARCÍA\r\n")},
+        {"NUL suelto", "   1 MU\xD1OZ" + QByteArray(1, '\0') + "ANA\r\n   2 EVA\r\n", Codificacion::Windows1252,
+         QString::fromUtf8("   1 MUÑOZ ANA\r\n   2 EVA\r\n")},
+        // A letter that Windows-1252 lacks in a UTF-8 file is a mark; beside a Windows-1252 line too
+        // when its bytes are no Windows-1252 text (Ł is C5 81, an undefined byte).
+        {"UTF-8 con letras ajenas", "   1 \xC5\x81UKASZ\n   2 JOS\xC3\x89\n", Codificacion::Utf8,
+         "   1 " + x + QString::fromUtf8("UKASZ\n   2 JOSÉ\n")},
+        {"letras ajenas junto a Windows-1252", "   1 \xC5\x81UKASZ\n   2 JOS\xC9\n", Codificacion::Mixta,
+         "   1 " + x + QString::fromUtf8("UKASZ\n   2 JOSÉ\n")},
+        // A UTF-8 line with a bad byte in a file that looks like UTF-8: UTF-8, the byte a mark.
+        {"UTF-8 con un byte malo", "   1 JOS\xC3\x89 MU\xD1OZ\n   2 PE\xC3\x91" "A\n   3 GARC\xC3\x8D" "A\n", Codificacion::Utf8,
+         QString::fromUtf8("   1 JOSÉ MU") + x + QString::fromUtf8("OZ\n   2 PEÑA\n   3 GARCÍA\n")},
+        // Two UTF-8 files joined: the second mark is nothing, after a line end or inside a line.
+        {"dos archivos UTF-8 unidos", "\xEF\xBB\xBF  1 JOS\xC3\x89\r\n\xEF\xBB\xBF  2 PE\xC3\x91" "A\xEF\xBB\xBF  3 ANA\r\n",
+         Codificacion::Utf8, QString::fromUtf8("  1 JOSÉ\r\n  2 PEÑA  3 ANA\r\n")},
+        // UTF-16 followed by lines of bytes that another program appended, with the mark and without.
+        {"UTF-16 LE y Windows-1252", enUnicode(latina, 2, false) + "   4 JOS\xC9\r\n   5 PE\xD1" "A\r\n", Codificacion::Utf16LE,
+         latina + QString::fromUtf8("   4 JOSÉ\r\n   5 PEÑA\r\n")},
+        {"UTF-16 BE sin marca y Windows-1252", enUnicode(latina, 2, true, false) + "   4 JOS\xC9\r\n   5 PE\xD1" "A",
+         Codificacion::Utf16BE, latina + QString::fromUtf8("   4 JOSÉ\r\n   5 PEÑA")},
+        {"UTF-16 LE sin marca y Windows-1252", enUnicode(latina, 2, false, false) + "   4 JOS\xC9\r\n", Codificacion::Utf16LE,
+         latina + QString::fromUtf8("   4 JOSÉ\r\n")},
+        // A stray byte: one mark in its line (where the text goes out of step), the lines after it in step.
+        {"UTF-16 con un byte suelto", conUtf16Roto, Codificacion::Utf16LE,
+         QString::fromUtf8("   1 MUÑOZ ANA\r\n   2") + x + QString::fromUtf8(" GARCÍA PILAR\r\n   3 IBÁÑEZ MAR\r\n")},
+        {"UTF-16 sin marca con un byte suelto", conUtf16Roto.sliced(2), Codificacion::Utf16LE,
+         QString::fromUtf8("   1 MUÑOZ ANA\r\n   2") + x + QString::fromUtf8(" GARCÍA PILAR\r\n   3 IBÁÑEZ MAR\r\n")},
+        // A cut last byte: nothing lost when it was a line end's, a mark when it was a letter's.
+        {"UTF-16 cortado en el fin de linea", enUnicode(latina, 2, false).chopped(1), Codificacion::Utf16LE, latina},
+        {"UTF-16 cortado en una letra", enUnicode(latina.chopped(2), 2, false).chopped(1), Codificacion::Utf16LE,
+         latina.chopped(3) + x},
+    };
+    for (const ArchivoLeido &c : casos) compruebaLectura(c);
 }

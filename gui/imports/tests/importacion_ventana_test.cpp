@@ -96,7 +96,7 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
     raiz.escribe("c/kev/clientes.d2", relleno("VIEJO", 275));
     raiz.escribe("c/kev/evc1.dat", "x");
     raiz.escribe("c/kev/lista.txt", "   12 ana garcia\r\n      beto\r\n70000 nadie\r\n");
-    alMostrarse([](QWidget *w) {
+    alMostrarse([this](QWidget *w) {
         auto &v = *static_cast<VentanaImpClien *>(w);
         EXPECT_EQ(v.windowTitle(), LeeDiccionario(2096, 1));
         EXPECT_EQ(v.Label1[1]->text(), "2-" + LeeDiccionario(302, 1));
@@ -131,6 +131,8 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
         v.List1->item(2)->setSelected(true);
         v.Command3D4->click();
         EXPECT_EQ(lineas(v.List1).size(), 3);
+        // 70000 has no place in the base: asked before the write.
+        responde("s", [](VentanaPregunta &q) { EXPECT_TRUE(q.Text1->toPlainText().contains("32700")); });
         v.Command3D1->click();
     });
     ImportaClientes("C:\\Kev\\lista.txt");
@@ -330,7 +332,7 @@ TEST_F(VentanasImportacion, NingunRenglonLegibleSeRechazaSinEscribir) {
     raiz.escribe("c/kev/constant.dat", flotantes({1, 0, 40}));
     raiz.escribe("c/kev/menu.dat", QByteArray(40 * 68, 'm'));
     raiz.escribe("c/kev/evc1.dat", "x");
-    raiz.escribe("c/kev/ilegible.txt", "    X ana\r\n   -4 luis\r\n70000 eva\r\n");
+    raiz.escribe("c/kev/ilegible.txt", "40000 ana\r\n99999 luis\r\n70000 eva\r\n");
     raiz.escribe("c/kev/vacio.txt", "");
     const auto antes = archivosDe(raiz.host("c"));
     for (bool menu : {false, true}) {
@@ -360,12 +362,12 @@ TEST_F(VentanasImportacion, NingunRenglonLegibleSeRechazaSinEscribir) {
                                  "grabar).");
 }
 
-// A file with most lines unreadable: before anything is written the operator is asked, with the
-// counts; "N" leaves every file as it was and the window open, "S" imports.
+// A file with most lines skipped (codes beyond the base): before anything is written the operator is
+// asked, with the counts; "N" leaves every file as it was and the window open, "S" imports.
 TEST_F(VentanasImportacion, MayoriaIlegiblePreguntaAntesDeEscribir) {
     raiz.escribe("c/kev/constant.dat", flotantes({1, 0, 40}));
     raiz.escribe("c/kev/evc1.dat", "x");
-    raiz.escribe("c/kev/mayoria.txt", "    5 ana\r\n    X luis\r\n   -4 eva\r\n");
+    raiz.escribe("c/kev/mayoria.txt", "    5 ana\r\n70000 luis\r\n99999 eva\r\n");
     for (bool menu : {false, true}) {
         SCOPED_TRACE(menu ? "menu" : "clientes");
         mensajes.clear();
@@ -397,20 +399,22 @@ TEST_F(VentanasImportacion, MayoriaIlegiblePreguntaAntesDeEscribir) {
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
 }
 
-// A UTF-8 file with a few bad bytes: the preview shows them as unreadable, each is stored as "?".
-// Two lines written with one and one skipped are more than half of five: the operator is asked, with
-// the count, before anything is written; after "S" only the skipped line is told.
+// A UTF-8 file with a few bad bytes: a line with no UTF-8 in it reads as Windows-1252; in a UTF-8 line
+// the preview shows a bad byte as unreadable, stored as "?". One line written with one and one
+// skipped, fewer than half of five, still ask, with the counts, before anything is written; after "S"
+// the skipped line is told.
 TEST_F(VentanasImportacion, Utf8ConBytesMalosSeGrabaConSignoYSeCuenta) {
     raiz.escribe("c/kev/utf8.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n"
                                    "    2 Ca\xF1" "a\r\n"
                                    "    3 Pe\xC3\xB1" "a \xFF\r\n"
                                    "    4 L\xC3\xB3pez\r\n"
                                    "70000 Ma\xF1" "a\r\n");
-    const QString pregunta = texto(3401) + "\r\n" + texto(3402).arg(4).arg(1).arg(32700) + "\r\n" + texto(3403).arg(2) +
+    const QString pregunta = texto(3406) + "\r\n" + texto(3402).arg(4).arg(1).arg(32700) + "\r\n" + texto(3404).arg(1) +
                              "\r\n\r\n" + texto(160);
     alMostrarse([&](QWidget *w) {
         auto &v = *static_cast<VentanaImpClien *>(w);
-        EXPECT_EQ(lineas(v.List1)[1], "    2 Ca\uFFFDa");
+        EXPECT_EQ(lineas(v.List1)[1], QString::fromUtf8("    2 Caña"));
+        EXPECT_EQ(lineas(v.List1)[2], QString::fromUtf8("    3 Peña \uFFFD"));
         arrastraSeparador(v, 0, 6.5 * QFontMetricsF(v.List1->font()).horizontalAdvance("x"));
         sueltaRotulo(v, 0, 0);
         sueltaRotulo(v, 1, 1);
@@ -422,7 +426,7 @@ TEST_F(VentanasImportacion, Utf8ConBytesMalosSeGrabaConSignoYSeCuenta) {
     const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
     ASSERT_EQ(d2.size(), 32700 * 275);
     EXPECT_EQ(d2.left(25), relleno("MU\xD1OZ JOS\xC9", 25));
-    EXPECT_EQ(d2.mid(275, 25), relleno("CA?A", 25));
+    EXPECT_EQ(d2.mid(275, 25), relleno("CA\xD1" "A", 25));
     EXPECT_EQ(d2.mid(2 * 275, 25), relleno("PE\xD1" "A ?", 25));
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0].color, Amarillo);
@@ -460,56 +464,117 @@ qsizetype acento(const QString &nombre) {
 // Import files of every kind through both windows as an operator imports them (code and name columns
 // placed): what the check says before the write (a refusal, a question with its counts, nothing), the
 // data folder byte for byte after "N" (as before) and after "S" (the records the file says, a "?" for
-// each letter it could not give, the count, the cleared files), and what is told after the write.
+// each letter it could not give, nothing for a line that has no place, the count, the cleared files),
+// and what is told after the write.
 TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
     const Muestra m = muestra();
     const QString limpio = m.texto();
-    // A UTF-8 file whose first 'malos' lines have their letter as a stray Windows-1252 byte.
-    auto conMalos = [&](int malos) {
+    auto linea = [](int n, const QString &nombre, const QString &fin = "\r\n") { return QString("%1 %2").arg(n, 5).arg(nombre) + fin; };
+    // A file of the sample's lines, each encoded as 'codifica' says.
+    auto archivo = [&](const QStringList &nombres, const std::function<QByteArray(int, const QString &)> &codifica) {
         QByteArray b;
-        for (int n = 1; n <= 100; ++n) {
-            const QString l = QString("%1 %2\r\n").arg(n, 5).arg(m.nombres[n - 1]);
-            b += n <= malos ? l.toUtf8().replace(l.mid(acento(l), 1).toUtf8(), aCp1252(l.mid(acento(l), 1))) : l.toUtf8();
-        }
+        for (int n = 1; n <= nombres.size(); ++n) b += codifica(n, linea(n, nombres[n - 1]));
         return b;
     };
-    // The first 60 letters outside Windows-1252, in UTF-8.
-    QString fuera;
-    for (int n = 1; n <= 100; ++n) {
-        QString l = QString("%1 %2\r\n").arg(n, 5).arg(m.nombres[n - 1]);
-        if (n <= 60) l[acento(l)] = n % 2 ? u'Ł' : u'Ж';
-        fuera += l;
-    }
+    auto enW1252 = [](int, const QString &l) { return aCp1252(l); };
+    // What a name stores: the upper case, and a "?" for each letter the file could not give.
+    auto guardados = [](QStringList nombres) {
+        for (QString &n : nombres) n = Mayusculas(n);
+        return nombres;
+    };
+    auto conSigno = [&](QStringList g, int hasta) {
+        for (int n = 1; n <= hasta; ++n) g[n - 1][acento(g[n - 1])] = u'?';
+        return g;
+    };
+    const QStringList bien = guardados(m.nombres);
+
+    // UTF-8 files whose first 'malos' lines have their letter as a Windows-1252 byte: those lines read
+    // as Windows-1252.
+    auto conMalos = [&](int malos) {
+        return archivo(m.nombres, [&](int n, const QString &l) { return n <= malos ? aCp1252(l) : l.toUtf8(); });
+    };
+    // The first 'fuera' letters outside Windows-1252, in UTF-8.
+    auto letrasFuera = [&](int fuera) {
+        QStringList nombres = m.nombres;
+        for (int n = 1; n <= fuera; ++n) nombres[n - 1][acento(nombres[n - 1])] = n % 2 ? u'Ł' : u'Ж';
+        return archivo(nombres, [](int, const QString &l) { return l.toUtf8(); });
+    };
     QString mixto; // CR, LF and CR LF in turn
-    for (int n = 1; n <= 100; ++n) mixto += QString("%1 %2").arg(n, 5).arg(m.nombres[n - 1]) + QStringList{"\r", "\n", "\r\n"}[n % 3];
+    for (int n = 1; n <= 100; ++n) mixto += linea(n, m.nombres[n - 1], QStringList{"\r", "\n", "\r\n"}[n % 3]);
     QString codigos, blancos;
     for (int n = 1; n <= 100; ++n) {
         codigos += QString("%1\r\n").arg(n, 5);
         blancos += QString(30, ' ') + "\r\n";
     }
+    // Windows-1252 names with accented capitals before symbols, which make valid UTF-8 pairs by chance
+    // (É» C9 BB, É– C9 96, É® C9 AE) and a three-byte one (é«» E9 AB BB).
+    QStringList azar = m.nombres;
+    const char *pares[] = {"BAR «CAFÉ» CENTRO", "CAFÉ–BAR", "Café«»", "JOSÉ® LÓPEZ", "MUÑOZ ANA PISO 2º", "PEÑA EVA DTO. 3ª",
+                           "IBÁÑEZ MAR", "GARCÍA PILAR"};
+    for (int i = 0; i < 8; ++i) azar[i * 12] = QString::fromUtf8(pares[i]);
+    // Few accents: plain names but for the chance pairs and a few accented letters.
+    QStringList pocos;
+    for (int n = 1; n <= 100; ++n) pocos << QString("PEREZ JUAN %1").arg(n);
+    for (int i = 0; i < 6; ++i) pocos[i * 17] = QString::fromUtf8(pares[i]);
+    // UTF-16 with a stray byte after the second letter of line 30's name, and cut in its last letter.
+    QByteArray suelto = enUnicode(limpio, 2, false);
+    suelto.insert(2 + 2 * (limpio.indexOf(m.nombres[29]) + 2), 'Z');
+    QStringList conSuelto = bien;
+    conSuelto[29].insert(2, u'?');
+    QStringList cortado = bien;
+    cortado[99][cortado[99].size() - 1] = u'?';
+    // Codes 0, negative, "-" and text go by the counter (here to their own numbers, the only free
+    // ones); 32701 and 40000 have no place in either base.
+    QByteArray raros = archivo(m.nombres, enW1252);
+    for (const auto &[n, codigo] : {std::pair{1, "    0"}, {2, "   -3"}, {3, "    -"}, {4, "  abc"}, {99, "32701"}, {100, "40000"}})
+        raros.replace(aCp1252(linea(n, m.nombres[n - 1])), aCp1252(QString(codigo) + " " + m.nombres[n - 1] + "\r\n"));
+    QStringList sinLugar = bien;
+    sinLugar[98] = sinLugar[99] = QString();
 
-    enum class Control { Rechaza, Pregunta, Sigue };
+    enum class Control { Rechaza, Pregunta, Sigue, SoloFines };
     const struct Caso {
         const char *nombre;
         QByteArray bytes;
         Control control;
-        int ilegibles; // lines stored with a "?" (the first ones)
+        QStringList guardados; // by record; empty: blank
+        int ilegibles = 0;     // records stored with a "?"
+        int saltados = 0;      // lines that hold something and have no place
     } casos[] = {
-        {"solo codigos", codigos.toLatin1(), Control::Rechaza, 0},
-        {"blancos", blancos.toLatin1(), Control::Rechaza, 0},
-        {"4096 NUL", QByteArray(4096, '\0'), Control::Rechaza, 0},
-        {"UTF-16 LE sin marca", enUnicode(limpio, 2, false, false), Control::Sigue, 0},
-        {"UTF-16 BE sin marca", enUnicode(limpio, 2, true, false), Control::Sigue, 0},
-        {"UTF-32 LE con marca", enUnicode(limpio, 4, false), Control::Sigue, 0},
-        {"UTF-32 BE con marca", enUnicode(limpio, 4, true), Control::Sigue, 0},
-        {"UTF-32 LE sin marca", enUnicode(limpio, 4, false, false), Control::Sigue, 0},
-        {"UTF-32 BE sin marca", enUnicode(limpio, 4, true, false), Control::Sigue, 0},
-        {"UTF-8 con 1% malas", conMalos(1), Control::Sigue, 1},
-        {"UTF-8 con 50% malas", conMalos(50), Control::Sigue, 50},
-        {"UTF-8 con 60% malas", conMalos(60), Control::Pregunta, 60},
-        {"letras fuera de Windows-1252", fuera.toUtf8(), Control::Pregunta, 60},
-        {"solo CR", aCp1252(m.texto("\r")), Control::Sigue, 0},
-        {"CR, LF y CR LF", aCp1252(mixto), Control::Sigue, 0},
+        {"solo codigos", codigos.toLatin1(), Control::Rechaza, {}},
+        {"blancos", blancos.toLatin1(), Control::Rechaza, {}},
+        {"4096 NUL", QByteArray(4096, '\0'), Control::Rechaza, {}},
+        {"solo fines de linea", QByteArray(100, '\n'), Control::SoloFines, {}},
+        {"UTF-16 LE sin marca", enUnicode(limpio, 2, false, false), Control::Sigue, bien},
+        {"UTF-16 BE sin marca", enUnicode(limpio, 2, true, false), Control::Sigue, bien},
+        {"UTF-32 LE con marca", enUnicode(limpio, 4, false), Control::Sigue, bien},
+        {"UTF-32 BE con marca", enUnicode(limpio, 4, true), Control::Sigue, bien},
+        {"UTF-32 LE sin marca", enUnicode(limpio, 4, false, false), Control::Sigue, bien},
+        {"UTF-32 BE sin marca", enUnicode(limpio, 4, true, false), Control::Sigue, bien},
+        {"UTF-8 con 1% de renglones Windows-1252", conMalos(1), Control::Sigue, bien},
+        {"UTF-8 con 60% de renglones Windows-1252", conMalos(60), Control::Sigue, bien},
+        {"letras fuera de Windows-1252 en 60", letrasFuera(60), Control::Pregunta, conSigno(bien, 60), 60},
+        {"letras fuera de Windows-1252 en 9", letrasFuera(9), Control::Pregunta, conSigno(bien, 9), 9},
+        {"solo CR", aCp1252(m.texto("\r")), Control::Sigue, bien},
+        {"CR, LF y CR LF", aCp1252(mixto), Control::Sigue, bien},
+        {"Windows-1252 con pares UTF-8 al azar", archivo(azar, enW1252), Control::Sigue, guardados(azar)},
+        {"Windows-1252 con pocos acentos y pares al azar", archivo(pocos, enW1252), Control::Sigue, guardados(pocos)},
+        {"Windows-1252 con pares al azar y un renglon UTF-8",
+         archivo(azar, [](int n, const QString &l) { return n == 50 ? l.toUtf8() : aCp1252(l); }), Control::Sigue, guardados(azar)},
+        {"Windows-1252 con la mitad de los renglones UTF-8",
+         archivo(azar, [](int n, const QString &l) { return n % 2 ? aCp1252(l) : l.toUtf8(); }), Control::Sigue, guardados(azar)},
+        {"marca UTF-8 sobre Windows-1252", "\xEF\xBB\xBF" + archivo(azar, enW1252), Control::Sigue, guardados(azar)},
+        {"dos archivos UTF-8 unidos", "\xEF\xBB\xBF" + limpio.left(limpio.indexOf("   51 ")).toUtf8() + "\xEF\xBB\xBF" +
+                                          limpio.mid(limpio.indexOf("   51 ")).toUtf8(), Control::Sigue, bien},
+        {"NUL suelto", aCp1252(limpio).replace(aCp1252(m.nombres[9]), aCp1252(m.nombres[9]).replace(' ', '\0')), Control::Sigue, bien},
+        {"UTF-16 LE con marca y Windows-1252",
+         enUnicode(limpio.left(limpio.indexOf("   51 ")), 2, false) + aCp1252(limpio.mid(limpio.indexOf("   51 "))), Control::Sigue, bien},
+        {"UTF-16 BE sin marca y Windows-1252",
+         enUnicode(limpio.left(limpio.indexOf("   51 ")), 2, true, false) + aCp1252(limpio.mid(limpio.indexOf("   51 "))),
+         Control::Sigue, bien},
+        {"UTF-16 con un byte suelto", suelto, Control::Pregunta, conSuelto, 1},
+        {"UTF-16 cortado en el fin de linea", enUnicode(limpio, 2, false).chopped(1), Control::Sigue, bien},
+        {"UTF-16 cortado en una letra", enUnicode(limpio.chopped(2), 2, false).chopped(1), Control::Pregunta, cortado, 1},
+        {"codigos 0, negativos, -, texto y fuera de la base", raros, Control::Pregunta, sinLugar, 0, 2},
     };
     for (const Caso &c : casos)
         for (bool menu : {false, true}) {
@@ -522,33 +587,46 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
             const auto antes = archivosDe(raiz.host("c"));
             const int maximo = menu ? 1999 : 32700;
 
-            // The data folder after "S": the records the file says, with "?" for each letter it could not give.
+            // The data folder after "S": the records the file says.
+            int cantidad = 0, escritos = 0;
+            for (int n = 1; n <= c.guardados.size(); ++n)
+                if (!c.guardados[n - 1].isEmpty()) cantidad = n, ++escritos;
             auto despues = antes;
             QByteArray datos = menu ? QByteArray() : QByteArray(32700 * 275, ' ');
-            for (int n = 1; n <= 100; ++n) {
-                QString nombre = Mayusculas(m.nombres[n - 1]);
-                if (n <= c.ilegibles) nombre[acento(nombre)] = u'?';
+            for (int n = 1; n <= cantidad; ++n) {
+                const QString &nombre = c.guardados[n - 1];
                 if (menu) datos += producto(nombre.left(15), nombre.left(15), 0);
-                else datos.replace((n - 1) * 275, 25, relleno(aCp1252(nombre), 25));
+                else datos.replace((n - 1) * 275, 25, relleno(aCp1252(nombre.left(25)), 25));
             }
-            for (int n = 101; menu && n <= 2000; ++n) datos += producto("", "", 0);
+            for (int n = cantidad + 1; menu && n <= 2000; ++n) datos += producto("", "", 0);
             if (menu) {
                 despues["kev/menu.dat"] = datos;
-                despues["kev/constant.dat"] = flotantes({10, 0, 100});
+                despues["kev/constant.dat"] = flotantes({10, 0, float(cantidad)});
                 despues["kev/fprep.dat"] = QByteArray(19990 * 4, '\0');
                 despues["kev/can_pl.d2"] = QByteArray(999 * 31, '\0');
             } else {
                 despues["kev/clientes.d2"] = datos;
-                despues["kev/constant.dat"] = flotantes({100, 0, 50});
+                despues["kev/constant.dat"] = flotantes({float(cantidad), 0, 50});
                 despues.erase("kev/evc1.dat");
             }
             auto comoAntes = [&] { EXPECT_TRUE(archivosDe(raiz.host("c")) == antes); };
 
-            const QString cuentas = texto(3402).arg(c.control == Control::Rechaza ? 0 : 100).arg(c.control == Control::Rechaza ? 100 : 0).arg(maximo);
+            const QString cuentas = texto(3402).arg(escritos).arg(c.saltados).arg(maximo);
             const QString ilegibles = c.ilegibles == 1 ? texto(3404).arg(1) : texto(3403).arg(c.ilegibles);
-            const QString pregunta = texto(3401) + "\r\n" + cuentas + "\r\n" + ilegibles + "\r\n\r\n" + texto(160);
+            const bool mitad = (c.saltados + c.ilegibles) * 2 > escritos + c.saltados;
+            const QString pregunta = texto(mitad ? 3401 : 3406) + "\r\n" + cuentas + (c.ilegibles ? "\r\n" + ilegibles : QString()) +
+                                     "\r\n\r\n" + texto(160);
             importa(menu, "lista.txt", true, [&](VentanaGrilla &v) {
                 switch (c.control) {
+                case Control::SoloFines:
+                    // Said at the build and again at the import.
+                    v.Command3D1->click();
+                    EXPECT_TRUE(v.isVisible());
+                    ASSERT_EQ(mensajes.size(), 2u);
+                    for (const auto &msj : mensajes) EXPECT_EQ(msj.texto, texto(3400) + "\r\n" + texto(3407));
+                    comoAntes();
+                    v.Command3D2->click();
+                    return;
                 case Control::Rechaza:
                     v.Command3D1->click();
                     EXPECT_TRUE(v.isVisible());
@@ -574,33 +652,33 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
                 v.Command3D1->click();
                 EXPECT_FALSE(v.isVisible());
             });
-            if (c.control == Control::Rechaza) continue;
+            if (c.control == Control::Rechaza || c.control == Control::SoloFines) continue;
             auto ahora = archivosDe(raiz.host("c"));
             // The directories' file, written as the first import window loads, is no part of the import.
             if (!antes.count("kev/compdato.dat")) ahora.erase("kev/compdato.dat");
             EXPECT_TRUE(ahora == despues);
-            for (const auto &[archivo, bytes] : despues)
-                EXPECT_TRUE(ahora.count(archivo) && ahora.at(archivo) == bytes) << archivo.toStdString();
-            // Told after the write: the lines with a "?" when no question told them.
-            if (c.control == Control::Sigue && c.ilegibles > 0) {
+            for (const auto &[nombre, bytes] : despues)
+                EXPECT_TRUE(ahora.count(nombre) && ahora.at(nombre) == bytes) << nombre.toStdString();
+            // Told after the write: the skipped lines.
+            if (c.saltados > 0) {
                 ASSERT_EQ(mensajes.size(), 1u);
-                EXPECT_EQ(mensajes[0].texto, ilegibles);
+                EXPECT_EQ(mensajes[0].texto, texto(c.saltados == 1 ? 3282 : 3250).arg(c.saltados).arg(maximo));
             } else {
                 EXPECT_TRUE(mensajes.empty());
             }
         }
 }
 
-// Pictures of what the import windows now tell (the refusal, the question before the write, the
-// unreadable lines with the result), in Spanish and English on the small and the large screen;
+// Pictures of what the import windows now tell (the refusal, the question before the write over half
+// and below it, with the unreadable lines), in Spanish and English on the small and the large screen;
 // written only where TARVELL_CAPTURAS names a folder. On a display with a window manager the whole
 // screen is taken too.
 TEST_F(VentanasImportacion, CapturasDeLosAvisos) {
     if (qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) GTEST_SKIP() << "TARVELL_CAPTURAS names no folder";
     registraMensajes = false;
-    raiz.escribe("c/kev/ilegible.txt", "    X ana\r\n   -4 luis\r\n70000 eva\r\n");
+    raiz.escribe("c/kev/ilegible.txt", "40000 ana\r\n99999 luis\r\n70000 eva\r\n");
     raiz.escribe("c/kev/mayoria.txt", "    5 Pe\xC3\xB1" "a \xC3\xB3 \xFF\r\n    X luis\r\n   -4 eva\r\n");
-    raiz.escribe("c/kev/malos.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n    2 Ca\xF1" "a\r\n70000 L\xC3\xB3pez\r\n");
+    raiz.escribe("c/kev/malos.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n    2 Ca\xC3\xB1" "a \xFF\r\n70000 L\xC3\xB3pez\r\n");
     auto captura = [](QWidget *w, const QString &nombre) {
         QApplication::processEvents();
         guardaCaptura(w, nombre);
@@ -635,8 +713,13 @@ TEST_F(VentanasImportacion, CapturasDeLosAvisos) {
             });
             importa(false, "malos.txt", true, [&](VentanaGrilla &v) {
                 captura(&v, "impclien_ilegibles_vista" + sufijo);
-                cierra("impclien_ilegibles");
+                // Every line stored with a "?" is asked about before the write.
+                alMostrarse([=](QWidget *q) {
+                    captura(q, "impclien_ilegibles" + sufijo);
+                    QTest::keyClick(static_cast<VentanaPregunta *>(q)->Text2, Qt::Key_Escape);
+                });
                 v.Command3D1->click();
+                v.Command3D2->click();
             });
         }
     reiniciaAjustes();
