@@ -146,8 +146,7 @@ TEST_F(VentanasImportacion, ClientesArrastrandoSeparadorYRotulos) {
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
     ASSERT_EQ(mensajes.size(), 1u); // 70000 skipped, in yellow, told of in the singular
     EXPECT_EQ(mensajes[0].color, Amarillo);
-    EXPECT_EQ(mensajes[0].texto, "Se omitió 1 renglón: su código no está entre 1 y 32700, no quedó un número libre, o no tiene "
-                                 "nada que grabar.");
+    EXPECT_EQ(mensajes[0].texto, "Se omitió 1 renglón: su código es mayor que 32700, o no quedó un número libre.");
 }
 
 TEST_F(VentanasImportacion, LineaLargaSeRecorreYSeCortaDondeEstaElSeparador) {
@@ -358,8 +357,7 @@ TEST_F(VentanasImportacion, NingunRenglonLegibleSeRechazaSinEscribir) {
         EXPECT_TRUE(archivosDe(raiz.host("c")) == antes);
     }
     EXPECT_EQ(mensajes[0].texto, "Ningún renglón se puede importar: no se grabó nada y todo quedó como estaba.\r\n"
-                                 "Renglones a grabar: 0. Omitidos: 3 (código fuera de 1 a 1999, sin número libre, o nada que "
-                                 "grabar).");
+                                 "Registros a grabar: 0. Renglones omitidos: 3 (código mayor que 1999, o sin número libre).");
 }
 
 // A file with most lines skipped (codes beyond the base): before anything is written the operator is
