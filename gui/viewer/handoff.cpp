@@ -84,6 +84,8 @@ struct VisorIniciado {
     int fd = -1;                      // its process descriptor: its end noticed at once, no pid reused
     QSocketNotifier *fin = nullptr;
     WId ventana = 0;                  // its main window, once the window manager has taken it
+    quint32 accion = 0;               // the operator's last action here when it started
+    bool pedido = false;              // asked for again before its window was found
     QElapsedTimer desde;              // looked for a bounded while: without a window manager none is taken
     QSet<quint32> vistas;             // windows looked at that were not it
     std::vector<std::function<void()>> alTerminar;
@@ -125,13 +127,18 @@ bool termino(const VisorIniciado &v) {
     return ::poll(&p, 1, 0) > 0;
 }
 
-// Its main window found as the window manager takes it, and handed the focus when the operator's last
-// action is still in this program: a window manager that keeps new windows from taking the focus leaves
-// it behind after a click here while it started.
+// Its main window found as the window manager takes it, and handed the focus when the operator acted in
+// this program after it started (or asked for it again) and is still here: a window manager that keeps new
+// windows from taking the focus leaves it behind after a click here while it started. With no such action
+// the window manager judged its start by the action that asked for it: it put it in front, or the operator
+// went elsewhere; a viewer found late never takes the focus back from a main window the operator has
+// brought back in front meanwhile (the click meant for that window would land on the viewer).
 void buscaVentana(VisorIniciado &v) {
     if (v.ventana || v.desde.elapsed() >= kBuscaVentanaMs) return;
     v.ventana = ventanaDelIniciado(v.pid, v.idInicio, v.vistas);
-    if (v.ventana && QGuiApplication::applicationState() == Qt::ApplicationActive) activaVentanaAjena(v.ventana);
+    if (v.ventana && QGuiApplication::applicationState() == Qt::ApplicationActive &&
+        (v.pedido || tiempoUltimaAccion() != v.accion))
+        activaVentanaAjena(v.ventana);
 }
 
 void vigila() {
@@ -160,6 +167,7 @@ void anota(qint64 pid, const QByteArray &id, CaminoVisor camino) {
     v->pid = pid;
     v->idInicio = id;
     v->camino = camino;
+    v->accion = tiempoUltimaAccion();
     v->desde.start();
     v->fd = descriptorProceso(pid);
     if (v->fd >= 0) {
@@ -183,6 +191,7 @@ FrenteVisor alFrente(VisorIniciado &v) {
     if (v.ventana) {
         activaVentanaAjena(v.ventana);
     } else { // asked again: looked for again a while
+        v.pedido = true;
         v.desde.restart();
         buscaVentana(v);
         if (vigia) vigia->start();

@@ -12,6 +12,7 @@
 #include "support/x11_prueba.h"
 #include "viewer/handoff.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -20,7 +21,10 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <tuple>
 
 namespace {
 // What the window manager says of the viewer's window.
@@ -48,6 +52,14 @@ Frente frente() {
     const QList<quint32> tiempo = valoresX(w, "_NET_WM_USER_TIME");
     if (!tiempo.isEmpty()) f.tiempoUsuario = tiempo[0];
     return f;
+}
+
+// xdotool's words for a real click at 'p': the pointer taken there first, waited for only when it has
+// somewhere to go (xdotool's --sync waits 15 s for a move that never comes when it is there already).
+QStringList clicEn(QPoint p) {
+    QStringList a{"mousemove"};
+    if (QCursor::pos() != p) a << "--sync";
+    return a << QString::number(p.x()) << QString::number(p.y()) << "click" << "1";
 }
 
 // Whether any viewer window is still managed.
@@ -82,9 +94,8 @@ protected:
 
     // A real click in the middle of a control, through the X server, while the windows run.
     static void clic(QWidget *c) {
-        const QPoint p = c->mapToGlobal(c->rect().center());
         QProcess x;
-        x.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        x.start("xdotool", clicEn(c->mapToGlobal(c->rect().center())));
         EXPECT_TRUE(esperaCorriendo([&] { return x.state() == QProcess::NotRunning; }));
     }
 
@@ -138,8 +149,7 @@ protected:
         });
         mira.start(20);
         QProcess clics;
-        const QPoint p = boton->mapToGlobal(boton->rect().center());
-        clics.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        clics.start("xdotool", clicEn(boton->mapToGlobal(boton->rect().center())));
         EXPECT_TRUE(esperaCorriendo([&] { return terminado && !VisorEsperando(); }, 90000));
         clics.waitForFinished();
         EXPECT_TRUE(esperaCorriendo([] { return !hayVisor(); })) << "the viewer did not end";
@@ -202,8 +212,7 @@ void recogeCamino(QProcess &clics, QProcess &otro, bool hecho) {
 
 // A real click in the middle of a control, not waited for: the road it starts may wait in its turn.
 void clicSinEsperar(QProcess &x, QWidget *c) {
-    const QPoint p = c->mapToGlobal(c->rect().center());
-    x.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    x.start("xdotool", clicEn(c->mapToGlobal(c->rect().center())));
 }
 
 // The main window brought to the front as a taskbar brings it, not waited for: the window manager may
@@ -212,6 +221,110 @@ void alFrenteSinEsperar(QProcess &x, QWidget *w) {
     w->raise();
     x.start("xdotool", {"windowactivate", QString::number(w->winId())});
 }
+
+// A window of the display as a failure names it: the main window, a viewer (its process), or its class.
+QString nombreX(quint32 v, const QWidget &principal) {
+    if (v == 0) return "none";
+    if (v == quint32(principal.winId())) return "the main window";
+    const QByteArray clase = propiedadX(v, "WM_CLASS");
+    if (clase.startsWith("lunde")) {
+        const QList<quint32> pid = valoresX(v, "_NET_WM_PID");
+        return QString("the viewer %1").arg(pid.isEmpty() ? 0 : pid[0]);
+    }
+    return QString("0x%1 (%2)").arg(v, 0, 16).arg(QString::fromLatin1(clase.left(clase.indexOf('\0'))));
+}
+
+// Where the pointer is and the program's window under it, as the X server says.
+QString punteroX(const QWidget &principal) {
+    xcb_connection_t *c = conexionX();
+    xcb_window_t w = raizX(), cliente = 0;
+    QPoint p;
+    for (;;) {
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> r(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr), &std::free);
+        if (!r) break;
+        if (w == raizX()) p = QPoint(r->root_x, r->root_y);
+        else if (!cliente && !propiedadX(w, "WM_CLASS").isEmpty()) cliente = w;
+        if (r->child == XCB_NONE) break;
+        w = r->child;
+    }
+    return QString("the pointer at (%1, %2) over %3").arg(p.x()).arg(p.y()).arg(nombreX(cliente, principal));
+}
+
+// What became of the operator's clicks and of the front while a road ran, for a failure to tell: each
+// press and release and the widget that took it first, the program's activation, and each change of the
+// active and the top window with the step it came in.
+class Rastro : public QObject {
+public:
+    explicit Rastro(const QWidget &principal) : principal_(principal) {
+        t_.start();
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState e) {
+            anota(e == Qt::ApplicationActive ? "the program active" : "the program not active");
+        });
+    }
+    ~Rastro() override { qApp->removeEventFilter(this); }
+
+    // The active and the top window, noted when they change.
+    void mira(const char *paso) {
+        const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
+        const QList<quint32> pila = valoresX(raizX(), "_NET_CLIENT_LIST_STACKING");
+        const QString frente = QString("active %1, top %2")
+                                   .arg(nombreX(activa.isEmpty() ? 0 : activa[0], principal_))
+                                   .arg(nombreX(pila.isEmpty() ? 0 : pila.last(), principal_));
+        if (frente == frente_ && paso == paso_) return;
+        frente_ = frente;
+        paso_ = paso;
+        anota(QString("%1: %2").arg(paso, frente));
+    }
+    void anota(const QString &linea) { lineas_ << QString("%1 ms %2").arg(t_.elapsed()).arg(linea); }
+
+    // Where the pointer is now, and what holds the program's mouse.
+    void anotaPuntero() {
+        anota(punteroX(principal_) + "; for the program, " + nombre(QApplication::widgetAt(QCursor::pos())) +
+              ", mouse grabber " + nombre(QWidget::mouseGrabber()) + ", modal " +
+              nombre(QApplication::activeModalWidget()));
+    }
+    std::string dice() const { return "\n  " + lineas_.join("\n  ").toStdString(); }
+    // The presses that reached a widget of the program.
+    int pulsaciones() const { return pulsaciones_; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        const bool boton = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+                           e->type() == QEvent::MouseButtonDblClick;
+        // The first receiver only: an ignored event goes on to the parents.
+        if (!boton || !o->isWidgetType()) return false;
+        const auto *m = static_cast<QMouseEvent *>(e);
+        const std::tuple<const QEvent *, int, quint64> este{e, int(e->type()), m->timestamp()};
+        if (este == ultimo_) return false;
+        ultimo_ = este;
+        if (e->type() == QEvent::MouseButtonPress) ++pulsaciones_;
+        const char *que = e->type() == QEvent::MouseButtonPress     ? "press"
+                          : e->type() == QEvent::MouseButtonRelease ? "release"
+                                                                    : "double click";
+        anota(QString("%1 at (%2, %3) on %4%5")
+                  .arg(que)
+                  .arg(m->globalPosition().x())
+                  .arg(m->globalPosition().y())
+                  .arg(nombre(static_cast<QWidget *>(o)), e->spontaneous() ? "" : " (not from the system)"));
+        return false;
+    }
+
+private:
+    static QString nombre(const QWidget *w) {
+        if (!w) return "none";
+        const QString n = w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName();
+        return w->isWindow() || !w->window() ? n : n + " of " + nombre(w->window());
+    }
+    const QWidget &principal_;
+    QElapsedTimer t_;
+    QStringList lineas_;
+    QString frente_;
+    QByteArray paso_;
+    std::tuple<const QEvent *, int, quint64> ultimo_{};
+    int pulsaciones_ = 0;
+};
 } // namespace
 
 TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
@@ -392,12 +505,29 @@ TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
         QProcess clics, otro;
         QElapsedTimer t;
         t.start();
+        Rastro rastro(w);
+        int pulsacionesAntes = 0;
+        const auto clicAnotado = [&](QProcess &x, QPushButton *b) {
+            rastro.anota("xdotool clicks " + b->objectName() + " at (" +
+                         QString::number(b->mapToGlobal(b->rect().center()).x()) + ", " +
+                         QString::number(b->mapToGlobal(b->rect().center()).y()) + ")");
+            clicSinEsperar(x, b);
+        };
+        for (QProcess *x : {&clics, &otro})
+            QObject::connect(x, &QProcess::finished, &rastro, [&rastro, x](int codigo) {
+                rastro.anota(QString("xdotool %1 ended (exit %2)").arg(x->arguments().join(' ')).arg(codigo));
+            });
         QTimer mira;
         QObject::connect(&mira, &QTimer::timeout, [&] {
+            const char *const nombres[] = {"starting", "main window asked", "other button clicked", "done"};
+            rastro.mira(nombres[paso]);
             switch (paso) {
             case Arranca: { // the viewer waits in front
+                // On top is not yet in front: the window manager gives a new window the focus after it
+                // maps, and the main window asked back before that loses the front to it again.
                 const Frente f = frente();
-                if ((pid = PidVisor(c.visor)) == 0 || !VisorEsperando() || !f.arriba || f.pid != pid) return;
+                if ((pid = PidVisor(c.visor)) == 0 || !VisorEsperando() || !f.arriba || !f.activa || f.pid != pid)
+                    return;
                 alFrenteSinEsperar(otro, &w);
                 ++pedidos;
                 paso = Principal;
@@ -408,6 +538,7 @@ TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
                 if (otro.state() != QProcess::NotRunning) return;
                 if (!w.isActiveWindow() || frente().arriba) {
                     if (t.elapsed() >= 5000 && pedidos < 6) {
+                        rastro.anota("the main window asked again");
                         alFrenteSinEsperar(otro, &w);
                         ++pedidos;
                         t.restart();
@@ -415,7 +546,8 @@ TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
                     return;
                 }
                 principalVino = true;
-                clicSinEsperar(otro, c.otro);
+                pulsacionesAntes = rastro.pulsaciones();
+                clicAnotado(otro, c.otro);
                 paso = Otro;
                 t.restart();
                 return;
@@ -423,6 +555,17 @@ TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
                 const Frente f = frente();
                 alFrente = !mensajes.empty() && f.arriba && f.activa && f.pid == pid;
                 if ((!alFrente || otro.state() != QProcess::NotRunning) && t.elapsed() < 15000) return;
+                if (!alFrente) {
+                    rastro.anota(QString("xdotool %1 (exit %2: %3), %4 messages; %5")
+                                     .arg(otro.state() == QProcess::NotRunning ? "ended" : "running")
+                                     .arg(otro.exitCode())
+                                     .arg(QString::fromLocal8Bit(otro.readAllStandardError()).trimmed())
+                                     .arg(mensajes.size())
+                                     .arg(rastro.pulsaciones() == pulsacionesAntes
+                                              ? "the click never reached the program"
+                                              : "the click reached the program"));
+                    rastro.anotaPuntero();
+                }
                 terminaVisores();
                 paso = Hecho;
                 mira.stop();
@@ -433,13 +576,14 @@ TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
             }
         });
         mira.start(20);
-        clicSinEsperar(clics, c.boton);
-        EXPECT_TRUE(esperaCorriendo([&] { return paso == Hecho && !VisorEsperando() && PidVisor(c.visor) == 0; }, 90000));
+        clicAnotado(clics, c.boton);
+        EXPECT_TRUE(esperaCorriendo([&] { return paso == Hecho && !VisorEsperando() && PidVisor(c.visor) == 0; }, 90000))
+            << rastro.dice();
         recogeCamino(clics, otro, paso == Hecho);
-        EXPECT_TRUE(principalVino) << "the main window never came back in front";
-        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_TRUE(principalVino) << "the main window never came back in front" << rastro.dice();
+        ASSERT_EQ(mensajes.size(), 1u) << rastro.dice();
         EXPECT_EQ(mensajes[0].texto, LeeDiccionario(c.espera, 1));
-        EXPECT_TRUE(alFrente) << "the waiting viewer did not come to the front after the message";
+        EXPECT_TRUE(alFrente) << "the waiting viewer did not come to the front after the message" << rastro.dice();
         QFile f(inicios);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 1) << "another viewer started";
         QProcess vuelve;
