@@ -1,6 +1,7 @@
 #include "codec.h"
 
 #include <QList>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <array>
@@ -106,7 +107,10 @@ bool tieneIndefinidos(QByteArrayView l) {
 enum class ClaseRenglon { Ascii, Utf8, Utf8Ajena, Mezcla, Bytes };
 
 // The class of a line; its valid multi-byte sequences and its bad ones are added to the counts.
-ClaseRenglon claseDe(QByteArrayView l, qsizetype &buenas, qsizetype &malas) {
+// talCual: valid UTF-8 whose every character the code page holds as it stands, so that it needs no
+// composing (no two characters of the code page compose into one).
+ClaseRenglon claseDe(QByteArrayView l, qsizetype &buenas, qsizetype &malas, bool &talCual) {
+    talCual = false;
     const auto *p = reinterpret_cast<const unsigned char *>(l.data());
     const qsizetype n = l.size();
     bool multiple = false, ajena = false, valida = true;
@@ -124,6 +128,10 @@ ClaseRenglon claseDe(QByteArrayView l, qsizetype &buenas, qsizetype &malas) {
     }
     if (valida) {
         if (!multiple) return ClaseRenglon::Ascii;
+        if (!ajena) {
+            talCual = true;
+            return ClaseRenglon::Utf8;
+        }
         // A letter with a combining accent apart is the accented letter.
         const QString t = QString::fromUtf8(l).normalized(QString::NormalizationForm_C);
         for (QChar c : t)
@@ -167,8 +175,9 @@ QString aPaginaDeCodigos(const QString &texto) {
 LecturaBytes deBytes(QByteArrayView b) {
     const bool marca = b.startsWith("\xEF\xBB\xBF");
     struct Renglon {
-        QByteArray bytes;
+        QByteArray bytes; // the file's own bytes, copied only where a mark or a NUL had to go
         ClaseRenglon clase;
+        bool talCual;
         QByteArrayView fin; // the line end's bytes
     };
     QList<Renglon> renglones;
@@ -178,14 +187,26 @@ LecturaBytes deBytes(QByteArrayView b) {
         while (fin < b.size() && !esFinDeLinea(b[fin])) ++fin;
         qsizetype siguiente = fin < b.size() ? fin + 1 : fin;
         if (siguiente < b.size() && b[fin] == '\r' && b[siguiente] == '\n') ++siguiente;
-        QByteArray l = b.sliced(ini, fin - ini).toByteArray().replace("\xEF\xBB\xBF", "").replace('\0', ' ');
-        const ClaseRenglon c = claseDe(l, buenas, malas);
+        const QByteArrayView v = b.sliced(ini, fin - ini);
+        QByteArray l = v.contains("\xEF\xBB\xBF") || v.contains('\0')
+                           ? v.toByteArray().replace("\xEF\xBB\xBF", "").replace('\0', ' ')
+                           : QByteArray::fromRawData(v.data(), v.size());
+        bool talCual = false;
+        const ClaseRenglon c = claseDe(l, buenas, malas, talCual);
         bytesW += c == ClaseRenglon::Bytes;
-        renglones.append({std::move(l), c, b.sliced(fin, siguiente - fin)});
+        renglones.append({std::move(l), c, talCual, b.sliced(fin, siguiente - fin)});
         ini = siguiente;
     }
     const bool pareceUtf8 = buenas > malas;
     LecturaBytes r;
+    // Every line is written straight into one buffer: no line gives more characters than its bytes.
+    r.texto.reserve(b.size());
+    auto escribe = [&](qsizetype cuantos) {
+        const qsizetype en = r.texto.size();
+        r.texto.resize(en + cuantos);
+        return r.texto.data() + en;
+    };
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     bool hayUtf8 = false, hayW = false;
     for (const Renglon &l : renglones) {
         bool comoUtf8 = false;
@@ -197,7 +218,15 @@ LecturaBytes deBytes(QByteArrayView b) {
         case ClaseRenglon::Bytes: break;
         }
         if (l.clase != ClaseRenglon::Ascii) (comoUtf8 ? hayUtf8 : hayW) = true;
-        r.texto += comoUtf8 ? aPaginaDeCodigos(QString::fromUtf8(l.bytes)) : deCp1252(l.bytes);
+        if (comoUtf8 && l.talCual) {
+            QChar *hasta = utf8.appendToBuffer(escribe(l.bytes.size()), l.bytes);
+            r.texto.truncate(hasta - r.texto.constData());
+        } else if (comoUtf8) {
+            r.texto += aPaginaDeCodigos(QString::fromUtf8(l.bytes));
+        } else {
+            QChar *o = escribe(l.bytes.size());
+            for (char ch : l.bytes) *o++ = QChar(unicodeDe(static_cast<unsigned char>(ch)));
+        }
         r.texto += QLatin1String(l.fin.data(), l.fin.size());
     }
     r.codificacion = hayUtf8 && hayW ? Codificacion::Mixta
@@ -388,7 +417,9 @@ std::optional<Codificacion> utf16PorNulos(QByteArrayView b) {
 }
 } // namespace
 
-Codificacion CodificacionDe(QByteArrayView b) {
+namespace {
+// The encoding that a byte-order mark or the NULs show; none for a file of bytes, decided line by line.
+std::optional<Codificacion> porMarcaONulos(QByteArrayView b) {
     if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return Codificacion::Utf32LE;
     if (b.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return Codificacion::Utf32BE;
     if (b.startsWith("\xFF\xFE")) return Codificacion::Utf16LE;
@@ -401,7 +432,19 @@ Codificacion CodificacionDe(QByteArrayView b) {
         if (const auto c = utf16PorNulos(b)) return *c;
         if (!esTextoConNulos(b)) return Codificacion::NoTexto;
     }
+    return std::nullopt;
+}
+} // namespace
+
+Codificacion CodificacionDe(QByteArrayView b) {
+    if (const auto c = porMarcaONulos(b)) return *c;
     return deBytes(b).codificacion;
+}
+
+TextoDecodificado decodifica(QByteArrayView b) {
+    if (const auto c = porMarcaONulos(b)) return {*c, decodificaTexto(b, *c)};
+    LecturaBytes l = deBytes(b);
+    return {l.codificacion, std::move(l.texto)};
 }
 
 QString decodificaTexto(QByteArrayView b, Codificacion c) {

@@ -47,6 +47,12 @@ Codificacion CodificacionDe(QByteArrayView bytes);
 // become CaracterIlegible, which a field stores as "?", so that the lines holding one can be told apart
 // and counted before anything is written. NoTexto gives no text.
 QString decodificaTexto(QByteArrayView bytes, Codificacion c);
+// Both at once: a file of bytes is read line by line once, not once for each.
+struct TextoDecodificado {
+    Codificacion codificacion = Codificacion::Windows1252;
+    QString texto;
+};
+TextoDecodificado decodifica(QByteArrayView bytes);
 constexpr char16_t CaracterIlegible = 0xFFFD;
 
 // Fixed-width text fields: blank-padded on write (cut at the width). A field never holds a control

@@ -50,11 +50,11 @@ QStringList leeLineas(const QString &ruta) { return lineasDeTexto(leeArchivo(rut
 
 TextoImportado textoImportado(QByteArrayView b) {
     TextoImportado r;
-    r.codificacion = CodificacionDe(b);
     // Decoded whole first (a UTF-16 or UTF-32 line end is several bytes; no line end falls inside a
     // character of any of the encodings), then split by the viewer's splitter over the same characters
     // one byte each: every character of the text stands at the same place in both.
-    const QString t = decodificaTexto(b, r.codificacion);
+    const auto [codificacion, t] = decodifica(b);
+    r.codificacion = codificacion;
     const QByteArray unoAUno = t.toLatin1();
     const renglones::Particion p = renglones::parte(unoAUno);
     r.lineas.reserve(qsizetype(p.inicios.size()));

@@ -20,6 +20,20 @@ TEST(Codec, TextosConocidos) {
     EXPECT_EQ(aCp1252(QString::fromUtf8("中")), QByteArray("?")); // no such character: a question mark
 }
 
+// A UTF-8 line of the code page's characters is read as it stands, without composing: that holds
+// only while no two of them compose into one (or a single one changes) under Unicode's composition.
+TEST(Codec, LosCaracteresDeLaPaginaNoSeComponenEntreSi) {
+    QByteArray todos;
+    for (int b = 0x20; b < 256; ++b)
+        if (b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) todos.append(char(b));
+    const QString pagina = deCp1252(todos);
+    for (QChar a : pagina) {
+        QString pares;
+        for (QChar c : pagina) pares += QString(a) + c + u' ';
+        EXPECT_EQ(pares.normalized(QString::NormalizationForm_C), pares) << int(a.unicode());
+    }
+}
+
 TEST(Codec, CamposDeAnchoFijo) {
     char reg[10];
     grabaCampo(reg, 10, "abc");
@@ -69,6 +83,10 @@ void compruebaLectura(const ArchivoLeido &c) {
     EXPECT_EQ(d, c.codificacion);
     const QString t = decodificaTexto(c.bytes, d);
     EXPECT_EQ(t, c.texto);
+    // Both at once, as an import reads its file: the same.
+    const TextoDecodificado juntos = decodifica(c.bytes);
+    EXPECT_EQ(juntos.codificacion, d);
+    EXPECT_EQ(juntos.texto, t);
     // Every character has its byte; a mark is stored as "?".
     EXPECT_EQ(deCp1252(aCp1252(t)), QString(t).replace(QChar(CaracterIlegible), QChar(u'?')));
 }
