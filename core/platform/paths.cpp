@@ -195,9 +195,9 @@ void comoElAnterior(int fd, const QString &host) {
         ::fchmod(fd, st.st_mode & 07777);
         return;
     }
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    ::fchmod(fd, (0666 & ~mascara) | 0660);
+    // The new file was made with this user's umask; group-writable on top (never through umask(),
+    // which is the whole process's while another thread may be making a file).
+    if (::fstat(fd, &st) == 0) ::fchmod(fd, (st.st_mode & 07777) | 0660);
 }
 
 void copia(const QString &origen, const QString &destino) {
