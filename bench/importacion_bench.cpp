@@ -7,8 +7,6 @@
 
 #include <QFile>
 
-#include <algorithm>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -109,16 +107,8 @@ BENCHMARK(ImportaClientesConConsumos)->Arg(3000)->Arg(MaximoNumeroCliente)->Unit
 } // namespace
 
 namespace {
-double medianaDe(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-template <class F> double mide(F &&f) {
-    const auto a = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+using banco::medianaDe;
+using banco::mide;
 
 // The finish against its floor: the whole import (32,700 lines) over n consumption files, against the
 // import over none plus a plain deletion of the same n files (unlinked one by one, the folder synced

@@ -13,17 +13,24 @@
 
 namespace banco {
 
+// The seconds one call of f takes.
+template <class F> double mide(F &&f) {
+    const auto a = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+inline double medianaDe(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t.empty() ? 0 : t[t.size() / 2];
+}
+
 template <class F>
 double mediana(F &&f, int veces = 31) {
     std::vector<double> t;
     f(); // warm
-    for (int i = 0; i < veces; ++i) {
-        const auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    for (int i = 0; i < veces; ++i) t.push_back(mide(f));
+    return medianaDe(std::move(t));
 }
 
 // A whole file read into memory that 'memoria(largo)' gives: open, read, close. The bytes read.
