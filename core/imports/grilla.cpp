@@ -10,22 +10,24 @@ QString MapaColumnas::pieza(const QString &renglon, int k) const {
     return renglon.mid(posicionPieza[k - 1] - 1, largoPieza(k));
 }
 
-void GrillaImportacion::carga(const QStringList &lineas) {
+void GrillaImportacion::carga(const QStringList &lineas, const QList<bool> &adivinadas) {
     esTexto_ = true;
     crudos_ = lineas;
+    adivinadas_ = adivinadas.size() == lineas.size() ? adivinadas : QList<bool>();
     lineaMasLarga_.clear();
     vista_.clear();
     vista_.reserve(lineas.size());
-    for (const QString &l : lineas) {
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const QString &l = lineas[i];
         if (l.size() > lineaMasLarga_.size()) lineaMasLarga_ = l;
-        vista_.append({l, TipoRenglon::Crudo});
+        vista_.append({l, TipoRenglon::Crudo, !adivinadas_.isEmpty() && adivinadas_[i]});
     }
     mapa_ = {};
 }
 
 void GrillaImportacion::cargaArchivo(const QString &ruta) {
     const TextoImportado t = leeTextoImportado(ruta);
-    carga(t.lineas);
+    carga(t.lineas, t.adivinadas);
     esTexto_ = t.codificacion != Codificacion::NoTexto;
 }
 
@@ -99,7 +101,8 @@ QList<int> GrillaImportacion::arma(const MideCaracter &mide) {
     vista_.append({encabezado, TipoRenglon::Encabezado});
     vista_.append({QString(largoMaximo(), '-'), TipoRenglon::Regla});
     const int largoCortado = mapa_.posicionPieza[mapa_.cantColumnas] - 1;
-    for (const QString &l : crudos_) {
+    for (qsizetype i = 0; i < crudos_.size(); ++i) {
+        const QString &l = crudos_[i];
         QString cortado;
         cortado.reserve(largoCortado);
         for (int q = 1; q <= r; ++q) {
@@ -107,7 +110,7 @@ QList<int> GrillaImportacion::arma(const MideCaracter &mide) {
             const int ancho = limites[q] - limites[q - 1] - 1;
             cortado += l.mid(limites[q - 1] - 1, ancho).leftJustified(ancho, ' ') + "|";
         }
-        vista_.append({cortado, TipoRenglon::Cortado});
+        vista_.append({cortado, TipoRenglon::Cortado, !adivinadas_.isEmpty() && adivinadas_[i]});
     }
     estado_.fill(EstadoSeparador::Reposo);
     return limites;
@@ -122,7 +125,8 @@ void GrillaImportacion::borra(QList<int> filas) {
 
 void GrillaImportacion::rehace() {
     vista_.clear();
-    for (const QString &l : crudos_) vista_.append({l, TipoRenglon::Crudo});
+    for (qsizetype i = 0; i < crudos_.size(); ++i)
+        vista_.append({crudos_[i], TipoRenglon::Crudo, !adivinadas_.isEmpty() && adivinadas_[i]});
     for (QString &c : cajas_) c.clear();
     estado_.fill(EstadoSeparador::Reposo);
     mapa_ = {};
@@ -141,4 +145,13 @@ QStringList GrillaImportacion::renglonesCortados() const {
     for (const RenglonVista &r : vista_)
         if (r.tipo == TipoRenglon::Cortado) t.append(r.texto);
     return t;
+}
+
+QList<bool> GrillaImportacion::adivinadosCortados() const {
+    QList<bool> a;
+    if (mapa_.cantColumnas == 0 || adivinadas_.isEmpty()) return a;
+    for (const RenglonVista &r : vista_)
+        if (r.tipo == TipoRenglon::Cortado) a.append(r.adivinado);
+    if (!a.contains(true)) a.clear();
+    return a;
 }

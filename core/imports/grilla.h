@@ -34,6 +34,7 @@ enum class TipoRenglon { Crudo, Encabezado, Regla, Cortado };
 struct RenglonVista {
     QString texto;
     TipoRenglon tipo = TipoRenglon::Crudo;
+    bool adivinado = false; // its file line's reading was a guess (TablaLectura)
 };
 
 enum class EstadoSeparador { Reposo, Arrastrando, Colocado };
@@ -42,7 +43,8 @@ class GrillaImportacion {
 public:
     // CargaArchivoImportar: the file's lines into the preview and the raw list; the first of the
     // longest lines is kept. A new load shows raw lines, so the last build no longer applies.
-    void carga(const QStringList &lineas);
+    // adivinadas: by line, whether its reading was a guess (empty: none was).
+    void carga(const QStringList &lineas, const QList<bool> &adivinadas = {});
     // Windows-1252, UTF-8 (decided line by line), UTF-16 or UTF-32 text, its lines split as the viewer
     // splits them (leeTextoImportado); a character is one column whatever its encoding. A file that is
     // no text loads no line. Errors as the file layer gives them.
@@ -80,10 +82,13 @@ public:
     const MapaColumnas &mapa() const { return mapa_; }
     // The cut lines still in the preview, in order: what an import writes (never the heading or rule).
     QStringList renglonesCortados() const;
+    // By cut line, whether its file line's reading was a guess; empty when none was.
+    QList<bool> adivinadosCortados() const;
 
 private:
     bool esTexto_ = true;
     QStringList crudos_;
+    QList<bool> adivinadas_;
     QString lineaMasLarga_;
     QList<RenglonVista> vista_;
     std::array<EstadoSeparador, CantSeparadores> estado_{};

@@ -48,65 +48,93 @@ QList<int> NumerosRenglones(const QList<std::optional<double>> &codigos, int max
 }
 
 namespace {
-// The codes of the lines when a column carries field 1 (the later column wins); none otherwise.
-QList<std::optional<double>> codigos(const QStringList &renglones, const MapaColumnas &mapa) {
-    QList<std::optional<double>> c;
-    c.reserve(renglones.size());
-    for (const QString &r : renglones) {
-        std::optional<double> codigo;
-        for (int k = 1; k <= mapa.cantColumnas; ++k)
-            if (mapa.campoColumna[k] == 1) codigo = CodigoPieza(mapa.pieza(r, k));
-        c.append(codigo);
-    }
-    return c;
+// The code of a line when a column carries field 1 (the later column wins); none otherwise.
+std::optional<double> codigoDe(const QString &r, const MapaColumnas &mapa) {
+    std::optional<double> codigo;
+    for (int k = 1; k <= mapa.cantColumnas; ++k)
+        if (mapa.campoColumna[k] == 1) codigo = CodigoPieza(mapa.pieza(r, k));
+    return codigo;
 }
 
-// The record that a line would store, and whether its stored text holds a character the file could
-// not give (stored as "?").
+// The record that a line would store, whether its stored text holds a character the file could not
+// give (stored as "?"), and, when asked for, that text as ResultadoImportacion::muestras shows it.
 struct Armado {
     QByteArray registro;
     bool ilegible = false;
+    QString muestra;
 };
 
 // The lines that store something, numbered as NumerosRenglones over them alone, each handed to 'pon'
-// with its number and record. A line whose record would be 'vacio' (blanks, NULs, a code and nothing
-// else) is no customer or product: it takes no number and is passed over. The counts are of records:
-// a line that a later one with the same number replaces is not counted, nor its unreadable text.
-void numera(const QStringList &renglones, const MapaColumnas &mapa, int maximo, const QByteArray &vacio,
-            const std::function<Armado(const QString &)> &arma, ResultadoImportacion &res,
-            const std::function<void(int, const QByteArray &)> &pon) {
-    QStringList llenos;
-    QList<Armado> armados;
-    for (const QString &r : renglones) {
-        Armado a = arma(r);
-        if (a.registro == vacio) continue;
-        llenos.append(r);
-        armados.append(std::move(a));
+// with its number and record. A line that would store nothing ('vacio': blanks, NULs, a code and
+// nothing else) is no customer or product: it takes no number and is passed over. The counts are of
+// records: a line that a later one with the same number replaces is not counted, nor its unreadable
+// text or its guess. The records are built after the numbering, only for the lines that are stored,
+// each straight into its place.
+void numera(const QStringList &renglones, const QList<bool> &adivinados, const MapaColumnas &mapa, int maximo,
+            const std::function<bool(const QString &)> &vacio, const std::function<Armado(const QString &, bool)> &arma,
+            ResultadoImportacion &res, const std::function<void(int, const QByteArray &)> &pon) {
+    QList<qsizetype> llenos;
+    llenos.reserve(renglones.size());
+    QList<std::optional<double>> codigos;
+    codigos.reserve(renglones.size());
+    for (qsizetype i = 0; i < renglones.size(); ++i)
+        if (!vacio(renglones[i])) {
+            llenos.append(i);
+            codigos.append(codigoDe(renglones[i], mapa));
+        }
+    const QList<int> numeros = NumerosRenglones(codigos, maximo);
+    codigos = {};
+    // The last line with each number is the one stored.
+    QList<qsizetype> ultimo(maximo + 1, -1);
+    for (qsizetype j = 0; j < llenos.size(); ++j) {
+        if (numeros[j] == 0) ++res.saltados;
+        else ultimo[numeros[j]] = j;
     }
-    const QList<int> numeros = NumerosRenglones(codigos(llenos, mapa), maximo);
-    QList<signed char> ilegibles(maximo + 1, -1); // by record: -1 not written
     for (qsizetype j = 0; j < llenos.size(); ++j) {
         const int n = numeros[j];
-        if (n == 0) {
-            ++res.saltados;
-            continue;
+        if (n == 0 || ultimo[n] != j) continue;
+        const qsizetype i = llenos[j];
+        const bool adivinado = i < adivinados.size() && adivinados[i];
+        const Armado a = arma(renglones[i], adivinado && res.muestras.size() < MuestrasAdivinadas);
+        pon(n, a.registro);
+        ++res.escritos;
+        res.ilegibles += a.ilegible;
+        if (adivinado) {
+            ++res.adivinados;
+            if (res.muestras.size() < MuestrasAdivinadas) res.muestras.append(QString("%1: %2").arg(n).arg(a.muestra));
         }
-        pon(n, armados[j].registro);
-        ilegibles[n] = armados[j].ilegible;
         res.cantidad = std::max(res.cantidad, n);
     }
-    for (signed char i : ilegibles) {
-        res.escritos += i >= 0;
-        res.ilegibles += i > 0;
-    }
+}
+
+// A stored text as a sample shows it: as the data file holds it, right blanks off.
+QString comoSeGuarda(const QString &t, int ancho) {
+    QByteArray b(ancho, ' ');
+    grabaCampo(b.data(), ancho, t);
+    return deCp1252(b).trimmed();
 }
 } // namespace
 
-ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa) {
+ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa, const QList<bool> &adivinados) {
     ImportacionPreparada p;
     p.tipo = ImportacionPreparada::Tipo::Clientes;
     if (mapa.cantColumnas == 0) return p;
-    auto arma = [&](const QString &renglon) {
+    // The column that stores each text field: the later one wins.
+    QList<int> columnas;
+    for (int k = 1; k <= mapa.cantColumnas; ++k) {
+        const int campo = mapa.campoColumna[k];
+        bool ultima = campo >= 2 && campo <= 12;
+        for (int j = k + 1; j <= mapa.cantColumnas && ultima; ++j) ultima = mapa.campoColumna[j] != campo;
+        if (ultima) columnas.append(k);
+    }
+    // A record of blanks: every field blanks and control characters (each stored as a blank).
+    auto vacio = [&](const QString &renglon) {
+        for (int k : columnas)
+            for (QChar c : mapa.pieza(renglon, k).left(LargoCampoCliente))
+                if (c != u' ' && !esControl(c)) return false;
+        return true;
+    };
+    auto arma = [&](const QString &renglon, bool conMuestra) {
         Armado a{QByteArray(LargoRegistroCliente, ' ')};
         for (int k = 1; k <= mapa.cantColumnas; ++k) {
             const int campo = mapa.campoColumna[k];
@@ -116,16 +144,22 @@ ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaCol
             a.ilegible = a.ilegible || ilegible(t);
             grabaCampo(a.registro.data() + (campo - 2) * LargoCampoCliente, LargoCampoCliente, t);
         }
+        if (conMuestra) {
+            QStringList m;
+            for (int k : columnas)
+                m << deCp1252(a.registro.mid((mapa.campoColumna[k] - 2) * LargoCampoCliente, LargoCampoCliente)).trimmed();
+            a.muestra = m.join(" | ");
+        }
         return a;
     };
     p.registros = QByteArray(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
     // A later line with the same number replaces the record whole.
-    numera(renglones, mapa, MaximoNumeroCliente, QByteArray(LargoRegistroCliente, ' '), arma, p.cuenta,
+    numera(renglones, adivinados, mapa, MaximoNumeroCliente, vacio, arma, p.cuenta,
            [&](int n, const QByteArray &r) { p.registros.replace(qsizetype(n - 1) * LargoRegistroCliente, LargoRegistroCliente, r); });
     return p;
 }
 
-ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa) {
+ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa, const QList<bool> &adivinados) {
     ImportacionPreparada prep;
     prep.tipo = ImportacionPreparada::Tipo::Menu;
     ResultadoImportacion &res = prep.cuenta;
@@ -139,7 +173,7 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
     vacio.NomFactura = QString(25, ' ');
     const QByteArray registroVacio = codificaProducto(vacio);
 
-    auto arma = [&](const QString &renglon) {
+    auto producto = [&](const QString &renglon) {
         RegProducto p = vacio;
         auto entero = [](const QString &t) -> qint16 {
             const double v = std::nearbyint(Val(cifras(t)));
@@ -163,12 +197,20 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
         }
         // An invoice name never given takes the ticket name as stored, already cut to 15.
         if (p.NomFactura.trimmed().isEmpty()) p.NomFactura = p.NomTicket;
-        return Armado{codificaProducto(p), ilegible(p.NomTicket) || ilegible(p.NomFactura)};
+        return p;
     };
-    numera(renglones, mapa, MaximoProductos, registroVacio, arma, res, [&](int n, const QByteArray &r) {
-        menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, r);
-        prep.escrito[n] = true;
-    });
+    auto arma = [&](const QString &renglon, bool conMuestra) {
+        const RegProducto p = producto(renglon);
+        Armado a{codificaProducto(p), ilegible(p.NomTicket) || ilegible(p.NomFactura)};
+        if (conMuestra) a.muestra = comoSeGuarda(p.NomTicket, 15) + " | " + comoSeGuarda(p.NomFactura, 25);
+        return a;
+    };
+    numera(
+        renglones, adivinados, mapa, MaximoProductos, [&](const QString &r) { return codificaProducto(producto(r)) == registroVacio; }, arma,
+        res, [&](int n, const QByteArray &r) {
+            menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, r);
+            prep.escrito[n] = true;
+        });
     for (int n = res.cantidad + 1; n <= UltimoRegistroMenu; ++n) {
         menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, registroVacio);
         prep.escrito[n] = true;
@@ -183,7 +225,7 @@ bool MasDeLaMitad(const ResultadoImportacion &r) {
 
 ControlImportacion ControlDe(const ResultadoImportacion &r) {
     if (r.escritos == 0) return ControlImportacion::Rechaza;
-    if (r.saltados > 0 || r.ilegibles > 0) return ControlImportacion::Pregunta;
+    if (r.saltados > 0 || r.ilegibles > 0 || r.adivinados > 0) return ControlImportacion::Pregunta;
     return ControlImportacion::Sigue;
 }
 

@@ -26,7 +26,12 @@ struct ResultadoImportacion {
     int saltados = 0;  // lines that hold something to store but are skipped: a code beyond the base, no number left
     int cantidad = 0;  // the count written to constant.dat (highest record written)
     int ilegibles = 0; // records written whose stored text holds a character the file could not give (as "?")
+    int adivinados = 0; // records written from a line whose reading was a guess (TablaLectura)
+    // The first of those records as they will be stored: the number, then each text field the columns
+    // give (customers) or the two names (menu), without their padding blanks, joined by " | ".
+    QStringList muestras;
 };
+constexpr int MuestrasAdivinadas = 5;
 
 // What an import would write, built once from the cut lines and the column map: the window checks
 // its counts before anything is written, and the write takes its records as they stand.
@@ -42,13 +47,16 @@ struct ImportacionPreparada {
 // is counted nowhere.
 // Customers: every number 1..32700 that no line takes is blank; a line's number as NumerosRenglones
 // over the lines that store something.
-ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa);
+// adivinados: by line, whether its reading was a guess (GrillaImportacion::adivinadosCortados; empty:
+// none was).
+ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa, const QList<bool> &adivinados = {});
 // Menu: one product per line and empty records above the highest one up to record 2000.
-ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa);
+ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa, const QList<bool> &adivinados = {});
 
 // The check before the write. An import that would write no record has no readable line: it is
-// refused. One that would skip a line holding something, or store a "?" for a character of the file,
-// is asked about, whatever their number; MasDeLaMitad tells when they are more than half of its lines.
+// refused. One that would skip a line holding something, store a "?" for a character of the file, or
+// store a line whose reading was a guess, is asked about, whatever their number; MasDeLaMitad tells
+// when the skipped and "?" lines are more than half of its lines.
 enum class ControlImportacion { Sigue, Pregunta, Rechaza };
 ControlImportacion ControlDe(const ResultadoImportacion &r);
 bool MasDeLaMitad(const ResultadoImportacion &r);

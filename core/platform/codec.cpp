@@ -90,61 +90,96 @@ PasoUtf8 pasoUtf8(const unsigned char *p, qsizetype i, qsizetype n) {
 bool enPagina(char32_t u) { return u < 0x80 || (u >= 0xA0 && u <= 0xFFFF && byteDe(char16_t(u)) >= 0); }
 
 // Where Windows-1252 leaves a byte undefined: no editor that writes it puts one in a text.
-bool tieneIndefinidos(QByteArrayView l) {
-    for (char c : l)
-        if (QByteArrayView("\x81\x8D\x8F\x90\x9D").contains(c)) return true;
-    return false;
-}
+bool indefinido(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
 
-// What a line of a file of bytes shows of its encoding:
-// - Ascii: no byte above 0x7F, the same either way;
-// - Utf8: valid UTF-8 whose every character (composed) Windows-1252 holds;
-// - Utf8Ajena: valid UTF-8 that gives a character Windows-1252 lacks (Ł, Cyrillic; or a chance pair
-//   of a Windows-1252 text, such as "É–" giving "ɖ");
-// - Mezcla: not valid UTF-8, but its valid multi-byte sequences all give characters Windows-1252
-//   holds (a UTF-8 line with a bad byte);
-// - Bytes: not valid UTF-8 and nothing of UTF-8 in it.
-enum class ClaseRenglon { Ascii, Utf8, Utf8Ajena, Mezcla, Bytes };
+// What the first pass keeps of each line: its class and how its second pass goes.
+enum : unsigned char {
+    TalCual = 0x10,     // valid UTF-8 of the code page's characters as they stand: no composing
+    ConArreglo = 0x20,  // holds a UTF-8 mark or a NUL, which are copied out of it
+    MuchosNulos = 0x40, // holds more than one NUL: its blanks are a guess
+};
 
-// The class of a line; its valid multi-byte sequences and its bad ones are added to the counts.
-// talCual: valid UTF-8 whose every character the code page holds as it stands, so that it needs no
-// composing (no two characters of the code page compose into one).
-ClaseRenglon claseDe(QByteArrayView l, qsizetype &buenas, qsizetype &malas, bool &talCual) {
-    talCual = false;
+// The class of a line and its flags (see above).
+unsigned char claseYMarcas(QByteArrayView l, bool ultima, qsizetype &buenas, qsizetype &malas) {
     const auto *p = reinterpret_cast<const unsigned char *>(l.data());
     const qsizetype n = l.size();
-    bool multiple = false, ajena = false, valida = true;
+    bool multiple = false, ajena = false, valida = true, indef = false, cortada = false;
+    const qsizetype buenasAntes = buenas, malasAntes = malas;
+    int nulos = 0;
+    unsigned char marcas = 0;
     for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            nulos += p[i] == 0;
+            ++i;
+            continue;
+        }
         const PasoUtf8 s = pasoUtf8(p, i, n);
-        i += s.largo;
         if (!s.valida) {
             ++malas;
+            // Cut by the end of the file: the last line's last character.
+            cortada = valida && ultima && i + s.largo == n && p[i] >= 0xC2 && p[i] <= 0xF4;
             valida = false;
-        } else if (s.codigo >= 0x80) {
+        } else if (s.codigo == 0xFEFF) {
+            marcas |= ConArreglo; // a mark where two files were joined: nothing
+        } else {
             multiple = true;
             ++buenas;
             ajena = ajena || !enPagina(s.codigo);
+            for (int k = 1; k < s.largo; ++k) indef = indef || indefinido(p[i + k]);
         }
+        i += s.largo;
     }
+    if (nulos > 0) marcas |= ConArreglo;
+    if (nulos > 1) marcas |= MuchosNulos;
+    ClaseRenglon c;
     if (valida) {
-        if (!multiple) return ClaseRenglon::Ascii;
-        if (!ajena) {
-            talCual = true;
-            return ClaseRenglon::Utf8;
+        if (!multiple) c = ClaseRenglon::Ascii;
+        else if (indef) c = ClaseRenglon::Utf8Cierta;
+        else if (!ajena) {
+            c = ClaseRenglon::Utf8;
+            if (!(marcas & ConArreglo)) marcas |= TalCual;
+        } else {
+            // A letter with a combining accent apart is the accented letter.
+            c = ClaseRenglon::Utf8;
+            const QString t = QString::fromUtf8(l).normalized(QString::NormalizationForm_C);
+            for (QChar ch : t)
+                if (ch.unicode() != 0xFEFF && !enPagina(ch.unicode())) {
+                    c = ClaseRenglon::Utf8Ajena;
+                    break;
+                }
         }
-        // A letter with a combining accent apart is the accented letter.
-        const QString t = QString::fromUtf8(l).normalized(QString::NormalizationForm_C);
-        for (QChar c : t)
-            if (!enPagina(c.unicode())) return ClaseRenglon::Utf8Ajena;
-        return ClaseRenglon::Utf8;
+    } else if (cortada) {
+        c = ClaseRenglon::Cortada;
+    } else {
+        c = multiple && (!ajena || buenas - buenasAntes > malas - malasAntes) ? ClaseRenglon::Mezcla : ClaseRenglon::Bytes;
     }
-    return multiple && !ajena ? ClaseRenglon::Mezcla : ClaseRenglon::Bytes;
+    return static_cast<unsigned char>(c) | marcas;
+}
+} // namespace
+
+EvidenciaArchivo EvidenciaDe(qsizetype validas, qsizetype malas) {
+    if (malas == 0) return EvidenciaArchivo::SoloUtf8;
+    if (validas >= 2 * malas) return EvidenciaArchivo::Utf8;
+    return validas >= malas ? EvidenciaArchivo::Pareja : EvidenciaArchivo::Windows1252;
 }
 
-struct LecturaBytes {
-    QString texto;
-    Codificacion codificacion = Codificacion::Windows1252;
-};
+const ReglaLectura &ReglaDe(ClaseRenglon c, EvidenciaArchivo e) {
+    // The table's rows lie in the order of its two enumerations.
+    return TablaLectura[static_cast<int>(c) * 4 + static_cast<int>(e)];
+}
+
+ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsizetype &malas) {
+    return static_cast<ClaseRenglon>(claseYMarcas(linea, ultima, validas, malas) & 0x0F);
+}
+
+namespace {
+static_assert(std::size(TablaLectura) == 7 * 4);
+constexpr bool tablaEnOrden() {
+    for (int i = 0; i < int(std::size(TablaLectura)); ++i)
+        if (static_cast<int>(TablaLectura[i].clase) != i / 4 || static_cast<int>(TablaLectura[i].evidencia) != i % 4) return false;
+    return true;
+}
+static_assert(tablaEnOrden());
 
 // Unicode text as the system holds it (see decodificaTexto). A byte-order mark inside the text (two
 // files joined) is no character.
@@ -161,80 +196,71 @@ QString aPaginaDeCodigos(const QString &texto) {
     return out;
 }
 
-// A file of bytes read line by line (a line ends at each CR or LF byte), with the whole file as
-// evidence. The file as a whole looks like UTF-8 when its valid multi-byte sequences outnumber its bad
-// ones (each accent of a Windows-1252 text is a bad one). A line that is not valid UTF-8 is
-// Windows-1252, unless it is a UTF-8 line with a bad byte (Mezcla) in a file that looks like UTF-8;
-// a valid UTF-8 line is UTF-8, unless it gives a character that Windows-1252 lacks in a file that has
-// Windows-1252 lines or does not look like UTF-8, where it is a chance pair of Windows-1252 (when it
-// holds no byte that Windows-1252 leaves undefined). So a Windows-1252 file that the old whole-file
-// rule read right reads right, but for a line that is valid UTF-8 of the code page's letters (the
-// bytes of "JOSÉ" in UTF-8 are those of "JOSÃ‰" in Windows-1252): such a line is read as UTF-8.
-// Under UTF-8 an unreadable sequence and a character outside the code page are marks; a NUL is a blank,
-// as the old reader took it, and a UTF-8 mark (at the start or where two files were joined) is nothing.
-LecturaBytes deBytes(QByteArrayView b) {
+// The end of the line that starts at ini, and where the next one starts (a CR LF is one line end).
+struct Limites {
+    qsizetype fin, siguiente;
+};
+Limites limitesDe(QByteArrayView b, qsizetype ini) {
+    const char *p = b.data();
+    const qsizetype n = b.size();
+    qsizetype fin = ini;
+    while (fin < n && p[fin] != '\n' && p[fin] != '\r') ++fin;
+    qsizetype siguiente = fin < n ? fin + 1 : fin;
+    if (siguiente < n && p[fin] == '\r' && p[siguiente] == '\n') ++siguiente;
+    return {fin, siguiente};
+}
+
+// A file of bytes read line by line (a line ends at each CR or LF byte) by TablaLectura, with the whole
+// file as evidence, appended to out; where each line read by a guess begins goes to adivinados. Two
+// passes: the classes and the counts first, then each line written straight into out.
+Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinados) {
     const bool marca = b.startsWith("\xEF\xBB\xBF");
-    struct Renglon {
-        QByteArray bytes; // the file's own bytes, copied only where a mark or a NUL had to go
-        ClaseRenglon clase;
-        bool talCual;
-        QByteArrayView fin; // the line end's bytes
-    };
-    QList<Renglon> renglones;
-    qsizetype bytesW = 0, buenas = 0, malas = 0;
+    QList<unsigned char> clases;
+    clases.reserve(b.count('\n') + 1);
+    qsizetype buenas = 0, malas = 0;
     for (qsizetype ini = 0; ini < b.size();) {
-        qsizetype fin = ini;
-        while (fin < b.size() && !esFinDeLinea(b[fin])) ++fin;
-        qsizetype siguiente = fin < b.size() ? fin + 1 : fin;
-        if (siguiente < b.size() && b[fin] == '\r' && b[siguiente] == '\n') ++siguiente;
-        const QByteArrayView v = b.sliced(ini, fin - ini);
-        QByteArray l = v.contains("\xEF\xBB\xBF") || v.contains('\0')
-                           ? v.toByteArray().replace("\xEF\xBB\xBF", "").replace('\0', ' ')
-                           : QByteArray::fromRawData(v.data(), v.size());
-        bool talCual = false;
-        const ClaseRenglon c = claseDe(l, buenas, malas, talCual);
-        bytesW += c == ClaseRenglon::Bytes;
-        renglones.append({std::move(l), c, talCual, b.sliced(fin, siguiente - fin)});
-        ini = siguiente;
+        const Limites l = limitesDe(b, ini);
+        clases.append(claseYMarcas(b.sliced(ini, l.fin - ini), l.fin == b.size(), buenas, malas));
+        ini = l.siguiente;
     }
-    const bool pareceUtf8 = buenas > malas;
-    LecturaBytes r;
-    // Every line is written straight into one buffer: no line gives more characters than its bytes.
-    r.texto.reserve(b.size());
+    const EvidenciaArchivo evidencia = EvidenciaDe(buenas, malas);
+    // No line gives more characters than its bytes.
+    out.reserve(out.size() + b.size());
     auto escribe = [&](qsizetype cuantos) {
-        const qsizetype en = r.texto.size();
-        r.texto.resize(en + cuantos);
-        return r.texto.data() + en;
+        const qsizetype en = out.size();
+        out.resize(en + cuantos);
+        return out.data() + en;
     };
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     bool hayUtf8 = false, hayW = false;
-    for (const Renglon &l : renglones) {
-        bool comoUtf8 = false;
-        switch (l.clase) {
-        case ClaseRenglon::Ascii: break;
-        case ClaseRenglon::Utf8: comoUtf8 = true; break;
-        case ClaseRenglon::Utf8Ajena: comoUtf8 = (bytesW == 0 && pareceUtf8) || tieneIndefinidos(l.bytes); break;
-        case ClaseRenglon::Mezcla: comoUtf8 = pareceUtf8; break;
-        case ClaseRenglon::Bytes: break;
-        }
-        if (l.clase != ClaseRenglon::Ascii) (comoUtf8 ? hayUtf8 : hayW) = true;
-        if (comoUtf8 && l.talCual) {
-            QChar *hasta = utf8.appendToBuffer(escribe(l.bytes.size()), l.bytes);
-            r.texto.truncate(hasta - r.texto.constData());
-        } else if (comoUtf8) {
-            r.texto += aPaginaDeCodigos(QString::fromUtf8(l.bytes));
+    qsizetype k = 0;
+    for (qsizetype ini = 0; ini < b.size(); ++k) {
+        const Limites lim = limitesDe(b, ini);
+        const unsigned char info = clases[k];
+        const auto clase = static_cast<ClaseRenglon>(info & 0x0F);
+        const ReglaLectura &regla = ReglaDe(clase, evidencia);
+        if (adivinados && (regla.adivinada || (info & MuchosNulos))) adivinados->append(out.size());
+        const QByteArrayView v = b.sliced(ini, lim.fin - ini);
+        const QByteArray l = (info & ConArreglo) ? v.toByteArray().replace("\xEF\xBB\xBF", "").replace('\0', ' ')
+                                                 : QByteArray::fromRawData(v.data(), v.size());
+        if (clase != ClaseRenglon::Ascii) (regla.comoUtf8 ? hayUtf8 : hayW) = true;
+        if (regla.comoUtf8 && (info & TalCual)) {
+            QChar *hasta = utf8.appendToBuffer(escribe(l.size()), l);
+            out.truncate(hasta - out.constData());
+        } else if (regla.comoUtf8) {
+            out += aPaginaDeCodigos(QString::fromUtf8(l));
         } else {
-            QChar *o = escribe(l.bytes.size());
-            for (char ch : l.bytes) *o++ = QChar(unicodeDe(static_cast<unsigned char>(ch)));
+            QChar *o = escribe(l.size());
+            for (char ch : l) *o++ = QChar(unicodeDe(static_cast<unsigned char>(ch)));
         }
-        r.texto += QLatin1String(l.fin.data(), l.fin.size());
+        for (qsizetype i = lim.fin; i < lim.siguiente; ++i) out += QLatin1Char(b[i]);
+        ini = lim.siguiente;
     }
-    r.codificacion = hayUtf8 && hayW ? Codificacion::Mixta
-                     : hayUtf8       ? Codificacion::Utf8
-                     : hayW          ? Codificacion::Windows1252
-                     : marca         ? Codificacion::Utf8
-                                     : Codificacion::Windows1252;
-    return r;
+    return hayUtf8 && hayW ? Codificacion::Mixta
+           : hayUtf8       ? Codificacion::Utf8
+           : hayW          ? Codificacion::Windows1252
+           : marca         ? Codificacion::Utf8
+                           : Codificacion::Windows1252;
 }
 
 // A file of bytes that holds NULs is still text (stray NULs, read as blanks) while they are at most
@@ -275,9 +301,13 @@ QString deUtf16(QByteArrayView b, bool grandeAlFinal) {
 // UTF-16 units that an odd byte count has thrown out of step somewhere: one byte too many or too few.
 // The byte dropped (as one mark) is the one that leaves the likeliest text on both sides, the last one
 // when they tie (a cut file). Out of step, a text's letters give NULs, control characters and
-// characters outside the code page: those are the unlikely ones.
-QString unidades16(QByteArrayView s, bool grande) {
-    if (s.size() % 2 == 0) return aPaginaDeCodigos(deUtf16(s, grande));
+// characters outside the code page: those are the unlikely ones. Gives whether units were read by a
+// shift (a byte other than the last dropped).
+bool unidades16(QByteArrayView s, bool grande, QString &out) {
+    if (s.size() % 2 == 0) {
+        out += aPaginaDeCodigos(deUtf16(s, grande));
+        return false;
+    }
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
     auto rara = [&](qsizetype i) {
         const char16_t u = grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
@@ -293,8 +323,9 @@ QString unidades16(QByteArrayView s, bool grande) {
         antes += rara(2 * (j - 1));
         if (antes + despues[j] <= menor) menor = antes + despues[j], mejor = j;
     }
-    return aPaginaDeCodigos(deUtf16(s.first(2 * mejor), grande)) + QChar(CaracterIlegible) +
+    out += aPaginaDeCodigos(deUtf16(s.first(2 * mejor), grande)) + QChar(CaracterIlegible) +
            aPaginaDeCodigos(deUtf16(s.sliced(2 * mejor + 1), grande));
+    return mejor < unidades;
 }
 
 // Bytes with no NUL that are lines of bytes rather than 16-bit units: they hold a byte line end, or
@@ -306,12 +337,19 @@ bool pareceBytes(QByteArrayView s) {
     return s.contains('\n') || s.contains('\r') || ascii * 2 >= s.size() / 2;
 }
 
-// One line of a UTF-16 file, line end included. Lines of bytes joined before it or after it (another
-// program appended them) are read as a file of bytes.
-QString tramoUtf16(QByteArrayView s, bool grande) {
+// One line of a UTF-16 file, line end included, appended to out. Lines of bytes joined before it or
+// after it (another program appended them) are read as a file of bytes.
+void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *adivinados) {
     const qsizetype primero = s.indexOf('\0'), ultimo = s.lastIndexOf('\0');
-    if (primero < 0) return pareceBytes(s) ? deBytes(s).texto : unidades16(s, grande);
-    QString out;
+    if (primero < 0) {
+        if (pareceBytes(s)) {
+            deBytes(s, out, adivinados);
+        } else {
+            const qsizetype en = out.size();
+            if (unidades16(s, grande, out) && adivinados) adivinados->append(en);
+        }
+        return;
+    }
     // Before the unit of the first NUL, up to the last byte line end there.
     qsizetype ini = 0;
     for (qsizetype i = (grande ? primero : primero - 1) - 1; i >= 0; --i)
@@ -319,30 +357,29 @@ QString tramoUtf16(QByteArrayView s, bool grande) {
             ini = i + 1;
             break;
         }
-    if (ini > 0) out += deBytes(s.first(ini)).texto;
+    if (ini > 0) deBytes(s.first(ini), out, adivinados);
     // After the unit of the last NUL, when a byte line end is there.
     qsizetype fin = std::min(s.size(), grande ? ultimo + 2 : ultimo + 1);
     const QByteArrayView cola = s.sliced(fin);
     if (!cola.contains('\n') && !cola.contains('\r')) fin = s.size();
-    out += unidades16(s.sliced(ini, fin - ini), grande);
-    if (fin < s.size()) out += deBytes(s.sliced(fin)).texto;
-    return out;
+    const qsizetype en = out.size();
+    if (unidades16(s.sliced(ini, fin - ini), grande, out) && adivinados) adivinados->append(en);
+    if (fin < s.size()) deBytes(s.sliced(fin), out, adivinados);
 }
 
 // A UTF-16 text line by line: a line ends at the unit LF, found at either byte parity, so that a stray
 // or missing byte throws only its own line out of step and the lines after it are read in step again.
-QString deUtf16PorRenglones(QByteArrayView b, bool grande) {
+void deUtf16PorRenglones(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adivinados) {
     const char *p = b.data();
     auto finDeLinea = [&](qsizetype q) { return grande ? p[q] == 0 && p[q + 1] == '\n' : p[q] == '\n' && p[q + 1] == 0; };
-    QString out;
+    out.reserve(out.size() + b.size() / 2 + 1);
     for (qsizetype ini = 0; ini < b.size();) {
         qsizetype q = ini;
         while (q + 1 < b.size() && !finDeLinea(q)) ++q;
         const qsizetype fin = q + 1 < b.size() ? q + 2 : b.size();
-        out += tramoUtf16(b.sliced(ini, fin - ini), grande);
+        tramoUtf16(b.sliced(ini, fin - ini), grande, out, adivinados);
         ini = fin;
     }
-    return out;
 }
 
 // The UTF-32 unit i of one byte order.
@@ -391,7 +428,8 @@ bool esUtf32(QByteArrayView b, bool grandeAlFinal) {
 // text with stray NULs or NULs alone has few. Counted line by line (up to each LF byte), each line on
 // its stronger side, so that a stray byte, which puts the rest on the other side, costs its own line;
 // the byte order is that of the first line that shows one.
-std::optional<Codificacion> utf16PorNulos(QByteArrayView b) {
+// 'patron': how many units have their NUL on the side of the byte order found.
+std::optional<Codificacion> utf16PorNulos(QByteArrayView b, qsizetype *patron = nullptr) {
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     qsizetype fuerte = 0, debil = 0, unidades = 0;
     std::optional<Codificacion> orden;
@@ -412,61 +450,135 @@ std::optional<Codificacion> utf16PorNulos(QByteArrayView b) {
         if (!orden && mas * 4 >= u && mas >= menos * 4 && mas > 0)
             orden = altoNulo > bajoNulo ? Codificacion::Utf16LE : Codificacion::Utf16BE;
     }
+    if (patron) *patron = fuerte;
     if (orden && fuerte * 4 >= unidades && fuerte >= debil * 4) return orden;
     return std::nullopt;
 }
 } // namespace
 
 namespace {
+// UTF-16 text that begins after lines of bytes (files joined): where the bytes end (at its mark when it
+// has one), where its units begin and their byte order.
+struct Tramo16 {
+    qsizetype inicio = 0, unidades = 0;
+    Codificacion orden = Codificacion::Utf16LE;
+};
+
+// Units of one byte order from i on that a text would hardly hold (see unidades16).
+qsizetype raras16(QByteArrayView b, qsizetype i, bool grande) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    qsizetype r = 0;
+    for (; i + 1 < b.size(); i += 2) {
+        const char16_t u = grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
+        r += u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'));
+    }
+    return r;
+}
+
+// Where UTF-16 text begins in a file with NULs: at the first line of bytes holding a NUL (tried for the
+// first few such lines), from the unit of that NUL: after its mark (FF FE little-endian, FE FF
+// big-endian) when one stands there; otherwise in the byte order whose units give fewer unlikely
+// characters from there on (the letters of the code page beyond ASCII set the two apart; plain ASCII
+// reads the same both ways), and on a tie little-endian unless the byte before the NUL ends a line of
+// bytes. The text from there must show UTF-16's pattern of NULs in that order, after lines of bytes in
+// eight units at least.
+std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
+    qsizetype q = b.indexOf('\0');
+    for (int intento = 0; q >= 0 && intento < 8; ++intento) {
+        Tramo16 t;
+        if (q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE")) {
+            t = {q - 3, q - 1, Codificacion::Utf16LE};
+        } else if (q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF")) {
+            t = {q - 2, q, Codificacion::Utf16BE};
+        } else if (q == 0) {
+            t = {0, 0, Codificacion::Utf16BE};
+        } else {
+            const qsizetype le = raras16(b, q - 1, false), be = raras16(b, q, true);
+            const bool grande = be < le || (be == le && esFinDeLinea(b[q - 1]));
+            t = grande ? Tramo16{q, q, Codificacion::Utf16BE} : Tramo16{q - 1, q - 1, Codificacion::Utf16LE};
+        }
+        // After lines of bytes, a few units in the pattern are stray NULs rather than a text.
+        qsizetype patron = 0;
+        if (utf16PorNulos(b.sliced(t.unidades), &patron) == t.orden && (t.inicio == 0 || patron >= 8)) return t;
+        // The next line of bytes that holds a NUL.
+        qsizetype fin = q;
+        while (fin < b.size() && !esFinDeLinea(b[fin])) ++fin;
+        q = fin < b.size() ? b.indexOf('\0', fin) : -1;
+    }
+    return std::nullopt;
+}
+
 // The encoding that a byte-order mark or the NULs show; none for a file of bytes, decided line by line.
 std::optional<Codificacion> porMarcaONulos(QByteArrayView b) {
     if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return Codificacion::Utf32LE;
     if (b.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return Codificacion::Utf32BE;
     if (b.startsWith("\xFF\xFE")) return Codificacion::Utf16LE;
     if (b.startsWith("\xFE\xFF")) return Codificacion::Utf16BE;
-    if (!b.startsWith("\xEF\xBB\xBF") && b.contains('\0')) {
-        if (b.size() >= 4) {
-            if (esUtf32(b, false)) return Codificacion::Utf32LE;
-            if (esUtf32(b, true)) return Codificacion::Utf32BE;
-        }
-        if (const auto c = utf16PorNulos(b)) return *c;
-        if (!esTextoConNulos(b)) return Codificacion::NoTexto;
+    if (!b.contains('\0')) return std::nullopt;
+    const bool marca8 = b.startsWith("\xEF\xBB\xBF");
+    if (!marca8 && b.size() >= 4) {
+        if (esUtf32(b, false)) return Codificacion::Utf32LE;
+        if (esUtf32(b, true)) return Codificacion::Utf32BE;
     }
+    if (const auto t = buscaUtf16(b)) return t->orden;
+    if (marca8) return std::nullopt; // a UTF-8 text with stray NULs
+    if (const auto c = utf16PorNulos(b)) return *c;
+    if (!esTextoConNulos(b)) return Codificacion::NoTexto;
     return std::nullopt;
+}
+
+// UTF-16 of one byte order, with the lines of bytes before it that another program wrote.
+void leeUtf16(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adivinados) {
+    const Codificacion orden = grande ? Codificacion::Utf16BE : Codificacion::Utf16LE;
+    if (b.startsWith(grande ? "\xFE\xFF" : "\xFF\xFE")) {
+        b = b.sliced(2);
+    } else if (const auto t = buscaUtf16(b); t && t->orden == orden && t->inicio > 0) {
+        deBytes(b.first(t->inicio), out, adivinados);
+        b = b.sliced(t->unidades);
+    }
+    deUtf16PorRenglones(b, grande, out, adivinados);
+}
+
+QString texto32(QByteArrayView b, bool grande) {
+    if (b.startsWith(grande ? QByteArrayView("\0\0\xFE\xFF", 4) : QByteArrayView("\xFF\xFE\0\0", 4))) b = b.sliced(4);
+    return aPaginaDeCodigos(deUtf32(b, grande));
+}
+
+void decodificaEn(QByteArrayView b, Codificacion c, QString &out, QList<qsizetype> *adivinados) {
+    switch (c) {
+    case Codificacion::Windows1252:
+    case Codificacion::Utf8:
+    case Codificacion::Mixta: deBytes(b, out, adivinados); return;
+    case Codificacion::Utf16LE: leeUtf16(b, false, out, adivinados); return;
+    case Codificacion::Utf16BE: leeUtf16(b, true, out, adivinados); return;
+    case Codificacion::Utf32LE: out = texto32(b, false); return;
+    case Codificacion::Utf32BE: out = texto32(b, true); return;
+    case Codificacion::NoTexto: return;
+    }
 }
 } // namespace
 
 Codificacion CodificacionDe(QByteArrayView b) {
     if (const auto c = porMarcaONulos(b)) return *c;
-    return deBytes(b).codificacion;
+    QString t;
+    return deBytes(b, t, nullptr);
 }
 
 TextoDecodificado decodifica(QByteArrayView b) {
-    if (const auto c = porMarcaONulos(b)) return {*c, decodificaTexto(b, *c)};
-    LecturaBytes l = deBytes(b);
-    return {l.codificacion, std::move(l.texto)};
+    TextoDecodificado r;
+    if (const auto c = porMarcaONulos(b)) {
+        r.codificacion = *c;
+        decodificaEn(b, *c, r.texto, &r.adivinados);
+    } else {
+        r.codificacion = deBytes(b, r.texto, &r.adivinados);
+    }
+    return r;
 }
 
 QString decodificaTexto(QByteArrayView b, Codificacion c) {
-    switch (c) {
-    case Codificacion::Windows1252:
-    case Codificacion::Utf8:
-    case Codificacion::Mixta: return deBytes(b).texto;
-    case Codificacion::Utf16LE:
-        if (b.startsWith("\xFF\xFE")) b = b.sliced(2);
-        return deUtf16PorRenglones(b, false);
-    case Codificacion::Utf16BE:
-        if (b.startsWith("\xFE\xFF")) b = b.sliced(2);
-        return deUtf16PorRenglones(b, true);
-    case Codificacion::Utf32LE:
-        if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) b = b.sliced(4);
-        return aPaginaDeCodigos(deUtf32(b, false));
-    case Codificacion::Utf32BE:
-        if (b.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) b = b.sliced(4);
-        return aPaginaDeCodigos(deUtf32(b, true));
-    case Codificacion::NoTexto: return {};
-    }
-    return {};
+    QString t;
+    decodificaEn(b, c, t, nullptr);
+    return t;
 }
 
 QString sinControles(QString texto) {

@@ -2,6 +2,7 @@
 // Windows-1252 text as stored in the data files: one byte per character.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -13,44 +14,112 @@ QString deCp1252(const char *bytes, int n);
 // How the bytes of a text file that the system reads in (an import file) are to be decoded:
 // - by its byte-order mark: UTF-32 (FF FE 00 00 little-endian, 00 00 FE FF big-endian), UTF-16 (FF FE,
 //   FE FF);
-// - a file holding NUL bytes (and no UTF-8 mark) is UTF-32 when every four bytes are one character
-//   (most of them below U+10000, as a text's are), UTF-16 when its NULs lie on one side of its two-byte
-//   units (the high byte of the letters, digits, blanks and line ends of any text), in a quarter of
-//   them at least and four times as often as on the other; otherwise it is a file of bytes with stray
-//   NULs (read as blanks) while they are at most half of it and it holds few other control bytes, and
-//   no text (NoTexto: a binary file, NULs alone) when not;
-// - any other file is a file of bytes, decided line by line with the whole file as evidence (see
-//   decodificaTexto): Windows1252 when no line is read as UTF-8, Utf8 when every line that is not
-//   ASCII is (or, all ASCII, after a UTF-8 mark), Mixta when some are and some are not.
+// - a file holding NUL bytes is UTF-32 when every four bytes are one character (most of them below
+//   U+10000, as a text's are); UTF-16 where its NULs lie on one side of its two-byte units (the high
+//   byte of the letters, digits, blanks and line ends of any text), in a quarter of them at least and
+//   four times as often as on the other, counted from where the UTF-16 text begins: the file itself,
+//   or the first line of bytes (up to a CR or LF byte) that holds NULs, with or without its mark, at
+//   either byte parity (files joined by another program), the lines of bytes before it read as a file
+//   of bytes of their own; otherwise it is a file of bytes with stray NULs (read as blanks) while they
+//   are at most half of it and it holds few other control bytes, and no text (NoTexto: a binary file,
+//   NULs alone) when not;
+// - any other file is a file of bytes, read line by line by TablaLectura: Windows1252 when no line is
+//   read as UTF-8, Utf8 when every line that is not ASCII is (or, all ASCII, after a UTF-8 mark), Mixta
+//   when some are and some are not.
 enum class Codificacion { Windows1252, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, NoTexto, Mixta };
 Codificacion CodificacionDe(QByteArrayView bytes);
+
+// A line of a file of bytes (a line ends at each CR or LF byte) by what its bytes show:
+enum class ClaseRenglon : unsigned char {
+    Ascii,     // no byte above 0x7F: the same either way
+    Utf8,      // valid UTF-8 whose every character (composed) Windows-1252 holds ("JOSÃ©" is "JOSé")
+    Utf8Ajena, // valid UTF-8 that gives a character Windows-1252 lacks (Ł, Greek; or a chance pair of a
+               // Windows-1252 text, as "É–" gives "ɖ")
+    Utf8Cierta, // valid UTF-8 holding a byte that Windows-1252 leaves undefined (81 8D 8F 90 9D): no
+                // editor writes it in a Windows-1252 text
+    Mezcla,    // not valid UTF-8, with valid multi-byte sequences that give characters of the code page
+               // or outnumber its bad ones (a UTF-8 line with a stray byte)
+    Cortada,   // the file's last line, with no line end: valid UTF-8 but for its last character, cut
+    Bytes,     // not valid UTF-8 and nothing more of UTF-8 in it (no valid multi-byte sequence, or
+               // chance pairs of Windows-1252 giving characters it lacks, no more than its bad ones)
+};
+// What the whole file of bytes shows, from its valid multi-byte sequences and its bad ones (each
+// accent of a Windows-1252 text is a bad one):
+enum class EvidenciaArchivo : unsigned char {
+    SoloUtf8,    // no bad sequence: every line is ASCII or valid UTF-8
+    Utf8,        // valid sequences at least twice as many as bad ones: clearly UTF-8
+    Pareja,      // valid sequences as many as bad ones or more, but not twice: even
+    Windows1252, // more bad sequences than valid ones
+};
+EvidenciaArchivo EvidenciaDe(qsizetype validas, qsizetype malas);
+// How a line of each class is read in a file that shows each thing, and whether that reading is a
+// guess: the line's bytes admit another reading that gives other text, so it is counted and shown
+// before an import writes it. Read as UTF-8, an unreadable sequence and a letter outside the code page
+// are marks (CaracterIlegible); read as Windows-1252, each byte is its character.
+struct ReglaLectura {
+    ClaseRenglon clase;
+    EvidenciaArchivo evidencia;
+    bool comoUtf8;
+    bool adivinada;
+};
+inline constexpr ReglaLectura TablaLectura[] = {
+    // clase                    evidencia                          UTF-8  guess
+    {ClaseRenglon::Ascii,      EvidenciaArchivo::SoloUtf8,    false, false},
+    {ClaseRenglon::Ascii,      EvidenciaArchivo::Utf8,        false, false},
+    {ClaseRenglon::Ascii,      EvidenciaArchivo::Pareja,      false, false},
+    {ClaseRenglon::Ascii,      EvidenciaArchivo::Windows1252, false, false},
+    {ClaseRenglon::Utf8,       EvidenciaArchivo::SoloUtf8,    true,  false},
+    {ClaseRenglon::Utf8,       EvidenciaArchivo::Utf8,        true,  true},  // or a Windows-1252 line
+    {ClaseRenglon::Utf8,       EvidenciaArchivo::Pareja,      true,  true},
+    {ClaseRenglon::Utf8,       EvidenciaArchivo::Windows1252, true,  true},  // a line a UTF-8 editor added, or "JOSÃ©"
+    {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::SoloUtf8,    true,  false},
+    {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Utf8,        true,  true},  // whatever one stray line holds
+    {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Pareja,      false, true},  // chance pairs among accents
+    {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Windows1252, false, true},  // a chance pair
+    {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::SoloUtf8,    true,  false},
+    {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::Utf8,        true,  false},
+    {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::Pareja,      true,  false},
+    {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::Windows1252, true,  false},
+    {ClaseRenglon::Mezcla,     EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
+    {ClaseRenglon::Mezcla,     EvidenciaArchivo::Utf8,        true,  true},  // the stray byte a mark
+    {ClaseRenglon::Mezcla,     EvidenciaArchivo::Pareja,      true,  true},  // as the whole-file rule read it
+    {ClaseRenglon::Mezcla,     EvidenciaArchivo::Windows1252, false, false}, // Windows-1252 with a chance pair
+    {ClaseRenglon::Cortada,    EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
+    {ClaseRenglon::Cortada,    EvidenciaArchivo::Utf8,        true,  true},  // the cut character a mark
+    {ClaseRenglon::Cortada,    EvidenciaArchivo::Pareja,      true,  true},
+    {ClaseRenglon::Cortada,    EvidenciaArchivo::Windows1252, false, true},  // "IRMÃ", or a cut "Ã"
+    {ClaseRenglon::Bytes,      EvidenciaArchivo::SoloUtf8,    false, true},  // (cannot happen)
+    {ClaseRenglon::Bytes,      EvidenciaArchivo::Utf8,        false, true},  // a Windows-1252 line, or stray bytes
+    {ClaseRenglon::Bytes,      EvidenciaArchivo::Pareja,      false, true},
+    {ClaseRenglon::Bytes,      EvidenciaArchivo::Windows1252, false, false},
+};
+const ReglaLectura &ReglaDe(ClaseRenglon c, EvidenciaArchivo e);
+// The class of one line (without its line end); 'ultima': the file's last line, with no line end
+// after it. Its valid multi-byte sequences and its bad ones are added to the counts.
+ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsizetype &malas);
+// Besides the table, a line is read by a guess when NULs of it beyond a stray one were taken for
+// blanks, and when it is UTF-16 whose units a stray or missing byte put out of step.
+
 // The text of those bytes, c being what CodificacionDe found for them: each character one Windows-1252
 // character, or the mark of one that the data files cannot hold. Unicode text is composed (a letter
 // followed by a combining accent becomes the accented letter), and a byte-order mark anywhere in it
 // (two files joined) is no character.
-// - A file of bytes, line by line (a line ends at each CR or LF), the whole file as evidence: it looks
-//   like UTF-8 when its valid multi-byte sequences outnumber its bad ones (each accent of a
-//   Windows-1252 text is a bad one). A line that is not valid UTF-8 is Windows-1252, unless it is a
-//   UTF-8 line with a bad byte (its valid sequences all give characters of the code page) in a file
-//   that looks like UTF-8; a valid UTF-8 line is UTF-8, unless it gives a character that Windows-1252
-//   lacks in a file with Windows-1252 lines or one that does not look like UTF-8, where it is a chance
-//   pair of a Windows-1252 text ("É–" giving "ɖ") and read as such. So a Windows-1252 file reads as
-//   the old system read it, but for a line that is valid UTF-8 of the code page's letters (the bytes
-//   of "JOSÉ" in UTF-8 are those of "JOSÃ‰"): it is read as UTF-8, as a line added by a UTF-8 editor
-//   is. A NUL is a blank.
+// - A file of bytes line by line by TablaLectura, the whole file as evidence. A NUL is a blank.
 // - UTF-16 line by line: a line ends at the unit LF at either byte parity, so a stray or missing byte
 //   costs one mark in its own line and the lines after it are read in step; lines of bytes joined
 //   before or after the UTF-16 text are read as a file of bytes; a cut last byte is a mark, or nothing
 //   when it was the first byte of a line end.
-// What cannot be read (a bad UTF-8 sequence of a UTF-8 line as the decoder finds it, a lone surrogate, a
-// code beyond U+10FFFF, the last bytes of a cut character) and every character outside Windows-1252
-// become CaracterIlegible, which a field stores as "?", so that the lines holding one can be told apart
-// and counted before anything is written. NoTexto gives no text.
+// What cannot be read (a bad UTF-8 sequence of a line read as UTF-8 as the decoder finds it, a lone
+// surrogate, a code beyond U+10FFFF, the last bytes of a cut character) and every character outside
+// Windows-1252 become CaracterIlegible, which a field stores as "?", so that the lines holding one can
+// be told apart and counted before anything is written. NoTexto gives no text.
 QString decodificaTexto(QByteArrayView bytes, Codificacion c);
-// Both at once: a file of bytes is read line by line once, not once for each.
+// Both at once: a file of bytes is read line by line once, not once for each. 'adivinados': where in
+// the text each line read by a guess begins, in order.
 struct TextoDecodificado {
     Codificacion codificacion = Codificacion::Windows1252;
     QString texto;
+    QList<qsizetype> adivinados;
 };
 TextoDecodificado decodifica(QByteArrayView bytes);
 constexpr char16_t CaracterIlegible = 0xFFFD;

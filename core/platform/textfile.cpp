@@ -53,7 +53,7 @@ TextoImportado textoImportado(QByteArrayView b) {
     // Decoded whole first (a UTF-16 or UTF-32 line end is several bytes; no line end falls inside a
     // character of any of the encodings), then split by the viewer's splitter over the same characters
     // one byte each: every character of the text stands at the same place in both.
-    const auto [codificacion, t] = decodifica(b);
+    const auto [codificacion, t, adivinados] = decodifica(b);
     r.codificacion = codificacion;
     const QByteArray unoAUno = t.toLatin1();
     const renglones::Particion p = renglones::parte(unoAUno);
@@ -61,6 +61,16 @@ TextoImportado textoImportado(QByteArrayView b) {
     for (size_t i = 0; i < p.inicios.size(); ++i) {
         const qsizetype ini = p.inicios[i];
         r.lineas.append(t.sliced(ini, renglones::fin(unoAUno.constData(), p.inicios, p.finUltima, i) - ini));
+    }
+    // A guessed line's start lies in the line that holds it.
+    if (!adivinados.isEmpty() && !p.inicios.empty()) {
+        r.adivinadas = QList<bool>(r.lineas.size(), false);
+        size_t i = 0;
+        for (const qsizetype a : adivinados) {
+            while (i + 1 < p.inicios.size() && qsizetype(p.inicios[i + 1]) <= a) ++i;
+            if (a < t.size()) r.adivinadas[qsizetype(i)] = true;
+        }
+        if (!r.adivinadas.contains(true)) r.adivinadas.clear();
     }
     return r;
 }

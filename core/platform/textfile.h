@@ -15,10 +15,12 @@ QStringList lineasDeTexto(QByteArrayView bytes, Codificacion c);
 // of bytes, decided line by line with the whole file as evidence), and its lines decoded by
 // decodificaTexto (characters the data cannot hold marked), split where the listing viewer splits a
 // listing (viewer/renglones.h: LF, CR LF or a CR alone end a line). A file that is no text (NoTexto)
-// has no lines.
+// has no lines. adivinadas: by line, whether its reading was a guess (TablaLectura); empty when no
+// line's was.
 struct TextoImportado {
     Codificacion codificacion = Codificacion::Windows1252;
     QStringList lineas;
+    QList<bool> adivinadas;
 };
 TextoImportado leeTextoImportado(const QString &ruta);
 TextoImportado textoImportado(QByteArrayView bytes);

@@ -24,6 +24,8 @@ constexpr int TextoCuentas = 3402;                          // %1 to write, %2 s
 constexpr int TextoIlegibles = 3403, TextoIlegibleUno = 3404; // %1 lines with unreadable characters
 constexpr int TextoNoEsTexto = 3405;                          // the file holds NULs in no encoding's pattern
 constexpr int TextoAlgunoSaltado = 3406; // some lines would be skipped or stored with "?"
+constexpr int TextoAdivinados = 3408, TextoAdivinadoUno = 3409; // %1 lines read by a guess; the first ones as stored
+constexpr int TextoSoloAdivinados = 3410; // some lines admit more than one reading
 constexpr int TextoContinua = 160, TextoSi = 990, TextoNo = 1074;
 
 void fondoVentana(QWidget *w, const QColor &c) {
@@ -49,7 +51,7 @@ void importa(VentanaGrilla &v, const char *paso, int maximo, P &&prepara) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ImportacionPreparada plan = prepara(v.grilla().renglonesCortados(), v.grilla().mapa());
+    const ImportacionPreparada plan = prepara(v.grilla().renglonesCortados(), v.grilla().mapa(), v.grilla().adivinadosCortados());
     QApplication::restoreOverrideCursor();
     const ResultadoImportacion &c = plan.cuenta;
     bool ilegiblesDichos = false;
@@ -96,11 +98,17 @@ QString MensajeIlegibles(const Ventana &v, int ilegibles) {
 }
 
 QString MensajeControl(const Ventana &v, const ResultadoImportacion &c, int maximo) {
-    const int causa = ControlDe(c) == ControlImportacion::Rechaza ? TextoNadaLegible
-                      : MasDeLaMitad(c)                           ? TextoMitadSaltada
-                                                                  : TextoAlgunoSaltado;
+    const int causa = ControlDe(c) == ControlImportacion::Rechaza  ? TextoNadaLegible
+                      : MasDeLaMitad(c)                            ? TextoMitadSaltada
+                      : c.saltados == 0 && c.ilegibles == 0 && c.adivinados > 0 ? TextoSoloAdivinados
+                                                                   : TextoAlgunoSaltado;
     QStringList t{v.texto(causa),
                   v.texto(TextoCuentas).arg(c.escritos).arg(c.saltados).arg(maximo), MensajeIlegibles(v, c.ilegibles)};
+    // The lines read by a guess, and the first of them as they will be stored.
+    if (c.adivinados > 0) {
+        t << v.texto(c.adivinados == 1 ? TextoAdivinadoUno : TextoAdivinados).arg(c.adivinados);
+        for (const QString &m : c.muestras) t << "   " + m;
+    }
     t.removeAll(QString());
     return t.join("\r\n");
 }

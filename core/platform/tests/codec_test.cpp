@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(Codec, CadaByteSobreviveIdaYVuelta) {
     QByteArray todos;
     for (int b = 0; b < 256; ++b) todos.append(char(b));
@@ -115,13 +117,15 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         {"UTF-8 con pocas secuencias malas", "Jos\xC3\xA9 Mu\xC3\xB1oz Pe\xC3\xB1" "a \xF1" "a\xC3", Codificacion::Utf8,
          "José Muñoz Peña " + x + "a" + x},
         {"tres buenas y una forma larga", "\xC3\xA9\xC3\xB1\xC3\xB3 a\xC0\xAF", Codificacion::Utf8, "éñó a" + x + x},
-        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Windows1252, QString::fromUtf8("JosÃ© Muñoz")},
+        // A tie is read as the earlier whole-file rule read it (UTF-8), and asked about.
+        {"UTF-8 con tantas malas como buenas", "Jos\xC3\xA9 Mu\xF1oz", Codificacion::Utf8, "José Mu" + x + "oz"},
         {"UTF-8 con 60% malas", "\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3", Codificacion::Windows1252, deCp1252("\xC3\xA9 \xC3\xB1 \xE9 \xF1 \xC3")},
 
         // No valid one: Windows-1252, also for its valid sequences. A chance pair of a Windows-1252 text
         // ("É”" gives "ɔ", which the code page lacks) among its other accents reads as Windows-1252,
         // however few they are.
         {"secuencia cortada al final", "Jos\xC3", Codificacion::Windows1252, "JosÃ"},
+        {"secuencia cortada al final de un archivo UTF-8", "\xC3\xA9\n\xC3\xB1\nJos\xC3", Codificacion::Utf8, "é\nñ\nJos" + x},
         {"forma larga de /", "a\xC0\xAF", Codificacion::Windows1252, "aÀ¯"},
         {"suplente", "\xED\xA0\x80", Codificacion::Windows1252, "í\u00A0€"},
         {"CAFÉ” entre 16 acentos", cafe, Codificacion::Windows1252, deCp1252(cafe)},
@@ -228,4 +232,146 @@ TEST(Codec, CadaRenglonComoLoQueEs) {
          latina.chopped(3) + x},
     };
     for (const ArchivoLeido &c : casos) compruebaLectura(c);
+}
+
+namespace {
+// Where each line of a file begins in its text, and which of them decodifica read by a guess.
+QList<bool> adivinadosPorRenglon(const TextoDecodificado &d) {
+    QList<bool> r{false};
+    QList<qsizetype> inicios{0};
+    for (qsizetype i = 0; i < d.texto.size(); ++i)
+        if (d.texto[i] == u'\n') inicios << i + 1, r << false;
+    for (qsizetype a : d.adivinados) {
+        const qsizetype k = std::upper_bound(inicios.begin(), inicios.end(), a) - inicios.begin() - 1;
+        r[k] = true;
+    }
+    return r;
+}
+} // namespace
+
+// TablaLectura as the decoder reads by it: a line of each class at the end of a file that shows each
+// thing is read as the row says and counted as a guess when the row says so; the rows that cannot
+// happen (a line with a bad sequence in a file with none) are the only ones no file gives.
+TEST(Codec, CadaRenglonSegunLaTabla) {
+    const QString x = QString(QChar(CaracterIlegible));
+    const struct {
+        ClaseRenglon clase;
+        QByteArray bytes;
+        QString comoUtf8, comoW;
+    } renglones[] = {
+        {ClaseRenglon::Ascii, "   9 PEREZ", "   9 PEREZ", "   9 PEREZ"},
+        {ClaseRenglon::Utf8, "   9 JOS\xC3\x89", "   9 JOSÉ", "   9 JOSÃ‰"},
+        {ClaseRenglon::Utf8, "   9 IRM\xC3\xA0", "   9 IRMà", "   9 IRMÃ\u00A0"},
+        {ClaseRenglon::Utf8Ajena, "   9 \xCE\x93\xCE\x99\xCE\xA9", "   9 " + x + x + x, "   9 Î“Î™Î©"},
+        {ClaseRenglon::Utf8Cierta, "   9 \xC5\x81UKASZ", "   9 " + x + "UKASZ", "   9 Å\u0081UKASZ"},
+        {ClaseRenglon::Mezcla, "   9 \xCE\x93\xCE\x99 \x80", "   9 " + x + x + " " + x, "   9 Î“Î™ €"},
+        {ClaseRenglon::Cortada, "   9 ZO\xC3", "   9 ZO" + x, "   9 ZOÃ"},
+        {ClaseRenglon::Bytes, "   9 PE\xD1" "A", "   9 PE" + x + "A", "   9 PEÑA"},
+    };
+    // Lines before it that make the file show each thing.
+    auto contexto = [](EvidenciaArchivo e) {
+        QByteArray b;
+        switch (e) {
+        case EvidenciaArchivo::Windows1252:
+            for (int n = 1; n <= 8; ++n) b += "   1 MU\xD1OZ PE\xD1" "A\r\n";
+            break;
+        case EvidenciaArchivo::Pareja: // 12 valid, 10 bad
+            for (int n = 1; n <= 6; ++n) b += "   1 JOS\xC3\x89 PE\xC3\x91" "A MU\xD1OZ\r\n";
+            for (int n = 1; n <= 4; ++n) b += "   2 PE\xD1" "A\r\n";
+            break;
+        case EvidenciaArchivo::Utf8:
+            b += "   2 PE\xD1" "A\r\n";
+            [[fallthrough]];
+        case EvidenciaArchivo::SoloUtf8:
+            for (int n = 1; n <= 8; ++n) b += "   1 \xCE\x93\xCE\x99\xCE\xA9\xCE\xA1\xCE\x93\xCE\x9F\xCE\xA3\r\n";
+            break;
+        }
+        return b;
+    };
+    int imposibles = 0;
+    for (const ReglaLectura &regla : TablaLectura)
+        for (const auto &r : renglones) {
+            if (r.clase != regla.clase) continue;
+            SCOPED_TRACE(QString::fromUtf8(r.bytes).toStdString() + " evidencia " + std::to_string(int(regla.evidencia)));
+            const QByteArray archivo = contexto(regla.evidencia) + r.bytes + (r.clase == ClaseRenglon::Cortada ? "" : "\n");
+            qsizetype validas = 0, malas = 0;
+            const QList<QByteArray> lineas = archivo.split('\n');
+            for (qsizetype i = 0; i < lineas.size(); ++i) {
+                const QByteArray l = lineas[i].endsWith('\r') ? lineas[i].chopped(1) : lineas[i];
+                const ClaseRenglon c = ClaseDe(l, i + 1 == lineas.size(), validas, malas);
+                if (i + 2 == lineas.size() + (r.clase == ClaseRenglon::Cortada)) EXPECT_EQ(c, r.clase);
+            }
+            if (EvidenciaDe(validas, malas) != regla.evidencia) {
+                // Only a line with a bad sequence keeps a file from showing UTF-8 alone.
+                EXPECT_EQ(regla.evidencia, EvidenciaArchivo::SoloUtf8);
+                EXPECT_TRUE(r.clase == ClaseRenglon::Mezcla || r.clase == ClaseRenglon::Cortada || r.clase == ClaseRenglon::Bytes);
+                ++imposibles;
+                continue;
+            }
+            EXPECT_EQ(&ReglaDe(r.clase, regla.evidencia), &regla);
+            const TextoDecodificado d = decodifica(archivo);
+            const QStringList t = d.texto.split('\n');
+            const qsizetype k = r.clase == ClaseRenglon::Cortada ? t.size() - 1 : t.size() - 2;
+            EXPECT_EQ(t[k], regla.comoUtf8 ? r.comoUtf8 : r.comoW);
+            EXPECT_EQ(adivinadosPorRenglon(d)[k], regla.adivinada);
+        }
+    EXPECT_EQ(imposibles, 3);
+}
+
+// What the earlier rules read silently: each of these files is read at its best guess, and every line
+// that admits another reading is told as a guess.
+TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
+    const QString x = QString(QChar(CaracterIlegible));
+    const QString griegos = QString::fromUtf8("   1 ΓΙΩΡΓΟΣ ΠΑΠΑΣ\r\n   2 ŞAHİN\r\n   3 ŁUKASZ\r\n   4 ZOË\r\n");
+    const QString griegosLeidos = "   1 " + QString(7, QChar(CaracterIlegible)) + " " + QString(5, QChar(CaracterIlegible)) + "\r\n   2 " + x +
+                                  "AH" + x + "N\r\n   3 " + x + "UKASZ\r\n   4 ZOË\r\n";
+    const QString latina = QString::fromUtf8("  81 GARCÍA € – — Œ\r\n  82 PEÑA\r\n");
+    const struct {
+        const char *nombre;
+        QByteArray bytes;
+        QString texto;
+        QList<bool> adivinados; // by line of the text
+    } casos[] = {
+        // One Windows-1252 line after UTF-8 names outside the code page: the names are marks, not
+        // mojibake; every line with UTF-8 or the Windows-1252 one is a guess, but for Ł (C5 81), whose
+        // bytes no Windows-1252 text holds.
+        {"UTF-8 ajeno y un renglon Windows-1252", griegos.toUtf8() + "   5 MU\xD1OZ\r\n", griegosLeidos + QString::fromUtf8("   5 MUÑOZ\r\n"),
+         {true, true, false, true, true, false}},
+        {"UTF-8 ajeno con un byte suelto", griegos.toUtf8() + "   5 PAPAS \x80\r\n", griegosLeidos + QString::fromUtf8("   5 PAPAS €\r\n"),
+         {true, true, false, true, true, false}},
+        {"UTF-8 ajeno cortado en su ultima letra", griegos.toUtf8() + "   5 ZO\xC3", griegosLeidos + "   5 ZO" + x,
+         {true, true, false, true, true}},
+        // A file whose every line has one reading asks nothing.
+        {"UTF-8 solo", griegos.toUtf8(), griegosLeidos, {false, false, false, false, false}},
+        {"Windows-1252 solo", "   1 MU\xD1OZ\r\n   2 IRM\xC3\r\n", QString::fromUtf8("   1 MUÑOZ\r\n   2 IRMÃ\r\n"), {false, false, false}},
+        // Windows-1252 lines that are valid UTF-8 by chance, among Windows-1252 accents: read as UTF-8
+        // as a line a UTF-8 editor added, and asked.
+        {"IRMÃ y no-break en Windows-1252", "   1 MU\xD1OZ PE\xD1" "A\r\n   2 IRM\xC3\xA0JO\xC3O\r\n",
+         QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 IRMÃ\u00A0JOÃO\r\n"), {false, false, false}},
+        {"JOSÃ© en Windows-1252", "   1 MU\xD1OZ PE\xD1" "A\r\n   2 JOS\xC3\xA9\r\n", QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 JOSé\r\n"),
+         {false, true, false}},
+        // NULs beyond a stray one taken for blanks.
+        {"NUL suelto y muchos", QByteArray("   1 ANA\0\r\n   2 EVA\0\0\0\r\n", 24), "   1 ANA \r\n   2 EVA   \r\n", {false, true, false}},
+        // UTF-16 joined after lines of bytes, at an even and an odd offset, with and without its mark:
+        // found where it begins, read in its order, no guess.
+        {"Windows-1252 y UTF-16 LE con marca, impar", "   1 MU\xD1OZ\r\n   2 XY\r\n" + enUnicode(latina, 2, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n   2 XY\r\n") + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE sin marca, impar", "   1 MU\xD1OZ\r\n   2 XY\r\n" + enUnicode(latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n   2 XY\r\n") + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 LE sin marca, par", "   1 MU\xD1OZ\r\n   2 X\r\n" + enUnicode(latina, 2, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n   2 X\r\n") + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE con marca, par", "   1 MU\xD1OZ\r\n   2 X\r\n" + enUnicode(latina, 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n   2 X\r\n") + latina, {false, false, false, false, false}},
+        {"UTF-8 con marca y UTF-16 LE", "\xEF\xBB\xBF   1 JOS\xC3\x89\r\n" + enUnicode(latina, 2, false),
+         QString::fromUtf8("   1 JOSÉ\r\n") + latina, {false, false, false, false}},
+        {"UTF-8 y UTF-16 BE sin marca, impar", "   1 JOS\xC3\x89\r\n   2 ZZ\r\n" + enUnicode(latina, 2, true, false),
+         QString::fromUtf8("   1 JOSÉ\r\n   2 ZZ\r\n") + latina, {false, false, false, false, false}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const TextoDecodificado d = decodifica(c.bytes);
+        EXPECT_EQ(d.texto, c.texto);
+        EXPECT_EQ(decodificaTexto(c.bytes, CodificacionDe(c.bytes)), c.texto);
+        EXPECT_EQ(adivinadosPorRenglon(d), c.adivinados);
+    }
 }

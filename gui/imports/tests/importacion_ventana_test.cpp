@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <vector>
 
 namespace {
 void envia(QWidget *w, QEvent::Type tipo, QPoint local, Qt::MouseButtons botones) {
@@ -528,6 +530,36 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
         raros.replace(aCp1252(linea(n, m.nombres[n - 1])), aCp1252(QString(codigo) + " " + m.nombres[n - 1] + "\r\n"));
     QStringList sinLugar = bien;
     sinLugar[98] = sinLugar[99] = QString();
+    auto desde = [](int de, int a, int paso = 1) {
+        QList<int> l;
+        for (int n = de; n <= a; n += paso) l << n;
+        return l;
+    };
+    // UTF-8 names, the first 50 with a letter outside the code page (Ł in the odd ones, whose bytes no
+    // Windows-1252 text holds; Ж in the even ones), and a last line that is not UTF-8: written by a
+    // Windows-1252 program, with a stray byte, or cut inside its last letter.
+    QStringList fuera = m.nombres;
+    for (int n = 1; n <= 50; ++n) fuera[n - 1][acento(fuera[n - 1])] = n % 2 ? u'Ł' : u'Ж';
+    auto ajenosY = [&](const QByteArray &ultimo) {
+        QByteArray b;
+        for (int n = 1; n < 100; ++n) b += linea(n, fuera[n - 1]).toUtf8();
+        return b + ultimo;
+    };
+    const QStringList fueraGuardados = conSigno(bien, 50);
+    QStringList conByte = fueraGuardados, cortadoUtf8 = fueraGuardados;
+    conByte[99] += u'?';
+    cortadoUtf8[99] = Mayusculas(QString::fromUtf8("Fernández Le?"));
+    const QList<int> ajenosAdivinados = desde(2, 50, 2) + desde(51, 100);
+    // Windows-1252 names that are valid UTF-8 by chance (IRMÃ and a no-break space, IRMÃ™, a typed
+    // JOSÃ©): read as a line a UTF-8 editor added, and asked.
+    QStringList chance = m.nombres;
+    chance[6] = QString::fromUtf8("IRMÃ JOANA");
+    chance[7] = QString::fromUtf8("IRMÃ™ LUIS");
+    chance[8] = QString::fromUtf8("JOSÃ©");
+    QStringList chanceGuardados = bien;
+    chanceGuardados[6] = QString::fromUtf8("IRMÀJOANA");
+    chanceGuardados[7] = QString::fromUtf8("IRMÙ LUIS");
+    chanceGuardados[8] = QString::fromUtf8("JOSÉ");
 
     enum class Control { Rechaza, Pregunta, Sigue, SoloFines };
     const struct Caso {
@@ -537,6 +569,7 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
         QStringList guardados; // by record; empty: blank
         int ilegibles = 0;     // records stored with a "?"
         int saltados = 0;      // lines that hold something and have no place
+        QList<int> adivinados = {}; // records stored from a line whose reading was a guess
     } casos[] = {
         {"solo codigos", codigos.toLatin1(), Control::Rechaza, {}},
         {"blancos", blancos.toLatin1(), Control::Rechaza, {}},
@@ -548,19 +581,21 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
         {"UTF-32 BE con marca", enUnicode(limpio, 4, true), Control::Sigue, bien},
         {"UTF-32 LE sin marca", enUnicode(limpio, 4, false, false), Control::Sigue, bien},
         {"UTF-32 BE sin marca", enUnicode(limpio, 4, true, false), Control::Sigue, bien},
-        {"UTF-8 con 1% de renglones Windows-1252", conMalos(1), Control::Sigue, bien},
-        {"UTF-8 con 60% de renglones Windows-1252", conMalos(60), Control::Sigue, bien},
+        {"UTF-8 con 1% de renglones Windows-1252", conMalos(1), Control::Pregunta, bien, 0, 0, desde(1, 100)},
+        {"UTF-8 con 60% de renglones Windows-1252", conMalos(60), Control::Pregunta, bien, 0, 0, desde(61, 100)},
         {"letras fuera de Windows-1252 en 60", letrasFuera(60), Control::Pregunta, conSigno(bien, 60), 60},
         {"letras fuera de Windows-1252 en 9", letrasFuera(9), Control::Pregunta, conSigno(bien, 9), 9},
         {"solo CR", aCp1252(m.texto("\r")), Control::Sigue, bien},
         {"CR, LF y CR LF", aCp1252(mixto), Control::Sigue, bien},
-        {"Windows-1252 con pares UTF-8 al azar", archivo(azar, enW1252), Control::Sigue, guardados(azar)},
-        {"Windows-1252 con pocos acentos y pares al azar", archivo(pocos, enW1252), Control::Sigue, guardados(pocos)},
+        {"Windows-1252 con pares UTF-8 al azar", archivo(azar, enW1252), Control::Pregunta, guardados(azar), 0, 0, {13, 25}},
+        {"Windows-1252 con pocos acentos y pares al azar", archivo(pocos, enW1252), Control::Pregunta, guardados(pocos), 0, 0, {18, 35}},
         {"Windows-1252 con pares al azar y un renglon UTF-8",
-         archivo(azar, [](int n, const QString &l) { return n == 50 ? l.toUtf8() : aCp1252(l); }), Control::Sigue, guardados(azar)},
+         archivo(azar, [](int n, const QString &l) { return n == 50 ? l.toUtf8() : aCp1252(l); }), Control::Pregunta, guardados(azar), 0, 0,
+         {13, 25, 50}},
         {"Windows-1252 con la mitad de los renglones UTF-8",
-         archivo(azar, [](int n, const QString &l) { return n % 2 ? aCp1252(l) : l.toUtf8(); }), Control::Sigue, guardados(azar)},
-        {"marca UTF-8 sobre Windows-1252", "\xEF\xBB\xBF" + archivo(azar, enW1252), Control::Sigue, guardados(azar)},
+         archivo(azar, [](int n, const QString &l) { return n % 2 ? aCp1252(l) : l.toUtf8(); }), Control::Pregunta, guardados(azar), 0, 0,
+         desde(1, 100)},
+        {"marca UTF-8 sobre Windows-1252", "\xEF\xBB\xBF" + archivo(azar, enW1252), Control::Pregunta, guardados(azar), 0, 0, {13, 25}},
         {"dos archivos UTF-8 unidos", "\xEF\xBB\xBF" + limpio.left(limpio.indexOf("   51 ")).toUtf8() + "\xEF\xBB\xBF" +
                                           limpio.mid(limpio.indexOf("   51 ")).toUtf8(), Control::Sigue, bien},
         {"NUL suelto", aCp1252(limpio).replace(aCp1252(m.nombres[9]), aCp1252(m.nombres[9]).replace(' ', '\0')), Control::Sigue, bien},
@@ -569,12 +604,41 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
         {"UTF-16 BE sin marca y Windows-1252",
          enUnicode(limpio.left(limpio.indexOf("   51 ")), 2, true, false) + aCp1252(limpio.mid(limpio.indexOf("   51 "))),
          Control::Sigue, bien},
-        {"UTF-16 con un byte suelto", suelto, Control::Pregunta, conSuelto, 1},
+        {"UTF-16 con un byte suelto", suelto, Control::Pregunta, conSuelto, 1, 0, {30}},
         {"UTF-16 cortado en el fin de linea", enUnicode(limpio, 2, false).chopped(1), Control::Sigue, bien},
         {"UTF-16 cortado en una letra", enUnicode(limpio.chopped(2), 2, false).chopped(1), Control::Pregunta, cortado, 1},
         {"codigos 0, negativos, -, texto y fuera de la base", raros, Control::Pregunta, sinLugar, 0, 2},
+        {"UTF-8 ajeno y un renglon Windows-1252", ajenosY(aCp1252(linea(100, fuera[99]))), Control::Pregunta, fueraGuardados, 50, 0,
+         ajenosAdivinados},
+        {"UTF-8 ajeno y un byte suelto", ajenosY(linea(100, fuera[99], "").toUtf8() + "\x80\r\n"), Control::Pregunta, conByte, 51, 0,
+         ajenosAdivinados},
+        {"UTF-8 ajeno cortado en su ultima letra", ajenosY(linea(100, QString::fromUtf8("Fernández Leó"), "").toUtf8().chopped(1)),
+         Control::Pregunta, cortadoUtf8, 51, 0, ajenosAdivinados},
+        {"Windows-1252 con renglones UTF-8 por azar", archivo(chance, enW1252), Control::Pregunta, chanceGuardados, 0, 0, {7, 8, 9}},
+        {"hoja de calculo en Windows-1252", aCp1252(limpio), Control::Sigue, bien},
+        {"hoja de calculo en UTF-8", "\xEF\xBB\xBF" + limpio.toUtf8(), Control::Sigue, bien},
+        {"hoja de calculo en UTF-16", enUnicode(limpio, 2, false), Control::Sigue, bien},
     };
-    for (const Caso &c : casos)
+    // UTF-16 of both orders, with its mark and without, joined after the first half of the file in
+    // Windows-1252 or UTF-8 that ends at an even and at an odd offset (a blank at the end of the last
+    // name, which its field stores as padding, makes the other).
+    std::vector<Caso> unidos;
+    const qsizetype mitad = limpio.indexOf("   51 ");
+    for (bool utf8 : {false, true})
+        for (bool grande : {false, true})
+            for (bool marca : {true, false})
+                for (bool impar : {false, true}) {
+                    QString antes = limpio.left(mitad);
+                    QByteArray b = utf8 ? antes.toUtf8() : aCp1252(antes);
+                    if ((b.size() % 2 == 1) != impar) b = utf8 ? antes.chopped(2).append(" \r\n").toUtf8() : aCp1252(antes.chopped(2).append(" \r\n"));
+                    static std::list<std::string> nombres;
+                    nombres.push_back(std::string(utf8 ? "UTF-8" : "Windows-1252") + " y UTF-16 " + (grande ? "BE" : "LE") +
+                                      (marca ? " con marca" : " sin marca") + (impar ? " impar" : " par"));
+                    unidos.push_back({nombres.back().c_str(), b + enUnicode(limpio.mid(mitad), 2, grande, marca), Control::Sigue, bien});
+                }
+    std::vector<Caso> todos(std::begin(casos), std::end(casos));
+    todos.insert(todos.end(), unidos.begin(), unidos.end());
+    for (const Caso &c : todos)
         for (bool menu : {false, true}) {
             SCOPED_TRACE(std::string(c.nombre) + (menu ? " menu" : " clientes"));
             mensajes.clear();
@@ -612,7 +676,18 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
             const QString cuentas = texto(3402).arg(escritos).arg(c.saltados).arg(maximo);
             const QString ilegibles = c.ilegibles == 1 ? texto(3404).arg(1) : texto(3403).arg(c.ilegibles);
             const bool mitad = (c.saltados + c.ilegibles) * 2 > escritos + c.saltados;
-            const QString pregunta = texto(mitad ? 3401 : 3406) + "\r\n" + cuentas + (c.ilegibles ? "\r\n" + ilegibles : QString()) +
+            // The lines read by a guess: their count, and the first five as stored.
+            QString adivinados;
+            if (!c.adivinados.isEmpty()) {
+                adivinados = "\r\n" + texto(c.adivinados.size() == 1 ? 3409 : 3408).arg(c.adivinados.size());
+                for (int n : c.adivinados.first(std::min<qsizetype>(5, c.adivinados.size()))) {
+                    const QString &g = c.guardados[n - 1];
+                    adivinados += QString("\r\n   %1: ").arg(n) +
+                                  (menu ? g.left(15).trimmed() + " | " + g.left(15).trimmed() : g.left(25).trimmed());
+                }
+            }
+            const int causa = mitad ? 3401 : c.saltados == 0 && c.ilegibles == 0 && !c.adivinados.isEmpty() ? 3410 : 3406;
+            const QString pregunta = texto(causa) + "\r\n" + cuentas + (c.ilegibles ? "\r\n" + ilegibles : QString()) + adivinados +
                                      "\r\n\r\n" + texto(160);
             importa(menu, "lista.txt", true, [&](VentanaGrilla &v) {
                 switch (c.control) {
