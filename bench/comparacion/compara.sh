@@ -11,7 +11,7 @@ qt="$(pkg-config --cflags --libs Qt6Core)"
 construye() { # tree build out defines...
     local arbol=$1 build=$2 out=$3
     shift 3
-    g++ -std=c++20 -O2 -fPIC "$@" -I"$arbol/core" "$aqui/lecturas.cpp" "$build/libcore.a" $qt -o "$out"
+    g++ -std=c++20 -O2 -fPIC "$@" -I"$arbol/core" "$aqui/lecturas.cpp" "$build/libcore.a" $qt -lcrypto -o "$out"
 }
 regla=${5:-b2eb824}
 if [ "$regla" = b2eb824 ]; then construye "$1" "$2" "$tmp/viejo" -DREGLA_B2EB824; else construye "$1" "$2" "$tmp/viejo"; fi

@@ -8,8 +8,8 @@ aqui=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 qt="$(pkg-config --cflags --libs Qt6Core)"
-g++ -std=c++20 -O2 -fPIC -I"$1/core" "$aqui/prepara.cpp" "$2/libcore.a" $qt -o "$tmp/viejo"
-g++ -std=c++20 -O2 -fPIC -DCON_ADIVINADAS -I"$3/core" "$aqui/prepara.cpp" "$4/libcore.a" $qt -o "$tmp/nuevo"
+g++ -std=c++20 -O2 -fPIC -I"$1/core" "$aqui/prepara.cpp" "$2/libcore.a" $qt -lcrypto -o "$tmp/viejo"
+g++ -std=c++20 -O2 -fPIC -DCON_ADIVINADAS -I"$3/core" "$aqui/prepara.cpp" "$4/libcore.a" $qt -lcrypto -o "$tmp/nuevo"
 veces=${5:-21}
 mediana() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 for cod in w utf8; do

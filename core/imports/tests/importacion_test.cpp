@@ -521,3 +521,50 @@ TEST_F(Importacion, CaracteresDeControlSeGrabanComoBlancos) {
                 for (char b : datos.mid((n - 1) * largo, menu ? 40 : largo)) EXPECT_FALSE(esControl(static_cast<unsigned char>(b))) << n;
         }
 }
+
+// Lines read by a guess (TablaLectura) are counted by record as "?" lines are: a line that a later one
+// with the same number replaces is not counted; the first five of them are shown as they will be
+// stored, in the file's order; any of them asks before the write. A file whose lines have one reading
+// each asks nothing.
+TEST_F(Importacion, RenglonesAdivinadosSeCuentanYSeMuestranComoSeGrabarian) {
+    // Clearly UTF-8, with one Windows-1252 line: every line with UTF-8 or the Windows-1252 one is a
+    // guess, but for ASCII and for Ł (C5 81, bytes no Windows-1252 text holds).
+    const QByteArray archivo = "    1 JOS\xC3\x89 Z\r\n"
+                               "    2 \xCE\x93\xCE\x99\xCE\xA9 A\r\n"
+                               "    1 PE\xC3\x91" "A\r\n"
+                               "    3 MU\xD1OZ\r\n"
+                               "    4 \xC5\x81UKASZ\r\n"
+                               "    5 PLAIN\r\n"
+                               "    6 G\xC3\xB3mez\r\n"
+                               "    7 D\xC3\xAD" "az\r\n"
+                               "    8 Su\xC3\xA1rez\r\n"
+                               "    9 \xC3\x91" "and\xC3\xBA\r\n";
+    for (bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "clientes");
+        GrillaImportacion g = corta(archivo, {650}, {"1- Codigo", menu ? "2- Nombre Ticket:" : "2- Nombre"});
+        ASSERT_EQ(g.adivinadosCortados(), (QList<bool>{true, true, true, true, false, false, true, true, true, true}));
+        const ImportacionPreparada p = menu ? PreparaMenu(g.renglonesCortados(), g.mapa(), g.adivinadosCortados())
+                                            : PreparaClientes(g.renglonesCortados(), g.mapa(), g.adivinadosCortados());
+        EXPECT_EQ(p.cuenta.escritos, 9);
+        EXPECT_EQ(p.cuenta.ilegibles, 2);
+        EXPECT_EQ(p.cuenta.adivinados, 7);
+        auto comoSeGuarda = [&](const QString &t) { return menu ? t + " | " + t : t; };
+        EXPECT_EQ(p.cuenta.muestras, (QStringList{"2: " + comoSeGuarda("??? A"), "1: " + comoSeGuarda(QString::fromUtf8("PEÑA")),
+                                                  "3: " + comoSeGuarda(QString::fromUtf8("MUÑOZ")),
+                                                  "6: " + comoSeGuarda(QString::fromUtf8("GÓMEZ")),
+                                                  "7: " + comoSeGuarda(QString::fromUtf8("DÍAZ"))}));
+        EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
+        EXPECT_FALSE(MasDeLaMitad(p.cuenta));
+        // The same lines handed over without their guesses count none.
+        const ImportacionPreparada sin = menu ? PreparaMenu(g.renglonesCortados(), g.mapa()) : PreparaClientes(g.renglonesCortados(), g.mapa());
+        EXPECT_EQ(sin.cuenta.adivinados, 0);
+        EXPECT_EQ(sin.registros, p.registros);
+    }
+    // One reading for every line: nothing guessed, nothing asked.
+    for (const QByteArray &uno : {QByteArray("    1 JOS\xC3\x89\r\n    2 \xC5\x81UKASZ\r\n"), QByteArray("    1 JOS\xC9\r\n    2 PE\xD1" "A\r\n")}) {
+        GrillaImportacion g = corta(uno, {650}, {"1- Codigo", "2- Nombre"});
+        EXPECT_TRUE(g.adivinadosCortados().isEmpty());
+    }
+    GrillaImportacion g = corta("    1 JOS\xC3\x89\r\n", {650}, {"1- Codigo", "2- Nombre"});
+    EXPECT_EQ(ControlDe(PreparaClientes(g.renglonesCortados(), g.mapa(), g.adivinadosCortados()).cuenta), ControlImportacion::Sigue);
+}
