@@ -84,7 +84,7 @@ std::vector<Archivo> archivos() {
     pon("UTF-8 con marca", "\xEF\xBB\xBF" + u8(L), L);
     pon("UTF-8 ajeno", u8(A), A);
     pon("UTF-8 ajeno + renglon W", u8(A) + w("  999 MUÑOZ PEÑA\r\n"), A + "  999 MUÑOZ PEÑA\r\n");
-    pon("UTF-8 ajeno + byte suelto", u8(A) + "  999 PAPAS \x80\r\n", A + "  999 PAPAS ?\r\n");
+    pon("UTF-8 ajeno + byte suelto", u8(A) + u8(QString::fromUtf8("  999 ΓΙΩΡΓΟΣ ")) + "\x80\r\n", A + QString::fromUtf8("  999 ΓΙΩΡΓΟΣ ?\r\n"));
     pon("UTF-8 ajeno cortado", u8(A + "  999 ZOË").chopped(1), A + "  999 ZO?");
     pon("UTF-8 latino cortado", u8(L + "  999 LEÓ").chopped(1), L + "  999 LE?");
     pon("UTF-8 + 1 renglon W", u8(L) + w("  999 MUÑOZ\r\n"), L + "  999 MUÑOZ\r\n");

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -215,15 +216,39 @@ Limites limitesDe(QByteArrayView b, qsizetype ini) {
 // passes: the classes and the counts first, then each line written straight into out.
 Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinados) {
     const bool marca = b.startsWith("\xEF\xBB\xBF");
+    if (marca) b = b.sliced(3); // no character
     QList<unsigned char> clases;
     clases.reserve(b.count('\n') + 1);
     qsizetype buenas = 0, malas = 0;
+    bool soloTalCual = true, soloBytes = true, noAscii = false, hayUtf8 = false, hayW = false; // no line needs a copy
     for (qsizetype ini = 0; ini < b.size();) {
         const Limites l = limitesDe(b, ini);
-        clases.append(claseYMarcas(b.sliced(ini, l.fin - ini), l.fin == b.size(), buenas, malas));
+        const unsigned char info = claseYMarcas(b.sliced(ini, l.fin - ini), l.fin == b.size(), buenas, malas);
+        const auto clase = static_cast<ClaseRenglon>(info & 0x0F);
+        soloTalCual = soloTalCual && (clase == ClaseRenglon::Ascii ? !(info & ConArreglo) : (info & TalCual));
+        soloBytes = soloBytes && !(info & ConArreglo) && (clase == ClaseRenglon::Ascii || clase == ClaseRenglon::Bytes);
+        noAscii = noAscii || clase != ClaseRenglon::Ascii;
+        clases.append(info);
         ini = l.siguiente;
     }
     const EvidenciaArchivo evidencia = EvidenciaDe(buenas, malas);
+    // The common files in one call: all ASCII or UTF-8 of the code page's characters as they stand
+    // (line ends are ASCII either way), or all Windows-1252 with no UTF-8 in it. No line is a guess.
+    if (evidencia == EvidenciaArchivo::SoloUtf8 && soloTalCual) {
+        const qsizetype en = out.size();
+        out.resize(en + b.size());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar *hasta = utf8.appendToBuffer(out.data() + en, b);
+        out.truncate(hasta - out.constData());
+        return noAscii || marca ? Codificacion::Utf8 : Codificacion::Windows1252;
+    }
+    if (evidencia != EvidenciaArchivo::Utf8 && evidencia != EvidenciaArchivo::Pareja && soloBytes) {
+        const qsizetype en = out.size();
+        out.resize(en + b.size());
+        QChar *o = out.data() + en;
+        for (char ch : b) *o++ = QChar(unicodeDe(static_cast<unsigned char>(ch)));
+        return Codificacion::Windows1252;
+    }
     // No line gives more characters than its bytes.
     out.reserve(out.size() + b.size());
     auto escribe = [&](qsizetype cuantos) {
@@ -232,7 +257,6 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
         return out.data() + en;
     };
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    bool hayUtf8 = false, hayW = false;
     qsizetype k = 0;
     for (qsizetype ini = 0; ini < b.size(); ++k) {
         const Limites lim = limitesDe(b, ini);

@@ -409,7 +409,10 @@ TEST_F(VentanasImportacion, Utf8ConBytesMalosSeGrabaConSignoYSeCuenta) {
                                    "    3 Pe\xC3\xB1" "a \xFF\r\n"
                                    "    4 L\xC3\xB3pez\r\n"
                                    "70000 Ma\xF1" "a\r\n");
-    const QString pregunta = texto(3406) + "\r\n" + texto(3402).arg(4).arg(1).arg(32700) + "\r\n" + texto(3404).arg(1) +
+    // As many valid UTF-8 sequences as bad ones, or about: every line with either is a guess, shown
+    // as it will be stored.
+    const QString pregunta = texto(3406) + "\r\n" + texto(3402).arg(4).arg(1).arg(32700) + "\r\n" + texto(3404).arg(1) + "\r\n" +
+                             texto(3408).arg(4) + QString::fromUtf8("\r\n   1: MUÑOZ JOSÉ\r\n   2: CAÑA\r\n   3: PEÑA ?\r\n   4: LÓPEZ") +
                              "\r\n\r\n" + texto(160);
     alMostrarse([&](QWidget *w) {
         auto &v = *static_cast<VentanaImpClien *>(w);
