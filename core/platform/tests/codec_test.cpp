@@ -299,7 +299,9 @@ TEST(Codec, CadaRenglonSegunLaTabla) {
             for (qsizetype i = 0; i < lineas.size(); ++i) {
                 const QByteArray l = lineas[i].endsWith('\r') ? lineas[i].chopped(1) : lineas[i];
                 const ClaseRenglon c = ClaseDe(l, i + 1 == lineas.size(), validas, malas);
-                if (i + 2 == lineas.size() + (r.clase == ClaseRenglon::Cortada)) EXPECT_EQ(c, r.clase);
+                if (i + 2 == lineas.size() + (r.clase == ClaseRenglon::Cortada)) {
+                    EXPECT_EQ(c, r.clase);
+                }
             }
             if (EvidenciaDe(validas, malas) != regla.evidencia) {
                 // Only a line with a bad sequence keeps a file from showing UTF-8 alone.

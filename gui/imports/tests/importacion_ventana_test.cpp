@@ -755,6 +755,10 @@ TEST_F(VentanasImportacion, CapturasDeLosAvisos) {
     raiz.escribe("c/kev/ilegible.txt", "40000 ana\r\n99999 luis\r\n70000 eva\r\n");
     raiz.escribe("c/kev/mayoria.txt", "    5 Pe\xC3\xB1" "a \xC3\xB3 \xFF\r\n    X luis\r\n   -4 eva\r\n");
     raiz.escribe("c/kev/malos.txt", "    1 Mu\xC3\xB1oz Jos\xC3\xA9\r\n    2 Ca\xC3\xB1" "a \xFF\r\n70000 L\xC3\xB3pez\r\n");
+    QByteArray adivinados; // UTF-8 names, seven of them outside the code page, and one Windows-1252 line
+    for (int n = 1; n <= 7; ++n) adivinados += QString("%1 ΓΙΩΡΓΟΣ ΠΑΠΑΔΟΠΟΥΛΟΣ %2\r\n").arg(n, 5).arg(n).toUtf8();
+    adivinados += "    8 MU\xD1OZ PE\xD1" "A\r\n";
+    raiz.escribe("c/kev/adivinados.txt", adivinados);
     auto captura = [](QWidget *w, const QString &nombre) {
         QApplication::processEvents();
         guardaCaptura(w, nombre);
@@ -782,6 +786,14 @@ TEST_F(VentanasImportacion, CapturasDeLosAvisos) {
             importa(false, "mayoria.txt", true, [&](VentanaGrilla &v) {
                 alMostrarse([=](QWidget *q) {
                     captura(q, "impclien_pregunta" + sufijo);
+                    QTest::keyClick(static_cast<VentanaPregunta *>(q)->Text2, Qt::Key_Escape);
+                });
+                v.Command3D1->click();
+                v.Command3D2->click();
+            });
+            importa(true, "adivinados.txt", true, [&](VentanaGrilla &v) {
+                alMostrarse([=](QWidget *q) {
+                    captura(q, "impmenu_adivinados" + sufijo);
                     QTest::keyClick(static_cast<VentanaPregunta *>(q)->Text2, Qt::Key_Escape);
                 });
                 v.Command3D1->click();
