@@ -122,6 +122,13 @@ void fijaReservaDisco(ReservaDisco reserva);
 ssize_t escrituraDisco(int fd, const void *datos, size_t n, off_t posicion);
 int reservaDisco(int fd, off_t desde, off_t largo);
 
+// A record file opened read-write by its host path, made when missing: a file made here takes its
+// folder's group and is group-writable under any umask (Privado: closed to others). -1 and errno.
+int abreRegistrosHost(const QByteArray &host, ArchivoRegistros::Acceso acceso);
+// Space reserved for bytes desde..desde+largo without changing the file's length or bytes (fallocate
+// keeping the size), through the installed device (fijaReservaDisco) when a test installed one.
+int reservaConservando(int fd, off_t desde, off_t largo);
+
 // How a lock wait lets the program run: by default pending events are processed between tries.
 // A test or a start-up step may install its own.
 using PausaBloqueo = std::function<void()>;
