@@ -66,21 +66,44 @@ struct Escritor {
         }
         return l;
     }
+    QByteArray resto;
     QByteArray linea() {
-        QByteArray b;
-        char c;
-        while (::read(lectura, &c, 1) == 1) {
-            if (c == '\n') return b;
-            b += c;
+        for (;;) {
+            const qsizetype fin = resto.indexOf('\n');
+            if (fin >= 0) {
+                const QByteArray b = resto.left(fin);
+                resto.remove(0, fin + 1);
+                return b;
+            }
+            char buf[4096];
+            const ssize_t k = ::read(lectura, buf, sizeof buf);
+            if (k <= 0) return {};
+            resto.append(buf, qsizetype(k));
         }
-        return {};
+    }
+    // Every sale sent so far, without waiting; then the one that may be between its file and the pipe.
+    QList<QByteArray> escurre() {
+        ::fcntl(lectura, F_SETFL, O_NONBLOCK);
+        char buf[4096];
+        for (;;) {
+            const ssize_t k = ::read(lectura, buf, sizeof buf);
+            if (k <= 0) break;
+            resto.append(buf, qsizetype(k));
+        }
+        ::fcntl(lectura, F_SETFL, 0);
+        QList<QByteArray> l;
+        for (qsizetype fin; (fin = resto.indexOf('\n')) >= 0;) {
+            l << resto.left(fin);
+            resto.remove(0, fin + 1);
+        }
+        l << siguientes(1);
+        return l;
     }
     // Stops it and gives every sale it sent that was not read yet.
     QList<QByteArray> para() {
         ::kill(pid, SIGSTOP);
-        QList<QByteArray> resto;
         ::fcntl(lectura, F_SETFL, O_NONBLOCK);
-        QByteArray b;
+        QByteArray b = resto;
         char buf[4096];
         for (;;) {
             const ssize_t k = ::read(lectura, buf, sizeof buf);
@@ -91,10 +114,11 @@ struct Escritor {
         int estado;
         ::waitpid(pid, &estado, 0);
         ::close(lectura);
+        QList<QByteArray> l;
         for (const QByteArray &x : b.split('\n'))
-            if (!x.isEmpty()) resto << x;
+            if (!x.isEmpty()) l << x;
         // A sale written to its file but killed before it was sent is not counted: it is in no list.
-        return resto;
+        return l;
     }
 };
 
@@ -184,7 +208,7 @@ void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
     ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill") << ", recovery killed at " << enRecupera;
     EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"clientes.d2.*"}), QStringList()) << en;
     // The sales written from here on fall on the base as it now is.
-    ventas << escritor.siguientes(1);
+    ventas << escritor.escurre();
     const qsizetype desde = ventas.size();
     ventas << escritor.siguientes(60);
     ventas << escritor.para();
@@ -243,4 +267,80 @@ TEST(ImportacionContraUnaCaja, MuerteYDiscoLlenoEnCadaPaso) {
     EXPECT_EQ(c.mezcladas, 0);
     std::printf("steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
                 pasos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
+}
+
+// Objects planted in the working folder after a kill at each step: a file of another name, a FIFO, a
+// hard link to a file outside the data folder and a folder under a working file's name. The next
+// station refuses each, naming it, writes nothing (the outside file stays as it was) and never hangs.
+TEST(ImportacionContraUnaCaja, ObjetosPlantadosEnCadaPaso) {
+    const int pasos = pasosDeUnaImportacion();
+    ASSERT_GT(pasos, 5);
+    int plantados = 0;
+    for (int en = 1; en <= pasos; ++en)
+        for (int objeto = 0; objeto < 4; ++objeto) {
+            RaizDatos raiz;
+            raiz.escribe("c/kev/clientes.d2", clientes(10));
+            raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+            for (int n = 1; n <= 5; ++n) raiz.escribe(QString("c/kev/evc%1.dat").arg(n), "venta");
+            raiz.escribe("fuera.txt", "de otro");
+            DirClientes();
+            const int e = enEstaciones(1, [&](int) {
+                Pasos::instala(en, false);
+                importaClientes();
+                return 7;
+            })[0];
+            ASSERT_TRUE(WIFEXITED(e));
+            const QString taller = raiz.host("c/kev/clientes.d2.fin");
+            if (!QDir(taller).exists()) continue;
+            const QByteArray nombre = QFile::encodeName(taller + "/clientes.d2.nuevo");
+            const bool habia = QFile::exists(QFile::decodeName(nombre));
+            QString plantado;
+            switch (objeto) {
+            case 0: plantado = taller + "/otro.txt"; raiz.escribe("c/kev/clientes.d2.fin/otro.txt", "x"); break;
+            case 1: ::unlink(nombre.constData()); ASSERT_EQ(::mkfifo(nombre.constData(), 0660), 0); plantado = QFile::decodeName(nombre); break;
+            case 2:
+                ::unlink(nombre.constData());
+                ASSERT_EQ(::link(QFile::encodeName(raiz.host("fuera.txt")).constData(), nombre.constData()), 0);
+                plantado = QFile::decodeName(nombre);
+                break;
+            case 3: ::unlink(nombre.constData()); ASSERT_EQ(::mkdir(nombre.constData(), 0770), 0); plantado = QFile::decodeName(nombre); break;
+            }
+            if (objeto > 0 && !habia) continue;
+            ++plantados;
+            const QByteArray antes = raiz.lee("c/kev/clientes.d2");
+            const int r = enEstaciones(1, [&](int) {
+                ::alarm(30); // a hang ends the station with SIGALRM, and the test says so
+                try {
+                    LeeCliente(1);
+                } catch (const ErrorSistema &x) {
+                    return x.numero() == ErrAccesoRuta && x.descripcion().contains(QFileInfo(plantado).fileName()) ? 0 : 2;
+                }
+                return 1;
+            })[0];
+            EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 0) << "step " << en << " object " << objeto << ": " << r;
+            EXPECT_EQ(raiz.lee("fuera.txt"), "de otro");
+            EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), antes);
+            EXPECT_TRUE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
+        }
+    EXPECT_GT(plantados, 10);
+    std::printf("planted objects refused: %d\n", plantados);
+}
+
+// Under umask 077 the record files that an import creates are group-writable, with the folder's group.
+TEST(ImportacionContraUnaCaja, ArchivosCreadosBajoUmask077) {
+    RaizDatos raiz;
+    raiz.escribe("c/kev/evc1.dat", "venta");
+    DirClientes();
+    const int e = enEstaciones(1, [&](int) {
+        ::umask(077);
+        importaClientes();
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7);
+    for (const char *n : {"c/kev/clientes.d2", "c/kev/constant.dat"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(raiz.host(n)).constData(), &st), 0) << n;
+        EXPECT_EQ(st.st_mode & 0070, 0060u) << n;
+    }
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
 }
