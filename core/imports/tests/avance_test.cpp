@@ -225,7 +225,8 @@ void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
     // Every line in a consumption file is one sale, once, in its own customer's file.
     QHash<QByteArray, int> vistas;
     for (int n = 1; n <= Nombres; ++n) {
-        const QByteArray t = raiz.lee(QString("c/kev/evc%1.dat").arg(n));
+        const QString nombre = QString("c/kev/evc%1.dat").arg(n);
+        const QByteArray t = QFile::exists(raiz.host(nombre)) ? raiz.lee(nombre) : QByteArray();
         for (const QByteArray &l : t.split('\n')) {
             if (l.isEmpty()) continue;
             EXPECT_TRUE(l.startsWith(QByteArray::number(n) + ':')) << "sale " << l.constData() << " in evc" << n << ".dat";
