@@ -350,17 +350,25 @@ std::vector<PasosQueFallan> pasosQueFallan() {
 class ImportacionFallida : public testing::TestWithParam<PasosQueFallan> {};
 } // namespace
 
-// Each step of either import (a copy's space or bytes, the marker, the rewrite, the count, the
-// marker's "B") failing on a full disk: error 61, and the data folder as it was, with no copy, marker
-// or temporary file left; the same import then works and leaves none either.
-// Written for an import whose failure or kill in its rewrite put the old base back; since imports
-// commit before they write in place, such a step is finished instead (ImportacionContraUnaCaja).
-TEST_P(ImportacionFallida, DISABLED_NoDejaCopiasNiMarca) {
+// Each step of either import (the new bytes in the working folder, their reservation, the marker's
+// texts, the length reserved in place, the writes in place, the count) failing on a full disk. Before
+// the commit: error 61, the data folder as it was, with no working folder, marker or .bak left. After
+// it: an error, the marker kept, and the next access finishes: the new base whole, nothing left. The
+// same import then works and leaves nothing either.
+TEST_P(ImportacionFallida, NoDejaCopiasNiMarca) {
     const PasosQueFallan p = GetParam();
     const auto prepara = p.menu ? conMenuImportable : conClientes;
     const auto importa = p.menu ? importaMenu : importaClientes;
     const std::string que = p.menu ? "menu" : "customers";
-    int fallados = 0;
+    std::map<QString, QByteArray> nueva;
+    {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        importa();
+        nueva = todo(raiz);
+    }
+    int fallados = 0, antesDelCompromiso = 0, trasElCompromiso = 0;
     for (int paso = p.primero; paso < 60; paso += PasosQueFallan::Cada) {
         RaizDatos raiz;
         prepara(raiz);
@@ -378,13 +386,31 @@ TEST_P(ImportacionFallida, DISABLED_NoDejaCopiasNiMarca) {
             break;
         }
         ++fallados;
-        EXPECT_EQ(error, ErrDiscoLleno) << que << ", step " << paso;
-        EXPECT_TRUE(todo(raiz) == antes) << que << ", step " << paso << ": " << sobrantes(raiz).join(' ').toStdString();
-        EXPECT_EQ(numeroDeError(importa), 0);
-        EXPECT_EQ(sobrantes(raiz), QStringList()) << que;
+        const std::string caso = que + ", step " + std::to_string(paso);
+        EXPECT_NE(error, 0) << caso;
+        if (!QFile::exists(raiz.host("c/kev/") + (p.menu ? "menu.dat.imp" : "clientes.d2.imp"))) {
+            ++antesDelCompromiso;
+            EXPECT_EQ(error, ErrDiscoLleno) << caso;
+            EXPECT_TRUE(todo(raiz) == antes) << caso << ": " << sobrantes(raiz).join(' ').toStdString();
+        } else {
+            ++trasElCompromiso;
+            QList<FinReescritura> avisos;
+            fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+            EXPECT_EQ(numeroDeError(p.menu ? std::function<void()>([] { LeeCantProductos(); })
+                                           : std::function<void()>([] { LeeContadores(); })),
+                      0)
+                << caso;
+            fijaAvisoReescritura({});
+            EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << caso;
+            EXPECT_TRUE(todo(raiz) == nueva) << caso << ": " << sobrantes(raiz).join(' ').toStdString();
+        }
+        EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
+        EXPECT_EQ(numeroDeError(importa), 0) << caso;
+        EXPECT_TRUE(todo(raiz) == nueva) << caso;
+        EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
     }
-    // The copies' reservations and writes, the marker twice, the rewrite and the count at least: the
-    // first six steps fail, one in each case.
+    std::printf("%s import failing from step %d: failed %d, before the commit %d, after it %d\n", que.c_str(),
+                p.primero, fallados, antesDelCompromiso, trasElCompromiso);
     EXPECT_GT(fallados, 0) << que;
 }
 
@@ -538,17 +564,18 @@ TEST(GrabaProductoTrasImportacion, LaGrabacionQueEsperoNoSeDeshace) {
 }
 
 namespace {
-// The station that recovers a killed import, killed in turn: at each of its removals (the copies, then
-// the marker) and at random moments of its recovery (the put-back's writes among them). The first kill
-// is in the import's rewrite or after its finish (at its first removal); the station after the second
-// finds, by what the files hold, the base that the first kill stands for (the old one or the new one),
-// with nothing left beside it; it says so once.
+// The station that recovers a killed import, killed in turn: at each of its removals (working files,
+// consumption files, the marker) and at random moments of its recovery (the writes in place among
+// them). The first kill is before the import's commit (writing its new bytes in the working folder) or
+// after it (writing in place); the station after the second finds, by what the files hold, the base
+// that the first kill stands for (the old one or the new one), with nothing left beside it; it says so
+// once.
 struct CampaniaDeRecuperacion {
     std::function<void(RaizDatos &)> prepara;
     std::function<void()> importa;
     QString primero; // the file whose rewrite is killed
     std::function<void()> abre;
-    bool fin;        // the first kill after the import's finish, else in its rewrite
+    bool fin;        // the first kill after the import's commit, else before it
     std::map<QString, QByteArray> esperada, otra;
     Recuento cuenta;
 
@@ -563,7 +590,9 @@ struct CampaniaDeRecuperacion {
         (fin ? esperada : otra) = todo(raiz);
     }
 
-    void mataImportacion() { ::mataImportacion(importa, fin ? QString() : primero, fin); }
+    // Before the commit: in the write of the new bytes into the working folder. After it: in the
+    // write in place of the first file, the consumption files already deleted.
+    void mataImportacion() { ::mataImportacion(importa, fin ? primero : primero + ".nuevo"); }
 
     // False when the recovery ran to its end before the kill.
     bool ronda(const std::function<int()> &recupera, const std::string &caso) {
@@ -637,7 +666,7 @@ struct PuntoDeRecuperacion {
     bool fin;
     int grupo; // 0: the removals; else a group of random kills
     std::string nombre() const {
-        return std::string(menu ? "Menu_" : "Clientes_") + (fin ? "TrasElFinal_" : "EnLaReescritura_") +
+        return std::string(menu ? "Menu_" : "Clientes_") + (fin ? "TrasElCompromiso_" : "AntesDelCompromiso_") +
                (grupo == 0 ? std::string("AlQuitar") : "AlAzar" + std::to_string(grupo));
     }
 };
@@ -656,9 +685,9 @@ std::vector<PuntoDeRecuperacion> puntosDeRecuperacion() {
 class MuerteAlRecuperar : public testing::TestWithParam<PuntoDeRecuperacion> {};
 } // namespace
 
-// Written for an import whose failure or kill in its rewrite put the old base back; since imports
-// commit before they write in place, such a step is finished instead (ImportacionContraUnaCaja).
-TEST_P(MuerteAlRecuperar, DISABLED_LaBaseQueDejoLaPrimeraMuerte) {
+// The first kill before the commit leaves the old base whole for every later station, the recovering
+// one killed at each of its removals or at random; the first kill after the commit leaves the new one.
+TEST_P(MuerteAlRecuperar, LaBaseQueDejoLaPrimeraMuerte) {
     const PuntoDeRecuperacion p = GetParam();
     CampaniaDeRecuperacion c =
         p.menu ? CampaniaDeRecuperacion(conMenuImportable, importaMenu, "menu.dat", [] { LeeCantProductos(); }, p.fin)
