@@ -31,7 +31,7 @@ ssize_t escribe(int fd, const void *p, size_t n, off_t pos) {
 }
 
 int reserva(int fd, off_t desde, off_t largo) {
-    return reservaInstalada ? reservaInstalada(fd, desde, largo) : ::posix_fallocate(fd, desde, largo);
+    return reservaInstalada ? reservaInstalada(fd, desde, largo, false) : ::posix_fallocate(fd, desde, largo);
 }
 
 // Putting back bytes that are already there takes no new space: the plain device, every byte tried.
@@ -85,7 +85,7 @@ int abreRegistrosHost(const QByteArray &host, ArchivoRegistros::Acceso acceso) {
 }
 
 int reservaConservando(int fd, off_t desde, off_t largo) {
-    if (reservaInstalada) return reservaInstalada(fd, desde, largo);
+    if (reservaInstalada) return reservaInstalada(fd, desde, largo, true);
     while (::fallocate(fd, FALLOC_FL_KEEP_SIZE, desde, largo) != 0)
         if (errno != EINTR) return errno;
     return 0;

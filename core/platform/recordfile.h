@@ -114,8 +114,9 @@ private:
 // The positioned write of a record (pwrite). A test installs a device that misbehaves; empty restores it.
 using EscrituraDisco = std::function<ssize_t(int fd, const void *datos, size_t n, off_t posicion)>;
 void fijaEscrituraDisco(EscrituraDisco escritura);
-// The reservation of space before a write past the end (posix_fallocate: 0 or an errno value).
-using ReservaDisco = std::function<int(int fd, off_t desde, off_t largo)>;
+// The reservation of space before a write past the end (posix_fallocate: 0 or an errno value); with
+// 'conserva' one that keeps the file's length (fallocate with FALLOC_FL_KEEP_SIZE).
+using ReservaDisco = std::function<int(int fd, off_t desde, off_t largo, bool conserva)>;
 void fijaReservaDisco(ReservaDisco reserva);
 // The write and the reservation through the installed device, for files written whole elsewhere
 // (an import's copies and marker), so that the same tests reach them.

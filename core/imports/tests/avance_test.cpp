@@ -142,7 +142,7 @@ struct Pasos {
             }
             return ::pwrite(fd, p, n, pos);
         });
-        fijaReservaDisco([paso](int fd, off_t desde, off_t largo) -> int {
+        fijaReservaDisco([paso](int fd, off_t desde, off_t largo, bool) -> int {
             if (const int e = paso()) return e;
             return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, desde, largo) == 0 ? 0 : errno;
         });

@@ -391,7 +391,14 @@ TEST_P(ImportacionFallida, NoDejaCopiasNiMarca) {
         if (!QFile::exists(raiz.host("c/kev/") + (p.menu ? "menu.dat.imp" : "clientes.d2.imp"))) {
             ++antesDelCompromiso;
             EXPECT_EQ(error, ErrDiscoLleno) << caso;
-            EXPECT_TRUE(todo(raiz) == antes) << caso << ": " << sobrantes(raiz).join(' ').toStdString();
+            const auto despues = todo(raiz);
+            EXPECT_TRUE(despues == antes) << caso << ": " << sobrantes(raiz).join(' ').toStdString();
+            for (const auto &[nombre, bytes] : despues)
+                if (!antes.count(nombre) || antes.at(nombre) != bytes)
+                    ADD_FAILURE() << caso << ": changed " << nombre.toStdString() << " " << bytes.size() << " bytes, was "
+                                  << (antes.count(nombre) ? antes.at(nombre).size() : -1);
+            for (const auto &[nombre, bytes] : antes)
+                if (!despues.count(nombre)) ADD_FAILURE() << caso << ": gone " << nombre.toStdString();
         } else {
             ++trasElCompromiso;
             QList<FinReescritura> avisos;
