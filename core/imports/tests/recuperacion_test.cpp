@@ -114,13 +114,13 @@ struct Importacion {
     std::function<void()> importa;
     std::function<void()> abre;
     QString primero; // the first file's name
-    int apartados;   // the consumption files that it moves aside before the switch (its first steps)
+    int antesDeB;    // the removals before the first deletion after the commit (none: the deletions come first)
 };
-const Importacion Clientes{"customers", conClientes, importaClientes, [] { LeeContadores(); }, "clientes.d2", 2};
+const Importacion Clientes{"customers", conClientes, importaClientes, [] { LeeContadores(); }, "clientes.d2", 0};
 const Importacion Menu{"menu", conMenuImportable, importaMenu, [] { LeeCantProductos(); }, "menu.dat", 0};
 
-// The import killed at "B", before the first removal of its clean-up.
-bool mataEnB(const Importacion &i) { return mataAlQuitar(i.importa, i.apartados + 1, false); }
+// The import killed at "B", committed, before its first deletion.
+bool mataEnB(const Importacion &i) { return mataAlQuitar(i.importa, i.antesDeB + 1, false); }
 
 std::map<QString, QByteArray> baseNueva(const Importacion &i) {
     RaizDatos raiz;
@@ -131,52 +131,61 @@ std::map<QString, QByteArray> baseNueva(const Importacion &i) {
 }
 } // namespace
 
-// A killed import whose recovery this user may not do whole: each file that the put-back writes (the
-// rewritten files, the count) made read-only in turn, the folder of the copies and the marker made
-// read-only, and at "B" the folder of the finish's files. Every access stops with 75 and the text that
-// names the file, and nothing changes; once the right is back the next access puts back or finishes.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(RecuperacionSinDerecho, DISABLED_CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
-    enum Fase { A, B };
+namespace {
+// The import killed at its first write into the file in place named 'nombre' (marker "C": committed,
+// its deletions done).
+void mataEnSitio(const std::function<void()> &importa, const QString &nombre) {
+    const int estado = enEstaciones(1, [&](int) {
+        fijaEscrituraDisco([&](int fd, const void *p, size_t k, off_t pos) -> ssize_t {
+            if (nombreDeFd(fd).endsWith("/" + nombre)) _exit(DiscoQueMuere::Codigo);
+            return ::pwrite(fd, p, k, pos);
+        });
+        importa();
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == DiscoQueMuere::Codigo) << estado;
+}
+} // namespace
+
+// A killed import whose recovery this user may not do whole. Before the commit ("A") the undo removes
+// only the working folder and the marker: the data folder read-only stops it, naming the marker.
+// After it ("B", "C"), each file that the finish writes in place (the rewritten files, the count) made
+// read-only in turn: the text names it and says it must be written; the data folder read-only at "B":
+// the text names the consumption file that must be deleted. Every access stops with 75, the marker and
+// every file stay as they were; once the right is back the next access undoes or finishes.
+TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
+    enum Fase { A, B, C };
     const struct {
         const Importacion &importacion;
         Fase fase;
         QString negado; // relative to the root; a folder made 0555, a file 0444
         std::function<QString()> esperado;
     } casos[] = {
-        {Clientes, A, "c/kev/clientes.d2",
-         [] { return texto(TextoReescrituraSinEscritura, {rutaClientes(), rutaClientes()}); }},
-        {Clientes, A, "c/kev/constant.dat",
-         [] { return texto(TextoReescrituraSinEscritura, {rutaClientes(), DirClientes() + ArchivoContadores}); }},
-        {Clientes, A, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".fin"}); }},
-        {Clientes, B, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".fin"}); }},
-        {Clientes, B, "c/kev/clientes.d2.fin",
-         [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".fin\\clientes.d2.bak"}); }},
-        {Menu, A, "c/kev/menu.dat", [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), rutaMenu()}); }},
-        {Menu, A, "c/kev/fprep.dat",
-         [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), DirMenu() + "fprep.dat"}); }},
-        {Menu, A, "c/kev/can_pl.d2",
-         [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), DirMesas() + "can_pl.d2"}); }},
-        {Menu, A, "c/kev/constant.dat",
-         [] { return texto(TextoReescrituraSinEscritura, {rutaMenu(), DirMenu() + ArchivoContadores}); }},
+        {Clientes, A, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".imp"}); }},
+        {Clientes, B, "c/kev", [] { return texto(TextoFinalSinPermiso, {rutaClientes(), DirClientes() + "evc3.dat"}); }},
+        {Clientes, B, "c/kev/clientes.d2", [] { return texto(TextoSinEscrituraFinal, {rutaClientes(), rutaClientes()}); }},
+        {Clientes, C, "c/kev/clientes.d2", [] { return texto(TextoSinEscrituraFinal, {rutaClientes(), rutaClientes()}); }},
+        {Clientes, C, "c/kev/constant.dat",
+         [] { return texto(TextoSinEscrituraFinal, {rutaClientes(), DirClientes() + ArchivoContadores}); }},
+        {Menu, A, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaMenu(), rutaMenu() + ".imp"}); }},
+        {Menu, C, "c/kev/menu.dat", [] { return texto(TextoSinEscrituraFinal, {rutaMenu(), rutaMenu()}); }},
+        {Menu, C, "c/kev/fprep.dat", [] { return texto(TextoSinEscrituraFinal, {rutaMenu(), DirMenu() + "fprep.dat"}); }},
+        {Menu, C, "c/kev/can_pl.d2", [] { return texto(TextoSinEscrituraFinal, {rutaMenu(), DirMesas() + "can_pl.d2"}); }},
+        {Menu, C, "c/kev/constant.dat",
+         [] { return texto(TextoSinEscrituraFinal, {rutaMenu(), DirMenu() + ArchivoContadores}); }},
     };
     for (const auto &c : casos) {
         const Importacion &i = c.importacion;
-        const std::string caso = std::string(i.que) + (c.fase == A ? " A, " : " B, ") + c.negado.toStdString();
+        const std::string caso = std::string(i.que) + " " + "ABC"[c.fase] + ", " + c.negado.toStdString();
         const auto nueva = baseNueva(i);
         RaizDatos raiz;
         i.prepara(raiz);
         DirClientes();
         const auto vieja = todo(raiz);
-        // At "A": after the rewrite and the count, before the marker's "B" (its second text written);
-        // at "B": before the finish's first deletion.
-        if (c.fase == A) mataAlEscribir(i.importa, i.primero + ".imp.", 2);
-        else ASSERT_TRUE(mataEnB(i));
-        ASSERT_TRUE(raiz.lee("c/kev/" + i.primero + ".imp").startsWith(c.fase == A ? "A\n" : "B\n")) << caso;
-        if (c.fase == A) {
-            ASSERT_NE(raiz.lee("c/kev/constant.dat"), vieja.at("c/kev/constant.dat")) << caso << ": the count is new";
-        }
+        if (c.fase == A) mataAlEscribir(i.importa, i.primero + ".nuevo", 1);
+        else if (c.fase == B) ASSERT_TRUE(mataEnB(i));
+        else mataEnSitio(i.importa, i.primero);
+        ASSERT_TRUE(raiz.lee("c/kev/" + i.primero + ".imp").startsWith(QByteArray(1, "ABC"[c.fase]) + "\n")) << caso;
         const QString esperado = c.esperado();
         const auto antes = todo(raiz);
         const QByteArray negado = QFile::encodeName(raiz.host(c.negado));
@@ -314,20 +323,14 @@ void muerteEnCadaLlamada(bool recuperando) {
 }
 } // namespace
 
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(FinalUnaVez, DISABLED_MuerteDeLaImportacionEnCadaLlamadaHastaQuitarLaMarca) { muerteEnCadaLlamada(false); }
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(FinalUnaVez, DISABLED_MuerteDeLaEstacionQueTerminaEnCadaLlamada) { muerteEnCadaLlamada(true); }
+TEST(FinalUnaVez, MuerteDeLaImportacionEnCadaLlamadaHastaQuitarLaMarca) { muerteEnCadaLlamada(false); }
+TEST(FinalUnaVez, MuerteDeLaEstacionQueTerminaEnCadaLlamada) { muerteEnCadaLlamada(true); }
 
-// A removal that fails, without a kill: a copy or the marker that cannot be removed after the finish ran
-// (at the import, and at a station that finishes a killed import). A refusal is 75 with its text, an
-// I/O error is 57 with the text of a step that failed; the marker stays, and the next station only
-// removes what is left: consumption files written in between stay.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(FinalUnaVez, DISABLED_QuitarQueFallaNoVuelveATerminar) {
+// A removal that fails, without a kill: a working file or the marker that cannot be removed after the
+// deletions and the writes in place (at the import, and at a station that finishes a killed import). A
+// refusal is 75 with its text, an I/O error is 57 with the text of a step that failed; the marker stays
+// ("C"), and the next station only removes what is left: consumption files written in between stay.
+TEST(FinalUnaVez, QuitarQueFallaNoVuelveATerminar) {
     const auto nueva = baseNueva(Clientes);
     const struct {
         const char *sufijo;
@@ -335,11 +338,11 @@ TEST(FinalUnaVez, DISABLED_QuitarQueFallaNoVuelveATerminar) {
         int numero;
         int texto;
     } casos[] = {
-        {".fin\\clientes.d2.bak", EIO, ErrES, TextoPasoFallido},
+        {".fin\\clientes.d2.nuevo", EIO, ErrES, TextoPasoFallido},
         {".imp", EIO, ErrES, TextoPasoFallido},
-        {".fin\\clientes.d2.bak", EACCES, ErrAccesoRuta, TextoMarcaSinPermiso},
+        {".fin\\clientes.d2.nuevo", EACCES, ErrAccesoRuta, TextoMarcaSinPermiso},
         {".imp", EPERM, ErrAccesoRuta, TextoMarcaSinPermiso},
-        {".fin\\clientes.d2.bak", EROFS, ErrAccesoRuta, TextoMarcaSinPermiso},
+        {".fin\\clientes.d2.nuevo", EROFS, ErrAccesoRuta, TextoMarcaSinPermiso},
     };
     for (const auto &c : casos) {
         for (bool recuperando : {false, true}) {
@@ -371,7 +374,7 @@ TEST(FinalUnaVez, DISABLED_QuitarQueFallaNoVuelveATerminar) {
             fijaQuitaArchivoReescritura({});
             EXPECT_EQ(numero, c.numero) << caso;
             EXPECT_EQ(descripcion, esperado) << caso;
-            ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n")) << caso;
+            ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("C\n")) << caso;
             raiz.escribe("c/kev/evc3.dat", "nuevo tres");
             auto esperada = nueva;
             esperada["c/kev/evc3.dat"] = "nuevo tres";
