@@ -653,19 +653,18 @@ TEST(MarcaB, DISABLED_ElFinalSoloQuitaDeSuCarpeta) {
     }
 }
 
-// A copy or a marker that this user may not read (mode 0000, the user bound by the modes) is a refusal,
-// not damage: every access stops with 75 and the text that names the file and says to open the base with
-// a user who may, and nothing changes; that user then puts the base back.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(RecuperacionSinDerecho, DISABLED_CopiaOMarcaQueNoSePuedeLeer) {
-    for (const char *sufijo : {".fin\\clientes.d2.bak", ".imp"}) {
+// A working file of new bytes or a marker that this user may not read (mode 0000, the user bound by the
+// modes), the import killed writing in place: a refusal, not damage. Every access stops with 75 and the
+// text that names the file and says to open the base with a user who may, and nothing changes; that
+// user then finishes the import.
+TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
+    const auto nueva = baseNueva(Clientes);
+    for (const char *sufijo : {".fin\\clientes.d2.nuevo", ".imp"}) {
         RaizDatos raiz;
         conClientes(raiz);
         DirClientes();
-        const auto vieja = todo(raiz);
-        mataAlEscribir(Clientes.importa, "clientes.d2.imp.", 2);
-        ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n")) << sufijo;
+        mataEnSitio(Clientes.importa, "clientes.d2");
+        ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("C\n")) << sufijo;
         const QString esperado = texto(TextoReescrituraSinLectura, {rutaClientes(), rutaClientes() + sufijo});
         EXPECT_TRUE(esperado.contains(QString("clientes.d2") + sufijo, Qt::CaseInsensitive)) << esperado.toStdString();
         const auto antes = todo(raiz);
@@ -680,8 +679,8 @@ TEST(RecuperacionSinDerecho, DISABLED_CopiaOMarcaQueNoSePuedeLeer) {
         fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
         Clientes.abre();
         fijaAvisoReescritura({});
-        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Deshecha}) << sufijo;
-        EXPECT_TRUE(todo(raiz) == vieja) << sufijo << ": " << sobrantes(raiz).join(' ').toStdString();
+        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << sufijo;
+        EXPECT_TRUE(todo(raiz) == nueva) << sufijo << ": " << sobrantes(raiz).join(' ').toStdString();
     }
 }
 
