@@ -211,9 +211,7 @@ TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
 // A marker whose count line was changed (another record, as when customers' 1 becomes the products' 3,
 // or bytes that do not fit the length): a damaged marker. Every access stops with 57 and its text, and
 // no count is written, neither the import's own nor another.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(MarcaDanada, DISABLED_LineaDeCuentaCambiada) {
+TEST(MarcaDanada, LineaDeCuentaCambiada) {
     const struct {
         const Importacion &importacion;
         const char *caso;
@@ -233,7 +231,7 @@ TEST(MarcaDanada, DISABLED_LineaDeCuentaCambiada) {
         RaizDatos raiz;
         i.prepara(raiz);
         DirClientes();
-        mataAlEscribir(i.importa, i.primero + ".imp.", 2);
+        mataEnSitio(i.importa, i.primero); // after the commit, the deletions done
         const QString marca = "c/kev/" + i.primero + ".imp";
         QList<QByteArray> lineas = raiz.lee(marca).split('\n');
         ASSERT_GE(lineas.size(), 2) << c.caso;
@@ -754,9 +752,7 @@ TEST(PrimeraMarca, LaQueDejoUnaMuerteLaQuitaElSiguienteAcceso) {
 // wait for the switch in a folder of the import's name beside them. The import killed at each of its
 // moves and removals, before it and once it landed: the next station's access leaves the old base or
 // the new one whole, with nothing left in either folder.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(FinalEnOtraCarpeta, DISABLED_ClientesFueraDelDirectorioDeDatos) {
+TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
     const auto prepara = [](RaizDatos &raiz) {
         QByteArray lineas = "c:\\kev\\\r\nc:\\otra\\\r\n";
         for (int i = 2; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
@@ -801,7 +797,8 @@ TEST(FinalEnOtraCarpeta, DISABLED_ClientesFueraDelDirectorioDeDatos) {
         EXPECT_FALSE(QFileInfo::exists(raiz.host("c/otra/clientes.d2.fin"))) << caso;
     });
     cuenta.informa("customers, base outside the data directory, kills at each step of the finish");
-    EXPECT_GE(cuenta.muertes, 14);
+    // Its two deletions, the working files, the working folder and the marker, before and after each.
+    EXPECT_GE(cuenta.muertes, 10);
 }
 
 // An import whose user may not move the consumption files out of the data folder (read-only for this
