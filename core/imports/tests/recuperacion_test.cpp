@@ -532,8 +532,8 @@ void escribeAjeno(const QString &host, const QByteArray &bytes, mode_t modo, gid
 // (every other time with statx hiding birth times) on the files the marker names. After the kill the
 // outside program writes evc5 under a new name, and evc3 anew, each with a mode and group of its own;
 // during the clean-up it appends a sale to evc7. While the marker says the deletions are not done both
-// are old customers' and go; otherwise each file written after the kill keeps its bytes, inode, owner,
-// group and mode. The new base stays and nothing is left beside it.
+// are old customers' and go, as does the evc7 still there; otherwise each file written after the kill
+// keeps its bytes, inode, owner, group and mode. The new base stays and nothing is left beside it.
 TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
     const auto nueva = baseNueva(Clientes);
     Recuento cuenta;
@@ -575,7 +575,9 @@ TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
         escribeAjeno(tres, "nuevo tres", 0640, 4321);
         escribeAjeno(cinco, "nuevo cinco", 0604, 4322);
         const Ficha tresAntes = fichaDe(tres), cincoAntes = fichaDe(cinco);
-        const bool venta = QFile::exists(siete); // appended as the clean-up began
+        // At "B" an evc7 present is the old customers' file that the finish deletes; after the
+        // deletions only the sale appended as the clean-up began makes it.
+        const bool venta = !enB && QFile::exists(siete);
         const Ficha sieteAntes = fichaDe(siete);
         const bool habiaMarca = QFile::exists(marca);
         const auto [abre, dijo] = enEstacion(vez % 2 == 0, {"abre", otra.path()});
