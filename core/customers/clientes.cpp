@@ -50,16 +50,11 @@ ArchivoRegistros abreArchivoClientes() {
 
 namespace {
 // Consumption files evc<n>.dat of the data directory, n 1..32700 written as the system names them: the
-// files that the import's finish deletes, by their names in that folder.
-QStringList consumos(const QString &dir) {
+// files that the import deletes, by their names in that folder.
+bool esConsumo(const QByteArray &n) {
     static const QRegularExpression nombre("^evc([1-9][0-9]{0,4})\\.dat$", QRegularExpression::CaseInsensitiveOption);
-    QStringList l;
-    for (const QString &n : Rutas::lista(dir, "evc*.dat")) {
-        const QRegularExpressionMatch m = nombre.match(n);
-        if (!m.hasMatch() || m.captured(1).toInt() > MaximoNumeroCliente) continue;
-        l << n;
-    }
-    return l;
+    const QRegularExpressionMatch m = nombre.match(QString::fromLatin1(n));
+    return m.hasMatch() && m.captured(1).toInt() <= MaximoNumeroCliente;
 }
 } // namespace
 
@@ -68,7 +63,7 @@ Reescritura ReescrituraClientes() {
             DirClientes() + ArchivoContadores,
             RegCantClientes,
             Rutas::directorioActual(),
-            [dir = Rutas::directorioActual()] { return consumos(dir); }};
+            esConsumo};
 }
 
 RegCliente LeeClienteBloqueado(int n) {

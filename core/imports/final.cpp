@@ -1,13 +1,12 @@
-// The finish of a rewrite: the outside program's files that the new base no longer owns (the consumption
-// files of the old customers) leave their folder for the working folder before the base is switched,
-// and go with it after the switch. They are renamed, never rewritten: each keeps its inode, owner,
-// group and mode, and a file written under its name later is a new one, which nothing here touches.
+// The steps of a rewrite after its commit, which every station only takes forward: the consumption
+// files of the old customers deleted by their names (never opened: the outside program may be writing
+// them), then the files in place and the count written from the new bytes, then the working files and
+// the marker removed by their exact names.
 #include "reescritura_interna.h"
 
-#include "platform/paths.h"
+#include "platform/recordfile.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -21,89 +20,6 @@
 #include <unistd.h>
 
 namespace reescritura {
-
-QList<QByteArray> listaFinales(Lugares &l) {
-    QList<QByteArray> nombres;
-    if (l.finales < 0) return nombres;
-    QSet<QByteArray> vistos;
-    struct stat c;
-    const bool pegajosa = ::fstat(l.finales, &c) == 0 && (c.st_mode & S_ISVTX) != 0;
-    const bool escribible = puedeQuitarDe(l.hostFinales, std::nullopt);
-    for (const QString &n : l.r.termina()) {
-        const QByteArray b = QFile::encodeName(n);
-        if (b.isEmpty() || b.contains('/') || vistos.contains(b)) continue;
-        // Only plain files: a link or a folder under such a name is no consumption file.
-        struct stat st;
-        if (::fstatat(l.finales, b.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        // Before the first write: this user may move each one out of its folder.
-        if (!escribible || (pegajosa && !puedeQuitarDe(l.hostFinales, st.st_uid))) throw sinBorrado(l, l.rutaFinal(b));
-        vistos.insert(b);
-        nombres.append(b);
-    }
-    return nombres;
-}
-
-namespace {
-QByteArray hostApartados(const Lugares &l) { return (l.mismaCarpeta ? l.hostCarpeta : l.hostFinales) + '/' + l.taller; }
-
-ErrorSistema fallo(const Lugares &l, int e, const QString &ruta) {
-    return esRechazo(e) ? sinBorrado(l, ruta) : pasoFallido(l, errorDeErrno(e), ruta);
-}
-} // namespace
-
-void aparta(Lugares &l, const QList<QByteArray> &nombres) {
-    if (nombres.isEmpty()) return;
-    for (const QByteArray &n : nombres) {
-        const int e = quitaPaso(l.hostFinales + '/' + n, [&] { return renombraSiLibre(l.finales, n, l.dirApartados, n); });
-        if (e != 0 && e != ENOENT) throw fallo(l, e, l.rutaFinal(n)); // ENOENT: the outside program removed it
-    }
-    sincroniza(l.finales);
-    if (!l.mismaCarpeta) sincroniza(l.dirApartados);
-}
-
-namespace {
-qint64 largoDe(int dir, const QByteArray &n) {
-    struct stat st;
-    return ::fstatat(dir, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? qint64(st.st_size) : -1;
-}
-
-// The bytes of 'junta' appended to 'n' (both in the working folder), unless a kill left them appended
-// already: 'n' held 'antes' bytes when the join began. 0 or an errno value; EIO for a file that holds
-// neither.
-int agrega(int dir, const QByteArray &n, const QByteArray &junta, qint64 antes, const QString &ruta) {
-    const QByteArray nuevo = leeNombre(dir, junta, ruta);
-    const int fd = ::openat(dir, n.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st;
-    int e = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (e == 0 && st.st_size == antes) {
-        for (qsizetype hecho = 0; e == 0 && hecho < nuevo.size();) {
-            const ssize_t k = ::write(fd, nuevo.constData() + hecho, size_t(nuevo.size() - hecho));
-            if (k < 0 && errno == EINTR) continue;
-            if (k <= 0) e = k < 0 ? errno : ENOSPC;
-            else hecho += k;
-        }
-        if (e == 0 && ::fsync(fd) != 0) e = errno;
-    } else if (e == 0 && st.st_size != antes + nuevo.size()) {
-        e = EIO;
-    }
-    ::close(fd);
-    return e;
-}
-
-// A file written anew under 'n' while its old one waited in the working folder: the new one goes to
-// the working folder as <n>.<old length>, its bytes are appended to the old one, which goes back to its
-// path, and the name of the new one is removed. Each step is found again after a kill.
-int junta(Lugares &l, const QByteArray &n, const QByteArray &nombreJunta, qint64 antes) {
-    const QString ruta = l.rutaFinal(n);
-    if (objetoEn(l.dirApartados, n) == Objeto::Archivo) {
-        if (const int e = agrega(l.dirApartados, n, nombreJunta, antes, ruta)) return e;
-        if (const int e = quitaPaso(hostApartados(l) + '/' + n, [&] { return renombraSiLibre(l.dirApartados, n, l.finales, n); }))
-            return e;
-    }
-    return quitaNombre(l.dirApartados, hostApartados(l), nombreJunta);
-}
-} // namespace
 
 namespace {
 // The names in a folder, sorted.
@@ -123,71 +39,155 @@ QList<QByteArray> nombresEn(int dir) {
     return l;
 }
 
-// A join that a kill cut short: <name>.<old length> for a name of the list.
-std::optional<std::pair<QByteArray, qint64>> esJunta(const QByteArray &n, const QSet<QByteArray> &lista) {
-    const qsizetype punto = n.lastIndexOf('.');
-    bool ok = false;
-    const qint64 largo = punto > 0 ? n.mid(punto + 1).toLongLong(&ok) : -1;
-    if (!ok || largo < 0 || !lista.contains(n.left(punto)) || n.mid(punto + 1) != QByteArray::number(largo)) return std::nullopt;
-    return std::pair{n.left(punto), largo};
+ErrorSistema fallo(const Lugares &l, int e, const QString &ruta) {
+    return esRechazo(e) ? sinBorrado(l, ruta) : pasoFallido(l, errorDeErrno(e), ruta);
+}
+
+QString rutaConsumo(const Lugares &l, const QByteArray &n) { return l.consumos->ruta + "\\" + QFile::decodeName(n); }
+} // namespace
+
+QList<QByteArray> listaFinales(const Lugares &l, int dir) {
+    QList<QByteArray> nombres;
+    if (dir < 0 || !l.r.esFinal) return nombres;
+    for (const QByteArray &n : nombresEn(dir))
+        if (l.r.esFinal(n)) nombres.append(n);
+    return nombres;
+}
+
+int abreConsumos(Lugares &l) {
+    if (!l.consumos) return -1;
+    const int d = ::open(l.consumos->host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) return d;
+    if (esRechazo(errno)) throw sinBorrado(l, l.consumos->ruta);
+    throw sinAlcance(l, l.consumos->ruta);
+}
+
+void compruebaDerechos(Lugares &l, int dirConsumos) {
+    for (const Sitio &s : l.archivos)
+        if (!puedeEscribir(s.host)) throw sinEscritura(l, s.ruta);
+    if (!puedeEscribir(l.cuenta.host)) throw sinEscritura(l, l.cuenta.ruta);
+    if (dirConsumos < 0) return;
+    struct stat c;
+    const bool pegajosa = ::fstat(dirConsumos, &c) == 0 && (c.st_mode & S_ISVTX) != 0;
+    const bool escribible = puedeQuitarDe(l.consumos->host, std::nullopt);
+    for (const QByteArray &n : listaFinales(l, dirConsumos)) {
+        struct stat st;
+        if (::fstatat(dirConsumos, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (!escribible || (pegajosa && !puedeQuitarDe(l.consumos->host, st.st_uid))) throw sinBorrado(l, rutaConsumo(l, n));
+    }
+}
+
+void borraFinales(Lugares &l, int dirConsumos) {
+    if (dirConsumos < 0) return;
+    for (const QByteArray &n : listaFinales(l, dirConsumos)) {
+        const int e = quitaPaso(l.consumos->host + '/' + n, [&] { return ::unlinkat(dirConsumos, n.constData(), 0) == 0 ? 0 : errno; });
+        // ENOENT: the outside program removed it; EISDIR: a folder under such a name is no consumption file
+        if (e != 0 && e != ENOENT && e != EISDIR) throw fallo(l, e, rutaConsumo(l, n));
+    }
+    sincroniza(dirConsumos);
+}
+
+QByteArray leeEnSitio(const Sitio &s, qint64 largo) {
+    const int fd = ::open(s.host.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        lanzaErrno(errno, s.ruta);
+    }
+    QByteArray b(qsizetype(largo), '\0');
+    qsizetype hecho = 0;
+    while (hecho < b.size()) {
+        const ssize_t k = ::pread(fd, b.data() + hecho, size_t(b.size() - hecho), off_t(hecho));
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) {
+            const int e = errno;
+            ::close(fd);
+            lanzaErrno(e, s.ruta);
+        }
+        if (k == 0) break;
+        hecho += k;
+    }
+    ::close(fd);
+    b.truncate(hecho);
+    return b;
+}
+
+namespace {
+// 'bytes' written at 'pos' of the file in place (made when missing), on the disk: 0 or errno.
+int escribeEn(const Sitio &s, ArchivoRegistros::Acceso acceso, QByteArrayView bytes, off_t pos) {
+    const int fd = abreRegistrosHost(s.host, acceso);
+    if (fd < 0) return errno;
+    int e = 0;
+    for (qsizetype hecho = 0; e == 0 && hecho < bytes.size();) {
+        const ssize_t k = escrituraDisco(fd, bytes.data() + hecho, size_t(bytes.size() - hecho), pos + off_t(hecho));
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) e = k < 0 ? errno : ENOSPC;
+        else hecho += k;
+    }
+    if (e == 0 && ::fdatasync(fd) != 0) e = errno;
+    ::close(fd);
+    return e;
 }
 } // namespace
 
-void compruebaTalleres(Lugares &l, const QList<QByteArray> &nombres) {
-    const QSet<QByteArray> lista(nombres.begin(), nombres.end());
-    QSet<QByteArray> propios = lista;
-    for (const QByteArray &c : l.copias) propios.insert(c);
-    propios.insert(l.nueva);
-    for (const QByteArray &n : nombresEn(l.dirTaller))
-        if (!propios.contains(n) && !esJunta(n, lista)) throw ajeno(l, l.rutaEnTaller(n));
-    if (!l.mismaCarpeta)
-        for (const QByteArray &n : nombresEn(l.dirApartados))
-            if (!lista.contains(n) && !esJunta(n, lista)) throw ajeno(l, l.rutaApartado(n));
-}
-
-void devuelve(Lugares &l, const QList<QByteArray> &nombres) {
-    if (l.dirApartados < 0 || nombres.isEmpty()) return;
-    const QSet<QByteArray> lista(nombres.begin(), nombres.end());
-    QHash<QByteArray, std::pair<QByteArray, qint64>> juntas;
-    for (const QByteArray &n : nombresEn(l.dirApartados))
-        if (const auto j = esJunta(n, lista)) juntas.insert(j->first, {n, j->second});
-    for (const QByteArray &n : nombres) {
-        if (const auto j = juntas.find(n); j != juntas.end()) {
-            if (const int e = junta(l, n, j->first, j->second)) throw fallo(l, e, l.rutaFinal(n));
-            continue;
-        }
-        if (objetoEn(l.dirApartados, n) != Objeto::Archivo) continue;
-        int e = quitaPaso(hostApartados(l) + '/' + n, [&] { return renombraSiLibre(l.dirApartados, n, l.finales, n); });
-        if (e == EEXIST) {
-            // Only a plain file written anew is joined; anything else under the name is another's.
-            if (objetoEn(l.finales, n) != Objeto::Archivo) throw ajeno(l, l.rutaFinal(n));
-            const qint64 antes = largoDe(l.dirApartados, n);
-            const QByteArray nombreJunta = n + '.' + QByteArray::number(antes);
-            e = quitaPaso(l.hostFinales + '/' + n, [&] { return renombraSiLibre(l.finales, n, l.dirApartados, nombreJunta); });
-            if (e == 0) e = junta(l, n, nombreJunta, antes);
-        }
-        if (e != 0 && e != ENOENT) throw fallo(l, e, l.rutaFinal(n));
+void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes) {
+    for (int i = 0; i < l.archivos.size(); ++i) {
+        if (bytes[i].isNull()) continue; // already the new one
+        if (const int e = escribeEn(l.archivos[i], l.r.archivos[i].acceso, bytes[i], 0))
+            throw esRechazo(e) ? sinEscritura(l, l.archivos[i].ruta) : pasoFallido(l, errorDeErrno(e), l.archivos[i].ruta);
     }
-    sincroniza(l.dirApartados);
-    sincroniza(l.finales);
+    const off_t pos = off_t(m.registro - 1) * 4;
+    const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
+    if (ahora.size() != pos + 4 || ahora.mid(qsizetype(pos)) != m.cuentaBytes)
+        if (const int e = escribeEn(l.cuenta, ArchivoRegistros::Acceso::Comun, m.cuentaBytes, pos))
+            throw esRechazo(e) ? sinEscritura(l, l.cuenta.ruta) : pasoFallido(l, errorDeErrno(e), l.cuenta.ruta);
 }
 
-void limpia(Lugares &l, const QList<QByteArray> &nombres) {
-    const QByteArray apartados = hostApartados(l);
+void compruebaTaller(Lugares &l) {
+    if (l.dirTaller < 0) return;
+    QSet<QByteArray> propios(l.nuevos.begin(), l.nuevos.end());
+    propios << l.textoB << l.textoC << l.nueva;
+    for (const QByteArray &n : nombresEn(l.dirTaller)) {
+        struct stat st;
+        if (!propios.contains(n) || ::fstatat(l.dirTaller, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_nlink != 1)
+            throw ajeno(l, l.rutaEnTaller(n));
+    }
+}
+
+void limpia(Lugares &l) {
     const QByteArray taller = l.hostCarpeta + '/' + l.taller;
-    // The files moved aside, each in one call (a name already gone is done).
-    if (l.dirApartados >= 0)
-        for (const QByteArray &n : nombres) {
-            const int e = quitaPaso(apartados + '/' + n, [&] { return ::unlinkat(l.dirApartados, n.constData(), 0) == 0 ? 0 : errno; });
-            if (e != 0 && e != ENOENT) throw noSeQuito(l, l.rutaApartado(n), e);
-        }
-    for (const QByteArray &c : l.copias)
-        if (const int e = quitaNombre(l.dirTaller, taller, c)) throw noSeQuito(l, l.rutaEnTaller(c), e);
-    if (const int e = quitaNombre(l.dirTaller, taller, l.nueva)) throw noSeQuito(l, l.rutaEnTaller(l.nueva), e);
-    if (const int e = l.quitaTalleres()) throw noSeQuito(l, l.rutaTaller(), e);
+    if (l.dirTaller >= 0) {
+        QList<QByteArray> propios = l.nuevos;
+        propios << l.textoB << l.textoC << l.nueva;
+        for (const QByteArray &n : propios)
+            if (const int e = quitaNombre(l.dirTaller, taller, n)) throw noSeQuito(l, l.rutaEnTaller(n), e);
+        ::close(l.dirTaller);
+        l.dirTaller = -1;
+        const int e = quitaPaso(taller, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
+        if (e == ENOTEMPTY || e == EEXIST) throw ajeno(l, l.rutaTaller()); // another's file came in meanwhile
+        if (e != 0 && e != ENOENT) throw noSeQuito(l, l.rutaTaller(), e);
+        sincroniza(l.carpeta);
+    }
     if (const int e = quitaNombre(l.carpeta, l.hostCarpeta, l.primera)) throw noSeQuito(l, l.rutaPrimera(), e);
     if (const int e = quitaNombre(l.carpeta, l.hostCarpeta, l.marca)) throw noSeQuito(l, l.rutaMarca(), e);
     sincroniza(l.carpeta);
+}
+
+void avanza(Lugares &l, Marca m, QList<QByteArray> bytes) {
+    const int dirConsumos = m.fase == 'B' ? abreConsumos(l) : -1;
+    struct Cierra {
+        int d;
+        ~Cierra() {
+            if (d >= 0) ::close(d);
+        }
+    } cierra{dirConsumos};
+    if (m.fase == 'B') {
+        borraFinales(l, dirConsumos);
+        m.fase = 'C';
+        ponMarca(l, m);
+    }
+    escribeEnSitio(l, m, bytes);
+    limpia(l);
 }
 
 } // namespace reescritura

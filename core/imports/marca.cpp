@@ -1,17 +1,21 @@
 // The marker of a rewrite (<first file>.imp): its text, how it is read back and how it is written.
-//   line 1       the phase: A or B
-//   line 2       the count's record as it was: record, file length, its bytes in hex ("-": none)
-//   n lines      each file's old length and SHA-256 (its copy's)
-//   n lines      from B on: each file's new length and SHA-256
-//   "T k"        the finish's files: k names follow, one a line, each a plain name of their folder
+//   line 1         the phase: A, B or C
+//   "N r hex rel"  the count: its record, the 4 bytes the import leaves in it, its file
+//   "F l sha rel"  each file, the first one first: the length written and the SHA-256 of its new bytes
+//   "E rel"        the consumption files' folder ("E" alone: none)
+// Every rel is a path relative to the first file's folder ('/' between names, ".." allowed), the last
+// thing on its line.
 #include "reescritura_interna.h"
 
+#include "platform/paths.h"
+
+#include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cctype>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <openssl/evp.h>
@@ -48,91 +52,95 @@ QByteArray resumen(QByteArrayView b) {
     return d.hex();
 }
 
-bool esHuella(const QByteArray &b, const Huella &h) { return b.size() == h.first && resumen(b) == h.second; }
+bool esHuella(QByteArrayView b, const Huella &h) { return b.size() == h.first && resumen(b) == h.second; }
 
 QByteArray Marca::texto() const {
     QByteArray t(1, fase);
-    t += '\n' + QByteArray::number(cuenta.registro) + ' ' + QByteArray::number(cuenta.largo) + ' ' +
-         (cuenta.bytes.isEmpty() ? QByteArray("-") : cuenta.bytes.toHex()) + '\n';
-    for (const auto &[largo, digesto] : copias) t += QByteArray::number(largo) + ' ' + digesto + '\n';
-    if (fase != 'A')
-        for (const auto &[largo, digesto] : nuevos) t += QByteArray::number(largo) + ' ' + digesto + '\n';
-    t += "T " + QByteArray::number(finales.size()) + '\n';
-    for (const QByteArray &n : finales) t += n + '\n';
+    t += "\nN " + QByteArray::number(registro) + ' ' + cuentaBytes.toHex() + ' ' + cuentaRel + '\n';
+    for (int i = 0; i < rel.size(); ++i)
+        t += "F " + QByteArray::number(nuevos[i].first) + ' ' + nuevos[i].second + ' ' + rel[i] + '\n';
+    t += consumos.isEmpty() ? QByteArray("E\n") : "E " + consumos + '\n';
     return t;
 }
 
 namespace {
-bool leeHuella(const QByteArray &linea, Huella &h) {
-    const QList<QByteArray> p = linea.split(' ');
-    if (p.size() != 2 || p[1].size() != 64) return false;
-    bool ok = false;
-    h = {p[0].toLongLong(&ok), p[1]};
-    return ok && h.first >= 0;
-}
+QByteArray nombreDe(const QByteArray &rel) { return rel.mid(rel.lastIndexOf('/') + 1); }
+QByteArray nombreHostDe(const QString &ruta) { return nombreDe(QFile::encodeName(Rutas::aHost(ruta))); }
 
-// The count's line: the record is the import's own (r.registroCuenta), the bytes those that a file of
-// that length holds in it.
-bool leeCuenta(const QByteArray &linea, const Reescritura &r, ArchivoRegistros::Copia &c) {
-    const QList<QByteArray> p = linea.split(' ');
-    if (p.size() != 3) return false;
-    bool ok = false, okLargo = false;
-    c.registro = p[0].toInt(&ok);
-    c.largo = p[1].toLongLong(&okLargo);
-    if (!ok || !okLargo || c.registro != r.registroCuenta || c.largo < 0) return false;
-    if (p[2] != "-") {
-        if (p[2].size() % 2 != 0 || p[2].size() > 8) return false;
-        for (char x : p[2])
-            if (!std::isxdigit(static_cast<unsigned char>(x))) return false;
-        c.bytes = QByteArray::fromHex(p[2]);
+// A relative path of names: never absolute, no empty or "." name, each name and the whole within what
+// a folder can hold; ".." only before the first plain name; nothing inside the rewrite's own names.
+bool esRelativa(const QByteArray &rel, const QByteArray &nombreBase, bool carpeta) {
+    if (carpeta && rel == ".") return true;
+    if (rel.isEmpty() || rel.size() > 1024 || rel.startsWith('/') || rel.contains('\0')) return false;
+    const QList<QByteArray> p = rel.split('/');
+    bool plano = false;
+    for (const QByteArray &n : p) {
+        if (n.isEmpty() || n == "." || n.size() > NAME_MAX) return false;
+        if (n == "..") {
+            if (plano) return false;
+            continue;
+        }
+        plano = true;
     }
-    const qint64 inicio = qint64(c.registro - 1) * 4;
-    return c.bytes.size() == std::clamp<qint64>(c.largo - inicio, 0, 4);
+    if (!plano) return carpeta;
+    // The rewrite's own names (the marker, its first text, the working folder) are never a file of it.
+    const QByteArray primero = p.front();
+    if (p.size() >= 1 && (primero == nombreBase + ".fin" || primero.startsWith(nombreBase + ".imp"))) return false;
+    return true;
 }
-
-// A name of the folder itself, never a path or one of its own entries.
-bool esNombre(const QByteArray &n) { return !n.isEmpty() && n != "." && n != ".." && !n.contains('/') && !n.contains('\0'); }
 } // namespace
 
 std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura &r) {
-    const QList<QByteArray> l = texto.split('\n');
+    if (texto.size() > 64 * 1024 || !texto.endsWith('\n')) return std::nullopt;
+    QList<QByteArray> l = texto.split('\n');
+    l.removeLast();
     const qsizetype n = r.archivos.size();
-    if (l.size() < 4 + n || (l[0] != "A" && l[0] != "B")) return std::nullopt;
+    if (l.size() != 3 + n || (l[0] != "A" && l[0] != "B" && l[0] != "C")) return std::nullopt;
     Marca m;
     m.fase = l[0][0];
-    if (!leeCuenta(l[1], r, m.cuenta)) return std::nullopt;
-    const qsizetype huellas = m.fase == 'A' ? n : 2 * n;
-    if (l.size() < 4 + huellas) return std::nullopt;
-    for (qsizetype i = 0; i < huellas; ++i) {
-        Huella h;
-        if (!leeHuella(l[2 + i], h)) return std::nullopt;
-        (i < n ? m.copias : m.nuevos).append(h);
+    m.registro = r.registroCuenta;
+    const QByteArray base = nombreHostDe(r.archivos.front().ruta);
+    // The count: "N 0 <8 hex> rel", its file of the name this rewrite uses.
+    {
+        const QList<QByteArray> p = l[1].split(' ');
+        if (p.size() < 4 || p[0] != "N" || p[1] != QByteArray::number(r.registroCuenta) || p[2].size() != 8) return std::nullopt;
+        for (char x : p[2])
+            if (!std::isxdigit(static_cast<unsigned char>(x))) return std::nullopt;
+        m.cuentaBytes = QByteArray::fromHex(p[2]);
+        m.cuentaRel = l[1].mid(p[0].size() + p[1].size() + p[2].size() + 3);
+        if (!esRelativa(m.cuentaRel, base, false) || nombreDe(m.cuentaRel) != nombreHostDe(r.rutaCuenta)) return std::nullopt;
     }
-    const qsizetype desde = 2 + huellas;
-    if (!l[desde].startsWith("T ")) return std::nullopt;
-    bool ok = false;
-    const qint64 k = l[desde].mid(2).toLongLong(&ok);
-    // k names, then the end of the last line: nothing else follows
-    if (!ok || k < 0 || k != l.size() - desde - 2 || !l.back().isEmpty()) return std::nullopt;
-    m.finales.reserve(qsizetype(k));
-    for (qsizetype i = 0; i < k; ++i) {
-        if (!esNombre(l[desde + 1 + i])) return std::nullopt;
-        m.finales.append(l[desde + 1 + i]);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QList<QByteArray> p = l[2 + i].split(' ');
+        if (p.size() < 4 || p[0] != "F" || p[2].size() != 64) return std::nullopt;
+        bool ok = false;
+        const qint64 largo = p[1].toLongLong(&ok);
+        if (!ok || largo != r.archivos[i].largo || p[1] != QByteArray::number(largo)) return std::nullopt;
+        const QByteArray rel = l[2 + i].mid(p[0].size() + p[1].size() + p[2].size() + 3);
+        // Each file is the one of this rewrite: the first one beside its marker, the others by name.
+        if (!esRelativa(rel, base, false) || nombreDe(rel) != nombreHostDe(r.archivos[i].ruta) || (i == 0 && rel != base))
+            return std::nullopt;
+        m.rel << rel;
+        m.nuevos.append({largo, p[2]});
     }
+    const QByteArray &e = l[2 + n];
+    if (e == "E") return m;
+    if (!e.startsWith("E ")) return std::nullopt;
+    m.consumos = e.mid(2);
+    if (!esRelativa(m.consumos, base, true)) return std::nullopt;
     return m;
 }
 
 std::optional<Marca> leeMarca(Lugares &l) {
     switch (objetoEn(l.carpeta, l.marca)) {
     case Objeto::Nada: return std::nullopt;
-    case Objeto::Otro: throw ajeno(l, l.rutaMarca()); // a link (dangling or not), a folder
+    case Objeto::Otro: throw ajeno(l, l.rutaMarca()); // a link (dangling or not), a folder, a FIFO
     case Objeto::Archivo: break;
     }
     QByteArray t;
     try {
-        t = leeNombre(l.carpeta, l.marca, l.rutaMarca());
+        t = leePropio(l, l.carpeta, l.marca, l.rutaMarca());
     } catch (const ErrorSistema &e) {
-        if (e.numero() == ErrAccesoRuta) throw sinLectura(l, l.rutaMarca());
         if (e.numero() == ErrNoEncontrado || e.numero() == ErrRutaNoEncontrada) return std::nullopt;
         throw;
     }
@@ -140,11 +148,11 @@ std::optional<Marca> leeMarca(Lugares &l) {
     // Not a whole marker. The import writes its marker whole (renamed in place) before it makes its
     // working folder and touches anything else: without the folder, a text that is no marker at all
     // (empty, another program's) tells of no import, and the base is as it was. A marker's text that
-    // is not whole, or with the folder there, was damaged after its import began.
+    // is not whole, or with the folder there, was damaged or edited after its import began.
     const bool pareceMarca = t.startsWith("A\n") || t.startsWith("B\n") || t.startsWith("C\n");
-    if (!pareceMarca && !l.abreTalleres())
+    if (!pareceMarca && !l.abreTaller())
         throw ErrorSistema(ErrES, l.rutaMarca(), texto(TextoMarcaSinImportacion, {l.r.archivos.front().ruta, l.rutaMarca()}));
-    throw danada(l, l.rutaMarca());
+    throw marcaDanada(l);
 }
 
 // 'desde' of 'dirDesde' renamed to 'hacia' of 'dirHacia' unless that name is taken (EEXIST); a file
@@ -167,13 +175,30 @@ void escribePrimeraMarca(Lugares &l, const Marca &m) {
     sincroniza(l.carpeta);
 }
 
-void escribeMarca(Lugares &l, const Marca &m) {
-    if (const int e = quitaNombre(l.dirTaller, l.hostCarpeta + '/' + l.taller, l.nueva)) lanzaErrno(e, l.rutaEnTaller(l.nueva));
-    escribeNuevo(l.dirTaller, l.nueva, m.texto(), l.rutaMarca());
-    if (::renameat(l.dirTaller, l.nueva.constData(), l.carpeta, l.marca.constData()) != 0) {
+void ponMarca(Lugares &l, const Marca &m) {
+    const QByteArray &hecho = m.fase == 'B' ? l.textoB : l.textoC;
+    QByteArray nombre = hecho;
+    // The text made before the commit when it is there and whole; otherwise written now (it takes
+    // a few bytes).
+    bool listo = false;
+    if (objetoEn(l.dirTaller, hecho) == Objeto::Archivo) {
+        try {
+            listo = leePropio(l, l.dirTaller, hecho, l.rutaEnTaller(hecho)) == m.texto();
+        } catch (const ErrorSistema &) {
+        }
+    }
+    if (!listo) {
+        if (const int e = quitaNombre(l.dirTaller, l.hostCarpeta + '/' + l.taller, l.nueva)) throw noSeQuito(l, l.rutaEnTaller(l.nueva), e);
+        try {
+            escribeNuevo(l.dirTaller, l.nueva, m.texto(), l.rutaMarca());
+        } catch (const ErrorSistema &e) {
+            throw pasoFallido(l, e.numero(), l.rutaMarca());
+        }
+        nombre = l.nueva;
+    }
+    if (::renameat(l.dirTaller, nombre.constData(), l.carpeta, l.marca.constData()) != 0) {
         const int e = errno;
-        ::unlinkat(l.dirTaller, l.nueva.constData(), 0);
-        lanzaErrno(e, l.rutaMarca());
+        throw noSeQuito(l, l.rutaMarca(), e);
     }
     sincroniza(l.carpeta);
 }

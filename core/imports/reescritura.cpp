@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 #include "shared/dictionary.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <deque>
@@ -56,18 +57,9 @@ void comoCarpeta(int fd, int dir, mode_t modo) {
     }
 }
 
-// Whether this user may write the file in place (a missing one is created: its folder then).
-bool puedeEscribir(const QString &host) {
-    const QByteArray archivo = QFile::encodeName(host);
-    if (::faccessat(AT_FDCWD, archivo.constData(), F_OK, AT_EACCESS) == 0)
-        return ::faccessat(AT_FDCWD, archivo.constData(), W_OK, AT_EACCESS) == 0;
-    return ::faccessat(AT_FDCWD, carpetaHost(archivo).constData(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-std::optional<uid_t> duenoDe(int dir, const QByteArray &nombre) {
-    struct stat st;
-    if (dir < 0 || ::fstatat(dir, nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    return st.st_uid;
+// The path of 'destino' relative to the folder 'desde' (host paths), by their names.
+QByteArray relativa(const QByteArray &desde, const QByteArray &destino) {
+    return QFile::encodeName(QDir(QFile::decodeName(desde)).relativeFilePath(QFile::decodeName(destino)));
 }
 } // namespace
 
@@ -78,94 +70,67 @@ Lugares::Lugares(const Reescritura &r) : r(r) {
     const QByteArray h = hostDe(a.ruta);
     const QByteArray nombre = nombreHost(h);
     hostCarpeta = carpetaHost(h);
-    carpeta = abreCarpeta(hostCarpeta, Rutas::carpetaDe(a.ruta));
+    rutaCarpeta = Rutas::carpetaDe(a.ruta);
+    carpeta = abreCarpeta(hostCarpeta, rutaCarpeta);
     marca = nombre + ".imp";
     primera = marca + SufijoPrimeraMarca;
     taller = nombre + ".fin";
     nueva = marca + ".nueva";
-    for (const ArchivoReescrito &f : r.archivos) copias << nombreHost(hostDe(f.ruta)) + ".bak";
-    if (r.termina && !r.carpetaFinal.isEmpty()) {
-        hostFinales = hostDe(r.carpetaFinal);
-        finales = abreCarpeta(hostFinales, r.carpetaFinal);
-        struct stat x, y;
-        mismaCarpeta = ::fstat(carpeta, &x) == 0 && ::fstat(finales, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    textoB = marca + ".b";
+    textoC = marca + ".c";
+    for (const ArchivoReescrito &f : r.archivos) {
+        const QByteArray hf = hostDe(f.ruta);
+        nuevos << nombreHost(hf) + ".nuevo";
+        archivos.append({relativa(hostCarpeta, hf), hf, f.ruta});
+    }
+    const QByteArray hc = hostDe(r.rutaCuenta);
+    cuenta = {relativa(hostCarpeta, hc), hc, r.rutaCuenta};
+    if (r.esFinal && !r.carpetaFinal.isEmpty()) {
+        const QByteArray hd = hostDe(r.carpetaFinal);
+        consumos = Sitio{relativa(hostCarpeta, hd), hd, r.carpetaFinal};
     }
 }
 
 Lugares::~Lugares() {
-    for (int d : {carpeta, finales, dirTaller, mismaCarpeta ? -1 : dirApartados})
+    for (int d : {carpeta, dirTaller})
         if (d >= 0) ::close(d);
+}
+
+Sitio Lugares::sitio(const QByteArray &rel) const {
+    const QString relS = QFile::decodeName(rel);
+    QString ruta = QDir::cleanPath(QString(rutaCarpeta).replace('\\', '/') + '/' + relS).replace('/', '\\');
+    return {rel, QFile::encodeName(QDir::cleanPath(QFile::decodeName(hostCarpeta) + '/' + relS)), ruta};
+}
+
+void Lugares::desdeMarca(const Marca &m) {
+    for (int i = 0; i < archivos.size() && i < m.rel.size(); ++i) archivos[i] = sitio(m.rel[i]);
+    cuenta = sitio(m.cuentaRel);
+    if (m.consumos.isEmpty()) consumos.reset();
+    else consumos = sitio(m.consumos);
 }
 
 QString Lugares::rutaMarca() const { return r.archivos.front().ruta + ".imp"; }
 QString Lugares::rutaPrimera() const { return rutaMarca() + SufijoPrimeraMarca; }
 QString Lugares::rutaTaller() const { return r.archivos.front().ruta + ".fin"; }
-QString Lugares::rutaApartados() const {
-    return mismaCarpeta ? rutaTaller() : r.carpetaFinal + "\\" + QFile::decodeName(taller);
-}
 QString Lugares::rutaEnTaller(const QByteArray &n) const { return rutaTaller() + "\\" + QFile::decodeName(n); }
-QString Lugares::rutaApartado(const QByteArray &n) const { return rutaApartados() + "\\" + QFile::decodeName(n); }
-QString Lugares::rutaFinal(const QByteArray &n) const { return r.carpetaFinal + "\\" + QFile::decodeName(n); }
 
-namespace {
-// The working folder 'nombre' of 'dir' opened without following a link; -1 when not there.
-int abreTaller(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta) {
-    const int d = ::openat(dir, nombre.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (d >= 0) return d;
-    if (errno == ENOENT) return -1;
-    if (errno == ELOOP || errno == ENOTDIR) throw ajeno(l, ruta);
-    if (esRechazo(errno)) throw sinLectura(l, ruta);
-    lanzaErrno(errno, ruta);
+bool Lugares::abreTaller() {
+    if (dirTaller >= 0) return true;
+    dirTaller = ::openat(carpeta, taller.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirTaller >= 0) return true;
+    if (errno == ENOENT) return false;
+    if (errno == ELOOP || errno == ENOTDIR) throw ajeno(*this, rutaTaller());
+    if (esRechazo(errno)) throw sinLectura(*this, rutaTaller());
+    lanzaErrno(errno, rutaTaller());
 }
 
-int creaTaller(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta) {
-    if (::mkdirat(dir, nombre.constData(), 0700) != 0) {
-        if (errno == EEXIST) throw ajeno(l, ruta);
-        lanzaErrno(errno, ruta);
+void Lugares::creaTaller() {
+    if (::mkdirat(carpeta, taller.constData(), 0700) != 0) {
+        if (errno == EEXIST) throw ajeno(*this, rutaTaller());
+        lanzaErrno(errno, rutaTaller());
     }
-    const int d = abreTaller(l, dir, nombre, ruta);
-    if (d < 0) throw ajeno(l, ruta);
-    comoCarpeta(d, dir, 0770);
-    return d;
-}
-} // namespace
-
-bool Lugares::abreTalleres() {
-    if (dirTaller < 0) dirTaller = abreTaller(*this, carpeta, taller, rutaTaller());
-    if (mismaCarpeta) dirApartados = dirTaller;
-    else if (finales >= 0 && dirApartados < 0) dirApartados = abreTaller(*this, finales, taller, rutaApartados());
-    return dirTaller >= 0;
-}
-
-void Lugares::creaTalleres() {
-    dirTaller = creaTaller(*this, carpeta, taller, rutaTaller());
-    if (mismaCarpeta) dirApartados = dirTaller;
-    else if (finales >= 0) dirApartados = creaTaller(*this, finales, taller, rutaApartados());
-}
-
-namespace {
-// A working folder removed once empty; one that keeps another's files stays (0), the marker goes.
-int quitaCarpeta(int dir, const QByteArray &host, const QByteArray &nombre) {
-    const int e = quitaPaso(host + '/' + nombre, [&] { return ::unlinkat(dir, nombre.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
-    return e == ENOENT || e == ENOTEMPTY || e == EEXIST ? 0 : e;
-}
-} // namespace
-
-int Lugares::quitaTalleres() {
-    if (!mismaCarpeta && dirApartados >= 0) {
-        ::close(dirApartados);
-        dirApartados = -1;
-        if (const int e = quitaCarpeta(finales, hostFinales, taller)) return e;
-        sincroniza(finales);
-    }
-    if (dirTaller >= 0) {
-        ::close(dirTaller);
-        dirTaller = -1;
-        if (mismaCarpeta) dirApartados = -1;
-        if (const int e = quitaCarpeta(carpeta, hostCarpeta, taller)) return e;
-        sincroniza(carpeta);
-    }
-    return 0;
+    if (!abreTaller()) throw ajeno(*this, rutaTaller());
+    comoCarpeta(dirTaller, carpeta, 0770);
 }
 
 Objeto objetoEn(int dir, const QByteArray &nombre) {
@@ -184,9 +149,22 @@ namespace {
 QString primero(const Lugares &l) { return l.r.archivos.front().ruta; }
 } // namespace
 
-// A copy or marker missing or damaged: the base stays as it is, and the operator reads what to do.
+// A new file's bytes missing or damaged after the commit: nothing more is written, the operator reads
+// what to do.
 ErrorSistema danada(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrES, cual, texto(TextoReescrituraDanada, {primero(l), cual, l.rutaMarca()}));
+}
+// A marker that is not whole: whether the import had committed is told by its working folder (the
+// committed marker's text is still there when the commit never happened).
+ErrorSistema marcaDanada(Lugares &l) {
+    bool sinCambios = false;
+    try {
+        sinCambios = !l.abreTaller() || objetoEn(l.dirTaller, l.textoB) == Objeto::Archivo;
+    } catch (const ErrorSistema &) {
+    }
+    return ErrorSistema(ErrES, l.rutaMarca(),
+                        texto(sinCambios ? TextoMarcaDanadaSinCambios : TextoMarcaDanadaEmpezada,
+                              {primero(l), l.rutaMarca(), l.rutaTaller()}));
 }
 // Another's object under one of the rewrite's working names: nothing is written, removed or followed.
 ErrorSistema ajeno(const Lugares &l, const QString &cual) {
@@ -196,13 +174,16 @@ ErrorSistema sinPermiso(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoMarcaSinPermiso, {primero(l), cual}));
 }
 ErrorSistema sinEscritura(const Lugares &l, const QString &cual) {
-    return ErrorSistema(ErrAccesoRuta, cual, texto(TextoReescrituraSinEscritura, {primero(l), cual}));
+    return ErrorSistema(ErrAccesoRuta, cual, texto(TextoSinEscrituraFinal, {primero(l), cual}));
 }
 ErrorSistema sinBorrado(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoFinalSinPermiso, {primero(l), cual}));
 }
 ErrorSistema sinLectura(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoReescrituraSinLectura, {primero(l), cual}));
+}
+ErrorSistema sinAlcance(const Lugares &l, const QString &cual) {
+    return ErrorSistema(ErrRutaNoEncontrada, cual, texto(TextoSinAlcance, {primero(l), cual, l.rutaMarca()}));
 }
 // A step that failed otherwise (an I/O error, a full disk): its own number, the marker stays.
 ErrorSistema pasoFallido(const Lugares &l, int numero, const QString &cual) {
@@ -222,7 +203,7 @@ void sincroniza(int dir) {
     if (dir >= 0) ::fsync(dir);
 }
 
-void escribeNuevo(int dir, const QByteArray &nombre, const QByteArray &bytes, const QString &ruta) {
+void escribeNuevo(int dir, const QByteArray &nombre, QByteArrayView bytes, const QString &ruta) {
     const int fd = ::openat(dir, nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) lanzaErrno(errno, ruta);
     const auto falla = [&](int e) {
@@ -237,7 +218,7 @@ void escribeNuevo(int dir, const QByteArray &nombre, const QByteArray &bytes, co
     }
     size_t hecho = 0;
     while (hecho < size_t(bytes.size())) {
-        const ssize_t k = escrituraDisco(fd, bytes.constData() + hecho, size_t(bytes.size()) - hecho, off_t(hecho));
+        const ssize_t k = escrituraDisco(fd, bytes.data() + hecho, size_t(bytes.size()) - hecho, off_t(hecho));
         if (k < 0 && errno == EINTR) continue;
         if (k < 0) falla(errno);
         if (k == 0) falla(ENOSPC);
@@ -257,10 +238,21 @@ int quitaNombre(int dir, const QByteArray &host, const QByteArray &nombre) {
     return e == ENOENT ? 0 : e;
 }
 
-QByteArray leeNombre(int dir, const QByteArray &nombre, const QString &ruta) {
-    const int fd = ::openat(dir, nombre.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) lanzaErrno(errno == ELOOP ? EACCES : errno, ruta);
+QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta) {
+    // O_NONBLOCK: a FIFO planted under the name opens at once and is refused below, never waited for.
+    const int fd = ::openat(dir, nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) throw ajeno(l, ruta);
+        if (esRechazo(errno)) throw sinLectura(l, ruta);
+        lanzaErrno(errno, ruta);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        throw ajeno(l, ruta);
+    }
     QByteArray b;
+    b.reserve(qsizetype(st.st_size));
     char bloque[65536];
     for (;;) {
         const ssize_t k = ::read(fd, bloque, sizeof bloque);
@@ -290,24 +282,11 @@ bool puedeQuitarDe(const QByteArray &hostCarpeta, std::optional<uid_t> dueno) {
     return yo == 0 || yo == *dueno || yo == c.st_uid;
 }
 
-void compruebaDerechos(Lugares &l, const QStringList &escribe) {
-    for (const QString &ruta : escribe)
-        if (!puedeEscribir(Rutas::aHost(ruta))) throw sinEscritura(l, ruta);
-    const QByteArray taller = l.hostCarpeta + '/' + l.taller;
-    for (int i = 0; i < l.copias.size(); ++i)
-        if (const auto d = duenoDe(l.dirTaller, l.copias[i]); d && !puedeQuitarDe(taller, d))
-            throw sinPermiso(l, l.rutaEnTaller(l.copias[i]));
-    if (const auto d = duenoDe(l.carpeta, l.taller); d && !puedeQuitarDe(l.hostCarpeta, d)) throw sinPermiso(l, l.rutaTaller());
-    if (!puedeQuitarDe(l.hostCarpeta, duenoDe(l.carpeta, l.marca))) throw sinPermiso(l, l.rutaMarca());
-}
-
-QByteArray leeSiHay(const QString &ruta) {
-    try {
-        return leeArchivo(ruta);
-    } catch (const ErrorSistema &e) {
-        if (e.numero() == ErrNoEncontrado) return {};
-        throw;
-    }
+// Whether this user may write the file in place (a missing one is created: its folder then).
+bool puedeEscribir(const QByteArray &archivo) {
+    if (::faccessat(AT_FDCWD, archivo.constData(), F_OK, AT_EACCESS) == 0)
+        return ::faccessat(AT_FDCWD, archivo.constData(), W_OK, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, carpetaHost(archivo).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 void avisa(const Reescritura &r, FinReescritura fin) {
@@ -319,17 +298,33 @@ void avisa(const Reescritura &r, FinReescritura fin) {
 using namespace reescritura;
 
 namespace {
-// What file 'f' holds once 'escrito' (its first 'largo' bytes) is written: those bytes, then what the
-// file held past them ('viejo', read under the lock); its length and digest in one pass over the bytes
-// written.
-Huella huellaEscrita(ArchivoRegistros &f, const ArchivoReescrito &a, QByteArrayView escrito, const QByteArray &viejo) {
-    Digesto h;
-    const qint64 largo = a.largo;
-    h.agrega(escrito);
-    const qint64 total = f.largoArchivo();
-    if (total > largo) h.agrega(viejo.size() == total ? QByteArrayView(viejo).sliced(qsizetype(largo))
-                                                      : QByteArrayView(leeArchivo(a.ruta).sliced(qsizetype(largo))));
-    return {std::max(total, largo), h.hex()};
+// Before the commit: what the import made goes, by its exact names; the base was never touched.
+// True when nothing of it is left.
+bool quitaLoPreparado(Lugares &l) {
+    bool limpio = true;
+    if (l.dirTaller >= 0) {
+        const QByteArray h = l.hostCarpeta + '/' + l.taller;
+        QList<QByteArray> propios = l.nuevos;
+        propios << l.textoB << l.textoC << l.nueva;
+        for (const QByteArray &n : propios) limpio = quitaNombre(l.dirTaller, h, n) == 0 && limpio;
+        ::close(l.dirTaller);
+        l.dirTaller = -1;
+        const int e = quitaPaso(h, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
+        limpio = (e == 0 || e == ENOENT) && limpio;
+    }
+    if (limpio) limpio = quitaNombre(l.carpeta, l.hostCarpeta, l.marca) == 0;
+    sincroniza(l.carpeta);
+    return limpio;
+}
+
+// The new length of a file in place reserved without changing what it holds or its length, so that
+// the write after the commit cannot fail for want of space.
+void reservaEnSitio(ArchivoRegistros &f, off_t largo, const QString &ruta) {
+    const int fd = ::open(QFile::encodeName(Rutas::aHost(f.ruta())).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) lanzaErrno(errno, ruta);
+    const int e = reservaConservando(fd, 0, largo);
+    ::close(fd);
+    if (e != 0 && e != EOPNOTSUPP && e != EINVAL) lanzaErrno(e, ruta);
 }
 } // namespace
 
@@ -347,69 +342,64 @@ void Reescribe(const Reescritura &r, float cuenta,
     Lugares l(r);
     for (const auto &[nombre, ruta] : {std::pair{l.marca, l.rutaMarca()}, {l.primera, l.rutaPrimera()}, {l.taller, l.rutaTaller()}})
         if (objetoEn(l.carpeta, nombre) != Objeto::Nada) throw ajeno(l, ruta);
-    if (!l.mismaCarpeta && objetoEn(l.finales, l.taller) != Objeto::Nada) throw ajeno(l, l.rutaApartados());
 
     ArchivoRegistros cuentas(r.rutaCuenta, 4);
     RegistroBloqueado bloqueoCuenta(cuentas, r.registroCuenta);
-    // A finish that could not move its files would leave the marker for every later access.
-    const QList<QByteArray> nombres = listaFinales(l);
+    int dirConsumos = -1;
+    if (l.consumos) dirConsumos = ::open(l.consumos->host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (l.consumos && dirConsumos < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) lanzaErrno(errno, l.consumos->ruta);
+        l.consumos.reset(); // no data folder: no consumption file to delete
+    }
+    struct Cierra {
+        int &d;
+        ~Cierra() {
+            if (d >= 0) ::close(d);
+        }
+    } cierra{dirConsumos};
+    // Every right that a step after the commit needs, before anything is written.
+    compruebaDerechos(l, dirConsumos);
 
     QList<QByteArray> viejos;
     for (const ArchivoReescrito &a : r.archivos) viejos << leeArchivo(a.ruta);
-    const QList<QByteArray> nuevos = arma(viejos);
+    const QList<QByteArray> armados = arma(viejos);
     Marca marca;
-    marca.cuenta = cuentas.copia(r.registroCuenta);
-    for (const QByteArray &v : viejos) marca.copias.append({v.size(), resumen(v)});
-    marca.finales = nombres;
+    QList<QByteArray> escritos;
+    for (int i = 0; i < r.archivos.size(); ++i) {
+        // The record is the whole file: cut or padded with zeros to its length.
+        const qsizetype largo = qsizetype(r.archivos[i].largo);
+        escritos << (armados[i].size() == largo ? armados[i] : armados[i].left(largo).leftJustified(largo, '\0'));
+        marca.rel << l.archivos[i].rel;
+        marca.nuevos.append({largo, resumen(escritos.back())});
+    }
+    marca.registro = r.registroCuenta;
+    marca.cuentaRel = l.cuenta.rel;
+    marca.cuentaBytes = QByteArray(4, '\0');
+    grabaSimple(marca.cuentaBytes.data(), cuenta);
+    if (l.consumos) marca.consumos = l.consumos->rel;
 
     // The marker before anything else: every later step is one that the next station finds.
     escribePrimeraMarca(l, marca);
     try {
-        l.creaTalleres();
-        for (int i = 0; i < r.archivos.size(); ++i) escribeNuevo(l.dirTaller, l.copias[i], viejos[i], l.rutaEnTaller(l.copias[i]));
+        l.creaTaller();
+        for (int i = 0; i < r.archivos.size(); ++i) escribeNuevo(l.dirTaller, l.nuevos[i], escritos[i], l.rutaEnTaller(l.nuevos[i]));
+        Marca b = marca, c = marca;
+        b.fase = 'B';
+        c.fase = 'C';
+        escribeNuevo(l.dirTaller, l.textoB, b.texto(), l.rutaEnTaller(l.textoB));
+        escribeNuevo(l.dirTaller, l.textoC, c.texto(), l.rutaEnTaller(l.textoC));
         sincroniza(l.dirTaller);
-        aparta(l, nombres);
-        for (int i = 0; i < r.archivos.size(); ++i) {
-            ArchivoRegistros &f = archivos[size_t(i)];
-            const qsizetype largo = qsizetype(r.archivos[i].largo);
-            // The record is the whole file: cut or padded with zeros to its length; its undo is the old
-            // bytes already read, not read again.
-            const QByteArray escrito =
-                nuevos[i].size() == largo ? nuevos[i] : nuevos[i].left(largo).leftJustified(largo, '\0');
-            f.graba(1, escrito.constData(), {1, viejos[i].left(largo), viejos[i].size()});
-            f.sincroniza();
-            // What the file holds now, digested from the bytes just written rather than read back.
-            marca.nuevos.append(huellaEscrita(f, r.archivos[i], escrito, viejos[i]));
-        }
-        QByteArray exacta(4, '\0');
-        grabaSimple(exacta.data(), cuenta);
-        if (cuentas.lee(r.registroCuenta) != exacta || cuentas.largoArchivo() < qint64(r.registroCuenta) * 4) {
-            cuentas.grabaValor(r.registroCuenta, cuenta);
-            cuentas.sincroniza();
-        }
+        for (int i = 0; i < r.archivos.size(); ++i) reservaEnSitio(archivos[size_t(i)], off_t(r.archivos[i].largo), r.archivos[i].ruta);
+        reservaEnSitio(cuentas, off_t(r.registroCuenta) * 4, r.rutaCuenta);
+        // The commit: from here on every station goes forward.
+        if (::renameat(l.dirTaller, l.textoB.constData(), l.carpeta, l.marca.constData()) != 0) lanzaErrno(errno, l.rutaMarca());
         marca.fase = 'B';
-        escribeMarca(l, marca);
     } catch (...) {
-        // A failed import puts back what it wrote and moved, and removes what it made; what it cannot
-        // keeps the marker for the next station.
-        bool enteros = true;
-        for (int i = 0; i < r.archivos.size(); ++i) {
-            ArchivoRegistros &f = archivos[size_t(i)];
-            if (leeSiHay(r.archivos[i].ruta) != viejos[i]) f.restaura({1, viejos[i], viejos[i].size()});
-            enteros = enteros && leeSiHay(r.archivos[i].ruta) == viejos[i];
-        }
-        const ArchivoRegistros::Copia ahora = cuentas.copia(r.registroCuenta);
-        if (ahora.bytes != marca.cuenta.bytes || ahora.largo != marca.cuenta.largo) cuentas.restaura(marca.cuenta);
-        if (enteros) {
-            try {
-                devuelve(l, nombres);
-                limpia(l, nombres);
-            } catch (...) {
-            }
-        }
+        quitaLoPreparado(l);
         throw;
     }
-    limpia(l, nombres);
+    sincroniza(l.carpeta);
+    avanza(l, marca, escritos);
 }
 
 bool RecuperaReescritura(const Reescritura &r) {

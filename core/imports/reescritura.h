@@ -2,44 +2,51 @@
 // The imports' rewrites of whole files (clientes.d2; menu.dat with fprep.dat and can_pl.d2), which a
 // kill at any moment leaves old or new, whole, for the next station.
 //
-// Names, all beside the first file F (its host name) and made by the rewrite itself, exclusively, and
-// never reached through a link:
-//   F.imp          the marker (marca.cpp): phase, count, digests, the finish's file names
+// The import commits before it deletes. Everything the finish needs is prepared where a kill cannot
+// spoil it, and the commit (one rename of the marker) comes only once nothing after it can fail for
+// want of space or rights; before it nothing in place and no consumption file was touched, after it
+// every station only goes forward. No file of the outside program is ever opened: its consumption
+// files are deleted by name, and one that it writes again after the deletions is a new customer's.
+//
+// Names, beside the first file F (its host name), made by the rewrite itself, exclusively, and never
+// reached through a link:
+//   F.imp          the marker (marca.cpp): phase, the count's new record, each file and its new bytes'
+//                  digest, the consumption files' folder; every path relative to F's folder
 //   F.imp.primer   the first marker while it is written, renamed to F.imp once whole
-//   F.fin/         the working folder: each file's copy (<name>.bak), the marker's next text
-//                  (F.imp.nueva) and the finish's files moved aside (their own names); when those live
-//                  in another folder, a folder F.fin of theirs holds them
-// Anything else under one of these names is another's: the import refuses to start and a station that
-// meets it stops, naming it (TextoNombreAjeno); nothing is followed, written or removed. Files are
-// named relative to their folder, so that stations that reach the share by other paths agree.
+//   F.fin/         the working folder: each file's new bytes (<name>.nuevo) and the marker's texts for
+//                  the commit (F.imp.b) and after the deletions (F.imp.c); nothing else
+// Anything else under one of these names, or in the working folder, is another's: the import refuses
+// to start and a station that meets it stops, naming it (TextoNombreAjeno); nothing is followed,
+// written or removed. Only plain files of one link are read there, opened so that none can block.
 //
 // The import holds the lock on F's first record from start to end; every open of F and every lock taken
 // on it looks for F.imp and F.imp.primer (ArchivoRegistros::marcada) and then waits for that lock, so a
 // marker found under it was left by a kill.
 //
-// | on disk              | the import (reescritura.cpp)            | a recovering station (recuperacion.cpp) | removed at the end        |
-// |----------------------|-----------------------------------------|-----------------------------------------|---------------------------|
-// | F.imp.primer only    | writes the first marker "A"             | removes it: nothing was written         | F.imp.primer              |
-// | "A"                  | makes F.fin, copies the files into it,  | puts back from the copies each file not | the files moved aside go  |
-// |                      | moves the finish's files into it        | its old self and the count; moves each  | back; copies, F.imp.nueva,|
-// |                      | (final.cpp), rewrites the files in      | file moved aside back, joined after a   | F.fin, F.imp              |
-// |                      | place and sets the count                | file written anew under its name        |                           |
-// | "B", files new       | removes what it made and moved          | the same clean-up (Terminada)           | files moved aside, copies,|
-// |                      |                                         |                                         | F.fin, F.imp              |
-// | "B", files old       | -                                       | as at "A", nothing written (Ajena)      | as at "A"                 |
-// | no marker's text     | -                                       | stops: no import ran, delete the marker | nothing                   |
-// | (empty...), no F.fin |                                         |                                         |                           |
-// |                      |                                         | (TextoMarcaSinImportacion)              |                           |
-// | "B", other files;    | -                                       | stops with TextoReescrituraDistinta,    | nothing                   |
-// | copy or marker bad   |                                         | TextoReescrituraDanada                  |                           |
+// | marker              | the import (reescritura.cpp)             | a recovering station (recuperacion.cpp) | notice    |
+// |---------------------|------------------------------------------|-----------------------------------------|-----------|
+// | F.imp.primer only   | writes the first marker "A"              | removes it: nothing was written         | none      |
+// | "A" (prepares)      | checks rights; makes F.fin with the new  | removes F.fin's own files, F.fin and    | Deshecha  |
+// |                     | bytes, F.imp.b, F.imp.c, synced; reserves| the marker: nothing in place was touched|           |
+// |                     | the new length in place                  |                                         |           |
+// | commit: F.imp.b -> F.imp ("B")                                                                                   |
+// | "B" (deletes)       | deletes every consumption file present,  | checks F.fin's files (digests) and the  | Terminada |
+// |                     | then F.imp.c -> F.imp                    | rights, then goes on as the import does |           |
+// | "C" (writes)        | writes each file in place and the count, | writes each file and the count that are | Terminada |
+// |                     | then removes F.fin's files, F.fin, F.imp | not yet the new ones, then the clean-up |           |
+// | no marker's text    | -                                        | stops: no import ran, delete the marker | -         |
+// | (empty...), no F.fin|                                          | (TextoMarcaSinImportacion)              |           |
+// | damaged or edited   | -                                        | stops (57) with advice that fits F.fin: | -         |
+// |                     |                                          | F.imp.b there (not committed) or not    |           |
+// | a new file's bytes  | -                                        | stops (57, TextoReescrituraDanada)      | -         |
+// | missing or damaged  |                                          |                                         |           |
 //
-// The outside program's files are renamed, never rewritten, re-owned or cut; a file that it writes
-// under a listed name after the move is a new one, and stays (an undo appends its bytes to the old
-// file, which goes back to its path). A failed import puts everything back
-// in the same way and removes what it made; a full disk refuses it with nothing left behind.
-// Before its first write a recovery checks that this user may write each file it puts back and remove
-// what it removes (75 with its own text), and each later step that fails stops with its own number,
-// keeping the marker for the next access (TextoPasoFallido). Each step is done at most once.
+// A station that cannot reach a folder the marker names stops and names it (TextoSinAlcance), keeping
+// the marker; it never says "undone" or "finished" while anything of the import is left. A step after
+// the commit that fails keeps the marker and says what failed (TextoPasoFallido); the next access goes
+// on from there. A failed import before the commit removes what it made and gives the error alone.
+// The one moment that cannot be told apart: a sale written between the deletions and the end of the
+// write in place goes to a file that stays with the new customer of that number.
 // The files are written in place, never replaced by a rename: other stations keep their open files
 // and their locks on the one file that everybody uses.
 #include "platform/recordfile.h"
@@ -60,12 +67,13 @@ struct Reescritura {
     QList<ArchivoReescrito> archivos; // the first one carries the lock and the marker
     QString rutaCuenta;               // the count: a RegValor record
     int registroCuenta = 0;
-    QString carpetaFinal;                 // the folder of the finish's files (system path)
-    std::function<QStringList()> termina; // their names in that folder, listed as the import starts
+    QString carpetaFinal; // the folder of the consumption files (system path); empty: none
+    std::function<bool(const QByteArray &nombre)> esFinal; // whether a name there is a consumption file
 };
 
 // The rewrite: 'arma' gets each file's old bytes (read under the lock) and gives its new bytes, in the
-// order of 'archivos'; the count becomes 'cuenta'. A failed write puts every file and the count back.
+// order of 'archivos'; the count becomes 'cuenta'. A failure before the commit leaves everything as it
+// was; after it the marker stays and the next access finishes.
 void Reescribe(const Reescritura &r, float cuenta,
                const std::function<QList<QByteArray>(const QList<QByteArray> &viejos)> &arma);
 
@@ -73,9 +81,9 @@ void Reescribe(const Reescritura &r, float cuenta,
 // the lock of r's first file, so the caller holds no lock on that file.
 bool RecuperaReescritura(const Reescritura &r);
 
-// Tells the operator once that the files of 'ruta' were put back (Deshecha), that the import was
-// finished (Terminada), or that a "B" marker found beside files that it does not describe but that
-// are the old ones whole was removed, nothing deleted (Ajena).
+// Tells the operator once that an import of 'ruta' killed before its commit was undone, nothing in
+// place touched (Deshecha), or that one killed after it was finished (Terminada). Ajena is no longer
+// given: a committed import is always finished.
 enum class FinReescritura { Deshecha, Terminada, Ajena };
 using AvisoReescritura = std::function<void(const QString &ruta, FinReescritura fin)>;
 void fijaAvisoReescritura(AvisoReescritura aviso);
@@ -91,8 +99,12 @@ constexpr int TextoPasoFallido = 3422;             // %2 the file whose write or
 constexpr int TextoReescrituraSinLectura = 3423;   // %2 the copy or marker that this user may not read
 constexpr int TextoNombreAjeno = 3424;             // %2 another's object under a working name
 constexpr int TextoMarcaSinImportacion = 3425;     // %2 a marker that describes no import
+constexpr int TextoSinEscrituraFinal = 3426;       // %2 the file that the import must write and may not
+constexpr int TextoSinAlcance = 3427;              // %2 the file or folder this station cannot reach, %3 the marker
+constexpr int TextoMarcaDanadaSinCambios = 3428;   // %2 the marker, %3 the working folder: nothing was changed
+constexpr int TextoMarcaDanadaEmpezada = 3429;     // %2 the marker, %3 the working folder: deletions had begun
 
-// Each removal and move of a rewrite (a file of the finish, a copy, a working folder, the marker) runs
+// Each removal and move of a rewrite (a consumption file, a working file, the working folder, the marker) runs
 // through the installed function, which gets the step to do ('hace': 0 or an errno value) and gives
 // its result. A test installs one that refuses, or that ends the process before or after 'hace';
 // empty restores the plain step.

@@ -33,24 +33,37 @@ private:
     evp_md_ctx_st *c_;
 };
 
-using Huella = std::pair<qint64, QByteArray>; // a file's length and digest
+using Huella = std::pair<qint64, QByteArray>; // a length and a digest
 QByteArray resumen(QByteArrayView b);
-bool esHuella(const QByteArray &b, const Huella &h);
+bool esHuella(QByteArrayView b, const Huella &h);
 
-// The marker's contents: its phase, the count's record as it was, each file's old length and digest
-// (its copy's), from "B" on what the rewrite left, and the names of the finish's files (names in the
-// finish's folder, listed before the first was moved).
+// The marker's contents. Every path is relative to the first file's folder, so that every station
+// reaches the same files whatever its own directory lines say.
+//   fase 'A': the import prepares its working folder; nothing in place was touched
+//   fase 'B': committed; the consumption files of the folder 'consumos' are being deleted
+//   fase 'C': the deletions are done; the files in place and the count are being written
 struct Marca {
     char fase = 'A';
-    ArchivoRegistros::Copia cuenta;
-    QList<Huella> copias;
-    QList<Huella> nuevos;
-    QList<QByteArray> finales;
+    int registro = 0;      // the count's record
+    QByteArray cuentaRel;  // the count's file
+    QByteArray cuentaBytes; // the count's record as the import leaves it (4 bytes)
+    QList<QByteArray> rel; // each file, the first one its own name
+    QList<Huella> nuevos;  // each file's new bytes (its first 'largo' bytes)
+    QByteArray consumos;   // the consumption files' folder; empty: none
     QByteArray texto() const;
 };
 
-// The marker's text read back; none when it is not a whole marker of this rewrite.
+// The marker's text read back; none when it is not a whole marker of this rewrite (another form,
+// other files than this rewrite's, a name of the rewrite's own working files, a name too long).
 std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura &r);
+
+// A file or folder that a rewrite writes or deletes: its path relative to the first file's folder,
+// its host path and its system path (for messages).
+struct Sitio {
+    QByteArray rel;
+    QByteArray host;
+    QString ruta;
+};
 
 // The folders and names of a rewrite, as this station reaches them. Every working name is opened
 // relative to its folder's descriptor and never through a link; the folders themselves (a drive folder
@@ -63,34 +76,35 @@ struct Lugares {
 
     const Reescritura &r;
     int carpeta = -1;   // the first file's folder: the marker and the working folder
-    int finales = -1;   // the folder of the finish's files (the data directory); -1 when none
     QByteArray marca;   // <first file>.imp
     QByteArray primera; // <first file>.imp.primer: the first marker while it is written
-    QByteArray taller;  // <first file>.fin: the working folder, in both folders
-    QByteArray nueva;   // the marker's next text, in the working folder before it goes in place
-    QList<QByteArray> copias; // each file's copy, in the working folder
-    bool mismaCarpeta = true; // the finish's files live in the first file's folder
-    int dirTaller = -1;       // the working folders once open (-1: not there)
-    int dirApartados = -1;
+    QByteArray taller;  // <first file>.fin: the working folder
+    QByteArray nueva;   // the marker's next text, in the working folder, when one must be written again
+    QByteArray textoB, textoC; // the committed marker's text and the one after the deletions, made before the commit
+    QList<QByteArray> nuevos;  // each file's new bytes, in the working folder
+    int dirTaller = -1;        // the working folder once open (-1: not there)
+
+    // Where the files live: as this station's lines say (the import) or as the marker says (a recovery).
+    QList<Sitio> archivos;
+    Sitio cuenta;
+    std::optional<Sitio> consumos;
+    void desdeMarca(const Marca &m);
+    Sitio sitio(const QByteArray &rel) const;
 
     // The system paths that messages name.
     QString rutaMarca() const;
     QString rutaPrimera() const;
     QString rutaTaller() const;
-    QString rutaApartados() const;
     QString rutaEnTaller(const QByteArray &n) const;
-    QString rutaApartado(const QByteArray &n) const;
-    QString rutaFinal(const QByteArray &n) const;
 
-    // Opens the working folders that are there; a link or anything but a folder under their name is
-    // another's object (ajeno). True when the first one is there.
-    bool abreTalleres();
-    // Makes them exclusively (the folder's group, group-writable); a name already taken is ajeno.
-    void creaTalleres();
-    // Removes them (each empty of what the rewrite put there); a folder that keeps another's files stays.
-    int quitaTalleres();
+    // Opens the working folder when it is there; a link or anything but a folder under its name is
+    // another's object (ajeno). True when it is there.
+    bool abreTaller();
+    // Makes it exclusively (the folder's group, group-writable); a name already taken is ajeno.
+    void creaTaller();
 
-    QByteArray hostCarpeta, hostFinales; // the two folders' host paths
+    QByteArray hostCarpeta; // the first file's folder's host path
+    QString rutaCarpeta;    // and its system path
 };
 
 // What a name holds now, without following a link.
@@ -99,11 +113,13 @@ Objeto objetoEn(int dir, const QByteArray &nombre);
 
 // Errors with the import's texts (%1 the first file).
 ErrorSistema danada(const Lugares &l, const QString &cual);
+ErrorSistema marcaDanada(Lugares &l);
 ErrorSistema ajeno(const Lugares &l, const QString &cual);
 ErrorSistema sinPermiso(const Lugares &l, const QString &cual);
 ErrorSistema sinEscritura(const Lugares &l, const QString &cual);
 ErrorSistema sinBorrado(const Lugares &l, const QString &cual);
 ErrorSistema sinLectura(const Lugares &l, const QString &cual);
+ErrorSistema sinAlcance(const Lugares &l, const QString &cual);
 ErrorSistema pasoFallido(const Lugares &l, int numero, const QString &cual);
 ErrorSistema noSeQuito(const Lugares &l, const QString &cual, int e); // by errno
 bool esRechazo(int e);
@@ -114,48 +130,55 @@ int quitaPaso(const QByteArray &rutaHost, const std::function<int()> &hace);
 
 // A file written whole under 'nombre' in 'dir' (made exclusively, never through a link), its space
 // reserved first, on the disk; mode 0660 and the folder's group. Throws the errno's error naming 'ruta'.
-void escribeNuevo(int dir, const QByteArray &nombre, const QByteArray &bytes, const QString &ruta);
+void escribeNuevo(int dir, const QByteArray &nombre, QByteArrayView bytes, const QString &ruta);
 void sincroniza(int dir);
 // A name of 'dir' (host path 'host') removed: 0 when gone or never there, else the errno value.
 int quitaNombre(int dir, const QByteArray &host, const QByteArray &nombre);
-// The bytes under 'nombre' (a plain file, not through a link); throws the errno's error.
-QByteArray leeNombre(int dir, const QByteArray &nombre, const QString &ruta);
+// The bytes of a working file: only a plain file with one link is read, opened so that nothing under
+// the name can block (a FIFO) and never through a link; anything else is ajeno.
+QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta);
 
 // 'desde' of 'dirDesde' renamed to 'hacia' of 'dirHacia' unless that name is taken (EEXIST): 0 or errno.
 int renombraSiLibre(int dirDesde, const QByteArray &desde, int dirHacia, const QByteArray &hacia);
 
-// The marker: the first one made exclusively through <first>.imp.primer, the next ones through the
-// working folder's "nueva" name, each renamed in place and its folder synced.
+// The first marker made exclusively through <first>.imp.primer and renamed in place.
 void escribePrimeraMarca(Lugares &l, const Marca &m);
-void escribeMarca(Lugares &l, const Marca &m);
+// The marker's next text (made before the commit as 'textoB' or 'textoC', else written now through
+// 'nueva') renamed in place, its folder synced.
+void ponMarca(Lugares &l, const Marca &m);
 // The marker as it is: none when there is none; a foreign object under its name, a marker that this
 // user may not read and one that is not whole each stop with their own text.
 std::optional<Marca> leeMarca(Lugares &l);
 
-// The finish (final.cpp). 'aparta': before the base is switched, each listed file of the outside
-// program leaves its path for the working folder (renamed, never rewritten: its inode, owner, group and
-// mode go with it). 'devuelve': an undo puts each one back, joined after a file written anew meanwhile
-// under its name. 'limpia': the copies, the files moved, the marker's next text and the working folders
-// go by their exact names, then the marker. Each throws the step's own error and keeps the marker.
-// The finish's files as the import starts (plain files only); one that this user may not move out of
-// its folder stops the import before its first write (TextoFinalSinPermiso).
-QList<QByteArray> listaFinales(Lugares &l);
-void aparta(Lugares &l, const QList<QByteArray> &nombres);
-void devuelve(Lugares &l, const QList<QByteArray> &nombres);
-// A recovery's first look into the working folders: a name there that the rewrite never makes (the
-// copies, the marker's next text, the files of its list and their joins) is another's object.
-void compruebaTalleres(Lugares &l, const QList<QByteArray> &nombres);
-void limpia(Lugares &l, const QList<QByteArray> &nombres);
+// The finish (final.cpp).
+// The consumption files present in their folder now (names evc<n>.dat, as the rewrite's esFinal says).
+QList<QByteArray> listaFinales(const Lugares &l, int dir);
+// Rights before the commit or a recovery's first step: this user may delete each consumption file
+// present (3421) and write each file in place and the count (3426).
+void compruebaDerechos(Lugares &l, int dirConsumos);
+// Every consumption file present deleted by its name, never opened.
+void borraFinales(Lugares &l, int dirConsumos);
+// The files in place and the count become the new ones (each one only when it is not yet).
+void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes);
+// The working folder's names checked: only the rewrite's own names, each a plain file of one link.
+void compruebaTaller(Lugares &l);
+// The working files, the working folder and then the marker removed by their exact names.
+void limpia(Lugares &l);
+// The consumption folder as the marker names it, opened; a station that cannot reach it stops.
+int abreConsumos(Lugares &l);
+// The first 'largo' bytes of a file in place as they are now (missing: empty).
+QByteArray leeEnSitio(const Sitio &s, qint64 largo);
 
 // The recovery (recuperacion.cpp), under the first file's lock: true when it found a killed rewrite.
 bool recuperaBloqueado(const Reescritura &r);
+// The steps after the commit, from the marker's phase on: deletions, then writes in place, then the
+// clean-up. 'bytes': the new files' bytes when the caller has them (the import), else read from the
+// working folder.
+void avanza(Lugares &l, Marca m, QList<QByteArray> bytes);
 
-// Rights before a recovery's first write: this user may write each file of 'escribe' (system paths),
-// and remove the copies, the working folder and the marker.
-void compruebaDerechos(Lugares &l, const QStringList &escribe);
 bool puedeQuitarDe(const QByteArray &hostCarpeta, std::optional<uid_t> dueno);
+bool puedeEscribir(const QByteArray &host);
 
-QByteArray leeSiHay(const QString &ruta);
 void avisa(const Reescritura &r, FinReescritura fin);
 
 } // namespace reescritura

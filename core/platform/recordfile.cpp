@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ ssize_t escribe(int fd, const void *p, size_t n, off_t pos) {
 }
 
 int reserva(int fd, off_t desde, off_t largo) {
-    return reservaInstalada ? reservaInstalada(fd, desde, largo) : ::posix_fallocate(fd, desde, largo);
+    return reservaInstalada ? reservaInstalada(fd, desde, largo, false) : ::posix_fallocate(fd, desde, largo);
 }
 
 // Putting back bytes that are already there takes no new space: the plain device, every byte tried.
@@ -47,17 +48,55 @@ int escribeDirecto(int fd, const char *p, size_t n, off_t pos) {
     return 0;
 }
 
+// The folder of a host path (the path up to its last name).
+QByteArray carpetaDeHost(const QByteArray &h) {
+    const qsizetype barra = h.lastIndexOf('/');
+    return barra <= 0 ? QByteArray(barra == 0 ? "/" : ".") : h.first(barra);
+}
+
 void compruebaRegistro(int registro, const QString &ruta) {
     if (registro < 1) throw ErrorSistema(63, ruta); // bad record number
 }
 } // namespace
+
+int abreRegistrosHost(const QByteArray &host, ArchivoRegistros::Acceso acceso) {
+    const bool privado = acceso == ArchivoRegistros::Acceso::Privado;
+    for (int intento = 0; intento < 8; ++intento) {
+        const int fd = ::open(host.constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        const int nuevo = ::open(host.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, privado ? 0660 : 0666);
+        if (nuevo < 0) {
+            if (errno == EEXIST) continue; // made by another station meanwhile: opened as it is
+            return -1;
+        }
+        // Made here: the folder's group, group-writable under any umask (every operator of the group
+        // uses it); a private one stays closed to others.
+        struct stat c, st;
+        if (::stat(carpetaDeHost(host).constData(), &c) == 0 && ::fstat(nuevo, &st) == 0) {
+            if (st.st_gid != c.st_gid && ::fchown(nuevo, uid_t(-1), c.st_gid) != 0) {
+                // not a member of the folder's group: the file keeps this user's own
+            }
+            ::fchmod(nuevo, ((st.st_mode & 0777) | 0660) & (privado ? 0770 : 0777));
+        }
+        return nuevo;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int reservaConservando(int fd, off_t desde, off_t largo) {
+    if (reservaInstalada) return reservaInstalada(fd, desde, largo, true);
+    while (::fallocate(fd, FALLOC_FL_KEEP_SIZE, desde, largo) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
 
 ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro, Acceso acceso,
                                    std::function<void()> recupera)
     : largo_(largoRegistro), ruta_(ruta), recupera_(std::move(recupera)) {
     const QByteArray h = QFile::encodeName(Rutas::aHost(ruta));
     const bool privado = acceso == Acceso::Privado;
-    fd_ = ::open(h.constData(), O_RDWR | O_CREAT | O_CLOEXEC, privado ? 0660 : 0666);
+    fd_ = abreRegistrosHost(h, acceso);
     if (fd_ < 0 && (errno == EACCES || errno == EROFS)) fd_ = ::open(h.constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         int e = errno;

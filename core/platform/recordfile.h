@@ -114,13 +114,21 @@ private:
 // The positioned write of a record (pwrite). A test installs a device that misbehaves; empty restores it.
 using EscrituraDisco = std::function<ssize_t(int fd, const void *datos, size_t n, off_t posicion)>;
 void fijaEscrituraDisco(EscrituraDisco escritura);
-// The reservation of space before a write past the end (posix_fallocate: 0 or an errno value).
-using ReservaDisco = std::function<int(int fd, off_t desde, off_t largo)>;
+// The reservation of space before a write past the end (posix_fallocate: 0 or an errno value); with
+// 'conserva' one that keeps the file's length (fallocate with FALLOC_FL_KEEP_SIZE).
+using ReservaDisco = std::function<int(int fd, off_t desde, off_t largo, bool conserva)>;
 void fijaReservaDisco(ReservaDisco reserva);
 // The write and the reservation through the installed device, for files written whole elsewhere
 // (an import's copies and marker), so that the same tests reach them.
 ssize_t escrituraDisco(int fd, const void *datos, size_t n, off_t posicion);
 int reservaDisco(int fd, off_t desde, off_t largo);
+
+// A record file opened read-write by its host path, made when missing: a file made here takes its
+// folder's group and is group-writable under any umask (Privado: closed to others). -1 and errno.
+int abreRegistrosHost(const QByteArray &host, ArchivoRegistros::Acceso acceso);
+// Space reserved for bytes desde..desde+largo without changing the file's length or bytes (fallocate
+// keeping the size), through the installed device (fijaReservaDisco) when a test installed one.
+int reservaConservando(int fd, off_t desde, off_t largo);
 
 // How a lock wait lets the program run: by default pending events are processed between tries.
 // A test or a start-up step may install its own.

@@ -167,9 +167,68 @@ TEST(FallaDeDisco, ProductoNuevoConSuIvaYSuCuenta) {
     EXPECT_GE(fallaCadaPaso(conProductos, [] { GrabaProducto(3, productoNuevo(), 10.5f); }), 5);
 }
 
+// An import with step 1, 2, ... failing on a full disk, until a run meets no failing step. A step before
+// the commit (no marker left) ends with 61 and leaves the files as before; a step after it keeps the
+// marker, and the next station's access finishes: the files as a plain import leaves them. Either way
+// the same import then works. Gives how many steps failed before the commit and after it.
+std::pair<int, int> fallaCadaPasoDeImportacion(const Prepara &prepara, const std::function<void()> &importa,
+                                               const QString &marca, const std::function<void()> &abre) {
+    std::map<QString, QByteArray> nueva;
+    {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        importa();
+        nueva = archivos(raiz);
+    }
+    int antesDelCompromiso = 0, trasElCompromiso = 0;
+    for (int paso = 1; paso < 100; ++paso) {
+        RaizDatos raiz;
+        prepara(raiz);
+        DirClientes();
+        const auto antes = archivos(raiz);
+        int error;
+        bool fallo;
+        {
+            DiscoQueFalla disco(paso);
+            error = numeroDeError(importa);
+            fallo = disco.fallo();
+        }
+        if (!fallo) {
+            EXPECT_EQ(error, 0);
+            EXPECT_TRUE(archivos(raiz) == nueva) << diferencias(nueva, archivos(raiz)).toStdString();
+            return {antesDelCompromiso, trasElCompromiso};
+        }
+        EXPECT_NE(error, 0) << "step " << paso;
+        if (!QFile::exists(raiz.host("c/kev/" + marca))) {
+            ++antesDelCompromiso;
+            EXPECT_EQ(error, ErrDiscoLleno) << "step " << paso;
+            const auto despues = archivos(raiz);
+            EXPECT_TRUE(despues == antes) << "step " << paso << ": " << diferencias(antes, despues).toStdString();
+        } else {
+            ++trasElCompromiso;
+            EXPECT_EQ(numeroDeError(abre), 0) << "step " << paso;
+            const auto despues = archivos(raiz);
+            EXPECT_TRUE(despues == nueva) << "step " << paso << ": " << diferencias(nueva, despues).toStdString();
+        }
+        EXPECT_EQ(numeroDeError(importa), 0) << "step " << paso;
+        EXPECT_TRUE(archivos(raiz) == nueva) << "step " << paso << ": " << diferencias(nueva, archivos(raiz)).toStdString();
+    }
+    ADD_FAILURE() << "the import never ran to its end";
+    return {antesDelCompromiso, trasElCompromiso};
+}
+
+// The preparation (the new bytes, the marker's texts, the reservations in place) fails with the files as
+// they were; the writes in place and the count after the commit are finished by the next access.
 TEST(FallaDeDisco, ImportacionesDeClientesYDeMenu) {
-    EXPECT_GE(fallaCadaPaso(conConsumo, importaClientes), 3);
-    EXPECT_GE(fallaCadaPaso(conMenuImportable, importaMenu), 6);
+    const auto clientes = fallaCadaPasoDeImportacion(conConsumo, importaClientes, "clientes.d2.imp", [] { LeeContadores(); });
+    EXPECT_GE(clientes.first, 3);
+    EXPECT_GE(clientes.second, 2);
+    const auto menu = fallaCadaPasoDeImportacion(conMenuImportable, importaMenu, "menu.dat.imp", [] { LeeCantProductos(); });
+    EXPECT_GE(menu.first, 6);
+    EXPECT_GE(menu.second, 4);
+    std::printf("full disk at each step: customer import %d before the commit, %d after; menu import %d, %d\n",
+                clientes.first, clientes.second, menu.first, menu.second);
 }
 
 // Each file that a save writes, replaced by a folder: the save ends with the path access error and
@@ -491,37 +550,57 @@ INSTANTIATE_TEST_SUITE_P(Clientes, MuerteEnLaImportacion, testing::ValuesIn(punt
 INSTANTIATE_TEST_SUITE_P(Menu, MuerteEnLaImportacion, testing::ValuesIn(puntosDe(PuntoDeImportacion::Menu, 9)),
                          nombreDeCaso<PuntoDeImportacion>);
 
-// Stopped after its rewrite and count, while it removes the old customers' consumption files that it
-// moved aside: the next station finishes the removal and keeps the new base, and says so once; a
-// consumption file written in between is the new base's and stays.
+// An import stopped after its commit by an I/O error: at its deletion of the old customers' consumption
+// file (marker "B"), or at its write in place once the deletions are done ("C"). The next station
+// finishes it and keeps the new base, and says so once; nothing of the import is left. A consumption file
+// written again while the marker said "B" is an old customer's and goes; one written while it said "C"
+// is the new customer's and stays.
 TEST(MuerteAlImportar, ClientesTerminadosPorLaSiguienteEstacion) {
-    RaizDatos raiz;
-    conConsumo(raiz);
-    DirClientes();
-    const QString rutaMarca = raiz.host("c/kev/clientes.d2.imp");
-    // What a kill in the finish leaves: an I/O error stops the import at its first deletion, with its number.
-    fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) {
-        return h.contains(".fin/") ? EIO : hace();
-    });
-    EXPECT_EQ(numeroDeError(importaClientes), ErrES);
-    fijaQuitaArchivoReescritura({});
-    auto nueva = archivos(raiz);
-    // What the finish leaves: the new base, no marker, no working folder.
-    nueva.erase("c/kev/clientes.d2.imp");
-    std::erase_if(nueva, [](const auto &a) { return a.first.startsWith("c/kev/clientes.d2.fin/"); });
-    EXPECT_EQ(nueva.count("c/kev/evc3.dat"), 0u);
-    ASSERT_TRUE(leeRutaHost(rutaMarca).startsWith("B\n"));
-    raiz.escribe("c/kev/evc3.dat", "consumo");
-    nueva["c/kev/evc3.dat"] = "consumo";
-    QList<FinReescritura> avisos;
-    fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
-    EXPECT_EQ(LeeContadores(), 12);
-    LeeContadores();
-    fijaAvisoReescritura({});
-    EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
-    EXPECT_FALSE(QFile::exists(rutaMarca));
-    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.fin/clientes.d2.bak")));
-    EXPECT_TRUE(archivos(raiz) == nueva) << diferencias(nueva, archivos(raiz)).toStdString();
+    std::map<QString, QByteArray> nueva;
+    {
+        RaizDatos raiz;
+        conConsumo(raiz);
+        DirClientes();
+        importaClientes();
+        nueva = archivos(raiz);
+        ASSERT_EQ(nueva.count("c/kev/evc3.dat"), 0u);
+    }
+    for (const char fase : {'B', 'C'}) {
+        RaizDatos raiz;
+        conConsumo(raiz);
+        DirClientes();
+        const QString rutaMarca = raiz.host("c/kev/clientes.d2.imp");
+        if (fase == 'B') {
+            fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) {
+                return h.endsWith("/evc3.dat") ? EIO : hace();
+            });
+        } else {
+            fijaEscrituraDisco([](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+                if (QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget().endsWith("/clientes.d2")) {
+                    errno = EIO;
+                    return -1;
+                }
+                return ::pwrite(fd, p, n, pos);
+            });
+        }
+        EXPECT_EQ(numeroDeError(importaClientes), ErrES) << fase;
+        fijaQuitaArchivoReescritura({});
+        fijaEscrituraDisco({});
+        ASSERT_TRUE(leeRutaHost(rutaMarca).startsWith(QByteArray(1, fase) + "\n")) << fase;
+        EXPECT_EQ(QFile::exists(raiz.host("c/kev/evc3.dat")), fase == 'B') << fase;
+        raiz.escribe("c/kev/evc3.dat", "de despues"); // the outside program, before the next station
+        auto esperada = nueva;
+        if (fase == 'C') esperada["c/kev/evc3.dat"] = "de despues";
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+        EXPECT_EQ(LeeContadores(), 12) << fase;
+        LeeContadores();
+        fijaAvisoReescritura({});
+        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << fase;
+        EXPECT_FALSE(QFile::exists(rutaMarca)) << fase;
+        EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.fin"))) << fase;
+        EXPECT_TRUE(archivos(raiz) == esperada) << fase << ": " << diferencias(esperada, archivos(raiz)).toStdString();
+    }
 }
 
 // A station opened the customer file before an import began and waits for a record's lock while the

@@ -205,9 +205,9 @@ TEST(NombresAjenos, AntesDeUnaImportacion) {
             EXPECT_TRUE(antes == despues) << p.caso << ":" << diferencias(antes, despues);
             break;
         case Espera::Danada:
-            // Nothing tells that the base is whole: the text of a damaged marker.
+            // A damaged marker with no working folder beside it: the import had changed nothing.
             EXPECT_EQ(d.numero, ErrES) << p.caso;
-            EXPECT_EQ(d.texto, texto(TextoReescrituraDanada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".imp"})) << p.caso;
+            EXPECT_EQ(d.texto, texto(TextoMarcaDanadaSinCambios, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".fin"})) << p.caso;
             EXPECT_TRUE(antes == despues) << p.caso << ":" << diferencias(antes, despues);
             break;
         case Espera::Sigue: {
@@ -259,7 +259,9 @@ TEST(NombresAjenos, AntesDeUnaImportacionDelMenu) {
 // names (its folder moved away first, the marker replaced): the access stops, naming the object, and
 // nothing changes, the precious files included; with the operator's object gone and the import's put
 // back, the next access puts the old base back. Dated copies planted after the kill stay through it.
-TEST(NombresAjenos, AntesDelPrimerAccesoDeOtraEstacion) {
+// Written for the put-back and join of consumption files moved aside, which imports no longer do;
+// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
+TEST(NombresAjenos, DISABLED_AntesDelPrimerAccesoDeOtraEstacion) {
     for (const Plantado &p : Plantados) {
         const bool enMarca = QString(p.nombrado).startsWith(".imp");
         for (bool trasMuerte : {false, true}) {

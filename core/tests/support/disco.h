@@ -1,8 +1,9 @@
 #pragma once
 // Devices that fail for the write tests, installed in the record file layer for their scope.
 //   DiscoQueFalla(n): step n of what follows fails, a step being a reservation of space or a write.
-//     A reservation that fails has already lengthened the file by part of what it asked for; a write
-//     that fails takes half of its bytes, and the write of the rest finds the disk full.
+//     A reservation that fails has already lengthened the file by part of what it asked for (unless it
+//     keeps the length); a write that fails takes half of its bytes, and the write of the rest finds
+//     the disk full.
 //   DiscoQueMuere(n): the process ends (_exit with Codigo) right after its n-th write has landed whole;
 //     DiscoQueMuere(n, parte): after only that share (0 to 1) of the n-th write's bytes has landed.
 #include "platform/recordfile.h"
@@ -14,10 +15,13 @@
 class DiscoQueFalla {
 public:
     explicit DiscoQueFalla(int paso) : paso_(paso) {
-        fijaReservaDisco([this](int fd, off_t desde, off_t largo) -> int {
-            if (++pasos_ != paso_) return ::posix_fallocate(fd, desde, largo);
+        fijaReservaDisco([this](int fd, off_t desde, off_t largo, bool conserva) -> int {
+            if (++pasos_ != paso_)
+                return conserva ? (::fallocate(fd, FALLOC_FL_KEEP_SIZE, desde, largo) == 0 ? 0 : errno)
+                                : ::posix_fallocate(fd, desde, largo);
             fallo_ = true;
-            if (largo > 1) ::ftruncate(fd, desde + largo / 2);
+            // A reservation keeping the length leaves it as it was; another may have grown the file.
+            if (largo > 1 && !conserva) ::ftruncate(fd, desde + largo / 2);
             return ENOSPC;
         });
         fijaEscrituraDisco([this](int fd, const void *p, size_t n, off_t pos) -> ssize_t {

@@ -1,0 +1,347 @@
+// An import against a cash program that never stops selling: a writer appends sales to random
+// evc<n>.dat (O_APPEND|O_CREAT) while customer imports are killed at every step of their own, or fail
+// at it as on a full disk, and a second station (itself killed at every step once) recovers them.
+// Stations and the writer are real processes.
+#include "customers/clientes.h"
+#include "imports/reescritura.h"
+#include "platform/paths.h"
+#include "platform/recordfile.h"
+#include "reservations/counters.h"
+#include "support/estaciones.h"
+#include "support/importaciones_prueba.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <linux/falloc.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+constexpr int Consumos = 30;  // the old consumption files
+constexpr int Nombres = 40;   // the writer's customers: some files are new to it
+
+// The writer: each sale "n:seq" appended to evc<n>.dat (created when missing), then its line sent on
+// the pipe; it ends at 'fin' lines or when the pipe is closed.
+struct Escritor {
+    pid_t pid = -1;
+    int lectura = -1;
+    Escritor(const QString &carpeta, unsigned semilla) {
+        int tubo[2];
+        if (::pipe(tubo) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(tubo[0]);
+            ::signal(SIGPIPE, SIG_IGN);
+            std::mt19937 azar(semilla);
+            const QByteArray dir = QFile::encodeName(carpeta);
+            for (int seq = 1; seq <= 2000000; ++seq) {
+                const int n = int(azar() % Nombres) + 1;
+                const QByteArray linea = QByteArray::number(n) + ':' + QByteArray::number(seq) + '\n';
+                const QByteArray ruta = dir + "/evc" + QByteArray::number(n) + ".dat";
+                const int fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+                if (fd < 0) _exit(3);
+                if (::write(fd, linea.constData(), size_t(linea.size())) != linea.size()) _exit(3);
+                ::close(fd);
+                if (::write(tubo[1], linea.constData(), size_t(linea.size())) != linea.size()) _exit(0);
+            }
+            _exit(0);
+        }
+        ::close(tubo[1]);
+        lectura = tubo[0];
+    }
+    // The next 'k' sales, as the writer sent them (waits for them: no clock).
+    QList<QByteArray> siguientes(int k) {
+        QList<QByteArray> l;
+        while (l.size() < k) {
+            const QByteArray b = linea();
+            if (b.isEmpty()) break;
+            l << b;
+        }
+        return l;
+    }
+    QByteArray resto;
+    QByteArray linea() {
+        for (;;) {
+            const qsizetype fin = resto.indexOf('\n');
+            if (fin >= 0) {
+                const QByteArray b = resto.left(fin);
+                resto.remove(0, fin + 1);
+                return b;
+            }
+            char buf[4096];
+            const ssize_t k = ::read(lectura, buf, sizeof buf);
+            if (k <= 0) return {};
+            resto.append(buf, qsizetype(k));
+        }
+    }
+    // Every sale sent so far, without waiting; then the one that may be between its file and the pipe.
+    QList<QByteArray> escurre() {
+        ::fcntl(lectura, F_SETFL, O_NONBLOCK);
+        char buf[4096];
+        for (;;) {
+            const ssize_t k = ::read(lectura, buf, sizeof buf);
+            if (k <= 0) break;
+            resto.append(buf, qsizetype(k));
+        }
+        ::fcntl(lectura, F_SETFL, 0);
+        QList<QByteArray> l;
+        for (qsizetype fin; (fin = resto.indexOf('\n')) >= 0;) {
+            l << resto.left(fin);
+            resto.remove(0, fin + 1);
+        }
+        l << siguientes(1);
+        return l;
+    }
+    // Stops it and gives every sale it sent that was not read yet.
+    QList<QByteArray> para() {
+        ::kill(pid, SIGSTOP);
+        ::fcntl(lectura, F_SETFL, O_NONBLOCK);
+        QByteArray b = resto;
+        char buf[4096];
+        for (;;) {
+            const ssize_t k = ::read(lectura, buf, sizeof buf);
+            if (k <= 0) break;
+            b.append(buf, qsizetype(k));
+        }
+        ::kill(pid, SIGKILL);
+        int estado;
+        ::waitpid(pid, &estado, 0);
+        ::close(lectura);
+        QList<QByteArray> l;
+        for (const QByteArray &x : b.split('\n'))
+            if (!x.isEmpty()) l << x;
+        // A sale written to its file but killed before it was sent is not counted: it is in no list.
+        return l;
+    }
+};
+
+// Each step of a rewrite that a seam sees: writes, reservations, removals. The child ends itself
+// (kill) or fails (full disk) at step 'en'; counting only when 'en' is 0.
+struct Pasos {
+    static inline int vistos = 0;
+    static void instala(int en, bool falla) {
+        vistos = 0;
+        const auto paso = [en, falla]() -> int {
+            if (++vistos == en) {
+                if (!falla) _exit(9);
+                return ENOSPC;
+            }
+            return 0;
+        };
+        fijaEscrituraDisco([paso](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+            if (const int e = paso()) {
+                errno = e;
+                return -1;
+            }
+            return ::pwrite(fd, p, n, pos);
+        });
+        fijaReservaDisco([paso](int fd, off_t desde, off_t largo, bool) -> int {
+            if (const int e = paso()) return e;
+            return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, desde, largo) == 0 ? 0 : errno;
+        });
+        fijaQuitaArchivoReescritura([paso](const QByteArray &, const std::function<int()> &hace) -> int {
+            if (const int e = paso()) return e;
+            return hace();
+        });
+    }
+};
+
+struct Cuentas {
+    int muertes = 0, fallos = 0, viejas = 0, nuevas = 0, mezcladas = 0, recuperadasMuertas = 0;
+};
+
+// One round: the import killed (or failing) at step 'en', a second station killed at step 'enRecupera'
+// of its recovery (0: not killed), then a third station that finishes. The writer runs throughout.
+void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
+    RaizDatos raiz;
+    raiz.escribe("c/kev/clientes.d2", clientes(10));
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+    for (int n = 1; n <= Consumos; ++n) raiz.escribe(QString("c/kev/evc%1.dat").arg(n), "");
+    DirClientes();
+    const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
+    Escritor escritor(raiz.host("c/kev"), semilla);
+    ASSERT_GT(escritor.pid, 0);
+    QList<QByteArray> ventas = escritor.siguientes(20);
+
+    const int estado = enEstaciones(1, [&](int) {
+        Pasos::instala(en, falla);
+        try {
+            importaClientes();
+        } catch (const ErrorSistema &) {
+            return 6;
+        }
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado)) << estado;
+    const int fin = WEXITSTATUS(estado);
+    ASSERT_TRUE(fin == 7 || fin == 9 || fin == 6) << fin;
+    if (fin == 9) ++c.muertes;
+    if (fin == 6) ++c.fallos;
+    ventas << escritor.siguientes(20);
+    if (enRecupera > 0 && QFile::exists(raiz.host("c/kev/clientes.d2.imp"))) {
+        const int e = enEstaciones(1, [&](int) {
+            Pasos::instala(enRecupera, false);
+            LeeCliente(1);
+            return 7;
+        })[0];
+        ASSERT_TRUE(WIFEXITED(e)) << e;
+        if (WEXITSTATUS(e) == 9) ++c.recuperadasMuertas;
+        ventas << escritor.siguientes(20);
+    }
+    // A station that finishes: no lock-out, nothing of the import left.
+    const int e = enEstaciones(1, [&](int) {
+        try {
+            LeeCliente(1);
+        } catch (const ErrorSistema &x) {
+            std::fprintf(stderr, "%s\n", qPrintable(x.descripcion()));
+            return 5;
+        }
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill") << ", recovery killed at " << enRecupera;
+    EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"clientes.d2.*"}), QStringList()) << en;
+    // The sales written from here on fall on the base as it now is.
+    ventas << escritor.escurre();
+    const qsizetype desde = ventas.size();
+    ventas << escritor.siguientes(60);
+    ventas << escritor.para();
+
+    const QByteArray base = raiz.lee("c/kev/clientes.d2");
+    const bool esVieja = base == vieja;
+    const bool esNueva = base.size() >= 3 * LargoRegistroCliente && base.mid(0, 10).startsWith("ANA");
+    if (esVieja) ++c.viejas;
+    else if (esNueva) ++c.nuevas;
+    else ++c.mezcladas;
+    EXPECT_TRUE(esVieja || esNueva) << en;
+    EXPECT_EQ(LeeContadores(), esVieja ? 10 : 12) << en;
+
+    // Every line in a consumption file is one sale, once, in its own customer's file.
+    QHash<QByteArray, int> vistas;
+    for (int n = 1; n <= Nombres; ++n) {
+        const QString nombre = QString("c/kev/evc%1.dat").arg(n);
+        const QByteArray t = QFile::exists(raiz.host(nombre)) ? raiz.lee(nombre) : QByteArray();
+        for (const QByteArray &l : t.split('\n')) {
+            if (l.isEmpty()) continue;
+            EXPECT_TRUE(l.startsWith(QByteArray::number(n) + ':')) << "sale " << l.constData() << " in evc" << n << ".dat";
+            ++vistas[l];
+        }
+    }
+    for (auto it = vistas.begin(); it != vistas.end(); ++it) EXPECT_EQ(it.value(), 1) << it.key().constData();
+    // With the old base every sale stays; with the new one every sale after it was new.
+    for (qsizetype i = esVieja ? 0 : desde; i < ventas.size(); ++i)
+        EXPECT_EQ(vistas.value(ventas[i]), 1) << "lost " << ventas[i].constData() << " step " << en;
+}
+
+int pasosDeUnaImportacion() {
+    RaizDatos raiz;
+    raiz.escribe("c/kev/clientes.d2", clientes(10));
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+    for (int n = 1; n <= Consumos; ++n) raiz.escribe(QString("c/kev/evc%1.dat").arg(n), "");
+    DirClientes();
+    const int e = enEstaciones(1, [&](int) {
+        Pasos::instala(0, false);
+        importaClientes();
+        return std::min(Pasos::vistos, 250);
+    })[0];
+    return WIFEXITED(e) ? WEXITSTATUS(e) : 0;
+}
+} // namespace
+
+TEST(ImportacionContraUnaCaja, MuerteYDiscoLlenoEnCadaPaso) {
+    const int pasos = pasosDeUnaImportacion();
+    ASSERT_GT(pasos, 5);
+    ASSERT_LT(pasos, 250);
+    Cuentas c;
+    for (int en = 1; en <= pasos + 1; ++en) {
+        // The recovering station killed at each of its steps too, once for each third step of the import.
+        ronda(en, false, en % 3 == 0 ? en / 3 : 0, c, unsigned(en));
+        ronda(en, true, 0, c, unsigned(1000 + en));
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(c.mezcladas, 0);
+    std::printf("steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
+                pasos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
+}
+
+// Objects planted in the working folder after a kill at each step: a file of another name, a FIFO, a
+// hard link to a file outside the data folder and a folder under a working file's name. The next
+// station refuses each, naming it, writes nothing (the outside file stays as it was) and never hangs.
+TEST(ImportacionContraUnaCaja, ObjetosPlantadosEnCadaPaso) {
+    const int pasos = pasosDeUnaImportacion();
+    ASSERT_GT(pasos, 5);
+    int plantados = 0;
+    for (int en = 1; en <= pasos; ++en)
+        for (int objeto = 0; objeto < 4; ++objeto) {
+            RaizDatos raiz;
+            raiz.escribe("c/kev/clientes.d2", clientes(10));
+            raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+            for (int n = 1; n <= 5; ++n) raiz.escribe(QString("c/kev/evc%1.dat").arg(n), "venta");
+            raiz.escribe("fuera.txt", "de otro");
+            DirClientes();
+            const int e = enEstaciones(1, [&](int) {
+                Pasos::instala(en, false);
+                importaClientes();
+                return 7;
+            })[0];
+            ASSERT_TRUE(WIFEXITED(e));
+            const QString taller = raiz.host("c/kev/clientes.d2.fin");
+            if (!QDir(taller).exists()) continue;
+            const QByteArray nombre = QFile::encodeName(taller + "/clientes.d2.nuevo");
+            const bool habia = QFile::exists(QFile::decodeName(nombre));
+            QString plantado;
+            switch (objeto) {
+            case 0: plantado = taller + "/otro.txt"; raiz.escribe("c/kev/clientes.d2.fin/otro.txt", "x"); break;
+            case 1: ::unlink(nombre.constData()); ASSERT_EQ(::mkfifo(nombre.constData(), 0660), 0); plantado = QFile::decodeName(nombre); break;
+            case 2:
+                ::unlink(nombre.constData());
+                ASSERT_EQ(::link(QFile::encodeName(raiz.host("fuera.txt")).constData(), nombre.constData()), 0);
+                plantado = QFile::decodeName(nombre);
+                break;
+            case 3: ::unlink(nombre.constData()); ASSERT_EQ(::mkdir(nombre.constData(), 0770), 0); plantado = QFile::decodeName(nombre); break;
+            }
+            if (objeto > 0 && !habia) continue;
+            ++plantados;
+            const QByteArray antes = raiz.lee("c/kev/clientes.d2");
+            const int r = enEstaciones(1, [&](int) {
+                ::alarm(30); // a hang ends the station with SIGALRM, and the test says so
+                try {
+                    LeeCliente(1);
+                } catch (const ErrorSistema &x) {
+                    return x.numero() == ErrAccesoRuta && x.descripcion().contains(QFileInfo(plantado).fileName()) ? 0 : 2;
+                }
+                return 1;
+            })[0];
+            EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 0) << "step " << en << " object " << objeto << ": " << r;
+            EXPECT_EQ(raiz.lee("fuera.txt"), "de otro");
+            EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), antes);
+            EXPECT_TRUE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
+        }
+    EXPECT_GT(plantados, 10);
+    std::printf("planted objects refused: %d\n", plantados);
+}
+
+// Under umask 077 the record files that an import creates are group-writable, with the folder's group.
+TEST(ImportacionContraUnaCaja, ArchivosCreadosBajoUmask077) {
+    RaizDatos raiz;
+    raiz.escribe("c/kev/evc1.dat", "venta");
+    DirClientes();
+    const int e = enEstaciones(1, [&](int) {
+        ::umask(077);
+        importaClientes();
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7);
+    for (const char *n : {"c/kev/clientes.d2", "c/kev/constant.dat"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(raiz.host(n)).constData(), &st), 0) << n;
+        EXPECT_EQ(st.st_mode & 0070, 0060u) << n;
+    }
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
+}
