@@ -10,6 +10,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // Only a read of a missing file is "not found"; a refused open is the access error, never 70, which
@@ -90,8 +92,19 @@ void grabaLineas(const QString &ruta, const QStringList &lineas) {
 void creaSiFalta(const QString &ruta) { agregaLineas(ruta, {}); }
 
 void agregaLineas(const QString &ruta, const QStringList &lineas) {
-    QFile f(Rutas::aHost(ruta));
-    if (!f.open(QIODevice::Append)) fallaApertura(f.fileName(), ruta, true);
+    const QString host = Rutas::aHost(ruta);
+    const QByteArray h = QFile::encodeName(host);
+    // Made here when missing (exclusively, so that only the maker sets it up): shared like every file
+    // the program makes, whatever this user's umask.
+    int fd = ::open(h.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) Rutas::comoNuevo(fd, host);
+    else if (errno == EEXIST) fd = ::open(h.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) fallaApertura(host, ruta, true);
+    QFile f;
+    if (!f.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fallaApertura(host, ruta, true);
+    }
     for (const QString &l : lineas) {
         QByteArray b = aCp1252(l) + "\r\n";
         if (f.write(b) != b.size()) throw ErrorSistema(ErrDiscoLleno, ruta);
