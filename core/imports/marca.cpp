@@ -96,8 +96,8 @@ bool enUnidad(const QByteArray &rel, const QString &desde, bool carpeta) {
     const QString destino = QDir::cleanPath(desde + '/' + QFile::decodeName(rel));
     if (!destino.startsWith(raiz + '/')) return false;
     const QStringList p = destino.mid(raiz.size() + 1).split('/');
-    const QChar u = p.front().size() == 1 ? p.front().front() : QChar();
-    if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'))) return false;
+    const char16_t u = p.front().size() == 1 ? p.front().front().unicode() : u'\0';
+    if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))) return false;
     return carpeta || p.size() >= 2;
 }
 } // namespace

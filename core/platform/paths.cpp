@@ -186,18 +186,14 @@ void borra(const QString &ruta) {
 
 void comoElAnterior(int fd, const QString &host) {
     struct stat st;
-    if (::stat(QFile::encodeName(host).constData(), &st) != 0) return comoNuevo(fd, host);
+    const bool habia = ::stat(QFile::encodeName(host).constData(), &st) == 0;
+    if (!habia && ::stat(QFile::encodeName(QFileInfo(host).path()).constData(), &st) != 0) return;
     if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
         // not a member of that group: the file keeps this user's own
     }
-    ::fchmod(fd, st.st_mode & 07777);
-}
-
-void comoNuevo(int fd, const QString &host) {
-    struct stat st;
-    if (::stat(QFile::encodeName(QFileInfo(host).path()).constData(), &st) != 0) return;
-    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
-        // not a member of that group: the file keeps this user's own
+    if (habia) {
+        ::fchmod(fd, st.st_mode & 07777);
+        return;
     }
     // The new file was made with this user's umask; group-writable on top (never through umask(),
     // which is the whole process's while another thread may be making a file).

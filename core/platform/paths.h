@@ -42,7 +42,5 @@ void creaCarpeta(const QString &ruta);                      // MkDir
 // that another user of a shared folder keeps reading and writing it whatever this user's umask; a new
 // one takes the folder's group, group-writable. Best effort: a group this user may not give is not.
 void comoElAnterior(int fd, const QString &host);
-// The file just made at 'host' (descriptor 'fd'): the folder's group, group-writable.
-void comoNuevo(int fd, const QString &host);
 
 } // namespace Rutas
