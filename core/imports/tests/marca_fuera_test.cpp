@@ -6,6 +6,7 @@
 #include "imports/reescritura.h"
 #include "platform/paths.h"
 #include "products/product.h"
+#include "reservations/counters.h"
 #include "reservations/tests/datos_prueba.h"
 #include "shared/dictionary.h"
 #include "support/disco.h"
