@@ -4,7 +4,7 @@
 //   "F l sha rel"  each file, the first one first: the length written and the SHA-256 of its new bytes
 //   "E rel"        the consumption files' folder ("E" alone: none)
 // Every rel is a path relative to the first file's folder ('/' between names, ".." allowed), the last
-// thing on its line.
+// thing on its line, and lands inside a drive folder of the data root as every path of the system does.
 #include "reescritura_interna.h"
 
 #include "platform/paths.h"
@@ -88,6 +88,18 @@ bool esRelativa(const QByteArray &rel, const QByteArray &nombreBase, bool carpet
     if (p.size() >= 1 && (primero == nombreBase + ".fin" || primero.startsWith(nombreBase + ".imp"))) return false;
     return true;
 }
+
+// Where 'rel' lands from the host folder 'desde': inside a drive folder of the data root (root/<letter>,
+// a file below it), as any path of the system; a marker naming anything else was edited.
+bool enUnidad(const QByteArray &rel, const QString &desde, bool carpeta) {
+    const QString raiz = QDir::cleanPath(Rutas::raiz());
+    const QString destino = QDir::cleanPath(desde + '/' + QFile::decodeName(rel));
+    if (!destino.startsWith(raiz + '/')) return false;
+    const QStringList p = destino.mid(raiz.size() + 1).split('/');
+    const char16_t u = p.front().size() == 1 ? p.front().front().unicode() : u'\0';
+    if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))) return false;
+    return carpeta || p.size() >= 2;
+}
 } // namespace
 
 std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura &r) {
@@ -100,6 +112,8 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
     m.fase = l[0][0];
     m.registro = r.registroCuenta;
     const QByteArray base = nombreHostDe(r.archivos.front().ruta);
+    const QString hostPrimero = Rutas::aHost(r.archivos.front().ruta);
+    const QString desde = hostPrimero.left(hostPrimero.lastIndexOf('/'));
     // The count: "N 0 <8 hex> rel", its file of the name this rewrite uses.
     {
         const QList<QByteArray> p = l[1].split(' ');
@@ -108,7 +122,7 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
             if (!std::isxdigit(static_cast<unsigned char>(x))) return std::nullopt;
         m.cuentaBytes = QByteArray::fromHex(p[2]);
         m.cuentaRel = l[1].mid(p[0].size() + p[1].size() + p[2].size() + 3);
-        if (!esRelativa(m.cuentaRel, base, false) || nombreDe(m.cuentaRel) != nombreHostDe(r.rutaCuenta)) return std::nullopt;
+        if (!esRelativa(m.cuentaRel, base, false) || !enUnidad(m.cuentaRel, desde, false) || nombreDe(m.cuentaRel) != nombreHostDe(r.rutaCuenta)) return std::nullopt;
     }
     for (qsizetype i = 0; i < n; ++i) {
         const QList<QByteArray> p = l[2 + i].split(' ');
@@ -118,7 +132,7 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
         if (!ok || largo != r.archivos[i].largo || p[1] != QByteArray::number(largo)) return std::nullopt;
         const QByteArray rel = l[2 + i].mid(p[0].size() + p[1].size() + p[2].size() + 3);
         // Each file is the one of this rewrite: the first one beside its marker, the others by name.
-        if (!esRelativa(rel, base, false) || nombreDe(rel) != nombreHostDe(r.archivos[i].ruta) || (i == 0 && rel != base))
+        if (!esRelativa(rel, base, false) || !enUnidad(rel, desde, false) || nombreDe(rel) != nombreHostDe(r.archivos[i].ruta) || (i == 0 && rel != base))
             return std::nullopt;
         m.rel << rel;
         m.nuevos.append({largo, p[2]});
@@ -127,7 +141,7 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
     if (e == "E") return m;
     if (!e.startsWith("E ")) return std::nullopt;
     m.consumos = e.mid(2);
-    if (!esRelativa(m.consumos, base, true)) return std::nullopt;
+    if (!esRelativa(m.consumos, base, true) || !enUnidad(m.consumos, desde, true)) return std::nullopt;
     return m;
 }
 

@@ -65,6 +65,12 @@ bool recuperaBloqueado(const Reescritura &r) {
     }
 
     // Committed: every station goes forward, to the files the marker names, whatever its own lines say.
+    // Those are the ones the import recorded: at "B" its text for after the deletions is still in the
+    // working folder, and a marker whose lines differ from it was edited; nothing is touched.
+    if (m->fase == 'B' && l.dirTaller >= 0 && objetoEn(l.dirTaller, l.textoC) == Objeto::Archivo) {
+        const QByteArray c = leePropio(l, l.dirTaller, l.textoC, l.rutaEnTaller(l.textoC));
+        if (!c.startsWith("C\n") || c.mid(1) != m->texto().mid(1)) throw marcaDanada(l);
+    }
     l.desdeMarca(*m);
     compruebaAlcance(l);
     const int dirConsumos = m->fase == 'B' ? abreConsumos(l) : -1;

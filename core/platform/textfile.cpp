@@ -10,6 +10,9 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Only a read of a missing file is "not found"; a refused open is the access error, never 70, which
@@ -19,6 +22,17 @@ namespace {
     if (!QFileInfo(fi.path()).isDir()) throw ErrorSistema(ErrRutaNoEncontrada, ruta);
     if (!escritura && !fi.exists()) throw ErrorSistema(ErrNoEncontrado, ruta);
     throw ErrorSistema(ErrAccesoRuta, ruta);
+}
+
+// The file just made at 'host': the folder's group, and group-writable on top of this user's umask
+// (never through umask(), which is the whole process's while another thread may be making a file).
+void comoNuevo(int fd, const QString &host) {
+    struct stat st;
+    if (::stat(QFile::encodeName(QFileInfo(host).path()).constData(), &st) != 0) return;
+    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
+        // not a member of that group: the file keeps this user's own
+    }
+    if (::fstat(fd, &st) == 0) ::fchmod(fd, (st.st_mode & 07777) | 0660);
 }
 } // namespace
 
@@ -100,8 +114,19 @@ void grabaLineas(const QString &ruta, const QStringList &lineas) {
 void creaSiFalta(const QString &ruta) { agregaLineas(ruta, {}); }
 
 void agregaLineas(const QString &ruta, const QStringList &lineas) {
-    QFile f(Rutas::aHost(ruta));
-    if (!f.open(QIODevice::Append)) fallaApertura(f.fileName(), ruta, true);
+    const QString host = Rutas::aHost(ruta);
+    const QByteArray h = QFile::encodeName(host);
+    // Made here when missing (exclusively, so that only the maker sets it up): shared like every file
+    // the program makes, whatever this user's umask.
+    int fd = ::open(h.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) comoNuevo(fd, host);
+    else if (errno == EEXIST) fd = ::open(h.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) fallaApertura(host, ruta, true);
+    QFile f;
+    if (!f.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fallaApertura(host, ruta, true);
+    }
     for (const QString &l : lineas) {
         QByteArray b = aCp1252(l) + "\r\n";
         if (f.write(b) != b.size()) throw ErrorSistema(ErrDiscoLleno, ruta);
