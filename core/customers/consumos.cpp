@@ -210,8 +210,22 @@ QStringList PartesRenglon(const QString &texto, int ancho) {
     QStringList out;
     QString resto = texto;
     while (resto.size() > ancho) {
-        out << resto.left(ancho);
-        resto = resto.mid(ancho);
+        // The last run of blanks that ends a piece within the width: words and fields (a number, a date,
+        // a time) stay whole; the blanks of the break print on neither piece.
+        qsizetype corte = -1;
+        for (qsizetype i = ancho; i >= 1 && corte < 0; --i)
+            if (resto[i].isSpace() && !resto[i - 1].isSpace()) corte = i;
+        if (corte < 0) {
+            // One word wider than the paper: cut where it must be.
+            out << resto.left(ancho);
+            resto = resto.mid(ancho);
+            continue;
+        }
+        out << resto.left(corte);
+        qsizetype siguiente = corte;
+        while (siguiente < resto.size() && resto[siguiente].isSpace()) ++siguiente;
+        resto = resto.mid(siguiente);
+        if (resto.isEmpty()) return out;
     }
     out << resto;
     return out;

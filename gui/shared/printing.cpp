@@ -13,7 +13,10 @@
 #include "shared/settings.h"
 #include "viewer/texto_listado.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -88,6 +91,12 @@ public:
         if (painter_.isActive()) painter_.end();
     }
     QPrinter &printer() { return *printer_; }
+    // No print server runs: the printer offers only the file of the print dialog, and a job without one
+    // is told 'fallo' for the operator's queue 'cola' (empty when none is known).
+    void sinServidor(FalloImpresora fallo, const QString &cola) {
+        sinServidor_ = fallo;
+        colaSinServidor_ = cola;
+    }
     const QStringList &instaladas() const { return instaladas_; }
     QString DeviceName() const override {
         return printer_->outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF") : printer_->printerName();
@@ -104,12 +113,14 @@ public:
 
 protected:
     QString destino() const override {
+        if (sinServidorAhora()) return colaSinServidor_;
         if (printer_->outputFormat() == QPrinter::PdfFormat)
             return printer_->outputFileName().isEmpty() ? QStringLiteral("PDF")
                                                        : QDir::toNativeSeparators(printer_->outputFileName());
         return printer_->printerName();
     }
     FalloImpresora abreTrabajo() override {
+        if (sinServidorAhora()) return sinServidor_;
         const bool pdf = printer_->outputFormat() == QPrinter::PdfFormat;
         if (!pdf && !printer_->printerName().isEmpty()) {
             // Qt's own submission to the queue says nothing of its answer: a queue that would not take
@@ -245,6 +256,10 @@ private:
             MuestraMensaje(mensajeImpresion(f, cola, dialogo, s.detalle), MensajeError);
         });
     }
+    bool sinServidorAhora() const {
+        return sinServidor_ != FalloImpresora::Ninguno && printer_->outputFormat() == QPrinter::PdfFormat &&
+               printer_->outputFileName().isEmpty();
+    }
     void olvidaEnvio() {
         if (!envio_) return;
         printer_->setOutputFileName({});
@@ -263,6 +278,8 @@ private:
     }
     std::unique_ptr<QPrinter> printer_;
     QStringList instaladas_;
+    FalloImpresora sinServidor_ = FalloImpresora::Ninguno;
+    QString colaSinServidor_;
     QPainter painter_;
     bool paginaPendiente_ = false;
     // The file of a job for a queue, until it is submitted: shared with the thread that sends it, which may
@@ -326,12 +343,13 @@ QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialo
     case FalloImpresora::NoAcepta: n = 3470; break;
     case FalloImpresora::Detenida: n = 3471; break;
     case FalloImpresora::NoExiste: n = 3472; break;
+    // A server that does not answer, with no queue known to name: the message names none.
     case FalloImpresora::NoResponde:
-        n = 3540;
+        n = destino.isEmpty() ? 3561 : 3540;
         consejo = 3541;
         break;
     case FalloImpresora::SinServidor:
-        n = 3551;
+        n = destino.isEmpty() ? 3562 : 3551;
         consejo = 3552;
         break;
     case FalloImpresora::Incierto:
@@ -470,33 +488,43 @@ void ImpresoraRegistro::terminaDocumento() {
 }
 
 namespace {
-// A printer that tells at the job's first output that the print server does not answer or does not run.
+// The operator's queue, for a message about the server: the one the settings name, the server's default
+// as last heard, or the user's own; empty when none is known (the message then names none).
+QString colaDelOperador(const QString &elegida) { return elegida.isEmpty() ? colaPorOmisionConocida() : elegida; }
+
+// A printer that tells at the job's first output that the print server does not answer.
 std::unique_ptr<Impresora> impresoraSinServidor(FalloImpresora f, const QString &elegida) {
-    QString nombre = elegida.isEmpty() ? colaPorOmisionConocida() : elegida;
-    if (nombre.isEmpty()) nombre = QStringLiteral("CUPS");
-    auto p = std::make_unique<ImpresoraRegistro>(nombre);
+    auto p = std::make_unique<ImpresoraRegistro>(colaDelOperador(elegida));
     p->fallaAlEmpezar = f;
     return p;
 }
 
-// The printer of the system's own jobs. Qt asks the print server as it makes one, without a bound: the
-// server is asked first, bounded, and a silent or absent one gets a printer that says so at the job's
-// first output; then the printer is made on a thread of its own, within the bound too.
+// The printer of the system's own jobs. Qt asks the print server as it makes one, without a bound of its
+// own: the server is asked first, bounded, and a silent one gets a printer that says so at the job's first
+// output; then the printer is made on a thread of its own, waited for while the server answers the
+// questions asked meanwhile (a slow server is waited for, one that stops answering is told). With no server
+// at all (its socket gone, which fails at once) the printer offers the print dialog's PDF file.
 std::unique_ptr<Impresora> impresoraReal() {
     const QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
     if (!listaInstalada) {
         // (Without libcups Qt has no queue either, and its print dialog still offers a PDF file.)
         const EstadoCola e = servidorResponde();
         if (e == EstadoCola::NoResponde) return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
-        if (e == EstadoCola::SinServidor) return impresoraSinServidor(FalloImpresora::SinServidor, elegida);
+        if (e == EstadoCola::SinServidor) {
+            auto p = std::make_unique<ImpresoraQt>(preparaImpresora(elegida, [] { return QStringList(); }));
+            p->sinServidor(FalloImpresora::SinServidor, colaDelOperador(elegida));
+            return p;
+        }
     }
     auto hecha = std::make_shared<Preparada>();
-    if (!esperaEnHilo([hecha, elegida, lista = listaInstalada] { *hecha = preparaImpresora(elegida, lista); },
-                      limiteCola()))
+    if (esperaMientrasResponda([hecha, elegida, lista = listaInstalada] { *hecha = preparaImpresora(elegida, lista); }) !=
+        EstadoCola::Acepta)
         return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
     return std::make_unique<ImpresoraQt>(std::move(*hecha));
 }
 } // namespace
+
+QString textoServidorLento() { return textoImpresion(3560); }
 
 ImpresionEnCurso::ImpresionEnCurso() : propia_(impresiones == 0) {
     if (propia_) ++impresiones;
@@ -565,26 +593,72 @@ FalloImpresora servidorDelDialogo(const QString &cola) {
     return FalloImpresora::Ninguno;
 }
 
-// The print dialog, accepted only once the server answered those questions for the printer chosen in it:
-// a server that does not answer is told, and the dialog stays (to print to a file instead, or cancel).
+// The print dialog. Qt asks the server on the window thread, without a bound, as another printer is picked
+// in it, as its printer's properties open and as it is accepted: before each, the server is asked the same
+// kinds of question within the bound, and a server that does not answer is told while the dialog stays (to
+// print to a file instead, or cancel).
 class DialogoImprimir : public QPrintDialog {
 public:
-    DialogoImprimir(QPrinter *p, QStringList instaladas) : QPrintDialog(p), instaladas_(std::move(instaladas)) {}
+    DialogoImprimir(QPrinter *p, QStringList instaladas) : QPrintDialog(p), instaladas_(std::move(instaladas)) {
+        lista_ = findChild<QComboBox *>(QStringLiteral("printers"));
+        if (lista_) lista_->installEventFilter(this);
+        if (auto *b = findChild<QAbstractButton *>(QStringLiteral("properties"))) b->installEventFilter(this);
+    }
     void accept() override {
-        const auto *lista = findChild<QComboBox *>(QStringLiteral("printers"));
-        const QString cola = lista ? lista->currentText() : printer()->printerName();
-        if (instaladas_.contains(cola)) {
-            const FalloImpresora f = servidorDelDialogo(cola);
-            if (f != FalloImpresora::Ninguno) {
-                MuestraMensaje(mensajeImpresion(f, cola), MensajeError);
-                return;
-            }
-        }
-        QPrintDialog::accept();
+        if (responde(colaElegida())) QPrintDialog::accept();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (pideAlServidor(o, e) && !responde(o == lista_ ? QString() : colaElegida())) return true;
+        return QPrintDialog::eventFilter(o, e);
     }
 
 private:
+    QString colaElegida() const { return lista_ ? lista_->currentText() : printer()->printerName(); }
+    // Whether the event would have Qt ask the server: the list of printers opened or moved, the
+    // properties pressed.
+    bool pideAlServidor(QObject *o, QEvent *e) const {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton;
+        case QEvent::Wheel: return o == lista_;
+        case QEvent::KeyPress: {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            switch (k->key()) {
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Select: return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_F4: return o == lista_;
+            default: return o == lista_ && !k->text().trimmed().isEmpty();
+            }
+        }
+        default: return false;
+        }
+    }
+    // The server answers (for a queue of this computer, 'cola', its state is read too; empty: another
+    // printer is about to be picked); else the operator is told. Nothing is asked where Qt asks nothing:
+    // no queue to pick, or a file chosen.
+    bool responde(const QString &cola) const {
+        if (cola.isEmpty() ? instaladas_.isEmpty() : !instaladas_.contains(cola)) return true;
+        const FalloImpresora f = servidorDelDialogo(cola);
+        if (f == FalloImpresora::Ninguno) return true;
+        const QString actual = colaElegida();
+        MuestraMensaje(mensajeImpresion(f, !cola.isEmpty() ? cola
+                                           : instaladas_.contains(actual) ? actual
+                                                                          : colaPorOmisionConocida()),
+                       MensajeError);
+        return false;
+    }
     QStringList instaladas_;
+    QComboBox *lista_ = nullptr;
 };
 } // namespace
 
@@ -605,15 +679,8 @@ bool dialogoImprimir(int &copias) {
         const QString carpeta = aqui == casa || aqui.startsWith(casa + '/') ? aqui : casa;
         pr.setOutputFileName(QDir(carpeta).filePath(archivo + ".pdf"));
     }
+    // The printer was just made while the server answered: the dialog opens at once.
     int r = QDialog::Rejected;
-    if (pr.outputFormat() == QPrinter::NativeFormat) {
-        if (const FalloImpresora f = servidorDelDialogo(pr.printerName()); f != FalloImpresora::Ninguno) {
-            MuestraMensaje(mensajeImpresion(f, pr.printerName()), MensajeError);
-            pr.setDocName(qt->DocName);
-            if (!qt->trabajoAbierto()) olvidaImpresora();
-            return false;
-        }
-    }
     {
         DialogoImprimir d(&pr, qt->instaladas());
         r = ejecutaModal(&d);

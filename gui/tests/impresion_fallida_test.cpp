@@ -835,46 +835,70 @@ TEST_P(Esperas, OtraBibliotecaDuranteLaEspera) {
     }
 }
 
-// A server that answers every request late (Qt's own questions as the printer is made, too): whatever
-// the outcome, the operator is told it truly. Printed without a word: one job reached the device. "Does
-// not answer: nothing was printed": no job was even asked for. "Check the queue": at most one job.
+// A server that answers every request late (Qt's own questions as the printer is made, too), each within
+// the bound: the print is waited for, with the wait cursor and, after a short while, the note that the
+// server is slow, and prints once without a word. A server whose answers come later than the bound does
+// not answer: the operator reads that nothing was printed, and no job was even asked for.
 TEST_P(Esperas, UnServidorQueContestaTarde) {
-    for (const int retraso : {900, 6000}) {
-        SCOPED_TRACE(retraso);
+    struct Caso {
+        int retraso, limite;
+        bool imprime;
+    };
+    for (const Caso caso : {Caso{350, 0, true}, Caso{900, 0, true}, Caso{2500, 1500, false}}) {
+        SCOPED_TRACE(caso.retraso);
+        fijaLimiteCola(caso.limite);
         avisos.clear();
         hechos = servidor->trabajos().size();
         int pedidos = 0;
+        bool nota = false;
         {
             ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
             ASSERT_TRUE(guion.enMarcha());
-            guion.retrasa(retraso);
+            guion.retrasa(caso.retraso);
             Calculator &c = cinta();
+            QTimer mira;
+            QObject::connect(&mira, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == "notaServidorLento" && w->isVisible()) nota = true;
+            });
+            mira.start(50);
             EXPECT_GT(conCursorDurante([&] { c.Command3D2->click(); }), 0);
+            mira.stop();
             pedidos = guion.pedidos(IPP_OP_CREATE_JOB);
-            EXPECT_LE(pedidos, 1);
-            if (avisos.isEmpty()) {
-                EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
-            } else {
-                ASSERT_EQ(avisos.size(), 1);
-                if (avisos[0] == mensaje(3540, 3541)) EXPECT_EQ(pedidos, 0) << "a job was asked for";
-                else EXPECT_EQ(avisos[0], mensaje(3549, 3550));
+        }
+        if (caso.imprime) {
+            EXPECT_EQ(avisos, QStringList());
+            EXPECT_EQ(pedidos, 1);
+            EXPECT_TRUE(nota);
+            const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+            ASSERT_EQ(t.size(), hechos + 1);
+            EXPECT_TRUE(textoPdf(t.last()).contains("42"));
+        } else {
+            EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+            EXPECT_EQ(pedidos, 0) << "a job was asked for";
+        }
+        EXPECT_EQ(servidor->trabajos().size(), hechos + (caso.imprime ? 1 : 0));
+        // The note goes with the wait.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "notaServidorLento") {
+                EXPECT_FALSE(w->isVisible());
             }
         }
-        EXPECT_LE(servidor->trabajos().size(), hechos + pedidos);
         Ventanas::descartaTodas();
     }
 }
 
-// The job's own answers come after the bound: asked for and not answered in time, or its file sent and
-// not answered in time. The operator is told to check the queue before printing again, not that nothing
-// printed; a job whose number came back is followed, and prints once.
+// The job's own answers come after the bound. Its number came late: no file follows, the job it made is
+// cancelled, and the operator reads that nothing was printed. Its whole file went out and the answer came
+// late: the operator is told to check the queue before printing again, and the job, followed, prints once.
 TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
     fijaLimiteCola(1500);
     struct Caso {
         int operacion;
         int trabajos; // the jobs that reach the device
+        int texto, consejo;
     };
-    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 1}, Caso{IPP_OP_CREATE_JOB, 0}}) {
+    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 1, 3549, 3550}, Caso{IPP_OP_CREATE_JOB, 0, 3540, 3541}}) {
         SCOPED_TRACE(caso.operacion);
         avisos.clear();
         hechos = servidor->trabajos().size();
@@ -884,13 +908,18 @@ TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
             guion.retrasa(caso.operacion, 2500);
             Calculator &c = cinta();
             c.Command3D2->click();
-            EXPECT_EQ(avisos, QStringList{mensaje(3549, 3550)});
+            EXPECT_EQ(avisos, QStringList{mensaje(caso.texto, caso.consejo)});
             EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+            EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), caso.trabajos);
             if (caso.trabajos > 0) {
                 EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
             }
         }
         EXPECT_EQ(servidor->trabajos().size(), hechos + caso.trabajos);
+        // No job is left in the queue waiting for a file.
+        bool hecho = false;
+        EXPECT_EQ(servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).trimmed(), QString());
+        EXPECT_TRUE(hecho);
         // No job file of ours stays once its thread is done with it.
         EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
         Ventanas::descartaTodas();
@@ -920,20 +949,72 @@ TEST_P(Esperas, UnServidorQueSeCongelaTrasLaPrimeraPregunta) {
     }
 }
 
-// No print server at all (its socket gone): with a print dialog and without one, the operator reads that
-// the server does not answer because it does not run, and how to start it, not that no printer is
-// installed.
+// No print server at all (its socket gone). A print with a dialog opens it at once, on its PDF file; a
+// print without one tells that the server does not run, and how to start it, by the operator's queue (or
+// by none when none is known), not that no printer is installed.
 TEST_P(Esperas, SinServidor) {
     servidor->para();
-    for (const char *comando : {"Calculator", "EstadCli/Imprime"}) {
-        SCOPED_TRACE(comando);
+    fijaDialogoImprimir({});
+    propuestos.clear();
+    Calculator &c = cinta();
+    c.Command3D2->click();
+    EXPECT_EQ(avisos, QStringList());
+    ASSERT_EQ(propuestos.size(), 1);
+    EXPECT_TRUE(propuestos[0].endsWith(".pdf")) << propuestos[0].toStdString();
+    Ventanas::descartaTodas();
+    fijaDialogoImprimir([](int &) { return true; });
+    for (const bool enAjustes : {true, false}) {
+        SCOPED_TRACE(enAjustes);
+        GrabaWinIni("Windows", "device", enAjustes ? Cola : QString());
         avisos.clear();
         enVentana = {};
-        for (const Comando &c : todos())
-            if (QString(c.nombre) == comando) c.imprime(*this);
-        EXPECT_EQ(avisos, QStringList{mensaje(3551, 3552)});
+        for (const Comando &k : todos())
+            if (QString(k.nombre) == "EstadCli/Imprime") k.imprime(*this);
+        const QString cola = enAjustes ? Cola : colaPorOmisionConocida();
+        EXPECT_EQ(avisos, QStringList{cola.isEmpty() ? texto(3562) + "\r\n\r\n" + texto(3552) : mensaje(3551, 3552, cola)});
+        EXPECT_FALSE(avisos.value(0).contains("CUPS)"));
         Ventanas::descartaTodas();
     }
+}
+
+// The real print dialog open, and the server frozen: picking another printer or pressing its properties
+// asks the server first, bounded, and tells the operator that it does not answer instead of freezing
+// inside Qt's own questions; the dialog stays, answering, and nothing prints.
+TEST_P(Esperas, ElDialogoAbiertoConElServidorCongelado) {
+    fijaLimiteCola(1500);
+    fijaDialogoImprimir({});
+    QStringList controles;
+    int conCursor = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) {
+            avisos << m->mensaje();
+            return 0;
+        }
+        if (auto *pd = qobject_cast<QPrintDialog *>(d)) {
+            pd->show();
+            servidor->congela();
+            for (const char *nombre : {"printers", "properties"}) {
+                QWidget *w = pd->findChild<QWidget *>(nombre);
+                if (!w) continue;
+                controles << nombre;
+                conCursor += conCursorDurante([&] {
+                    QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(w, &pulsa);
+                });
+            }
+            servidor->descongela();
+            pd->hide();
+            return QDialog::Rejected;
+        }
+        return 0;
+    });
+    Calculator &c = cinta();
+    c.Command3D2->click();
+    EXPECT_EQ(controles, QStringList({"printers", "properties"}));
+    EXPECT_GT(conCursor, 0);
+    EXPECT_EQ(avisos, QStringList({mensaje(3540, 3541), mensaje(3540, 3541)}));
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
 }
 
 // The real print dialog, and the server frozen while it is open: "Imprimir" asks the server first, bounded,
