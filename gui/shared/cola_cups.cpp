@@ -369,17 +369,16 @@ struct Espera {
 
 // Asks the server, until the wait ends, whether it still answers (each question within the bound): its
 // answers are the wait's signs of life while Qt's own questions, which give none, run.
+// Work done within a quarter of a second asks nothing more.
 void sondea(const std::shared_ptr<Espera> &e, const Servidor &s) {
     latidoDelHilo = &e->latido;
     for (;;) {
         {
             std::unique_lock l(e->m);
-            if (e->listo || e->abandonado) break;
+            if (e->cv.wait_for(l, std::chrono::milliseconds(250), [&] { return e->listo || e->abandonado; })) break;
         }
         Conexion k(s);
         if (preguntaPorOmision(k) != EstadoCola::Acepta) break;
-        std::unique_lock l(e->m);
-        e->cv.wait_for(l, std::chrono::milliseconds(250), [&] { return e->listo || e->abandonado; });
     }
     latidoDelHilo = nullptr;
 }

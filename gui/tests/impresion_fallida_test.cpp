@@ -269,7 +269,9 @@ protected:
         f.write(b);
     }
     std::vector<Comando> todos();
+    bool consumosPropios = false; // a test wrote the statistics' lines itself
     void consumos() {
+        if (consumosPropios) return;
         raiz.escribe("c/kev/evc7.dat", "Fecha: 01/02/26\r\n    2 AGUA                      3\r\nCaja 1 Total:  10.50\r\n" +
                                           QByteArray(39, '-') + "\r\n");
     }
@@ -734,6 +736,63 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
             // The lines' own indent from the margin is the same on every paper: the margin is the queue's.
             if (!sangria.contains(comando)) sangria[comando] = izquierda - papel.margen;
             EXPECT_NEAR(izquierda - papel.margen, sangria[comando], 1.5);
+            Ventanas::descartaTodas();
+        }
+}
+
+// On the narrow rolls, every word of the statistics' lines and of the calculator's tape prints on the
+// paper: a line too long for the roll breaks between its fields, never inside a number, a date or a time,
+// and the tape's signs stay on the paper.
+TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    struct Papel {
+        const char *nombre;
+        double ancho, margen;
+    };
+    qsizetype hechos = servidor->trabajos().size();
+    for (const Papel papel : {Papel{"58x80mm", 164, 4}, Papel{"80x200mm", 227, 6}})
+        for (const char *comando : {"EstadCli/Imprime", "Calculator"}) {
+            SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
+            servidor->quita(Cola);
+            ASSERT_TRUE(servidor->creaCola(Cola, papel.nombre));
+            avisos.clear();
+            enVentana = {};
+            QStringList enteras;
+            if (QString(comando) == "Calculator") {
+                MuestraCalculator();
+                Calculator &c = ventana<Calculator>();
+                for (int i = 0; i < 12; ++i) c.Number[9]->click();
+                c.Operator[1]->click(); // +
+                c.Number[1]->click();
+                c.Operator[4]->click(); // =
+                c.Command3D2->click();
+                c.hide();
+                enteras = {"999999999999.000000", "+", "="};
+            } else {
+                raiz.escribe("c/kev/evc7.dat",
+                             "Fecha: 01/01/26  12:00  Mesa 14  Mozo 3\r\n    2 AGUA MINERAL SIN GAS            3.50\r\n"
+                             "Caja 1 Total:  371018.89  Propina:  1234.56\r\n" + QByteArray(39, '-') + "\r\n");
+                for (const Comando &k : todos())
+                    if (QString(k.nombre) == comando) {
+                        consumosPropios = true;
+                        k.imprime(*this);
+                        consumosPropios = false;
+                    }
+                enteras = {"01/01/26", "12:00", "371018.89", "1234.56", "3.50"};
+            }
+            EXPECT_EQ(avisos, QStringList());
+            const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+            ASSERT_EQ(t.size(), hechos + 1);
+            hechos = t.size();
+            const PaginaPdf p = leePaginaPdf(t.last());
+            ASSERT_FALSE(p.palabras.isEmpty());
+            QStringList palabras;
+            for (const Palabra &w : p.palabras) {
+                palabras << w.texto;
+                EXPECT_GE(w.x1, papel.margen - 2) << w.texto.toStdString();
+                EXPECT_LE(w.x2, papel.ancho - papel.margen + 2) << w.texto.toStdString() << " " << w.x2;
+            }
+            for (const QString &e : enteras) EXPECT_TRUE(palabras.contains(e)) << e.toStdString() << ": " << palabras.join(' ').toStdString();
             Ventanas::descartaTodas();
         }
 }
