@@ -333,7 +333,9 @@ class NotaServidorLento {
 public:
     NotaServidorLento() : fin_(NotaLenta) {}
     ~NotaServidorLento() {
-        if (nota_) nota_->deleteLater();
+        if (!nota_) return;
+        nota_->hide();
+        nota_->deleteLater();
     }
     NotaServidorLento(const NotaServidorLento &) = delete;
     NotaServidorLento &operator=(const NotaServidorLento &) = delete;
@@ -525,7 +527,10 @@ void cancelaSinNumero(const Servidor &s, const QByteArray &cola, const QByteArra
     std::vector<int> cancelar;
     for (const Visto &v : vistos)
         if (v.id > 0 && v.nombre == titulo && v.estado == IPP_JSTATE_HELD && v.creado >= desde) cancelar.push_back(v.id);
-    for (int t : cancelar) c.cancelJob(k.http, cola.constData(), t, 0);
+    for (int t : cancelar) {
+        k.renueva();
+        c.cancelJob(k.http, cola.constData(), t, 0);
+    }
 }
 
 // The job: asked for (Create-Job), then its file sent (Send-Document), each request bounded by itself. A
