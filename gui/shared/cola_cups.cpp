@@ -507,20 +507,22 @@ void cancelaSinNumero(const Servidor &s, const QByteArray &cola, const QByteArra
     Respuesta r(c);
     pide(k, p, r);
     if (!r.ipp) return;
-    // The answer lists each job's attributes in order; a job's ends where the next job-id begins.
+    // The answer lists each job's attributes as a group; the groups are parted by a nameless separator.
     struct Visto {
         int id = 0, estado = 0;
         QByteArray nombre;
         time_t creado = 0;
     };
-    std::vector<Visto> vistos;
+    std::vector<Visto> vistos(1);
     for (ipp_attribute_t *a = c.firstAttribute(r.ipp); a; a = c.nextAttribute(r.ipp)) {
         const char *n = c.getName(a);
-        if (!n) continue;
+        if (!n) {
+            vistos.emplace_back();
+            continue;
+        }
         const QByteArray nombre(n);
-        if (nombre == "job-id") vistos.push_back({c.getInteger(a, 0)});
-        if (vistos.empty()) continue;
-        if (nombre == "job-name") vistos.back().nombre = c.getString(a, 0, nullptr);
+        if (nombre == "job-id") vistos.back().id = c.getInteger(a, 0);
+        else if (nombre == "job-name") vistos.back().nombre = c.getString(a, 0, nullptr);
         else if (nombre == "job-state") vistos.back().estado = c.getInteger(a, 0);
         else if (nombre == "time-at-creation") vistos.back().creado = c.getInteger(a, 0);
     }

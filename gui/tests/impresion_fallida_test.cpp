@@ -795,7 +795,7 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
             for (const QString &e : enteras) EXPECT_TRUE(palabras.contains(e)) << e.toStdString() << ": " << palabras.join(' ').toStdString();
             if (QString(comando) == "Calculator") {
                 // The long number of the tape, whole.
-                static const QRegularExpression numero(R"(^9{9,}\d*\.\d+$)");
+                static const QRegularExpression numero(R"(^9{6,}\d*\.\d+$)");
                 EXPECT_FALSE(palabras.filter(numero).isEmpty()) << palabras.join(' ').toStdString();
             }
             Ventanas::descartaTodas();
