@@ -149,7 +149,7 @@ TEST(Consumos, CorteDeRenglones) {
     for (const Caso &c : {Caso{"Caja 1 Total:  371018.89", 20, {"Caja 1 Total:", "371018.89"}},
                           Caso{"Fecha: 01/01/26  12:00", 14, {"Fecha:", "01/01/26", "12:00"}},
                           Caso{"    2 AGUA                      3", 12, {"    2 AGUA", "    3"}},
-                          Caso{"   Caja 1 Total:  371018.89", 16, {"   Caja 1", "   Total:", "   371018.89"}},
+                          Caso{"   Caja 1 Total:  371018.89", 16, {"   Caja 1 Total:", "   371018.89"}},
                           Caso{"          x y", 4, {"x y"}},
                           Caso{"Fecha: 01/01/26", 15, {"Fecha: 01/01/26"}},
                           Caso{"abc   ", 3, {"abc"}},
