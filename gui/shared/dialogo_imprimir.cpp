@@ -21,7 +21,7 @@ namespace {
 std::function<bool(int &)> dialogoInstalado;
 
 // Whether the print server answers, bounded, the kinds of question Qt's print dialog asks of it without a
-// bound as it opens and as it is accepted (the default printer, the chosen printer's attributes).
+// bound (whether it answers; for a queue 'cola', that queue's attributes).
 FalloImpresora servidorDelDialogo(const QString &cola) {
     EstadoCola e = servidorResponde();
     if (e == EstadoCola::Acepta && !cola.isEmpty()) e = estadoCola(cola);
