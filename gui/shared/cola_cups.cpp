@@ -463,6 +463,13 @@ EstadoCola estadoCola(const QString &cola) {
     return r.value_or(EstadoCola::NoResponde);
 }
 
+EstadoCola servidorRespondeAqui() {
+    const auto s = servidor();
+    if (!s) return EstadoCola::SinBiblioteca;
+    Conexion k(*s);
+    return preguntaPorOmision(k);
+}
+
 EstadoCola servidorResponde() {
     const auto s = servidor();
     if (!s) return EstadoCola::SinBiblioteca;

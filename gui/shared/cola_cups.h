@@ -48,6 +48,9 @@ EstadoCola estadoCola(const QString &cola);
 // Whether the print server answers at all within the bound: Acepta, NoResponde, SinServidor or
 // SinBiblioteca.
 EstadoCola servidorResponde();
+// The same question asked on the calling thread (within the bound of one request), for work that a wait
+// of this file already runs on a thread of its own: its answer is a sign of life of that wait.
+EstadoCola servidorRespondeAqui();
 // The operator's default queue as last known: the server's answer to the last question that had one, the
 // user's own default (LPDEST, PRINTER, ~/.cups/lpoptions) otherwise; empty when none is known.
 QString colaPorOmisionConocida();

@@ -32,6 +32,7 @@ private:
 struct Preparada {
     std::unique_ptr<QPrinter> printer;
     QStringList instaladas; // the printers the print system offered then
+    EstadoCola servidor = EstadoCola::Acepta; // the server's answer to the first question
 };
 
 // Qt asks the print server as it makes a printer (its default printer), lists the printers, names one and
@@ -288,26 +289,29 @@ std::unique_ptr<Impresora> impresoraSinServidor(FalloImpresora f, const QString 
 } // namespace
 
 // The printer of the system's own jobs. Qt asks the print server as it makes one, without a bound of its
-// own: the server is asked first, bounded, and a silent one gets a printer that says so at the job's first
-// output; then the printer is made on a thread of its own, waited for while the server answers the
-// questions asked meanwhile (a slow server is waited for, one that stops answering is told). With no server
+// own: on a thread of its own the server is asked first, within the bound, and a silent one gets a printer
+// that says so at the job's first output; then the printer is made there, waited for while the server
+// answers the questions asked meanwhile (a slow server is waited for, one that stops answering is told). With no server
 // at all (its socket gone, which fails at once) the printer offers the print dialog's PDF file.
 std::unique_ptr<Impresora> impresoraReal(const std::function<QStringList()> &listaInstalada) {
     const QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
-    if (!listaInstalada) {
-        // (Without libcups Qt has no queue either, and its print dialog still offers a PDF file.)
-        const EstadoCola e = servidorResponde();
-        if (e == EstadoCola::NoResponde) return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
-        if (e == EstadoCola::SinServidor) {
-            auto p = std::make_unique<ImpresoraQt>(preparaImpresora(elegida, [] { return QStringList(); }));
-            p->sinServidor(FalloImpresora::SinServidor, colaDelOperador(elegida));
-            return p;
-        }
-    }
+    // The first question goes on the same thread as Qt's own, right before them: one thread and one wait,
+    // as quick to the print dialog as a printer made on the window thread.
     auto hecha = std::make_shared<Preparada>();
-    if (esperaMientrasResponda([hecha, elegida, lista = listaInstalada] { *hecha = preparaImpresora(elegida, lista); }) !=
-        EstadoCola::Acepta)
+    const bool pregunta = !listaInstalada;
+    if (esperaMientrasResponda([hecha, elegida, pregunta, lista = listaInstalada] {
+            // (Without libcups Qt has no queue either, and its print dialog still offers a PDF file.)
+            const EstadoCola e = pregunta ? servidorRespondeAqui() : EstadoCola::Acepta;
+            if (e == EstadoCola::NoResponde || e == EstadoCola::SinServidor) hecha->servidor = e;
+            else *hecha = preparaImpresora(elegida, lista);
+        }) != EstadoCola::Acepta ||
+        hecha->servidor == EstadoCola::NoResponde)
         return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
+    if (hecha->servidor == EstadoCola::SinServidor) {
+        auto p = std::make_unique<ImpresoraQt>(preparaImpresora(elegida, [] { return QStringList(); }));
+        p->sinServidor(FalloImpresora::SinServidor, colaDelOperador(elegida));
+        return p;
+    }
     return std::make_unique<ImpresoraQt>(std::move(*hecha));
 }
 
