@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QStandardPaths>
@@ -990,6 +991,63 @@ TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
         EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
         Ventanas::descartaTodas();
     }
+}
+
+// A server that takes the job's file slowly (a busy or remote one): the file goes up a piece at a time,
+// and the server answers once all of it has arrived. Within the bound the print is waited for and prints
+// once without a word. Slower than the bound, the operator reads that the job may print all the same
+// while its file is still arriving; the job, held by the server until then (job-incoming), is followed as
+// in progress, never told as held, and reaches the device once.
+TEST_P(Esperas, UnaSubidaLenta) {
+    // The tape's file as it reaches the device: its size sets the pace of the upload.
+    cinta().Command3D2->click();
+    QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+    ASSERT_EQ(t.size(), hechos + 1);
+    const qint64 largo = QFileInfo(t.last()).size();
+    ASSERT_GT(largo, 0);
+    Ventanas::descartaTodas();
+    struct Caso {
+        int limite;      // the bound of a request (0: the default)
+        double segundos; // how long the file takes to go up
+        bool aviso;      // the answer to the file comes after the bound
+    };
+    for (const Caso caso : {Caso{0, 1.5, false}, Caso{1500, 5, true}}) {
+        SCOPED_TRACE(caso.segundos);
+        fijaLimiteCola(caso.limite);
+        avisos.clear();
+        hechos = servidor->trabajos().size();
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        guion.subeLento(int(double(largo) / caso.segundos) + 1);
+        Calculator &c = cinta();
+        c.Command3D2->click();
+        const QStringList dicho = caso.aviso ? QStringList{mensaje(3549, 3550)} : QStringList();
+        EXPECT_EQ(avisos, dicho);
+        // Told before its file had arrived whole: nothing had reached the device yet.
+        if (caso.aviso) {
+            EXPECT_EQ(servidor->trabajos().size(), hechos);
+        }
+        // The job is followed until it completes, and nothing more is said of it.
+        QDeadlineTimer limite(60000);
+        while (trabajosSeguidos() > 0 && !limite.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(trabajosSeguidos(), 0);
+        EXPECT_EQ(avisos, dicho);
+        EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+        EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 1);
+        t = esperaTrabajos(*servidor, int(hechos) + 1);
+        ASSERT_EQ(t.size(), hechos + 1);
+        EXPECT_EQ(QFileInfo(t.last()).size(), largo);
+        EXPECT_TRUE(textoPdf(t.last()).contains("42"));
+        Ventanas::descartaTodas();
+    }
+    // No job is left in the queue, and none arrived twice.
+    bool hecho = false;
+    EXPECT_EQ(servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).trimmed(), QString());
+    EXPECT_TRUE(hecho);
+    EXPECT_EQ(servidor->trabajos().size(), hechos + 1);
 }
 
 // A server that answers the first question (whether it answers at all) and then freezes: Qt's own
