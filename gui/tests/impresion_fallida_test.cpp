@@ -16,6 +16,7 @@
 #include "shared/printing.h"
 #include "shared/servicios.h"
 #include "shared/text_editor.h"
+#include "support/capturas.h"
 #include "support/servidor_cups.h"
 #include "support/servidor_guionado.h"
 #include "tools/calculator.h"
@@ -39,6 +40,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <cups/ipp.h>
@@ -86,6 +89,16 @@ QStringList pdfsBajo(const QString &carpeta) {
     QDirIterator it(carpeta, {"*.pdf", "*.PDF"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) r << it.next();
     return r;
+}
+
+// The whole screen, for people to look at (TARVELL_CAPTURAS), once 'w' is on it: where a window manager
+// runs, its frames and which window is in front show too.
+void capturaPantalla(QWidget *w, const QString &nombre) {
+    if (qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) return;
+    if (!QTest::qWaitForWindowExposed(w, 5000)) return;
+    QTest::qWait(300); // the window manager's frame drawn
+    const QSize s = w->screen()->size();
+    guardaCaptura(w->screen()->grabWindow(0).toImage(), QString("%1-%2x%3").arg(nombre).arg(s.width()).arg(s.height()));
 }
 
 class ImpresionFallida;
@@ -147,6 +160,11 @@ protected:
             else if (auto *b = qobject_cast<QMessageBox *>(d)) avisos << b->text();
             else if (auto *pd = qobject_cast<QPrintDialog *>(d)) {
                 propuestos << pd->printer()->outputFileName();
+                if (!qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) {
+                    pd->show();
+                    capturaPantalla(pd, QString("dialogo-imprimir-%1").arg(nombreModo(GetParam())));
+                    pd->hide();
+                }
                 return QDialog::Rejected;
             } else if (enVentana) {
                 d->show();
@@ -924,7 +942,10 @@ TEST_P(Esperas, UnServidorQueContestaTarde) {
             QTimer mira;
             QObject::connect(&mira, &QTimer::timeout, [&] {
                 for (QWidget *w : QApplication::topLevelWidgets())
-                    if (w->objectName() == "notaServidorLento" && w->isVisible()) nota = true;
+                    if (w->objectName() == "notaServidorLento" && w->isVisible()) {
+                        if (!nota && caso.retraso == 900) capturaPantalla(w, "nota-servidor-lento");
+                        nota = true;
+                    }
             });
             mira.start(50);
             EXPECT_GT(conCursorDurante([&] { c.Command3D2->click(); }), 0);
