@@ -500,45 +500,68 @@ void cancela(const Servidor &s, const QByteArray &cola, int trabajo) {
 }
 
 // A job asked for whose number never came back in time: the server may have made it, waiting for a file
-// that will not follow. It is found among the user's jobs still waiting for their file (held, by the
-// title, made since it was asked for), and cancelled.
+// that will not follow. Ours is the user's job of this title made since it was asked for, held while its
+// file is awaited (job-incoming) and with no document yet; a job another client made under the same
+// title has its file. If more than one such job is seen, none is cancelled (which one is ours cannot be
+// told). The request may reach the server after the look does: one more look follows a short wait.
 void cancelaSinNumero(const Servidor &s, const QByteArray &cola, const QByteArray &titulo, time_t desde) {
     const Cups &c = *s.c;
-    Conexion k(s);
-    if (!k.http) return;
-    k.renueva();
-    ipp_t *p = pedidoCola(c, IPP_OP_GET_JOBS, cola, {"job-id", "job-name", "job-state", "time-at-creation"});
-    c.addString(p, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.user());
-    c.addString(p, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-    c.addBoolean(p, IPP_TAG_OPERATION, "my-jobs", 1);
-    Respuesta r(c);
-    pide(k, p, r);
-    if (!r.ipp) return;
-    // The answer lists each job's attributes as a group; the groups are parted by a nameless separator.
-    struct Visto {
-        int id = 0, estado = 0;
-        QByteArray nombre;
-        time_t creado = 0;
-    };
-    std::vector<Visto> vistos(1);
-    for (ipp_attribute_t *a = c.firstAttribute(r.ipp); a; a = c.nextAttribute(r.ipp)) {
-        const char *n = c.getName(a);
-        if (!n) {
-            vistos.emplace_back();
-            continue;
-        }
-        const QByteArray nombre(n);
-        if (nombre == "job-id") vistos.back().id = c.getInteger(a, 0);
-        else if (nombre == "job-name") vistos.back().nombre = c.getString(a, 0, nullptr);
-        else if (nombre == "job-state") vistos.back().estado = c.getInteger(a, 0);
-        else if (nombre == "time-at-creation") vistos.back().creado = c.getInteger(a, 0);
-    }
-    std::vector<int> cancelar;
-    for (const Visto &v : vistos)
-        if (v.id > 0 && v.nombre == titulo && v.estado == IPP_JSTATE_HELD && v.creado >= desde) cancelar.push_back(v.id);
-    for (int t : cancelar) {
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        if (vuelta > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+        Conexion k(s);
+        if (!k.http) return;
         k.renueva();
-        c.cancelJob(k.http, cola.constData(), t, 0);
+        ipp_t *p = pedidoCola(c, IPP_OP_GET_JOBS, cola,
+                              {"job-id", "job-name", "job-state", "job-state-reasons", "time-at-creation",
+                               "number-of-documents", "job-k-octets"});
+        c.addString(p, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.user());
+        c.addString(p, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+        c.addBoolean(p, IPP_TAG_OPERATION, "my-jobs", 1);
+        Respuesta r(c);
+        pide(k, p, r);
+        if (!r.ipp) return;
+        // The answer lists each job's attributes as a group; the groups are parted by a nameless separator.
+        struct Visto {
+            int id = 0, estado = 0, documentos = -1, octetos = -1;
+            bool llegando = false;
+            QByteArray nombre;
+            time_t creado = 0;
+        };
+        std::vector<Visto> vistos(1);
+        for (ipp_attribute_t *a = c.firstAttribute(r.ipp); a; a = c.nextAttribute(r.ipp)) {
+            const char *n = c.getName(a);
+            if (!n) {
+                vistos.emplace_back();
+                continue;
+            }
+            const QByteArray nombre(n);
+            Visto &v = vistos.back();
+            if (nombre == "job-id") v.id = c.getInteger(a, 0);
+            else if (nombre == "job-name") v.nombre = c.getString(a, 0, nullptr);
+            else if (nombre == "job-state") v.estado = c.getInteger(a, 0);
+            else if (nombre == "time-at-creation") v.creado = c.getInteger(a, 0);
+            else if (nombre == "number-of-documents") v.documentos = c.getInteger(a, 0);
+            else if (nombre == "job-k-octets") v.octetos = c.getInteger(a, 0);
+            else if (nombre == "job-state-reasons")
+                for (int i = 0; i < c.getCount(a); ++i)
+                    if (qstrcmp(c.getString(a, i, nullptr), "job-incoming") == 0) v.llegando = true;
+        }
+        std::vector<int> nuestros;
+        for (const Visto &v : vistos)
+            if (v.id > 0 && v.nombre == titulo && v.estado == IPP_JSTATE_HELD && v.creado >= desde && v.llegando &&
+                v.documentos <= 0 && v.octetos <= 0)
+                nuestros.push_back(v.id);
+        if (nuestros.size() > 1) {
+            QStringList n;
+            for (int t : nuestros) n << QString::number(t);
+            qWarning("Print server: jobs %s may be left waiting for a file; none cancelled", qPrintable(n.join(", ")));
+            return;
+        }
+        if (nuestros.size() == 1) {
+            k.renueva();
+            c.cancelJob(k.http, cola.constData(), nuestros.front(), 0);
+            return;
+        }
     }
 }
 

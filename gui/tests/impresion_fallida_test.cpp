@@ -42,6 +42,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cups/ipp.h>
@@ -1012,6 +1013,55 @@ TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
         EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
         Ventanas::descartaTodas();
     }
+}
+
+// While our job's number is late, another client puts a held job of the same title on the queue (its
+// file sent): the cleanup of our late job cancels ours alone, and the other job stays.
+TEST_P(Esperas, UnTrabajoAjenoDelMismoTituloQuedaEnLaCola) {
+    fijaLimiteCola(1500);
+    QTemporaryDir d;
+    QFile f(d.filePath("ajeno.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ajeno\n");
+    f.close();
+    QString ajeno;
+    {
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        guion.retrasa(IPP_OP_CREATE_JOB, 2500);
+        Calculator &c = cinta();
+        const QString titulo = c.windowTitle();
+        conCursorDurante([&] { c.Command3D2->click(); },
+                         [&] {
+                             // straight to the real server, as another station would
+                             QProcess p;
+                             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                             env.insert("CUPS_SERVER", servidor->socket());
+                             p.setProcessEnvironment(env);
+                             p.start("lp", {"-d", Cola, "-t", titulo, "-H", "indefinite", f.fileName()});
+                             ASSERT_TRUE(p.waitForFinished(10000));
+                             ajeno = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+                         });
+        EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+        EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 0);
+    }
+    ASSERT_FALSE(ajeno.isEmpty());
+    // lp says "request id is <queue>-<n> (1 file(s))"
+    const QString id = ajeno.section(' ', 3, 3);
+    ASSERT_TRUE(id.startsWith(QString(Cola) + "-")) << qPrintable(ajeno);
+    bool hecho = false;
+    QStringList quedan;
+    // Our late job is cancelled by the thread that sent it, after the window's wait: wait for that.
+    for (int i = 0; i < 200; ++i) {
+        quedan.clear();
+        for (const QString &l : servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).split('\n', Qt::SkipEmptyParts))
+            quedan << l.section(' ', 0, 0);
+        if (quedan.size() <= 1) break;
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(quedan, QStringList{id}) << "the other station's job of the same title was cancelled, or ours stayed";
+    servidor->ejecuta("cancel", {"-a", Cola}, &hecho);
+    Ventanas::descartaTodas();
 }
 
 // A server that takes the job's file slowly (a busy or remote one): the file goes up a piece at a time,
