@@ -60,7 +60,8 @@ QString RenglonMasLargo(const QStringList &lineas);
 // The printed width: characters of 'renglon' that fit in 'limite' twips by the measure given; at
 // least 1, so a missing or tiny paper width still prints.
 int AnchoQueCabe(QString renglon, double limite, const std::function<double(const QString &)> &mide);
-// A line cut into printed pieces of at most 'ancho' characters (an empty line is one empty piece).
+// A line cut into printed pieces of at most 'ancho' characters, between words or fields (the blanks of a
+// break go), never inside one unless it alone is wider (an empty line is one empty piece).
 QStringList PartesRenglon(const QString &texto, int ancho);
 // The paper limit in twips of a width in inches (567 twips per cm, 2.54 cm per inch).
 inline double LimitePapel(float anchoPapel) { return double(anchoPapel) * 2.54 * 567; }

@@ -76,6 +76,9 @@ void VentanaTarvell::Command3_Click() {
 }
 
 void VentanaTarvell::Command3D1_Click() {
+    // The same guard as every print: its dialog uses the printer of the print that may be waiting.
+    ImpresionEnCurso enCurso;
+    if (enCurso.refusada()) return;
     // Cancelling and every error are ignored; nothing is done with the answer here.
     try {
         int copias = 1;

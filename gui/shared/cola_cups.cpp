@@ -8,7 +8,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -55,6 +59,14 @@ struct Cups {
     decltype(&cupsGetResponse) getResponse = nullptr;
     decltype(&ippGetStatusCode) getStatusCode = nullptr;
     decltype(&cupsCancelJob2) cancelJob = nullptr;
+    decltype(&cupsSendRequest) sendRequest = nullptr;
+    decltype(&cupsEncodeOptions2) encodeOptions = nullptr;
+    decltype(&cupsUser) user = nullptr;
+    decltype(&ippFirstAttribute) firstAttribute = nullptr;
+    decltype(&ippGetCount) getCount = nullptr;
+    decltype(&ippAddBoolean) addBoolean = nullptr;
+    decltype(&ippNextAttribute) nextAttribute = nullptr;
+    decltype(&ippGetName) getName = nullptr;
     QString error; // why it could not be loaded
 };
 
@@ -109,6 +121,14 @@ const Cups &cups() {
         toma(r.getResponse, "cupsGetResponse");
         toma(r.getStatusCode, "ippGetStatusCode");
         toma(r.cancelJob, "cupsCancelJob2");
+        toma(r.sendRequest, "cupsSendRequest");
+        toma(r.encodeOptions, "cupsEncodeOptions2");
+        toma(r.user, "cupsUser");
+        toma(r.firstAttribute, "ippFirstAttribute");
+        toma(r.getCount, "ippGetCount");
+        toma(r.addBoolean, "ippAddBoolean");
+        toma(r.nextAttribute, "ippNextAttribute");
+        toma(r.getName, "ippGetName");
         return r;
     }();
 }
@@ -131,23 +151,38 @@ std::optional<Servidor> servidor() {
     return Servidor{&c, QByteArray(c.server()), c.port(), c.encryption(), limiteCola()};
 }
 
-// A connection of its own for one call: its connect, reads and writes give up at the call's deadline (a
-// libcups wait asks the callback every tenth of a second whether to go on), so that the thread asking a
-// frozen or slow server ends by itself, whatever the number of requests the call makes.
+// The last sign of life of the call that the current thread runs for a wait (esperaEnHilo): each answer
+// of the server moves it on, so that the wait bounds each request, not the whole call.
+using Latido = std::atomic<Reloj::rep>;
+thread_local Latido *latidoDelHilo = nullptr;
+void late() {
+    if (latidoDelHilo) latidoDelHilo->store(Reloj::now().time_since_epoch().count());
+}
+
+// A connection of its own for one call: its connect, and each request's reads and writes, give up at the
+// request's deadline (a libcups wait asks the callback every tenth of a second whether to go on), so that
+// the thread asking a frozen server ends by itself, while a slow one that answers each request within
+// the bound is waited for, whatever the number of requests the call makes.
 struct Conexion {
     const Cups &c;
+    std::chrono::milliseconds limite;
     Reloj::time_point fin;
     http_t *http = nullptr;
     bool rehusada = false; // the connection failed before the deadline: no server listens
-    Conexion(const Servidor &s, Reloj::time_point vence) : c(*s.c), fin(vence) {
-        const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(fin - Reloj::now()).count());
-        http = c.connect(s.nombre.constData(), s.puerto, nullptr, AF_UNSPEC, s.cifrado, 1, std::max(ms, 1), nullptr);
+    explicit Conexion(const Servidor &s) : c(*s.c), limite(s.limite), fin(Reloj::now() + limite) {
+        http = c.connect(s.nombre.constData(), s.puerto, nullptr, AF_UNSPEC, s.cifrado, 1, int(limite.count()), nullptr);
         if (!http) {
             rehusada = Reloj::now() < fin;
             return;
         }
+        late();
         c.setTimeout(
             http, 0.1, [](http_t *, void *d) { return Reloj::now() < static_cast<Conexion *>(d)->fin ? 1 : 0; }, this);
+    }
+    // The next request (or block of a file) gets a bound of its own: the server answered the last one.
+    void renueva() {
+        fin = Reloj::now() + limite;
+        late();
     }
     bool vencida() const { return Reloj::now() >= fin; }
     ~Conexion() {
@@ -156,7 +191,6 @@ struct Conexion {
     Conexion(const Conexion &) = delete;
     Conexion &operator=(const Conexion &) = delete;
 };
-Reloj::time_point venceEn(const Servidor &s) { return Reloj::now() + std::chrono::milliseconds(s.limite); }
 
 // Runs 'f' on a thread of its own, bounded (esperaEnHilo): nullopt when it did not end in time. 'tarde'
 // gets its value, on the window thread, when it ends after that.
@@ -208,11 +242,13 @@ struct Respuesta {
     Respuesta(const Respuesta &) = delete;
     Respuesta &operator=(const Respuesta &) = delete;
 };
-void pide(http_t *http, ipp_t *pedido, Respuesta &r) {
+void pide(Conexion &k, ipp_t *pedido, Respuesta &r) {
     const Cups &c = r.c;
-    r.ipp = c.doRequest(http, pedido, "/");
+    k.renueva();
+    r.ipp = c.doRequest(k.http, pedido, "/");
     r.estado = c.lastError();
     if (r.estado > IPP_STATUS_OK_CONFLICTING) r.detalle = QString::fromUtf8(c.lastErrorString());
+    if (r.ipp) late();
 }
 ipp_t *pedidoCola(const Cups &c, ipp_op_t op, const QByteArray &cola, std::initializer_list<const char *> atributos) {
     ipp_t *p = c.newRequest(op);
@@ -226,9 +262,10 @@ struct Cola {
     EstadoCola estado = EstadoCola::NoResponde;
     QString mensaje; // printer-state-message
 };
-Cola leeCola(const Cups &c, http_t *http, const QByteArray &cola) {
+Cola leeCola(Conexion &conexion, const QByteArray &cola) {
+    const Cups &c = conexion.c;
     Respuesta r(c);
-    pide(http, pedidoCola(c, IPP_OP_GET_PRINTER_ATTRIBUTES, cola,
+    pide(conexion, pedidoCola(c, IPP_OP_GET_PRINTER_ATTRIBUTES, cola,
                           {"printer-state", "printer-is-accepting-jobs", "printer-state-message"}),
          r);
     if (r.estado == IPP_STATUS_ERROR_NOT_FOUND) return {EstadoCola::NoExiste, {}};
@@ -254,47 +291,6 @@ void fijaBibliotecaCups(const QByteArray &nombre) {
     nombreBiblioteca = nombre.isEmpty() ? QByteArray(NombreBiblioteca) : nombre;
 }
 
-bool esperaEnHilo(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde) {
-    struct Estado {
-        std::mutex m;
-        std::condition_variable cv;
-        bool listo = false, abandonado = false;
-    };
-    auto e = std::make_shared<Estado>();
-    std::thread([e, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
-        trabajo();
-        bool avisa;
-        {
-            std::lock_guard l(e->m);
-            e->listo = true;
-            avisa = e->abandonado && tarde;
-            e->cv.notify_all();
-        }
-        if (avisa && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarde), Qt::QueuedConnection);
-    }).detach();
-    const QDeadlineTimer vence(limiteMs);
-    bool cursor = false, listo = false;
-    for (;;) {
-        {
-            std::unique_lock l(e->m);
-            e->cv.wait_for(l, std::chrono::milliseconds(5), [&] { return e->listo; });
-            listo = e->listo;
-            if (listo || vence.hasExpired()) {
-                e->abandonado = !listo;
-                break;
-            }
-        }
-        if (!cursor && qApp) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            cursor = true;
-        }
-        dejaCorrerVentanas();
-    }
-    if (cursor) QGuiApplication::restoreOverrideCursor();
-    return listo;
-}
-
 namespace {
 std::mutex mutexPorOmision;
 QString porOmisionDelServidor; // the default queue as the server last named it
@@ -311,7 +307,139 @@ QString porOmisionDelUsuario() {
     }
     return {};
 }
+// Whether the server answers on the connection: the default queue asked (and kept, as last heard).
+EstadoCola preguntaPorOmision(Conexion &k) {
+    if (!k.http) return k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde;
+    const Cups &c = k.c;
+    Respuesta r(c);
+    ipp_t *p = c.newRequest(IPP_OP_CUPS_GET_DEFAULT);
+    const char *a = "printer-name";
+    c.addStrings(p, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, &a);
+    pide(k, p, r);
+    if (!r.ipp) return EstadoCola::NoResponde;
+    if (ipp_attribute_t *n = c.findAttribute(r.ipp, "printer-name", IPP_TAG_NAME)) {
+        std::lock_guard l(mutexPorOmision);
+        porOmisionDelServidor = QString::fromUtf8(c.getString(n, 0, nullptr));
+    }
+    return EstadoCola::Acepta;
+}
 } // namespace
+
+namespace {
+constexpr int NotaLenta = 2000; // how long a wait goes before the operator reads that the server is slow
+
+// The note that the print server is slow, over the window that waits; it goes when the wait ends.
+class NotaServidorLento {
+public:
+    NotaServidorLento() : fin_(NotaLenta) {}
+    ~NotaServidorLento() {
+        if (!nota_) return;
+        nota_->hide();
+        nota_->deleteLater();
+    }
+    NotaServidorLento(const NotaServidorLento &) = delete;
+    NotaServidorLento &operator=(const NotaServidorLento &) = delete;
+    void mira() {
+        if (nota_ || !fin_.hasExpired() || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+        nota_ = new QLabel(textoServidorLento());
+        nota_->setObjectName(QStringLiteral("notaServidorLento"));
+        nota_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                              Qt::WindowDoesNotAcceptFocus);
+        nota_->setAttribute(Qt::WA_ShowWithoutActivating);
+        nota_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        nota_->setMargin(8);
+        nota_->adjustSize();
+        if (const QWidget *w = QApplication::activeWindow()) {
+            const QRect r = w->frameGeometry();
+            nota_->move(r.center().x() - nota_->width() / 2, r.top() + r.height() / 3);
+        }
+        nota_->show();
+    }
+
+private:
+    QDeadlineTimer fin_;
+    QPointer<QLabel> nota_;
+};
+
+struct Espera {
+    std::mutex m;
+    std::condition_variable cv;
+    bool listo = false, abandonado = false;
+    Latido latido{Reloj::now().time_since_epoch().count()};
+    Reloj::time_point ultimo() const { return Reloj::time_point(Reloj::duration(latido.load())); }
+};
+
+// Asks the server, until the wait ends, whether it still answers (each question within the bound): its
+// answers are the wait's signs of life while Qt's own questions, which give none, run.
+// Work done within a quarter of a second asks nothing more.
+void sondea(const std::shared_ptr<Espera> &e, const Servidor &s) {
+    latidoDelHilo = &e->latido;
+    for (;;) {
+        {
+            std::unique_lock l(e->m);
+            if (e->cv.wait_for(l, std::chrono::milliseconds(250), [&] { return e->listo || e->abandonado; })) break;
+        }
+        Conexion k(s);
+        if (preguntaPorOmision(k) != EstadoCola::Acepta) break;
+    }
+    latidoDelHilo = nullptr;
+}
+
+bool espera(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde, std::optional<Servidor> sonda) {
+    auto e = std::make_shared<Espera>();
+    std::thread([e, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
+        latidoDelHilo = &e->latido;
+        trabajo();
+        latidoDelHilo = nullptr;
+        bool avisa;
+        {
+            std::lock_guard l(e->m);
+            e->listo = true;
+            avisa = e->abandonado && tarde;
+            e->cv.notify_all();
+        }
+        if (avisa && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarde), Qt::QueuedConnection);
+    }).detach();
+    if (sonda) std::thread([e, s = *sonda] { sondea(e, s); }).detach();
+    const auto limite = std::chrono::milliseconds(limiteMs);
+    bool cursor = false, listo = false;
+    NotaServidorLento nota;
+    for (;;) {
+        {
+            std::unique_lock l(e->m);
+            e->cv.wait_for(l, std::chrono::milliseconds(5), [&] { return e->listo; });
+            listo = e->listo;
+            // No sign of life within the bound: the server does not answer.
+            if (listo || Reloj::now() - e->ultimo() > limite) {
+                e->abandonado = !listo;
+                e->cv.notify_all();
+                break;
+            }
+        }
+        if (!cursor && qApp) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            cursor = true;
+        }
+        nota.mira();
+        dejaCorrerVentanas();
+    }
+    if (cursor) QGuiApplication::restoreOverrideCursor();
+    return listo;
+}
+} // namespace
+
+bool esperaEnHilo(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde) {
+    return espera(std::move(trabajo), limiteMs, std::move(tarde), std::nullopt);
+}
+
+EstadoCola esperaMientrasResponda(std::function<void()> trabajo) {
+    // Without libcups nothing can be asked: the work is bounded as a whole.
+    const auto s = servidor();
+    const bool hecho = s ? espera(std::move(trabajo), s->limite + 1000, {}, *s)
+                         : espera(std::move(trabajo), limiteCola(), {}, std::nullopt);
+    return hecho ? EstadoCola::Acepta : EstadoCola::NoResponde;
+}
 
 QString colaPorOmisionConocida() {
     {
@@ -327,12 +455,19 @@ EstadoCola estadoCola(const QString &cola) {
     const QByteArray nombre = separa(cola).cola;
     const auto r = acotado<EstadoCola>(
         [s = *s, nombre] {
-            Conexion k(s, venceEn(s));
+            Conexion k(s);
             if (!k.http) return k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde;
-            return leeCola(k.c, k.http, nombre).estado;
+            return leeCola(k, nombre).estado;
         },
         s->limite);
     return r.value_or(EstadoCola::NoResponde);
+}
+
+EstadoCola servidorRespondeAqui() {
+    const auto s = servidor();
+    if (!s) return EstadoCola::SinBiblioteca;
+    Conexion k(*s);
+    return preguntaPorOmision(k);
 }
 
 EstadoCola servidorResponde() {
@@ -340,31 +475,101 @@ EstadoCola servidorResponde() {
     if (!s) return EstadoCola::SinBiblioteca;
     const auto r = acotado<EstadoCola>(
         [s = *s] {
-            Conexion k(s, venceEn(s));
-            if (!k.http) return k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde;
-            const Cups &c = k.c;
-            Respuesta r(c);
-            ipp_t *p = c.newRequest(IPP_OP_CUPS_GET_DEFAULT);
-            const char *a = "printer-name";
-            c.addStrings(p, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, &a);
-            pide(k.http, p, r);
-            if (!r.ipp) return EstadoCola::NoResponde;
-            if (ipp_attribute_t *n = c.findAttribute(r.ipp, "printer-name", IPP_TAG_NAME)) {
-                std::lock_guard l(mutexPorOmision);
-                porOmisionDelServidor = QString::fromUtf8(c.getString(n, 0, nullptr));
-            }
-            return EstadoCola::Acepta;
+            Conexion k(s);
+            return preguntaPorOmision(k);
         },
         s->limite);
     return r.value_or(EstadoCola::NoResponde);
 }
 
 namespace {
-// The job: asked for (Create-Job), then its file sent (Send-Document), against the call's one deadline.
-// Once the job was asked for, a connection that fails or a deadline that passes leaves its outcome
-// unknown: the server may have made it, and print it.
+// How far a job's submission went, as the thread that sends it tells the window that waits for it, and
+// whether that window gave up waiting (the thread then sends nothing more, and cancels what it made).
+struct Etapas {
+    enum : int { Antes, Pedido, Enviado }; // before Create-Job, Create-Job out, the whole file out
+    std::atomic<int> etapa{Antes};
+    std::atomic<bool> abandonado{false};
+};
+
+// Cancels a job on a connection of its own (the one that sent it may be broken).
+void cancela(const Servidor &s, const QByteArray &cola, int trabajo) {
+    Conexion k(s);
+    if (!k.http) return;
+    k.renueva();
+    k.c.cancelJob(k.http, cola.constData(), trabajo, 0);
+}
+
+// A job asked for whose number never came back in time: the server may have made it, waiting for a file
+// that will not follow. Ours is the user's job of this title made since it was asked for, held while its
+// file is awaited (job-incoming) and with no document yet; a job another client made under the same
+// title has its file. If more than one such job is seen, none is cancelled (which one is ours cannot be
+// told). The request may reach the server after the look does: one more look follows a short wait.
+void cancelaSinNumero(const Servidor &s, const QByteArray &cola, const QByteArray &titulo, time_t desde) {
+    const Cups &c = *s.c;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        if (vuelta > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+        Conexion k(s);
+        if (!k.http) return;
+        k.renueva();
+        ipp_t *p = pedidoCola(c, IPP_OP_GET_JOBS, cola,
+                              {"job-id", "job-name", "job-state", "job-state-reasons", "time-at-creation",
+                               "number-of-documents", "job-k-octets"});
+        c.addString(p, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.user());
+        c.addString(p, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+        c.addBoolean(p, IPP_TAG_OPERATION, "my-jobs", 1);
+        Respuesta r(c);
+        pide(k, p, r);
+        if (!r.ipp) return;
+        // The answer lists each job's attributes as a group; the groups are parted by a nameless separator.
+        struct Visto {
+            int id = 0, estado = 0, documentos = -1, octetos = -1;
+            bool llegando = false;
+            QByteArray nombre;
+            time_t creado = 0;
+        };
+        std::vector<Visto> vistos(1);
+        for (ipp_attribute_t *a = c.firstAttribute(r.ipp); a; a = c.nextAttribute(r.ipp)) {
+            const char *n = c.getName(a);
+            if (!n) {
+                vistos.emplace_back();
+                continue;
+            }
+            const QByteArray nombre(n);
+            Visto &v = vistos.back();
+            if (nombre == "job-id") v.id = c.getInteger(a, 0);
+            else if (nombre == "job-name") v.nombre = c.getString(a, 0, nullptr);
+            else if (nombre == "job-state") v.estado = c.getInteger(a, 0);
+            else if (nombre == "time-at-creation") v.creado = c.getInteger(a, 0);
+            else if (nombre == "number-of-documents") v.documentos = c.getInteger(a, 0);
+            else if (nombre == "job-k-octets") v.octetos = c.getInteger(a, 0);
+            else if (nombre == "job-state-reasons")
+                for (int i = 0; i < c.getCount(a); ++i)
+                    if (qstrcmp(c.getString(a, i, nullptr), "job-incoming") == 0) v.llegando = true;
+        }
+        std::vector<int> nuestros;
+        for (const Visto &v : vistos)
+            if (v.id > 0 && v.nombre == titulo && v.estado == IPP_JSTATE_HELD && v.creado >= desde && v.llegando &&
+                v.documentos <= 0 && v.octetos <= 0)
+                nuestros.push_back(v.id);
+        if (nuestros.size() > 1) {
+            QStringList n;
+            for (int t : nuestros) n << QString::number(t);
+            qWarning("Print server: jobs %s may be left waiting for a file; none cancelled", qPrintable(n.join(", ")));
+            return;
+        }
+        if (nuestros.size() == 1) {
+            k.renueva();
+            c.cancelJob(k.http, cola.constData(), nuestros.front(), 0);
+            return;
+        }
+    }
+}
+
+// The job: asked for (Create-Job), then its file sent (Send-Document), each request bounded by itself. A
+// job whose number came late, or whose file did not go whole, is cancelled: nothing of it prints. Only a
+// job whose whole file went out and whose answer did not come may print unannounced.
 EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &ruta, const QByteArray &titulo,
-                const OpcionesCups &opciones) {
+                const OpcionesCups &opciones, Etapas &etapas) {
     std::vector<cups_option_t> o;
     o.reserve(size_t(opciones.size()));
     for (const auto &[n, v] : opciones)
@@ -376,54 +581,94 @@ EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &rut
         r.detalle = archivo.errorString();
         return r;
     }
-    Conexion k(s, venceEn(s));
+    Conexion k(s);
     if (!k.http) {
         r.motivo = k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde;
         return r;
     }
     const Cups &c = k.c;
-    auto fallo = [&] {
-        const ipp_status_t e = c.lastError();
-        r.motivo = porError(e);
-        r.detalle = QString::fromUtf8(c.lastErrorString());
-        if (k.vencida() || r.motivo == EstadoCola::NoResponde) {
-            r.motivo = EstadoCola::NoResponde;
-            r.incierto = true;
-            r.detalle.clear();
-        }
+    const QByteArray recurso = "/printers/" + cola;
+    auto noResponde = [&r] {
+        r.motivo = EstadoCola::NoResponde;
+        r.detalle.clear();
     };
-    const int trabajo = c.createJob(k.http, cola.constData(), titulo.constData(), int(o.size()),
-                                    o.empty() ? nullptr : o.data());
-    if (trabajo <= 0) {
-        fallo();
+    // Create-Job, as cupsCreateJob makes it, sent and answered in two steps: whether it went out is known.
+    ipp_t *pedido = c.newRequest(IPP_OP_CREATE_JOB);
+    c.addString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriCola(cola).constData());
+    c.addString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.user());
+    if (!titulo.isEmpty()) c.addString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, titulo.constData());
+    for (ipp_tag_t g : {IPP_TAG_OPERATION, IPP_TAG_JOB, IPP_TAG_SUBSCRIPTION})
+        c.encodeOptions(pedido, int(o.size()), o.empty() ? nullptr : o.data(), g);
+    const time_t pedidoEn = time(nullptr) - 1;
+    k.renueva();
+    const http_status_t enviado = c.sendRequest(k.http, pedido, recurso.constData(), 0);
+    c.del(pedido);
+    if (enviado != HTTP_STATUS_CONTINUE && enviado != HTTP_STATUS_OK) {
+        // It did not go out whole: no job was made.
+        noResponde();
         return r;
     }
-    r.trabajo = trabajo;
-    http_status_t h = c.startDocument(k.http, cola.constData(), trabajo, titulo.constData(), CUPS_FORMAT_AUTO, 1);
+    etapas.etapa = Etapas::Pedido;
+    Respuesta creado(c);
+    creado.ipp = c.getResponse(k.http, recurso.constData());
+    if (!creado.ipp) {
+        // Its answer did not come in time: no file follows, and the job, if made, goes.
+        noResponde();
+        cancelaSinNumero(s, cola, titulo, pedidoEn);
+        return r;
+    }
+    late();
+    if (c.getStatusCode(creado.ipp) > IPP_STATUS_OK_CONFLICTING) {
+        r.motivo = porError(c.getStatusCode(creado.ipp));
+        r.detalle = QString::fromUtf8(c.lastErrorString());
+        return r;
+    }
+    ipp_attribute_t *id = c.findAttribute(creado.ipp, "job-id", IPP_TAG_INTEGER);
+    const int trabajo = id ? c.getInteger(id, 0) : 0;
+    if (trabajo <= 0) {
+        r.motivo = EstadoCola::SinServicio;
+        return r;
+    }
+    k.renueva();
+    http_status_t h = etapas.abandonado ? HTTP_STATUS_ERROR
+                                        : c.startDocument(k.http, cola.constData(), trabajo, titulo.constData(),
+                                                          CUPS_FORMAT_AUTO, 1);
     QByteArray bloque(64 * 1024, Qt::Uninitialized);
-    while (h == HTTP_STATUS_CONTINUE) {
+    while (h == HTTP_STATUS_CONTINUE && !etapas.abandonado) {
         const qint64 n = archivo.read(bloque.data(), bloque.size());
         if (n <= 0) break;
+        k.renueva(); // the server took the last block
         h = c.writeRequestData(k.http, bloque.constData(), size_t(n));
     }
-    const bool entero = h == HTTP_STATUS_CONTINUE && archivo.atEnd();
+    const bool entero = h == HTTP_STATUS_CONTINUE && archivo.atEnd() && !etapas.abandonado;
+    if (!entero) {
+        // Its file did not go whole (or the window gave up on it): the job goes, and nothing prints.
+        if (k.vencida() || etapas.abandonado || h == HTTP_STATUS_ERROR) noResponde();
+        else r.motivo = EstadoCola::SinServicio;
+        cancela(s, cola, trabajo);
+        return r;
+    }
     // The file's end, and the server's answer to it (cupsFinishDocument, whose status does not tell an
     // answer that never came).
-    if (h == HTTP_STATUS_CONTINUE) c.writeRequestData(k.http, nullptr, 0);
+    k.renueva();
+    c.writeRequestData(k.http, nullptr, 0);
+    etapas.etapa = Etapas::Enviado;
+    r.trabajo = trabajo;
     Respuesta fin(c);
-    fin.ipp = c.getResponse(k.http, ("/printers/" + cola).constData());
-    if (fin.ipp && entero && c.getStatusCode(fin.ipp) <= IPP_STATUS_OK_CONFLICTING) return r;
-    fallo();
+    fin.ipp = c.getResponse(k.http, recurso.constData());
     if (!fin.ipp) {
-        r.motivo = EstadoCola::NoResponde;
+        // The whole file went out: the job may print.
+        noResponde();
         r.incierto = true;
-        r.detalle.clear();
+        return r;
     }
-    if (!r.incierto) {
-        // The server refused the file: the job it made for it goes too, and nothing prints.
-        c.cancelJob(k.http, cola.constData(), trabajo, 0);
-        r.trabajo = 0;
-    }
+    late();
+    if (c.getStatusCode(fin.ipp) <= IPP_STATUS_OK_CONFLICTING) return r;
+    // The server refused the file: the job it made for it goes too, and nothing prints.
+    r.motivo = porError(c.getStatusCode(fin.ipp));
+    r.detalle = QString::fromUtf8(c.lastErrorString());
+    cancela(s, cola, trabajo);
+    r.trabajo = 0;
     return r;
 }
 } // namespace
@@ -441,17 +686,21 @@ EnvioCola enviaACola(const QString &cola, const QString &archivo, const QString 
     if (tarde) luego = [tarde](const EnvioCola &e) {
         if (e.trabajo > 0) tarde(e.trabajo);
     };
+    auto etapas = std::make_shared<Etapas>();
     // The thread holds the file ('dueno') until it has sent it, or given up.
     const auto e = acotado<EnvioCola>(
-        [s = *s, nombre, ruta, t, opciones, dueno = std::move(dueno)]() mutable {
-            EnvioCola r = envia(s, nombre, ruta, t, opciones);
+        [s = *s, nombre, ruta, t, opciones, etapas, dueno = std::move(dueno)]() mutable {
+            EnvioCola r = envia(s, nombre, ruta, t, opciones, *etapas);
             dueno.reset();
             return r;
         },
         s->limite, std::move(luego));
     if (e) return *e;
+    // No sign of life from the server within the bound. Before the whole file went out nothing prints
+    // (the thread sends no more, and cancels the job it made); after, the job may print.
+    etapas->abandonado = true;
     r.motivo = EstadoCola::NoResponde;
-    r.incierto = true;
+    r.incierto = etapas->etapa == Etapas::Enviado;
     return r;
 }
 
@@ -461,13 +710,14 @@ int seguidos = 0;
 
 // One look at the job, on a worker thread.
 SituacionTrabajo situacionTrabajo(const Servidor &servidor, const QByteArray &nombre, int trabajo) {
-    Conexion k(servidor, venceEn(servidor));
+    Conexion k(servidor);
     if (!k.http) return {};
     const Cups &c = k.c;
     Respuesta r(c);
-    ipp_t *p = pedidoCola(c, IPP_OP_GET_JOB_ATTRIBUTES, nombre, {"job-state", "job-printer-state-message"});
+    ipp_t *p = pedidoCola(c, IPP_OP_GET_JOB_ATTRIBUTES, nombre,
+                          {"job-state", "job-state-reasons", "job-printer-state-message"});
     c.addInteger(p, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabajo);
-    pide(k.http, p, r);
+    pide(k, p, r);
     if (!r.ipp || r.estado > IPP_STATUS_OK_CONFLICTING) return {};
     ipp_attribute_t *estado = c.findAttribute(r.ipp, "job-state", IPP_TAG_ENUM);
     if (!estado) return {};
@@ -475,7 +725,15 @@ SituacionTrabajo situacionTrabajo(const Servidor &servidor, const QByteArray &no
     if (ipp_attribute_t *m = c.findAttribute(r.ipp, "job-printer-state-message", IPP_TAG_TEXT))
         s.detalle = QString::fromUtf8(c.getString(m, 0, nullptr));
     switch (ipp_jstate_t(c.getInteger(estado, 0))) {
-    case IPP_JSTATE_HELD: s.estado = EstadoTrabajo::Retenido; break;
+    case IPP_JSTATE_HELD: {
+        // A job whose file is still arriving is held only until it has arrived (job-incoming): it is on
+        // its way, not held by the printer.
+        s.estado = EstadoTrabajo::Retenido;
+        if (ipp_attribute_t *m = c.findAttribute(r.ipp, "job-state-reasons", IPP_TAG_KEYWORD))
+            for (int i = 0; i < c.getCount(m); ++i)
+                if (qstrcmp(c.getString(m, i, nullptr), "job-incoming") == 0) s.estado = EstadoTrabajo::EnCurso;
+        break;
+    }
     case IPP_JSTATE_STOPPED: s.estado = EstadoTrabajo::Detenido; break;
     case IPP_JSTATE_ABORTED: s.estado = EstadoTrabajo::Abortado; break;
     case IPP_JSTATE_CANCELED: s.estado = EstadoTrabajo::Cancelado; break;
@@ -483,7 +741,7 @@ SituacionTrabajo situacionTrabajo(const Servidor &servidor, const QByteArray &no
     case IPP_JSTATE_PENDING:
     case IPP_JSTATE_PROCESSING: {
         // A queue that stops on its device's failure keeps the job pending behind it.
-        const Cola q = leeCola(c, k.http, nombre);
+        const Cola q = leeCola(k, nombre);
         s.estado = q.estado == EstadoCola::Detenida ? EstadoTrabajo::Detenido : EstadoTrabajo::EnCurso;
         if (s.estado == EstadoTrabajo::Detenido && !q.mensaje.isEmpty()) s.detalle = q.mensaje;
         break;

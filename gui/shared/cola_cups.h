@@ -2,8 +2,7 @@
 // The print system's queues, asked through libcups: whether a queue takes jobs now, the submission of a
 // job's file, whose answer says whether the queue took it, and what became of a job sent.
 // libcups is loaded on the first call (the programs start without it); every call to the print server
-// runs on a thread of its own, bounded by one deadline for the whole call, while the windows run with the
-// wait cursor.
+// runs on a thread of its own, each of its requests bounded, while the windows run with the wait cursor.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -29,11 +28,19 @@ QString faltaBibliotecaCups();
 // running goes on with the library it began with.
 void fijaBibliotecaCups(const QByteArray &nombre);
 
-// Runs 'trabajo' on a thread of its own and waits for it at most 'limiteMs' with the windows running
-// (they repaint and timers fire; what the operator types or clicks waits until the end) and the wait
-// cursor shown: false when it did not end in time. It then runs on alone, and 'tarde', when given, runs
-// on the window thread once it ends.
+// Runs 'trabajo' on a thread of its own and waits for it with the windows running (they repaint and timers
+// fire; what the operator types or clicks waits until the end) and the wait cursor shown, and after a short
+// while a note that the print server is slow: false when no sign of life came within 'limiteMs' (each
+// answer of the server to a call of this file made on that thread is one, so each request is bounded, not
+// the whole work). It then runs on alone, and 'tarde', when given, runs on the window thread once it ends.
 bool esperaEnHilo(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde = {});
+// The same wait for work that asks the server by other roads (Qt's own questions as a printer is made),
+// which give no sign of life: the server is asked meanwhile, a question at a time each within the bound,
+// whether it still answers. Acepta when the work ended; NoResponde when the server stopped answering
+// first (the work then runs on alone). Without libcups the work is bounded as a whole.
+EstadoCola esperaMientrasResponda(std::function<void()> trabajo);
+// The note's text (the program's dictionary).
+QString textoServidorLento();
 
 // The state of the queue named as Qt names it ("queue" or "queue/instance").
 EstadoCola estadoCola(const QString &cola);
@@ -41,6 +48,9 @@ EstadoCola estadoCola(const QString &cola);
 // Whether the print server answers at all within the bound: Acepta, NoResponde, SinServidor or
 // SinBiblioteca.
 EstadoCola servidorResponde();
+// The same question asked on the calling thread (within the bound of one request), for work that a wait
+// of this file already runs on a thread of its own: its answer is a sign of life of that wait.
+EstadoCola servidorRespondeAqui();
 // The operator's default queue as last known: the server's answer to the last question that had one, the
 // user's own default (LPDEST, PRINTER, ~/.cups/lpoptions) otherwise; empty when none is known.
 QString colaPorOmisionConocida();
@@ -52,8 +62,9 @@ struct EnvioCola {
     int trabajo = 0; // the job's number, 0 when the queue did not take it (or it is not known)
     EstadoCola motivo = EstadoCola::Acepta;
     QString detalle; // the print system's own words when it did not take it
-    // The server's answer did not come within the bound after the job was asked for: the job may print
-    // (with 'trabajo' when its number came back), or not.
+    // The whole file went out and the server's answer to it did not come within the bound: the job
+    // ('trabajo') may print. A job asked for whose number or file did not go through in time is cancelled
+    // (nothing prints): NoResponde without 'incierto'.
     bool incierto = false;
 };
 // Submits the file as one job named 'titulo'. 'dueno' keeps the file: the thread that sends it holds it
@@ -83,7 +94,8 @@ void sigueTrabajo(const QString &cola, int trabajo, std::function<void(const Sit
 // How many jobs are followed now.
 int trabajosSeguidos();
 
-// How long a call to the print server may take before it is told as not answering (milliseconds). A test
+// How long a request to the print server may go unanswered before the server is told as not answering
+// (milliseconds). A test
 // may shorten it; 0 restores the default.
 int limiteCola();
 void fijaLimiteCola(int milisegundos);

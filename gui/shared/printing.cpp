@@ -1,361 +1,31 @@
+// The printer as the system drives it (outputs, the job's start and end, a failed job), the recording
+// printer of tests and previews, and the shared printing procedures. The print system's printer is in
+// impresora_qt.cpp, the print dialog in dialogo_imprimir.cpp, the owner of the printer of a print command
+// in dueno_impresora.cpp, the operator's messages in mensajes_impresion.cpp.
 #include "printing.h"
 
 #include "base/geometry.h"
 #include "base/window.h"
-#include "cola_cups.h"
 #include "dialogs.h"
+#include "impresion_interna.h"
+#include "impresora_qt.h"
 #include "platform/codec.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/recordfile.h"
-#include "shared/dictionary.h"
-#include "shared/nombre_documento.h"
+#include "shared/servicios.h"
 #include "shared/settings.h"
-#include "viewer/texto_listado.h"
 
-#include <QComboBox>
-#include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrintEngine>
-#include <QPrinterInfo>
-#include <QTemporaryDir>
-
-namespace {
-QFont fuenteDe(const Impresora &p) { return fuenteSistema(p.FontName, p.FontSize, p.FontBold, p.FontItalic); }
-
-std::function<QStringList()> listaInstalada;
-
-// Qt's own warning of a painter that could not begin is the operator's message here, not the terminal's.
-class SilenciaComienzo {
-public:
-    SilenciaComienzo() { anterior_ = qInstallMessageHandler(&filtra); }
-    ~SilenciaComienzo() { qInstallMessageHandler(anterior_); }
-
-private:
-    static void filtra(QtMsgType t, const QMessageLogContext &c, const QString &m) {
-        if (m.startsWith(QLatin1String("QPainter::begin"))) return;
-        if (anterior_) anterior_(t, c, m);
-    }
-    static inline QtMessageHandler anterior_ = nullptr;
-};
-
-// A printer made, and Qt's questions of the print server asked, where a bound holds (preparaImpresora).
-struct Preparada {
-    std::unique_ptr<QPrinter> printer;
-    QStringList instaladas; // the printers the print system offered then
-};
-
-// Qt asks the print server as it makes a printer (its default printer), lists the printers, names one and
-// reads its description (its paper and margins), none of it bounded: this runs on a thread of its own.
-Preparada preparaImpresora(const QString &elegida, const std::function<QStringList()> &lista) {
-    Preparada r;
-    r.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter &p = *r.printer;
-    r.instaladas = lista ? lista() : QPrinterInfo::availablePrinterNames();
-    if (r.instaladas.isEmpty()) {
-        // Nothing to print on but the file the print dialog may give.
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName({});
-        p.setOutputFormat(QPrinter::PdfFormat);
-        return r;
-    }
-    if (!elegida.isEmpty() && r.instaladas.contains(elegida)) p.setPrinterName(elegida);
-    // The printer's own paper and margins, as a print dialog starts from them: Qt keeps its A4 on any
-    // printer that lists A4 among its sizes, and its own margins wherever the printer's are smaller.
-    const QPageSize pagina = QPrinterInfo(p).defaultPageSize();
-    if (pagina.isValid()) p.setPageSize(pagina);
-    const QPageLayout hoja = p.pageLayout();
-    p.setPageMargins(hoja.minimumMargins(), hoja.units());
-    return r;
-}
-
-class ImpresoraQt : public Impresora {
-public:
-    // A printer of the print system, made by preparaImpresora.
-    explicit ImpresoraQt(Preparada p) : printer_(std::move(p.printer)), instaladas_(std::move(p.instaladas)) {}
-    // A printer that prints to a PDF file.
-    explicit ImpresoraQt(const QString &pdf) : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(pdf);
-    }
-    ~ImpresoraQt() override {
-        if (painter_.isActive()) painter_.end();
-    }
-    QPrinter &printer() { return *printer_; }
-    const QStringList &instaladas() const { return instaladas_; }
-    QString DeviceName() const override {
-        return printer_->outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF") : printer_->printerName();
-    }
-    double ScaleWidth() const override { return aTwips(printer_->pageRect(QPrinter::DevicePixel).width()); }
-    double ScaleHeight() const override { return aTwips(printer_->pageRect(QPrinter::DevicePixel).height()); }
-    QStringList Fonts() const override { return {"Arial", "Courier New", "Lucida Console", "Times New Roman"}; }
-    double TextWidth(const QString &t) const override {
-        return aTwips(QFontMetricsF(fuenteDe(*this), printer_.get()).horizontalAdvance(t));
-    }
-    double TextHeight(const QString &) const override {
-        return aTwips(QFontMetricsF(fuenteDe(*this), printer_.get()).lineSpacing());
-    }
-
-protected:
-    QString destino() const override {
-        if (printer_->outputFormat() == QPrinter::PdfFormat)
-            return printer_->outputFileName().isEmpty() ? QStringLiteral("PDF")
-                                                       : QDir::toNativeSeparators(printer_->outputFileName());
-        return printer_->printerName();
-    }
-    FalloImpresora abreTrabajo() override {
-        const bool pdf = printer_->outputFormat() == QPrinter::PdfFormat;
-        if (!pdf && !printer_->printerName().isEmpty()) {
-            // Qt's own submission to the queue says nothing of its answer: a queue that would not take
-            // the job is told before the first page.
-            const FalloImpresora f = falloDeCola(estadoCola(printer_->printerName()));
-            if (f != FalloImpresora::Ninguno) return f;
-        }
-        if (pdf ? printer_->outputFileName().isEmpty() : (!printer_->isValid() || instaladas_.isEmpty()))
-            return FalloImpresora::SinImpresora;
-        if (!pdf) {
-            // The job is drawn into a file of our own, with the queue's page and the dialog's options,
-            // and submitted at its end, where the queue's answer is read (cierraTrabajo).
-            envio_ = std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath("tarvell-trabajo-XXXXXX"));
-            if (!envio_->isValid()) {
-                envio_.reset();
-                return FalloImpresora::Rechazada;
-            }
-            // No ".pdf" at its end: the printer stays the queue's, with its page and options.
-            printer_->setOutputFileName(envio_->filePath(QStringLiteral("trabajo")));
-        }
-        printer_->setDocName(DocName);
-        bool empezo;
-        {
-            SilenciaComienzo silencio;
-            empezo = painter_.begin(printer_.get());
-        }
-        if (!empezo || printer_->printerState() == QPrinter::Error) {
-            if (painter_.isActive()) painter_.end();
-            olvidaEnvio();
-            return FalloImpresora::Rechazada;
-        }
-        return FalloImpresora::Ninguno;
-    }
-    void dibujaTexto(double x, double y, const QString &t) override {
-        QPainter &p = pintor();
-        p.setFont(QFont(fuenteDe(*this), printer_.get()));
-        p.setPen(colorDe(ForeColor));
-        QFontMetricsF fm(p.font(), printer_.get());
-        p.drawText(QPointF(aDev(x), aDev(y) + fm.ascent()), t);
-    }
-    void dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) override {
-        QPainter &p = pintor();
-        p.setPen(colorDe(color));
-        if (!caja) {
-            p.drawLine(QPointF(aDev(x1), aDev(y1)), QPointF(aDev(x2), aDev(y2)));
-            return;
-        }
-        QRectF r(QPointF(aDev(x1), aDev(y1)), QPointF(aDev(x2), aDev(y2)));
-        if (llena) p.fillRect(r.normalized(), colorDe(color));
-        else p.drawRect(r.normalized());
-    }
-    void dibujaImagen(const QImage &imagen, double x1, double y1, double x2, double y2) override {
-        QPainter &p = pintor();
-        p.drawImage(QRectF(QPointF(aDev(x1), aDev(y1)), QPointF(aDev(x2), aDev(y2))).normalized(), imagen);
-    }
-    // The new page starts with the next output, so a NewPage right before EndDoc leaves no blank sheet.
-    void paginaNueva() override {
-        pintor();
-        paginaPendiente_ = true;
-    }
-    void terminaDocumento() override {
-        paginaPendiente_ = false;
-        if (painter_.isActive()) painter_.end();
-    }
-    FalloImpresora cierraTrabajo() override {
-        FalloImpresora f = printer_->printerState() == QPrinter::Error ? FalloImpresora::Rechazada
-                                                                      : FalloImpresora::Ninguno;
-        if (envio_) {
-            if (f == FalloImpresora::Ninguno) {
-                const QString cola = printer_->printerName();
-                const bool dialogo = ConDialogo;
-                const EnvioCola e = enviaACola(cola, printer_->outputFileName(), DocName, opcionesCola(), envio_,
-                                               [cola, dialogo](int trabajo) { sigue(cola, trabajo, dialogo); });
-                // A job whose number came back is followed, also when its end was not told in time.
-                if (e.trabajo > 0) sigue(cola, e.trabajo, dialogo);
-                if (e.incierto) f = FalloImpresora::Incierto;
-                else if (e.trabajo == 0) f = falloDeCola(e.motivo);
-            }
-            olvidaEnvio();
-        }
-        return f;
-    }
-
-private:
-    // Where Qt's print engine for CUPS keeps the queue options the print dialog set (page ranges, pages
-    // per sheet...), as name, value pairs: its own key, 0xfe00, which Qt's public headers do not name.
-    static constexpr auto ClaveOpcionesCola = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-    static FalloImpresora falloDeCola(EstadoCola e) {
-        switch (e) {
-        case EstadoCola::Acepta: return FalloImpresora::Ninguno;
-        case EstadoCola::NoAcepta: return FalloImpresora::NoAcepta;
-        case EstadoCola::Detenida: return FalloImpresora::Detenida;
-        case EstadoCola::NoExiste: return FalloImpresora::NoExiste;
-        case EstadoCola::NoResponde: return FalloImpresora::NoResponde;
-        case EstadoCola::SinServidor: return FalloImpresora::SinServidor;
-        case EstadoCola::SinBiblioteca: return FalloImpresora::SinBiblioteca;
-        case EstadoCola::SinServicio: break;
-        }
-        return FalloImpresora::Rechazada;
-    }
-    // The options of the job as Qt's own submission passes them: the page, copies, sides, orientation,
-    // and what the print dialog set for the queue (page ranges, pages per sheet...).
-    OpcionesCups opcionesCola() const {
-        OpcionesCups o;
-        auto pon = [&o](const QByteArray &nombre, const QByteArray &valor) { o.append(qMakePair(nombre, valor)); };
-        const QPageLayout pagina = printer_->pageLayout();
-        pon("media", pagina.pageSize().key().toLocal8Bit());
-        const int copias = printer_->copyCount();
-        if (copias > 1) pon("copies", QByteArray::number(copias));
-        if (copias > 1 && printer_->collateCopies()) pon("Collate", "True");
-        switch (printer_->duplex()) {
-        case QPrinter::DuplexNone: pon("sides", "one-sided"); break;
-        case QPrinter::DuplexAuto:
-            pon("sides", pagina.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
-                                                                            : "two-sided-short-edge");
-            break;
-        case QPrinter::DuplexLongSide: pon("sides", "two-sided-long-edge"); break;
-        case QPrinter::DuplexShortSide: pon("sides", "two-sided-short-edge"); break;
-        }
-        if (pagina.orientation() == QPageLayout::Landscape) pon("landscape", "");
-        const QStringList cola =
-            printer_->printEngine()->property(ClaveOpcionesCola).toStringList();
-        for (qsizetype i = 0; i + 1 < cola.size(); i += 2) pon(cola[i].toLocal8Bit(), cola[i + 1].toLocal8Bit());
-        return o;
-    }
-    // A job the queue took may still not print (its device fails): it is followed a while, and the
-    // operator told if the queue holds, stops or aborts it.
-    static void sigue(const QString &cola, int trabajo, bool dialogo) {
-        sigueTrabajo(cola, trabajo, [cola, dialogo](const SituacionTrabajo &s) {
-            const FalloImpresora f = s.estado == EstadoTrabajo::Retenido   ? FalloImpresora::TrabajoRetenido
-                                     : s.estado == EstadoTrabajo::Detenido ? FalloImpresora::TrabajoDetenido
-                                                                           : FalloImpresora::TrabajoAbortado;
-            MuestraMensaje(mensajeImpresion(f, cola, dialogo, s.detalle), MensajeError);
-        });
-    }
-    void olvidaEnvio() {
-        if (!envio_) return;
-        printer_->setOutputFileName({});
-        envio_.reset();
-    }
-    double res() const { return printer_->resolution(); }
-    double aTwips(double dev) const { return dev * 1440.0 / res(); }
-    double aDev(double tw) const { return tw * res() / 1440.0; }
-    // The painter of a job that began (abreTrabajo): a page the printer refuses fails the job.
-    QPainter &pintor() {
-        if (paginaPendiente_) {
-            paginaPendiente_ = false;
-            if (!printer_->newPage()) falla(FalloImpresora::Rechazada);
-        }
-        return painter_;
-    }
-    std::unique_ptr<QPrinter> printer_;
-    QStringList instaladas_;
-    QPainter painter_;
-    bool paginaPendiente_ = false;
-    // The file of a job for a queue, until it is submitted: shared with the thread that sends it, which may
-    // still send it after the bound.
-    std::shared_ptr<QTemporaryDir> envio_;
-};
-
-std::function<std::unique_ptr<Impresora>()> fabricaImpresora;
-std::unique_ptr<Impresora> actual;
-
-// A printer member that may let the windows run (the job's start and end) is on the stack: the printer
-// stays whatever a handler run meanwhile asks.
-int enUso = 0;
-struct EnUso {
-    EnUso() { ++enUso; }
-    ~EnUso() { --enUso; }
-    EnUso(const EnUso &) = delete;
-    EnUso &operator=(const EnUso &) = delete;
-};
-int impresiones = 0; // print commands under way (ImpresionEnCurso)
-
-// Forgets the printer (the next job takes it anew), unless it is in use.
-void olvidaImpresora() {
-    if (enUso == 0) actual.reset();
-}
-
-std::function<bool(int &)> dialogoInstalado;
-
-QString cortaValor(const QString &v) { return v.left(127); }
-} // namespace
 
 double Impresora::TextWidth(const QString &t) const {
     return QFontMetricsF(fuenteDe(*this)).horizontalAdvance(t) * TwipsPorPixel;
 }
 
 double Impresora::TextHeight(const QString &) const { return QFontMetricsF(fuenteDe(*this)).lineSpacing() * TwipsPorPixel; }
-
-namespace {
-QString textoImpresion(int n) {
-    const int idioma = ajustes().idiomaNumero();
-    QString t = LeeDiccionario(n, idioma);
-    // The viewer reads the dictionary of its current folder.
-    if (t.isEmpty()) t = LeeDiccionarioEn(QStringLiteral("dicterus.dat"), n, idioma);
-    return t;
-}
-
-void avisaFallo(FalloImpresora f, const QString &destino, bool conDialogo) {
-    MuestraMensaje(mensajeImpresion(f, destino, conDialogo), MensajeError);
-}
-} // namespace
-
-QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialogo, const QString &detalle) {
-    // What went wrong, and what the operator can do about it: print to a file only from a print dialog.
-    int n = 3301, consejo = conDialogo ? 3303 : 3545;
-    QString sujeto = destino;
-    switch (f) {
-    case FalloImpresora::SinImpresora:
-        n = 3300;
-        consejo = conDialogo ? 3302 : 3544;
-        break;
-    case FalloImpresora::NoAcepta: n = 3470; break;
-    case FalloImpresora::Detenida: n = 3471; break;
-    case FalloImpresora::NoExiste: n = 3472; break;
-    case FalloImpresora::NoResponde:
-        n = 3540;
-        consejo = 3541;
-        break;
-    case FalloImpresora::SinServidor:
-        n = 3551;
-        consejo = 3552;
-        break;
-    case FalloImpresora::Incierto:
-        n = 3549;
-        consejo = 3550;
-        break;
-    case FalloImpresora::SinBiblioteca:
-        n = 3542;
-        consejo = 3543;
-        sujeto = faltaBibliotecaCups();
-        break;
-    case FalloImpresora::TrabajoRetenido: n = 3546; consejo = 3545; break;
-    case FalloImpresora::TrabajoDetenido: n = 3547; consejo = 3545; break;
-    case FalloImpresora::TrabajoAbortado: n = 3548; consejo = 3545; break;
-    case FalloImpresora::Ninguno:
-    case FalloImpresora::Rechazada: break;
-    }
-    QString m = textoImpresion(n).replace(QLatin1String("%1"), sujeto);
-    if (!detalle.trimmed().isEmpty()) m += "\r\n(" + detalle.trimmed() + ")";
-    return m + "\r\n\r\n" + textoImpresion(consejo);
-}
-
-ErrorImpresora::ErrorImpresora(FalloImpresora fallo, const QString &destino)
-    : ErrorSistema(482, destino), fallo_(fallo) {}
 
 void Impresora::falla(FalloImpresora f) {
     const bool avisado = fallido_;
@@ -371,7 +41,7 @@ void Impresora::salida() {
     abierto_ = true;
     FalloImpresora f;
     {
-        EnUso uso;
+        DuenoImpresora::Uso uso(duenoImpresora());
         f = abreTrabajo();
     }
     if (f != FalloImpresora::Ninguno) falla(f);
@@ -421,7 +91,7 @@ void Impresora::EndDoc() {
     if (!abierto) return;
     FalloImpresora f;
     {
-        EnUso uso;
+        DuenoImpresora::Uso uso(duenoImpresora());
         f = cierraTrabajo();
     }
     if (f != FalloImpresora::Ninguno) avisaFallo(f, destino(), ConDialogo);
@@ -470,165 +140,8 @@ void ImpresoraRegistro::terminaDocumento() {
 }
 
 namespace {
-// A printer that tells at the job's first output that the print server does not answer or does not run.
-std::unique_ptr<Impresora> impresoraSinServidor(FalloImpresora f, const QString &elegida) {
-    QString nombre = elegida.isEmpty() ? colaPorOmisionConocida() : elegida;
-    if (nombre.isEmpty()) nombre = QStringLiteral("CUPS");
-    auto p = std::make_unique<ImpresoraRegistro>(nombre);
-    p->fallaAlEmpezar = f;
-    return p;
-}
-
-// The printer of the system's own jobs. Qt asks the print server as it makes one, without a bound: the
-// server is asked first, bounded, and a silent or absent one gets a printer that says so at the job's
-// first output; then the printer is made on a thread of its own, within the bound too.
-std::unique_ptr<Impresora> impresoraReal() {
-    const QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
-    if (!listaInstalada) {
-        // (Without libcups Qt has no queue either, and its print dialog still offers a PDF file.)
-        const EstadoCola e = servidorResponde();
-        if (e == EstadoCola::NoResponde) return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
-        if (e == EstadoCola::SinServidor) return impresoraSinServidor(FalloImpresora::SinServidor, elegida);
-    }
-    auto hecha = std::make_shared<Preparada>();
-    if (!esperaEnHilo([hecha, elegida, lista = listaInstalada] { *hecha = preparaImpresora(elegida, lista); },
-                      limiteCola()))
-        return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
-    return std::make_unique<ImpresoraQt>(std::move(*hecha));
-}
+QString cortaValor(const QString &v) { return v.left(127); }
 } // namespace
-
-ImpresionEnCurso::ImpresionEnCurso() : propia_(impresiones == 0) {
-    if (propia_) ++impresiones;
-    else MuestraMensaje(textoImpresion(3553), MensajeError);
-}
-
-ImpresionEnCurso::~ImpresionEnCurso() {
-    if (propia_) --impresiones;
-}
-
-bool hayImpresionEnCurso() { return impresiones > 0; }
-
-Impresora &impresora() {
-    if (!actual) actual = fabricaImpresora ? fabricaImpresora() : impresoraReal();
-    return *actual;
-}
-
-bool impresoraTomada() { return actual != nullptr; }
-
-void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica) {
-    actual.reset();
-    fabricaImpresora = std::move(fabrica);
-}
-
-std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf, const QPageSize &pagina) {
-    auto p = std::make_unique<ImpresoraQt>(archivoPdf);
-    if (pagina.isValid()) p->printer().setPageSize(pagina);
-    return p;
-}
-
-void terminaImpresion() {
-    if (enUso > 0) return; // a job that is starting or ending under it ends there
-    if (actual) actual->EndDoc();
-    if (!fabricaImpresora) olvidaImpresora();
-}
-
-void fijaImpresorasInstaladas(std::function<QStringList()> lista) {
-    listaInstalada = std::move(lista);
-    if (!fabricaImpresora) olvidaImpresora();
-}
-
-void nombraTrabajo(const QString &titulo) {
-    // A job that failed and was never ended does not hold back the next one.
-    if (actual && actual->trabajoFallido()) terminaImpresion();
-    // A printer that a dialog set for a job that never began (a dialog of its own, a print with
-    // nothing to print) goes, and the settings name the printer again.
-    if (actual && !fabricaImpresora && !actual->trabajoAbierto()) olvidaImpresora();
-    QString t = titulo.simplified().left(200);
-    if (t.isEmpty()) t = QGuiApplication::applicationDisplayName();
-    impresora().DocName = t;
-    impresora().ConDialogo = false;
-}
-
-void nombraTrabajo(const QListWidget *lista) {
-    nombraTrabajo(tituloListado(Lineas(lista->count(), [lista](qsizetype i) { return lista->item(i)->text(); })));
-}
-
-namespace {
-// Whether the print server answers, bounded, the kinds of question Qt's print dialog asks of it without a
-// bound as it opens and as it is accepted (the default printer, the chosen printer's attributes).
-FalloImpresora servidorDelDialogo(const QString &cola) {
-    EstadoCola e = servidorResponde();
-    if (e == EstadoCola::Acepta && !cola.isEmpty()) e = estadoCola(cola);
-    if (e == EstadoCola::NoResponde) return FalloImpresora::NoResponde;
-    if (e == EstadoCola::SinServidor) return FalloImpresora::SinServidor;
-    return FalloImpresora::Ninguno;
-}
-
-// The print dialog, accepted only once the server answered those questions for the printer chosen in it:
-// a server that does not answer is told, and the dialog stays (to print to a file instead, or cancel).
-class DialogoImprimir : public QPrintDialog {
-public:
-    DialogoImprimir(QPrinter *p, QStringList instaladas) : QPrintDialog(p), instaladas_(std::move(instaladas)) {}
-    void accept() override {
-        const auto *lista = findChild<QComboBox *>(QStringLiteral("printers"));
-        const QString cola = lista ? lista->currentText() : printer()->printerName();
-        if (instaladas_.contains(cola)) {
-            const FalloImpresora f = servidorDelDialogo(cola);
-            if (f != FalloImpresora::Ninguno) {
-                MuestraMensaje(mensajeImpresion(f, cola), MensajeError);
-                return;
-            }
-        }
-        QPrintDialog::accept();
-    }
-
-private:
-    QStringList instaladas_;
-};
-} // namespace
-
-bool dialogoImprimir(int &copias) {
-    impresora().ConDialogo = true;
-    if (dialogoInstalado) return dialogoInstalado(copias);
-    auto *qt = dynamic_cast<ImpresoraQt *>(&impresora());
-    if (!qt) return true;
-    QPrinter &pr = qt->printer();
-    // The dialog names the PDF file after the job: a title such as "... 01/01/27 - 31/01/27" would name
-    // folders that do not exist. It gets a name that can be written; the job keeps its title (set
-    // again as the job begins).
-    const QString archivo = NombreArchivoDocumento(qt->DocName, QGuiApplication::applicationDisplayName());
-    pr.setDocName(archivo);
-    if (pr.outputFormat() == QPrinter::PdfFormat && pr.outputFileName().isEmpty()) {
-        // Where the dialog itself would propose it: the current folder when it lies in the home folder.
-        const QString casa = QDir::homePath(), aqui = QDir::currentPath();
-        const QString carpeta = aqui == casa || aqui.startsWith(casa + '/') ? aqui : casa;
-        pr.setOutputFileName(QDir(carpeta).filePath(archivo + ".pdf"));
-    }
-    int r = QDialog::Rejected;
-    if (pr.outputFormat() == QPrinter::NativeFormat) {
-        if (const FalloImpresora f = servidorDelDialogo(pr.printerName()); f != FalloImpresora::Ninguno) {
-            MuestraMensaje(mensajeImpresion(f, pr.printerName()), MensajeError);
-            pr.setDocName(qt->DocName);
-            if (!qt->trabajoAbierto()) olvidaImpresora();
-            return false;
-        }
-    }
-    {
-        DialogoImprimir d(&pr, qt->instaladas());
-        r = ejecutaModal(&d);
-    }
-    pr.setDocName(qt->DocName);
-    if (r != QDialog::Accepted) {
-        // Nothing of a cancelled dialog stays: neither the file it proposed nor what was changed in it.
-        if (!qt->trabajoAbierto()) olvidaImpresora();
-        return false;
-    }
-    copias = pr.copyCount();
-    return true;
-}
-
-void fijaDialogoImprimir(std::function<bool(int &)> dialogo) { dialogoInstalado = std::move(dialogo); }
 
 void FijaFuente(const QString &nombre, double tamano, bool negrita, bool cursiva, int color) {
     Impresora &p = impresora();

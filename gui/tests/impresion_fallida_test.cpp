@@ -16,6 +16,7 @@
 #include "shared/printing.h"
 #include "shared/servicios.h"
 #include "shared/text_editor.h"
+#include "support/capturas.h"
 #include "support/servidor_cups.h"
 #include "support/servidor_guionado.h"
 #include "tools/calculator.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QStandardPaths>
@@ -38,6 +40,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cups/ipp.h>
@@ -85,6 +90,16 @@ QStringList pdfsBajo(const QString &carpeta) {
     QDirIterator it(carpeta, {"*.pdf", "*.PDF"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) r << it.next();
     return r;
+}
+
+// The whole screen, for people to look at (TARVELL_CAPTURAS), once 'w' is on it: where a window manager
+// runs, its frames and which window is in front show too.
+void capturaPantalla(QWidget *w, const QString &nombre) {
+    if (qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) return;
+    if (!QTest::qWaitForWindowExposed(w, 5000)) return;
+    QTest::qWait(300); // the window manager's frame drawn
+    const QSize s = w->screen()->size();
+    guardaCaptura(w->screen()->grabWindow(0).toImage(), QString("%1-%2x%3").arg(nombre).arg(s.width()).arg(s.height()));
 }
 
 class ImpresionFallida;
@@ -146,6 +161,11 @@ protected:
             else if (auto *b = qobject_cast<QMessageBox *>(d)) avisos << b->text();
             else if (auto *pd = qobject_cast<QPrintDialog *>(d)) {
                 propuestos << pd->printer()->outputFileName();
+                if (!qEnvironmentVariableIsEmpty("TARVELL_CAPTURAS")) {
+                    pd->show();
+                    capturaPantalla(pd, QString("dialogo-imprimir-%1").arg(nombreModo(GetParam())));
+                    pd->hide();
+                }
                 return QDialog::Rejected;
             } else if (enVentana) {
                 d->show();
@@ -269,7 +289,9 @@ protected:
         f.write(b);
     }
     std::vector<Comando> todos();
+    bool consumosPropios = false; // a test wrote the statistics' lines itself
     void consumos() {
+        if (consumosPropios) return;
         raiz.escribe("c/kev/evc7.dat", "Fecha: 01/02/26\r\n    2 AGUA                      3\r\nCaja 1 Total:  10.50\r\n" +
                                           QByteArray(39, '-') + "\r\n");
     }
@@ -738,6 +760,68 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
         }
 }
 
+// On the narrow rolls, every word of the statistics' lines and of the calculator's tape prints on the
+// paper: a line too long for the roll breaks between its fields, never inside a number, a date or a time,
+// and the tape's signs stay on the paper.
+TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    struct Papel {
+        const char *nombre;
+        double ancho, margen;
+    };
+    qsizetype hechos = servidor->trabajos().size();
+    for (const Papel papel : {Papel{"58x80mm", 164, 4}, Papel{"80x200mm", 227, 6}})
+        for (const char *comando : {"EstadCli/Imprime", "Calculator"}) {
+            SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
+            servidor->quita(Cola);
+            ASSERT_TRUE(servidor->creaCola(Cola, papel.nombre));
+            avisos.clear();
+            enVentana = {};
+            QStringList enteras;
+            if (QString(comando) == "Calculator") {
+                MuestraCalculator();
+                Calculator &c = ventana<Calculator>();
+                for (int i = 0; i < 12; ++i) c.Number[9]->click();
+                c.Operator[1]->click(); // +
+                c.Number[1]->click();
+                c.Operator[4]->click(); // =
+                c.Command3D2->click();
+                c.hide();
+                enteras = {"+", "="};
+            } else {
+                raiz.escribe("c/kev/evc7.dat",
+                             "Fecha: 01/01/26  12:00  Mesa 14  Mozo 3\r\n    2 AGUA MINERAL SIN GAS            3.50\r\n"
+                             "Caja 1 Total:  371018.89  Propina:  1234.56\r\n" + QByteArray(39, '-') + "\r\n");
+                for (const Comando &k : todos())
+                    if (QString(k.nombre) == comando) {
+                        consumosPropios = true;
+                        k.imprime(*this);
+                        consumosPropios = false;
+                    }
+                enteras = {"01/01/26", "12:00", "371018.89", "1234.56", "3.50"};
+            }
+            EXPECT_EQ(avisos, QStringList());
+            const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+            ASSERT_EQ(t.size(), hechos + 1);
+            hechos = t.size();
+            const PaginaPdf p = leePaginaPdf(t.last());
+            ASSERT_FALSE(p.palabras.isEmpty());
+            QStringList palabras;
+            for (const Palabra &w : p.palabras) {
+                palabras << w.texto;
+                EXPECT_GE(w.x1, papel.margen - 2) << w.texto.toStdString();
+                EXPECT_LE(w.x2, papel.ancho - papel.margen + 2) << w.texto.toStdString() << " " << w.x2;
+            }
+            for (const QString &e : enteras) EXPECT_TRUE(palabras.contains(e)) << e.toStdString() << ": " << palabras.join(' ').toStdString();
+            if (QString(comando) == "Calculator") {
+                // The long number of the tape, whole.
+                static const QRegularExpression numero(R"(^9{6,}\d*\.\d+$)");
+                EXPECT_FALSE(palabras.filter(numero).isEmpty()) << palabras.join(' ').toStdString();
+            }
+            Ventanas::descartaTodas();
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cola, Imprimen, ::testing::Values(Modo::ColaAcepta),
                          [](const ::testing::TestParamInfo<Modo> &i) { return nombreModo(i.param); });
 
@@ -835,46 +919,73 @@ TEST_P(Esperas, OtraBibliotecaDuranteLaEspera) {
     }
 }
 
-// A server that answers every request late (Qt's own questions as the printer is made, too): whatever
-// the outcome, the operator is told it truly. Printed without a word: one job reached the device. "Does
-// not answer: nothing was printed": no job was even asked for. "Check the queue": at most one job.
+// A server that answers every request late (Qt's own questions as the printer is made, too), each within
+// the bound: the print is waited for, with the wait cursor and, after a short while, the note that the
+// server is slow, and prints once without a word. A server whose answers come later than the bound does
+// not answer: the operator reads that nothing was printed, and no job was even asked for.
 TEST_P(Esperas, UnServidorQueContestaTarde) {
-    for (const int retraso : {900, 6000}) {
-        SCOPED_TRACE(retraso);
+    struct Caso {
+        int retraso, limite;
+        bool imprime;
+    };
+    for (const Caso caso : {Caso{350, 0, true}, Caso{900, 0, true}, Caso{2500, 1500, false}}) {
+        SCOPED_TRACE(caso.retraso);
+        fijaLimiteCola(caso.limite);
         avisos.clear();
         hechos = servidor->trabajos().size();
         int pedidos = 0;
+        bool nota = false;
         {
             ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
             ASSERT_TRUE(guion.enMarcha());
-            guion.retrasa(retraso);
+            guion.retrasa(caso.retraso);
             Calculator &c = cinta();
+            QTimer mira;
+            QObject::connect(&mira, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == "notaServidorLento" && w->isVisible()) {
+                        if (!nota && caso.retraso == 900) capturaPantalla(w, "nota-servidor-lento");
+                        nota = true;
+                    }
+            });
+            mira.start(50);
             EXPECT_GT(conCursorDurante([&] { c.Command3D2->click(); }), 0);
+            mira.stop();
             pedidos = guion.pedidos(IPP_OP_CREATE_JOB);
-            EXPECT_LE(pedidos, 1);
-            if (avisos.isEmpty()) {
-                EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
-            } else {
-                ASSERT_EQ(avisos.size(), 1);
-                if (avisos[0] == mensaje(3540, 3541)) EXPECT_EQ(pedidos, 0) << "a job was asked for";
-                else EXPECT_EQ(avisos[0], mensaje(3549, 3550));
+        }
+        if (caso.imprime) {
+            EXPECT_EQ(avisos, QStringList());
+            EXPECT_EQ(pedidos, 1);
+            EXPECT_TRUE(nota);
+            const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+            ASSERT_EQ(t.size(), hechos + 1);
+            EXPECT_TRUE(textoPdf(t.last()).contains("42"));
+        } else {
+            EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+            EXPECT_EQ(pedidos, 0) << "a job was asked for";
+        }
+        EXPECT_EQ(servidor->trabajos().size(), hechos + (caso.imprime ? 1 : 0));
+        // The note goes with the wait.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "notaServidorLento") {
+                EXPECT_FALSE(w->isVisible());
             }
         }
-        EXPECT_LE(servidor->trabajos().size(), hechos + pedidos);
         Ventanas::descartaTodas();
     }
 }
 
-// The job's own answers come after the bound: asked for and not answered in time, or its file sent and
-// not answered in time. The operator is told to check the queue before printing again, not that nothing
-// printed; a job whose number came back is followed, and prints once.
+// The job's own answers come after the bound. Its number came late: no file follows, the job it made is
+// cancelled, and the operator reads that nothing was printed. Its whole file went out and the answer came
+// late: the operator is told to check the queue before printing again, and the job, followed, prints once.
 TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
     fijaLimiteCola(1500);
     struct Caso {
         int operacion;
         int trabajos; // the jobs that reach the device
+        int texto, consejo;
     };
-    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 1}, Caso{IPP_OP_CREATE_JOB, 0}}) {
+    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 1, 3549, 3550}, Caso{IPP_OP_CREATE_JOB, 0, 3540, 3541}}) {
         SCOPED_TRACE(caso.operacion);
         avisos.clear();
         hechos = servidor->trabajos().size();
@@ -884,17 +995,130 @@ TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
             guion.retrasa(caso.operacion, 2500);
             Calculator &c = cinta();
             c.Command3D2->click();
-            EXPECT_EQ(avisos, QStringList{mensaje(3549, 3550)});
+            EXPECT_EQ(avisos, QStringList{mensaje(caso.texto, caso.consejo)});
             EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+            EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), caso.trabajos);
             if (caso.trabajos > 0) {
                 EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
             }
         }
         EXPECT_EQ(servidor->trabajos().size(), hechos + caso.trabajos);
+        // No job is left in the queue waiting for a file.
+        if (caso.trabajos == 0) {
+            bool hecho = false;
+            EXPECT_EQ(servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).trimmed(), QString());
+            EXPECT_TRUE(hecho);
+        }
         // No job file of ours stays once its thread is done with it.
         EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
         Ventanas::descartaTodas();
     }
+}
+
+// While our job's number is late, another client puts a held job of the same title on the queue (its
+// file sent): the cleanup of our late job cancels ours alone, and the other job stays.
+TEST_P(Esperas, UnTrabajoAjenoDelMismoTituloQuedaEnLaCola) {
+    fijaLimiteCola(1500);
+    QTemporaryDir d;
+    QFile f(d.filePath("ajeno.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ajeno\n");
+    f.close();
+    QString ajeno;
+    {
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        guion.retrasa(IPP_OP_CREATE_JOB, 2500);
+        Calculator &c = cinta();
+        const QString titulo = c.windowTitle();
+        conCursorDurante([&] { c.Command3D2->click(); },
+                         [&] {
+                             // straight to the real server, as another station would
+                             QProcess p;
+                             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                             env.insert("CUPS_SERVER", servidor->socket());
+                             p.setProcessEnvironment(env);
+                             p.start("lp", {"-d", Cola, "-t", titulo, "-H", "indefinite", f.fileName()});
+                             ASSERT_TRUE(p.waitForFinished(10000));
+                             ajeno = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+                         });
+        EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+        EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 0);
+    }
+    ASSERT_FALSE(ajeno.isEmpty());
+    // lp says "request id is <queue>-<n> (1 file(s))"
+    const QString id = ajeno.section(' ', 3, 3);
+    ASSERT_TRUE(id.startsWith(QString(Cola) + "-")) << qPrintable(ajeno);
+    bool hecho = false;
+    QStringList quedan;
+    // Our late job is cancelled by the thread that sent it, after the window's wait: wait for that.
+    for (int i = 0; i < 200; ++i) {
+        quedan.clear();
+        for (const QString &l : servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).split('\n', Qt::SkipEmptyParts))
+            quedan << l.section(' ', 0, 0);
+        if (quedan.size() <= 1) break;
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(quedan, QStringList{id}) << "the other station's job of the same title was cancelled, or ours stayed";
+    servidor->ejecuta("cancel", {"-a", Cola}, &hecho);
+    Ventanas::descartaTodas();
+}
+
+// A server that takes the job's file slowly (a busy or remote one): the file goes up a piece at a time,
+// and the server answers once all of it has arrived. Within the bound the print is waited for and prints
+// once without a word. Slower than the bound, the operator reads that the job may print all the same
+// while its file is still arriving; the job, held by the server until then (job-incoming), is followed as
+// in progress, never told as held, and reaches the device once.
+TEST_P(Esperas, UnaSubidaLenta) {
+    // The tape's file as it reaches the device: its size sets the pace of the upload.
+    cinta().Command3D2->click();
+    QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+    ASSERT_EQ(t.size(), hechos + 1);
+    const qint64 largo = QFileInfo(t.last()).size();
+    ASSERT_GT(largo, 0);
+    Ventanas::descartaTodas();
+    struct Caso {
+        int limite;      // the bound of a request (0: the default)
+        double segundos; // how long the file takes to go up
+        bool aviso;      // the answer to the file comes after the bound
+    };
+    for (const Caso caso : {Caso{0, 1.5, false}, Caso{1500, 5, true}}) {
+        SCOPED_TRACE(caso.segundos);
+        fijaLimiteCola(caso.limite);
+        avisos.clear();
+        hechos = servidor->trabajos().size();
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        guion.subeLento(int(double(largo) / caso.segundos) + 1);
+        Calculator &c = cinta();
+        c.Command3D2->click();
+        const QStringList dicho = caso.aviso ? QStringList{mensaje(3549, 3550)} : QStringList();
+        EXPECT_EQ(avisos, dicho);
+        // Told before its file had arrived whole: nothing had reached the device yet.
+        if (caso.aviso) {
+            EXPECT_EQ(servidor->trabajos().size(), hechos);
+        }
+        // The job is followed until it completes, and nothing more is said of it.
+        QDeadlineTimer limite(60000);
+        while (trabajosSeguidos() > 0 && !limite.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(trabajosSeguidos(), 0);
+        EXPECT_EQ(avisos, dicho);
+        EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+        EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 1);
+        t = esperaTrabajos(*servidor, int(hechos) + 1);
+        ASSERT_EQ(t.size(), hechos + 1);
+        EXPECT_EQ(QFileInfo(t.last()).size(), largo);
+        EXPECT_TRUE(textoPdf(t.last()).contains("42"));
+        Ventanas::descartaTodas();
+    }
+    // No job is left in the queue, and none arrived twice.
+    bool hecho = false;
+    EXPECT_EQ(servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).trimmed(), QString());
+    EXPECT_TRUE(hecho);
+    EXPECT_EQ(servidor->trabajos().size(), hechos + 1);
 }
 
 // A server that answers the first question (whether it answers at all) and then freezes: Qt's own
@@ -920,20 +1144,72 @@ TEST_P(Esperas, UnServidorQueSeCongelaTrasLaPrimeraPregunta) {
     }
 }
 
-// No print server at all (its socket gone): with a print dialog and without one, the operator reads that
-// the server does not answer because it does not run, and how to start it, not that no printer is
-// installed.
+// No print server at all (its socket gone). A print with a dialog opens it at once, on its PDF file; a
+// print without one tells that the server does not run, and how to start it, by the operator's queue (or
+// by none when none is known), not that no printer is installed.
 TEST_P(Esperas, SinServidor) {
     servidor->para();
-    for (const char *comando : {"Calculator", "EstadCli/Imprime"}) {
-        SCOPED_TRACE(comando);
+    fijaDialogoImprimir({});
+    propuestos.clear();
+    Calculator &c = cinta();
+    c.Command3D2->click();
+    EXPECT_EQ(avisos, QStringList());
+    ASSERT_EQ(propuestos.size(), 1);
+    EXPECT_TRUE(propuestos[0].endsWith(".pdf")) << propuestos[0].toStdString();
+    Ventanas::descartaTodas();
+    fijaDialogoImprimir([](int &) { return true; });
+    for (const bool enAjustes : {true, false}) {
+        SCOPED_TRACE(enAjustes);
+        GrabaWinIni("Windows", "device", enAjustes ? Cola : QString());
         avisos.clear();
         enVentana = {};
-        for (const Comando &c : todos())
-            if (QString(c.nombre) == comando) c.imprime(*this);
-        EXPECT_EQ(avisos, QStringList{mensaje(3551, 3552)});
+        for (const Comando &k : todos())
+            if (QString(k.nombre) == "EstadCli/Imprime") k.imprime(*this);
+        const QString cola = enAjustes ? Cola : colaPorOmisionConocida();
+        EXPECT_EQ(avisos, QStringList{cola.isEmpty() ? texto(3562) + "\r\n\r\n" + texto(3552) : mensaje(3551, 3552, cola)});
+        EXPECT_FALSE(avisos.value(0).contains("CUPS)"));
         Ventanas::descartaTodas();
     }
+}
+
+// The real print dialog open, and the server frozen: picking another printer or pressing its properties
+// asks the server first, bounded, and tells the operator that it does not answer instead of freezing
+// inside Qt's own questions; the dialog stays, answering, and nothing prints.
+TEST_P(Esperas, ElDialogoAbiertoConElServidorCongelado) {
+    fijaLimiteCola(1500);
+    fijaDialogoImprimir({});
+    QStringList controles;
+    int conCursor = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) {
+            avisos << m->mensaje();
+            return 0;
+        }
+        if (auto *pd = qobject_cast<QPrintDialog *>(d)) {
+            pd->show();
+            servidor->congela();
+            for (const char *nombre : {"printers", "properties"}) {
+                QWidget *w = pd->findChild<QWidget *>(nombre);
+                if (!w) continue;
+                controles << nombre;
+                conCursor += conCursorDurante([&] {
+                    QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(w, &pulsa);
+                });
+            }
+            servidor->descongela();
+            pd->hide();
+            return QDialog::Rejected;
+        }
+        return 0;
+    });
+    Calculator &c = cinta();
+    c.Command3D2->click();
+    EXPECT_EQ(controles, QStringList({"printers", "properties"}));
+    EXPECT_GT(conCursor, 0);
+    EXPECT_EQ(avisos, QStringList({mensaje(3540, 3541), mensaje(3540, 3541)}));
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
 }
 
 // The real print dialog, and the server frozen while it is open: "Imprimir" asks the server first, bounded,

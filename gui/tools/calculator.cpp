@@ -405,10 +405,16 @@ void Calculator::Command3D2_Click() {
     try {
         FuenteImpresora();
         Impresora &p = impresora();
-        const QString raya = "   " + QString(20, '-');
+        // Three blanks before each line, where every line fits with them: on a roll narrower than that
+        // (58 mm) the lines start at the printer's own margin, and the signs at their ends stay on the paper.
+        QString sangria = "   ";
+        const double ancho = p.ScaleWidth();
+        for (const QString &l : motor.Cinta)
+            if (p.TextWidth(sangria + l) > ancho) sangria.clear();
+        const QString raya = sangria + QString(20, '-');
         p.Print(raya);
         for (const QString &l : motor.Cinta) {
-            p.Print("   " + l);
+            p.Print(sangria + l);
             dejaCorrerVentanas();
         }
         p.Print(raya);

@@ -139,6 +139,26 @@ TEST(Consumos, CorteDeRenglones) {
     EXPECT_EQ(PartesRenglon(QString(45, 'x'), 20), (QStringList{QString(20, 'x'), QString(20, 'x'), QString(5, 'x')}));
     EXPECT_EQ(PartesRenglon("", 20), QStringList{""});
     EXPECT_EQ(PartesRenglon("abc", 0), (QStringList{"a", "b", "c"})); // a width of 0 still ends
+    // Lines of the statistics on a narrow roll break between fields: no number, date or time is split,
+    // and the blanks of the break print on neither piece.
+    struct Caso {
+        const char *renglon;
+        int ancho;
+        QStringList partes;
+    };
+    for (const Caso &c : {Caso{"Caja 1 Total:  371018.89", 20, {"Caja 1 Total:", "371018.89"}},
+                          Caso{"Fecha: 01/01/26  12:00", 14, {"Fecha:", "01/01/26", "12:00"}},
+                          Caso{"    2 AGUA                      3", 12, {"    2 AGUA", "    3"}},
+                          Caso{"   Caja 1 Total:  371018.89", 16, {"   Caja 1 Total:", "   371018.89"}},
+                          Caso{"          x y", 4, {"x y"}},
+                          Caso{"Fecha: 01/01/26", 15, {"Fecha: 01/01/26"}},
+                          Caso{"abc   ", 3, {"abc"}},
+                          Caso{"ab 1234567890", 5, {"ab", "12345", "67890"}}}) {
+        SCOPED_TRACE(c.renglon);
+        const QStringList r = PartesRenglon(c.renglon, c.ancho);
+        EXPECT_EQ(r, c.partes);
+        for (const QString &parte : r) EXPECT_LE(parte.size(), c.ancho);
+    }
     EXPECT_EQ(RenglonMasLargo({"ab", "xyz", "123", "q"}), "xyz");
     auto mide = [](const QString &t) { return 100.0 * t.size(); };
     EXPECT_EQ(AnchoQueCabe(QString(45, 'x'), 2000, mide), 20);

@@ -271,7 +271,8 @@ TEST_F(PruebaEstadCli, EscDuranteLaImpresion) {
         EXPECT_TRUE(e.isVisible()); // Esc while printing does not close
         EXPECT_EQ(preguntas, 1);
         const QStringList t = impresa->textos();
-        EXPECT_EQ(t.join("").contains(texto(247)), !sigue); // cut at the fitted width like any line
+        // Broken between its words at the fitted width like any line.
+        EXPECT_EQ(t.join(" ").simplified().contains(texto(247).simplified()), !sigue);
         if (sigue) {
             EXPECT_EQ(t.size(), 7 + 6);
         }

@@ -114,6 +114,10 @@ public:
         }
     }
 
+    // The operation of the request whose body is being read now (0 between requests or before its
+    // operation is known).
+    int enCuerpo() const { return estado_ == Cabecera ? 0 : operacion(); }
+
 private:
     int operacion() const { return inicio_.size() >= 4 ? (uchar(inicio_[2]) << 8) | uchar(inicio_[3]) : 0; }
     enum { Cabecera, Cuerpo, TamTrozo, Trozo, FinTrozo, Cola } estado_ = Cabecera;
@@ -174,6 +178,11 @@ void ServidorGuionado::retrasa(int operacion, int ms) {
     retrasos_[operacion] = ms;
 }
 
+void ServidorGuionado::subeLento(int bytesPorSegundo) {
+    std::lock_guard l(m_);
+    subida_ = bytesPorSegundo;
+}
+
 int ServidorGuionado::pedidos(int operacion) const {
     std::lock_guard l(m_);
     const auto i = pedidos_.find(operacion);
@@ -213,7 +222,19 @@ void ServidorGuionado::atiende(int cliente, int numero) {
         }
         if (p[1].revents) break;
         if (p[0].revents) {
-            const ssize_t n = ::read(cliente, buf, sizeof buf);
+            // A document going up slowly: a small piece at a time, each after its share of the second.
+            int subida;
+            {
+                std::lock_guard l(m_);
+                subida = lector.enCuerpo() == IPP_OP_SEND_DOCUMENT ? subida_ : 0;
+            }
+            const size_t pieza = subida > 0 ? size_t(std::clamp(subida / 10, 1, 4096)) : sizeof buf;
+            if (subida > 0) {
+                std::unique_lock l(m_);
+                if (cv_.wait_for(l, std::chrono::milliseconds(qint64(pieza) * 1000 / subida), [this] { return fin_.load(); }))
+                    break;
+            }
+            const ssize_t n = ::read(cliente, buf, pieza);
             if (n <= 0) break;
             if (responde && !enviaTodo(arriba, buf, n)) break;
             std::vector<int> hechos;

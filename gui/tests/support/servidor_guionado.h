@@ -34,6 +34,9 @@ public:
     // (IPP_OP_CREATE_JOB...), which takes precedence.
     void retrasa(int ms);
     void retrasa(int operacion, int ms);
+    // The document of a Send-Document passed on to the real server at this many bytes a second (0: at
+    // once), as a busy or remote server takes it: its answer comes only once the whole file has gone up.
+    void subeLento(int bytesPorSegundo);
     // The connections taken, and the requests of an operation seen whole, so far.
     int conexiones() const { return conexiones_; }
     int pedidos(int operacion) const;
@@ -52,6 +55,7 @@ private:
     mutable std::mutex m_;
     std::condition_variable cv_;
     int retrasoTodos_ = 0;
+    int subida_ = 0;
     std::map<int, int> retrasos_, pedidos_;
     std::vector<std::thread> hilos_;
     QByteArray servidorAnterior_;
