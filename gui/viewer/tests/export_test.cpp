@@ -1,13 +1,17 @@
 #include "viewer/export.h"
 
 #include "base/geometry.h"
+#include "platform/carpetas_privadas.h"
 #include "shared/directory_picker.h"
 #include "shared/prompt_dialog.h"
 #include "shared/tests/dialog_support.h"
 #include "viewer/columnas.h"
 #include "viewer/exportacion.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QXmlStreamReader>
@@ -119,8 +123,12 @@ TEST_F(ExportaVisor, LibroConTiposYOrden) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fa.path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(fa.path().startsWith(privada.path() + "/lunde-"));
-    EXPECT_EQ(QDir(fa.path()).entryList({"*.part"}, QDir::Files).size(), 0);
+    // In the documents folder's export folder, named for what it holds; the second of the same minute
+    // under a name of its own.
+    EXPECT_EQ(fa.path(), privada.path() + "/Listados exportados");
+    EXPECT_TRUE(QRegularExpression("^listado-\\d{4}-\\d\\d-\\d\\d-\\d{4}(-2)?\\.xlsx$").match(fa.fileName()).hasMatch())
+        << fa.fileName().toStdString();
+    EXPECT_EQ(QDir(fa.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no partial file left
 
     // Text without its padding, numbers that show as the listing shows them, no cell for blanks.
     const QList<Celda> esperadas{{"A1", "12/05/26", false}, {"B1", "Perez", false}, {"C1", "=1+1", false},
@@ -203,6 +211,36 @@ TEST_F(ExportaVisor, CadaCeldaLeidaComoLaMuestraElListado) {
     EXPECT_EQ(leidas, esperadas);
 }
 
+// The file stays where the operator can keep it: a file already there under the name is never
+// overwritten (the new one takes a name of its own), and what a later viewer clears at its start (the
+// folders that ended viewers left) leaves the exports alone; the file reads back whole.
+TEST_F(ExportaVisor, ElLibroQuedaSinPisarOtroYSeLeeDespues) {
+    const QString carpeta = privada.path() + "/Listados exportados";
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList ajenos;
+    for (const QDateTime &t : {ahora, ahora.addSecs(60)}) {
+        const QString a = carpeta + "/listado-" + t.toString("yyyy-MM-dd-HHmm") + ".xlsx";
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("del operador");
+        ajenos << a;
+    }
+    const QString libro = EscribeLibro({{" 00123 ", "Perez", " 12.50"}});
+    EXPECT_FALSE(ajenos.contains(libro));
+    for (const QString &a : ajenos) {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "del operador");
+    }
+    borraCarpetasHuerfanas("lunde", privada.path());
+    borraCarpetasHuerfanas("lunde", carpeta);
+    ASSERT_TRUE(QFileInfo(libro).isFile());
+    const QStringList leidas = leidasPorOpenpyxl(libro, 1, 3);
+    if (leidas.isEmpty()) GTEST_SKIP() << "no python3 with openpyxl (Debian python3-openpyxl)";
+    EXPECT_EQ(leidas, (QStringList{"str:00123 General", "str:Perez General", "float:12.5 0.00"}));
+}
+
 // A cell too long for the spreadsheet no longer fails the export: the file is written, the program
 // started on it, and the operator told afterwards how many cells were cut.
 TEST_F(ExportaVisor, UnaCeldaDemasiadoLargaSeCortaYSeDice) {
@@ -222,8 +260,9 @@ TEST_F(ExportaVisor, UnaCeldaDemasiadoLargaSeCortaYSeDice) {
         QString dirExcel;
         ASSERT_EQ(ExportaListado(e, dirExcel), ResultadoExportacion::Exportado);
         ASSERT_EQ(lanzados.size(), 1);
-        ASSERT_EQ(mensajes.size(), 1u);
-        EXPECT_EQ(mensajes[0].texto, texto(largas == 1 ? 3520 : 3521).arg(largas));
+        ASSERT_EQ(mensajes.size(), 1u); // the cut cells, then where the file is
+        EXPECT_EQ(mensajes[0].texto, texto(largas == 1 ? 3520 : 3521).arg(largas) + "\r\n\r\n" +
+                                         texto(TextoLibroGuardado).arg(lanzados[0].value(1)));
         EXPECT_EQ(mensajes[0].color, Amarillo);
         const QList<Celda> c = celdas(lanzados[0].value(1));
         ASSERT_EQ(c.size(), 12);
@@ -246,7 +285,8 @@ TEST_F(ExportaVisor, UnNuloEsUnBlancoYLaCeldaSigueEntera) {
     QString dirExcel;
     ASSERT_EQ(ExportaListado(e, dirExcel), ResultadoExportacion::Exportado);
     ASSERT_EQ(lanzados.size(), 1);
-    EXPECT_TRUE(mensajes.empty());
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, texto(TextoLibroGuardado).arg(lanzados[0].value(1)));
     const QList<Celda> c = celdas(lanzados[0].value(1));
     ASSERT_EQ(c.size(), 12);
     EXPECT_EQ(c[1], (Celda{"B1", "Pe ez", false}));
@@ -273,7 +313,8 @@ TEST_F(ExportaVisor, ElProgramaRecibeElLibroComoUnicoArgumento) {
         {"A2", "-----", false},    {"B2", "----------", false}, {"C2", "-----", false}, {"D2", "-----", false},
         {"A3", "13/05/26", false}, {"B3", "Ñandú", false}, {"C3", "+3", false},      {"D3", "-7", true}};
     EXPECT_EQ(c, esperadas);
-    EXPECT_TRUE(mensajes.empty());
+    ASSERT_EQ(mensajes.size(), 1u); // where the file stays
+    EXPECT_EQ(mensajes[0].texto, texto(TextoLibroGuardado).arg(args[1]));
 }
 
 TEST_F(ExportaVisor, SinProgramaOSinArrancarAvisa) {
