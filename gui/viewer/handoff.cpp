@@ -85,7 +85,7 @@ struct VisorIniciado {
     qint64 pid = 0;
     QByteArray idInicio;
     CaminoVisor camino = CaminoVisor::Otro;
-    QString pedido;                   // what its request listed (the road's own words: a day, a range)
+    QString solicitud;                // what its request listed (the road's own words: a day, a range)
     QString carpeta;                  // its own exchange folder: its listing and its answers
     bool respuestaPendiente = false;  // a request still reads its answer there: the folder stays
     int fd = -1;                      // its process descriptor: its end noticed at once, no pid reused
@@ -227,7 +227,7 @@ void anota(qint64 pid, const QByteArray &id, CaminoVisor camino, const QString &
     v->pid = pid;
     v->idInicio = id;
     v->camino = camino;
-    v->pedido = pedido;
+    v->solicitud = pedido;
     v->carpeta = carpeta;
     v->accion = tiempoUltimaAccion();
     v->desde.start();
@@ -378,15 +378,21 @@ FrenteVisor TraeVisorArrancando(CaminoVisor camino, const QString &pedido) {
         VisorIniciado &v = **it;
         if (v.camino != camino || camino == CaminoVisor::Otro || v.ventana || termino(v)) continue;
         if (v.desde.elapsed() >= kBuscaVentanaMs) continue;
-        if (!pedido.isEmpty() && v.pedido != pedido) continue;
+        if (!pedido.isEmpty() && v.solicitud != pedido) continue;
         return alFrente(v);
     }
     return FrenteVisor::Cerrado;
 }
 
 void AvisaVisorEsperado(const QString &texto, const std::function<void(const QString &)> &muestra) {
-    const VisorIniciado *v = esperando ? visorDe(pidEsperado) : nullptr;
+    VisorIniciado *v = esperando ? visorDe(pidEsperado) : nullptr;
     if (!v || termino(*v)) return; // it has ended: nothing waits any more
+    // The notice tells the operator to answer there: the viewer is asked for, and takes the focus as it
+    // shows, whatever started since.
+    if (!v->ventana) {
+        v->pedido = true;
+        v->desde.restart();
+    }
     aviso = {v->pid, texto};
     arrancaVigia(); // the notice closes as its viewer comes forward or ends
     muestra(texto);
