@@ -35,18 +35,38 @@ QString textoPorDefecto(int n) { return LeeDiccionario(n, ajustes().idiomaNumero
 
 bool ingles() { return ajustes().idiomaNumero() == 2; }
 
+// Whether 'ruta' names, by an absolute path, a folder that is there (a link to one counts: the
+// documents folder may be one); the root is never one to write in.
+bool carpetaQueHay(const QString &ruta) {
+    return QDir::isAbsolutePath(ruta) && QDir::cleanPath(ruta) != QStringLiteral("/") && QFileInfo(ruta).isDir();
+}
+
+// The documents folder: the one of user-dirs.dirs when it names a folder that is there by an absolute
+// path (a relative or missing one would put the listings where nobody looks), else ~/Documents, else
+// the home folder. Never made here.
+QString carpetaDocumentos() {
+    const QString documentos = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!documentos.isEmpty() && carpetaQueHay(documentos)) return documentos;
+    const QString casa = QDir::cleanPath(QDir::homePath());
+    const QString porDefecto = QDir(casa).filePath(QStringLiteral("Documents"));
+    if (carpetaQueHay(porDefecto)) return porDefecto;
+    return casa;
+}
+
 // The folder of the exports: a folder of the user's own documents that no program removes (the
 // spreadsheet program may still save the file after the viewer ended), made private (mode 0700) when it
-// is made: the listings hold the customers' names and phones.
+// is made: the listings hold the customers' names and phones. One that is there is used only when it
+// is a folder of the user's own and not a link.
 QString carpetaLibros() {
-    QString base = carpetaBase;
-    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (base.isEmpty()) base = QDir::homePath();
-    if (!QDir().mkpath(base)) throw ErrorSistema(ErrAccesoRuta, base);
+    const QString base = carpetaBase.isEmpty() ? carpetaDocumentos() : QDir::cleanPath(carpetaBase);
+    if (!QFileInfo(base).isDir()) throw ErrorSistema(ErrAccesoRuta, base);
     const QString carpeta =
         QDir(base).filePath(ingles() ? QStringLiteral("Exported listings") : QStringLiteral("Listados exportados"));
-    if (::mkdir(QFile::encodeName(carpeta).constData(), 0700) != 0 && errno != EEXIST) lanzaErrno(errno, carpeta);
-    if (!QFileInfo(carpeta).isDir()) throw ErrorSistema(ErrAccesoRuta, carpeta);
+    const QByteArray ruta = QFile::encodeName(carpeta);
+    if (::mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST) lanzaErrno(errno, carpeta);
+    struct stat st {};
+    if (::lstat(ruta.constData(), &st) != 0) lanzaErrno(errno, carpeta);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) throw ErrorSistema(ErrAccesoRuta, carpeta);
     return carpeta;
 }
 
@@ -211,18 +231,20 @@ ResultadoExportacion ExportaListado(const EntradaExportacion &e, QString &dirExc
     try {
         archivo = EscribeLibro(Exportacion::filas(e.lineas, e.marcadas, inicios), &cortadas);
     } catch (const ErrorSistema &err) {
-        MuestraMensaje(QString::number(err.numero()) + " - " + err.descripcion(), MensajeAdvertencia);
+        // With the path it concerns: the operator has to find the folder or file to set it right.
+        QString dicho = QString::number(err.numero()) + " - " + err.descripcion();
+        if (!err.detalle().isEmpty()) dicho += "\r\n" + QDir::toNativeSeparators(err.detalle());
+        MuestraMensaje(dicho, MensajeAdvertencia);
         return ResultadoExportacion::Fallo;
     }
-    if (!lanzaPrograma(programa, {archivo})) {
-        MuestraMensaje(Exportacion::mensajeSinPrograma(texto), MensajeAdvertencia);
-        return ResultadoExportacion::SinPrograma;
-    }
-    // Where the file stays, and how many cells were cut when any were.
+    const bool arrancado = lanzaPrograma(programa, {archivo});
+    // Where the file stays, and how many cells were cut when any were; when the program did not start
+    // the file stays all the same, to be opened by hand.
     QString dicho = texto(TextoLibroGuardado).arg(QDir::toNativeSeparators(archivo));
     if (cortadas > 0) dicho = Exportacion::mensajeCeldasCortadas(cortadas, texto) + "\r\n\r\n" + dicho;
-    MuestraMensaje(dicho, cortadas > 0 ? MensajeAdvertencia : MensajeAviso);
-    return ResultadoExportacion::Exportado;
+    if (!arrancado) dicho = Exportacion::mensajeSinPrograma(texto) + "\r\n\r\n" + dicho;
+    MuestraMensaje(dicho, arrancado && cortadas == 0 ? MensajeAviso : MensajeAdvertencia);
+    return arrancado ? ResultadoExportacion::Exportado : ResultadoExportacion::SinPrograma;
 }
 
 ResultadoExportacion CambiaDirectorioYExporta(const EntradaExportacion &e, QString &dirExcel) {

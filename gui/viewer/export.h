@@ -16,7 +16,9 @@
 inline constexpr int TextoLibroGuardado = 3527;
 
 // Writes the rows to a new .xlsx file in the folder "Listados exportados" ("Exported listings" in
-// English) of the user's documents folder (made with mode 0700 when missing), named "listado-" and the
+// English) of the user's documents folder (the one of user-dirs.dirs when it is there and named by an
+// absolute path, else ~/Documents when it is there, else the home folder; made with mode 0700 when
+// missing, refused when it is there but is a link or not a folder of the user's own), named "listado-" and the
 // date and time ("listing-" in English), mode 0600. Written whole under a hidden name first, then given
 // a name no file holds: a partial file is never left under the final name, and no file is overwritten.
 // Gives its path. Error 75 when the folder or the file cannot be made, 57 when the workbook cannot be
@@ -49,7 +51,7 @@ enum class ResultadoExportacion {
     SinCambio,     // the folder button answered with "keep the folder": nothing done
     Instrucciones, // the first use: only the marker instructions were shown
     SinDirectorio, // no folder of the spreadsheet program was chosen (warning shown)
-    SinPrograma,   // no program in the folder, or it did not start (warning shown)
+    SinPrograma,   // no program in the folder (nothing written), or it did not start (warning with the file's path)
     Fallo,         // the file could not be written (warning shown)
 };
 

@@ -327,11 +327,122 @@ TEST_F(ExportaVisor, SinProgramaOSinArrancarAvisa) {
     programaFalso("libreoffice");
     EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::SinPrograma); // did not start
     ASSERT_EQ(lanzados.size(), 1);
-    EXPECT_EQ(lanzados[0].size(), 2);
+    ASSERT_EQ(lanzados[0].size(), 2);
+    // The workbook was written before the program failed: it stays, and the operator is told where.
+    const QString libro = lanzados[0][1];
+    EXPECT_TRUE(QFileInfo(libro).isFile());
+    EXPECT_TRUE(QFileInfo(libro).isAbsolute());
     ASSERT_EQ(mensajes.size(), 2u);
-    for (const auto &m : mensajes) {
-        EXPECT_EQ(m.texto, texto(1330) + "\r\n\r\n" + texto(1329));
-        EXPECT_EQ(m.color, Amarillo);
+    EXPECT_EQ(mensajes[0].texto, texto(1330) + "\r\n\r\n" + texto(1329));
+    EXPECT_EQ(mensajes[1].texto,
+              texto(1330) + "\r\n\r\n" + texto(1329) + "\r\n\r\n" + texto(TextoLibroGuardado).arg(libro));
+    for (const auto &m : mensajes) EXPECT_EQ(m.color, Amarillo);
+}
+
+namespace {
+// Sets an environment variable for the length of a test and puts the old value back.
+class VariableDePrueba {
+public:
+    VariableDePrueba(const char *nombre, const QByteArray &valor)
+        : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
+        qputenv(nombre, valor);
+    }
+    ~VariableDePrueba() {
+        if (habia_) qputenv(nombre_, antes_);
+        else qunsetenv(nombre_);
+    }
+
+private:
+    const char *nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+} // namespace
+
+// The documents folder comes from user-dirs.dirs only when it names, by an absolute path, a folder
+// that is there; else ~/Documents when it is there, else the home folder. Nothing is made but the
+// exports' own folder, and the operator is always told an absolute path.
+TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
+    struct Caso {
+        const char *linea;   // XDG_DOCUMENTS_DIR as user-dirs.dirs has it
+        bool conDocuments;   // whether ~/Documents is there
+        const char *esperada; // the documents folder expected, relative to the home folder
+    };
+    const Caso casos[] = {
+        {"\"$HOME/Mis documentos\"", true, "Mis documentos"},
+        {"\"$HOME/Mis documentos/../Mis documentos/\"", false, "Mis documentos"},
+        {"\"relative/docs\"", true, "Documents"},
+        {"\"relative/docs\"", false, ""},
+        {"\"/nonexistent/deep/docs\"", true, "Documents"},
+        {"\"/nonexistent/deep/docs\"", false, ""},
+        {"\"/\"", false, ""},
+        {"\"$HOME/../../x\"", true, "Documents"},
+        {"\"$HOME/Falta\"", false, ""},
+    };
+    fijaCarpetaLibros({});
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.linea);
+        const QString prueba = privada.filePath(QString::number(++n));
+        const QString casa = prueba + "/casa", config = prueba + "/config", trabajo = prueba + "/trabajo";
+        ASSERT_TRUE(QDir().mkpath(casa + "/Mis documentos") && QDir().mkpath(config) && QDir().mkpath(trabajo));
+        if (c.conDocuments) ASSERT_TRUE(QDir().mkpath(casa + "/Documents"));
+        QFile f(config + "/user-dirs.dirs");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("XDG_DOCUMENTS_DIR=") + c.linea + "\n");
+        f.close();
+        VariableDePrueba home("HOME", QFile::encodeName(casa));
+        VariableDePrueba xdg("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const QString antes = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(trabajo));
+        QString libro;
+        try {
+            libro = EscribeLibro({{"a", "1"}});
+        } catch (const ErrorSistema &e) {
+            ADD_FAILURE() << e.numero() << " " << e.detalle().toStdString();
+        }
+        QDir::setCurrent(antes);
+        const QString esperada = QDir::cleanPath(casa + "/" + c.esperada) + "/Listados exportados";
+        EXPECT_TRUE(QFileInfo(libro).isAbsolute()) << libro.toStdString();
+        EXPECT_EQ(QFileInfo(libro).absolutePath(), esperada);
+        EXPECT_TRUE(QFileInfo(libro).isFile());
+        EXPECT_TRUE(QDir(trabajo).isEmpty()) << "written under the working folder";
+        EXPECT_FALSE(QFileInfo::exists("/nonexistent"));
+        EXPECT_FALSE(QFileInfo::exists("/Listados exportados"));
+        EXPECT_FALSE(QFileInfo::exists(casa + "/Falta"));
+        if (!c.conDocuments) EXPECT_FALSE(QFileInfo::exists(casa + "/Documents"));
+    }
+}
+
+// A "Listados exportados" that is there but is a link or not a folder is not written in: the path
+// error names it, and nothing lands where it points.
+TEST_F(ExportaVisor, UnaCarpetaDeListadosQueNoEsPropiaSeRechaza) {
+    registraLanzamientos();
+    programaFalso("localc");
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    const QString carpeta = privada.filePath("Listados exportados");
+    QTemporaryDir otra;
+    const std::function<void()> preparaciones[] = {
+        [&] { ASSERT_TRUE(QFile::link(otra.path(), carpeta)); },        // a link to a folder
+        [&] { ASSERT_TRUE(QFile::link(privada.filePath("nada"), carpeta)); }, // a link to nothing
+        [&] {
+            QFile f(carpeta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }, // a file
+    };
+    for (const auto &prepara : preparaciones) {
+        mensajes.clear();
+        lanzados.clear();
+        QFile::remove(carpeta);
+        prepara();
+        QString dirExcel;
+        EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::Fallo);
+        EXPECT_TRUE(lanzados.isEmpty());
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_TRUE(mensajes[0].texto.startsWith("75 - ")) << mensajes[0].texto.toStdString();
+        EXPECT_TRUE(mensajes[0].texto.contains(carpeta)) << mensajes[0].texto.toStdString();
+        EXPECT_TRUE(QDir(otra.path()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(privada.filePath("nada")));
     }
 }
 
