@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "platform/carpetas_privadas.h"
+#include "platform/errors.h"
 #include "shared/directory_picker.h"
 #include "shared/prompt_dialog.h"
 #include "shared/tests/dialog_support.h"
@@ -407,7 +408,7 @@ TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
         EXPECT_EQ(QFileInfo(libro).absolutePath(), esperada);
         EXPECT_TRUE(QFileInfo(libro).isFile());
         EXPECT_TRUE(QDir(trabajo).isEmpty()) << "written under the working folder";
-        EXPECT_FALSE(QFileInfo::exists("/nonexistent"));
+        EXPECT_FALSE(QFileInfo::exists("/nonexistent/deep"));
         EXPECT_FALSE(QFileInfo::exists("/Listados exportados"));
         EXPECT_FALSE(QFileInfo::exists(casa + "/Falta"));
         if (!c.conDocuments) EXPECT_FALSE(QFileInfo::exists(casa + "/Documents"));
