@@ -387,7 +387,9 @@ TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
         const QString prueba = privada.filePath(QString::number(++n));
         const QString casa = prueba + "/casa", config = prueba + "/config", trabajo = prueba + "/trabajo";
         ASSERT_TRUE(QDir().mkpath(casa + "/Mis documentos") && QDir().mkpath(config) && QDir().mkpath(trabajo));
-        if (c.conDocuments) ASSERT_TRUE(QDir().mkpath(casa + "/Documents"));
+        if (c.conDocuments) {
+            ASSERT_TRUE(QDir().mkpath(casa + "/Documents"));
+        }
         QFile f(config + "/user-dirs.dirs");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("XDG_DOCUMENTS_DIR=") + c.linea + "\n");
@@ -411,7 +413,9 @@ TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
         EXPECT_FALSE(QFileInfo::exists("/nonexistent/deep"));
         EXPECT_FALSE(QFileInfo::exists("/Listados exportados"));
         EXPECT_FALSE(QFileInfo::exists(casa + "/Falta"));
-        if (!c.conDocuments) EXPECT_FALSE(QFileInfo::exists(casa + "/Documents"));
+        if (!c.conDocuments) {
+            EXPECT_FALSE(QFileInfo::exists(casa + "/Documents"));
+        }
     }
 }
 
