@@ -46,17 +46,18 @@ QString textoEspera(const VentanaTarvell &w, CaminoVisor camino) {
     return textoAbierto(w);
 }
 
-// One viewer a road: asked again while it runs, that viewer comes to the front, or the operator is told
-// that it is open. A road that waits for an answer cannot start while another road's viewer waits for
-// its own: the operator is told which listing waits, and then that viewer comes to the front. True when
-// the road goes no further.
-bool visorAbierto(const VentanaTarvell &w, CaminoVisor camino, bool esperaRespuesta) {
-    const FrenteVisor f = TraeVisor(camino);
-    if (f == FrenteVisor::Abierto) VentanaTarvell::muestraMensaje(textoAbierto(w), MensajeAviso);
-    if (f != FrenteVisor::Cerrado) return true;
+// What a press of a listing button does while viewers run, the same for the three roads:
+// - a repeat of the same request (the road and what it lists) whose viewer is still starting: that viewer
+//   comes to the front as it shows, and no other starts (a second press while a long listing loads);
+// - a road that waits for the viewer's answer, while a request waits for its own: no second wait; the
+//   operator is told which listing waits, and that viewer comes to the front;
+// - anything else starts a new viewer with the listing asked for, beside those still open.
+// True when the road goes no further.
+bool yaPedido(const VentanaTarvell &w, CaminoVisor camino, const QString &pedido, bool esperaRespuesta) {
+    if (TraeVisorArrancando(camino, pedido) != FrenteVisor::Cerrado) return true;
     if (!esperaRespuesta || !VisorEsperando()) return false;
-    VentanaTarvell::muestraMensaje(textoEspera(w, CaminoEsperado()), MensajeAviso);
-    TraeVisorEsperado();
+    AvisaVisorEsperado(textoEspera(w, CaminoEsperado()),
+                       [](const QString &t) { VentanaTarvell::muestraMensaje(t, MensajeAviso); });
     return true;
 }
 } // namespace
@@ -75,10 +76,11 @@ TextosListado TextosDeVentana(const VentanaTarvell &w) {
 
 void ListaDia(VentanaTarvell &w) {
     ajustes().TemaAyuda = "12";
-    if (visorAbierto(w, CaminoVisor::Dia, true)) return;
     int celda = -1;
     for (int i = 0; i <= UltimaCelda && celda < 0; ++i)
         if (elegida(w, i)) celda = i;
+    const QString pedido = celda < 0 ? QString() : w.FechaCelda(celda);
+    if (yaPedido(w, CaminoVisor::Dia, pedido, true)) return;
     if (celda < 0) {
         VentanaTarvell::muestraMensaje(w.texto(2993), MensajeAviso);
         return;
@@ -90,7 +92,7 @@ void ListaDia(VentanaTarvell &w) {
         EscribeTextoBytes(l.texto.bytes());
         muestraCuenta(w, l.cantidad);
         if (l.cantidad == 0) return;
-        const QString a = EligeRenglon();
+        const QString a = EligeRenglonDe(pedido);
         w.raise();
         w.activateWindow();
         if (a == "nada") return;
@@ -106,11 +108,13 @@ void ListaDia(VentanaTarvell &w) {
 
 void ListaPeriodo(VentanaTarvell &w) {
     ajustes().TemaAyuda = "13";
-    if (visorAbierto(w, CaminoVisor::Periodo, false)) return;
     int primera = -1;
     for (int i = 0; i <= UltimaCelda && primera < 0; ++i)
         if (elegida(w, i)) primera = i;
+    // The report clears the selection: a press with nothing marked, while a report still starts, is a
+    // repeat of that one.
     if (primera < 0) {
+        if (yaPedido(w, CaminoVisor::Periodo, {}, false)) return;
         VentanaTarvell::muestraMensaje(w.texto(2987), MensajeAviso);
         return;
     }
@@ -119,6 +123,8 @@ void ListaPeriodo(VentanaTarvell &w) {
     while (ultima + 1 <= UltimaCelda && w.Seleccion.estado(ultima + 1) == EstadoCelda::Elegida) ++ultima;
     const QString desde = seisDigitos(w, primera, c);
     const QString hasta = seisDigitos(w, ultima, c);
+    const QString pedido = desde + "-" + hasta;
+    if (yaPedido(w, CaminoVisor::Periodo, pedido, false)) return;
     GrillaMes g;
     g.columna = w.Columnas[size_t(c)];
     g.titulo = w.Label1[c]->text();
@@ -136,7 +142,7 @@ void ListaPeriodo(VentanaTarvell &w) {
             VentanaTarvell::muestraMensaje(w.texto(1448), MensajeAviso);
             return;
         }
-        if (IniciaVisor({}, EstadoVisor::Maximizada, "-", CaminoVisor::Periodo) <= 0)
+        if (IniciaVisor({}, EstadoVisor::Maximizada, "-", CaminoVisor::Periodo, pedido) <= 0)
             VentanaTarvell::muestraMensaje(TextoVisorNoInicia(), MensajeError);
     } catch (const ErrorSistema &e) {
         informaError(e);
@@ -153,7 +159,7 @@ ListadoBorrado PreparaBorrado(VentanaTarvell &w) {
 
 void BorraReservas(VentanaTarvell &w) {
     ajustes().TemaAyuda = "15";
-    if (visorAbierto(w, CaminoVisor::Borrado, true)) return;
+    if (yaPedido(w, CaminoVisor::Borrado, QStringLiteral("borrado"), true)) return;
     try {
         const ListadoBorrado b = PreparaBorrado(w);
         if (b.conFecha > 0) {

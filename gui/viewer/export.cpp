@@ -1,6 +1,5 @@
 #include "export.h"
 
-#include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "shared/dialogs.h"
@@ -10,14 +9,18 @@
 #include "viewer/columnas.h"
 #include "viewer/exportacion.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,50 +28,96 @@
 
 namespace {
 
-QString carpetaBase;
-QString carpetaPrivada; // made once per run
+QString carpetaBase; // the user's documents folder unless a test sets its own
 Lanzador lanzadorInstalado;
 
 QString textoPorDefecto(int n) { return LeeDiccionario(n, ajustes().idiomaNumero()); }
 
-QString privada() {
-    const QString base = carpetaBase.isEmpty() ? baseCarpetasPrivadas() : carpetaBase;
-    if (!carpetaPrivada.isEmpty() && carpetaPrivada.startsWith(base + "/") && QDir(carpetaPrivada).exists())
-        return carpetaPrivada;
-    // Kept after the viewer ends (the spreadsheet program still reads it); removed at a later start.
-    carpetaPrivada = creaCarpetaPrivada("lunde", base);
-    return carpetaPrivada;
+bool ingles() { return ajustes().idiomaNumero() == 2; }
+
+// Whether 'ruta' names, by an absolute path, a folder that is there (a link to one counts: the
+// documents folder may be one); the root is never one to write in.
+bool carpetaQueHay(const QString &ruta) {
+    return QDir::isAbsolutePath(ruta) && QDir::cleanPath(ruta) != QStringLiteral("/") && QFileInfo(ruta).isDir();
 }
 
-// A new empty file of mode 0600 with a unique name.
-QString archivoUnico(const QString &carpeta, const char *sufijo, int largoSufijo) {
-    QByteArray plantilla = QFile::encodeName(carpeta + "/listado-XXXXXX") + sufijo;
-    const int fd = mkstemps(plantilla.data(), largoSufijo);
-    if (fd < 0) throw ErrorSistema(ErrAccesoRuta, carpeta);
-    fchmod(fd, 0600);
-    close(fd);
-    return QFile::decodeName(plantilla);
+// The documents folder: the one of user-dirs.dirs when it names a folder that is there by an absolute
+// path (a relative or missing one would put the listings where nobody looks), else ~/Documents, else
+// the home folder. Never made here.
+QString carpetaDocumentos() {
+    const QString documentos = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!documentos.isEmpty() && carpetaQueHay(documentos)) return documentos;
+    const QString casa = QDir::cleanPath(QDir::homePath());
+    const QString porDefecto = QDir(casa).filePath(QStringLiteral("Documents"));
+    if (carpetaQueHay(porDefecto)) return porDefecto;
+    return casa;
+}
+
+// The folder of the exports: a folder of the user's own documents that no program removes (the
+// spreadsheet program may still save the file after the viewer ended), made private (mode 0700) when it
+// is made: the listings hold the customers' names and phones. One that is there is used only when it
+// is a folder of the user's own and not a link.
+QString carpetaLibros() {
+    const QString base = carpetaBase.isEmpty() ? carpetaDocumentos() : QDir::cleanPath(carpetaBase);
+    if (!QFileInfo(base).isDir()) throw ErrorSistema(ErrAccesoRuta, base);
+    const QString carpeta =
+        QDir(base).filePath(ingles() ? QStringLiteral("Exported listings") : QStringLiteral("Listados exportados"));
+    const QByteArray ruta = QFile::encodeName(carpeta);
+    if (::mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST) lanzaErrno(errno, carpeta);
+    struct stat st {};
+    if (::lstat(ruta.constData(), &st) != 0) lanzaErrno(errno, carpeta);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) throw ErrorSistema(ErrAccesoRuta, carpeta);
+    return carpeta;
+}
+
+// The file's name says what it holds and when it was made: "listado-2026-12-16-2353.xlsx", then
+// "listado-2026-12-16-2353-2.xlsx" and on when that name is taken.
+QString nombreLibro(const QString &carpeta, int vez) {
+    const QString base = (ingles() ? QStringLiteral("listing-") : QStringLiteral("listado-")) +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmm"));
+    return QDir(carpeta).filePath(base + (vez > 1 ? "-" + QString::number(vez) : QString()) + ".xlsx");
+}
+
+// Puts the written file under a final name that no file holds yet: never over another file.
+QString ponNombre(const QString &carpeta, const QString &parcial) {
+    const QByteArray de = QFile::encodeName(parcial);
+    for (int vez = 1; vez <= 1000; ++vez) {
+        const QString final = nombreLibro(carpeta, vez);
+        const QByteArray a = QFile::encodeName(final);
+        if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, a.constData(), RENAME_NOREPLACE) == 0) return final;
+        int err = errno;
+        if (err == EINVAL || err == ENOSYS) { // a file system without it: a second name, then the first goes
+            if (::link(de.constData(), a.constData()) == 0) {
+                ::unlink(de.constData());
+                return final;
+            }
+            err = errno;
+        }
+        if (err != EEXIST) lanzaErrno(err, final);
+    }
+    throw ErrorSistema(ErrAccesoRuta, carpeta);
 }
 
 } // namespace
 
-void fijaCarpetaLibros(const QString &base) {
-    carpetaBase = base;
-    carpetaPrivada.clear();
-}
+void fijaCarpetaLibros(const QString &base) { carpetaBase = base; }
 
 QString EscribeLibro(const QList<QStringList> &filas, qsizetype *cortadas) {
-    const QString carpeta = privada();
-    const QString final = archivoUnico(carpeta, ".xlsx", 5);
-    const QString parcial = archivoUnico(carpeta, ".part", 5);
-    const QByteArray nombre = QFile::encodeName(parcial);
+    const QString carpeta = carpetaLibros();
+    // Written under a hidden name of its own first: the final name only ever holds a whole file.
+    QByteArray plantilla = QFile::encodeName(carpeta + "/.listado-XXXXXX.part");
+    const int fd = ::mkstemps(plantilla.data(), 5);
+    if (fd < 0) lanzaErrno(errno, carpeta);
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    const QString parcial = QFile::decodeName(plantilla);
+    const QByteArray nombre = plantilla;
     if (cortadas) *cortadas = 0;
 
     lxw_workbook *libro = workbook_new(nombre.constData());
     if (!libro) {
         QFile::remove(parcial);
-        QFile::remove(final);
-        throw ErrorSistema(ErrES, final);
+        throw ErrorSistema(ErrES, parcial);
     }
     lxw_worksheet *hoja = workbook_add_worksheet(libro, nullptr);
     bool bien = hoja != nullptr;
@@ -104,16 +153,15 @@ QString EscribeLibro(const QList<QStringList> &filas, qsizetype *cortadas) {
     const lxw_error cierre = workbook_close(libro);
     if (!bien || cierre != LXW_NO_ERROR) {
         QFile::remove(parcial);
-        QFile::remove(final);
-        throw ErrorSistema(ErrES, final);
+        throw ErrorSistema(ErrES, parcial);
     }
     ::chmod(nombre.constData(), 0600);
-    if (::rename(nombre.constData(), QFile::encodeName(final).constData()) != 0) {
-        const int err = errno;
+    try {
+        return ponNombre(carpeta, parcial);
+    } catch (...) {
         QFile::remove(parcial);
-        lanzaErrno(err, final);
+        throw;
     }
-    return final;
 }
 
 void fijaLanzador(Lanzador lanzador) { lanzadorInstalado = std::move(lanzador); }
@@ -183,15 +231,20 @@ ResultadoExportacion ExportaListado(const EntradaExportacion &e, QString &dirExc
     try {
         archivo = EscribeLibro(Exportacion::filas(e.lineas, e.marcadas, inicios), &cortadas);
     } catch (const ErrorSistema &err) {
-        MuestraMensaje(QString::number(err.numero()) + " - " + err.descripcion(), MensajeAdvertencia);
+        // With the path it concerns: the operator has to find the folder or file to set it right.
+        QString dicho = QString::number(err.numero()) + " - " + err.descripcion();
+        if (!err.detalle().isEmpty()) dicho += "\r\n" + QDir::toNativeSeparators(err.detalle());
+        MuestraMensaje(dicho, MensajeAdvertencia);
         return ResultadoExportacion::Fallo;
     }
-    if (!lanzaPrograma(programa, {archivo})) {
-        MuestraMensaje(Exportacion::mensajeSinPrograma(texto), MensajeAdvertencia);
-        return ResultadoExportacion::SinPrograma;
-    }
-    if (cortadas > 0) MuestraMensaje(Exportacion::mensajeCeldasCortadas(cortadas, texto), MensajeAdvertencia);
-    return ResultadoExportacion::Exportado;
+    const bool arrancado = lanzaPrograma(programa, {archivo});
+    // Where the file stays, and how many cells were cut when any were; when the program did not start
+    // the file stays all the same, to be opened by hand.
+    QString dicho = texto(TextoLibroGuardado).arg(QDir::toNativeSeparators(archivo));
+    if (cortadas > 0) dicho = Exportacion::mensajeCeldasCortadas(cortadas, texto) + "\r\n\r\n" + dicho;
+    if (!arrancado) dicho = Exportacion::mensajeSinPrograma(texto) + "\r\n\r\n" + dicho;
+    MuestraMensaje(dicho, arrancado && cortadas == 0 ? MensajeAviso : MensajeAdvertencia);
+    return arrancado ? ResultadoExportacion::Exportado : ResultadoExportacion::SinPrograma;
 }
 
 ResultadoExportacion CambiaDirectorioYExporta(const EntradaExportacion &e, QString &dirExcel) {

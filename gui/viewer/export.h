@@ -1,8 +1,9 @@
 #pragma once
 // The export of the selected lines to the spreadsheet program: an .xlsx file (one worksheet, one row
 // per selected line, cells cut at the column markers, numbers as number cells showing the listing's
-// decimals and everything else as text, a text too long for a cell cut to its limit) in a private
-// folder, and the program started on it by its path, without a shell.
+// decimals and everything else as text, a text too long for a cell cut to its limit) in a folder of the
+// user's documents that stays after the viewer ends, and the program started on it by its path, without
+// a shell; the operator is told where the file is.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,12 +12,19 @@
 
 #include <functional>
 
-// Writes the rows to a new .xlsx file in the private folder (mode 0700) under a unique name (mode
-// 0600), whole: a partial file is never left under the final name. Gives its path.
-// Error 75 when the folder or the file cannot be made, 57 when the workbook cannot be written.
-// 'cortadas', when given, gets the number of cells cut to the longest text a cell holds.
+// The operator's notice after an export: where the file stays (%1, its path).
+inline constexpr int TextoLibroGuardado = 3527;
+
+// Writes the rows to a new .xlsx file in the folder "Listados exportados" ("Exported listings" in
+// English) of the user's documents folder (the one of user-dirs.dirs when it is there and named by an
+// absolute path, else ~/Documents when it is there, else the home folder; made with mode 0700 when
+// missing, refused when it is there but is a link or not a folder of the user's own), named "listado-" and the
+// date and time ("listing-" in English), mode 0600. Written whole under a hidden name first, then given
+// a name no file holds: a partial file is never left under the final name, and no file is overwritten.
+// Gives its path. Error 75 when the folder or the file cannot be made, 57 when the workbook cannot be
+// written. 'cortadas', when given, gets the number of cells cut to the longest text a cell holds.
 QString EscribeLibro(const QList<QStringList> &filas, qsizetype *cortadas = nullptr);
-// Where the private folders are made (the temporary folder by default); tests set their own.
+// The documents folder the exports go under (the user's by default); tests set their own.
 void fijaCarpetaLibros(const QString &base);
 
 // Starts a program by its path with its arguments, without a shell and without waiting. false when
@@ -43,7 +51,7 @@ enum class ResultadoExportacion {
     SinCambio,     // the folder button answered with "keep the folder": nothing done
     Instrucciones, // the first use: only the marker instructions were shown
     SinDirectorio, // no folder of the spreadsheet program was chosen (warning shown)
-    SinPrograma,   // no program in the folder, or it did not start (warning shown)
+    SinPrograma,   // no program in the folder (nothing written), or it did not start (warning with the file's path)
     Fallo,         // the file could not be written (warning shown)
 };
 

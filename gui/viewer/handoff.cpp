@@ -8,11 +8,15 @@
 #include "platform/paths.h"
 #include "shared/dialogs.h"
 #include "shared/dictionary.h"
+#include "shared/message_window.h"
 #include "shared/settings.h"
 #include "viewer/listing.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -81,6 +85,9 @@ struct VisorIniciado {
     qint64 pid = 0;
     QByteArray idInicio;
     CaminoVisor camino = CaminoVisor::Otro;
+    QString solicitud;                // what its request listed (the road's own words: a day, a range)
+    QString carpeta;                  // its own exchange folder: its listing and its answers
+    bool respuestaPendiente = false;  // a request still reads its answer there: the folder stays
     int fd = -1;                      // its process descriptor: its end noticed at once, no pid reused
     QSocketNotifier *fin = nullptr;
     WId ventana = 0;                  // its main window, once the window manager has taken it
@@ -100,11 +107,38 @@ VisorIniciado *visorDe(qint64 pid) {
     return nullptr;
 }
 
+// The newest viewer of that road.
 VisorIniciado *visorDe(CaminoVisor camino) {
     if (camino == CaminoVisor::Otro) return nullptr;
-    for (const auto &v : visores)
-        if (v->camino == camino) return v.get();
+    for (auto it = visores.rbegin(); it != visores.rend(); ++it)
+        if ((*it)->camino == camino) return it->get();
     return nullptr;
+}
+
+// The notice about the viewer whose answer a request waits for, while it is on screen (AvisaVisorEsperado).
+struct AvisoVisor {
+    qint64 pid = 0; // 0: none open
+    QString texto;
+};
+AvisoVisor aviso;
+
+// Closes that notice when it is about the viewer 'pid' (as the operator's "Continue" does): the viewer
+// it speaks of is in front, or has ended.
+void cierraAviso(qint64 pid) {
+    if (aviso.pid == 0 || aviso.pid != pid) return;
+    const QString texto = aviso.texto;
+    aviso = {};
+    if (!ventanaExiste<MensUsu>()) return;
+    MensUsu &m = ventana<MensUsu>();
+    if (m.isVisible() && m.mensaje() == texto) m.Command1->click();
+}
+
+// A viewer's folder goes once it has ended and no request reads its answer any more; its listing (the
+// large file) goes as soon as it has ended.
+void quitaCarpeta(const QString &carpeta, bool entera) {
+    if (carpeta.isEmpty()) return;
+    if (entera) QDir(carpeta).removeRecursively();
+    else QFile::remove(QDir(carpeta).filePath("texto"));
 }
 
 // The viewer has ended: it leaves the list, then what waited for its end runs.
@@ -118,6 +152,8 @@ void retira(VisorIniciado *v) {
         fuera->fin->deleteLater(); // it may be the notifier whose signal runs now
     }
     if (fuera->fd >= 0) ::close(fuera->fd);
+    quitaCarpeta(fuera->carpeta, !fuera->respuestaPendiente);
+    cierraAviso(fuera->pid);
     for (const auto &paso : fuera->alTerminar) paso();
 }
 
@@ -127,18 +163,29 @@ bool termino(const VisorIniciado &v) {
     return ::poll(&p, 1, 0) > 0;
 }
 
-// Its main window found as the window manager takes it, and handed the focus when the operator acted in
-// this program after it started (or asked for it again) and is still here: a window manager that keeps new
-// windows from taking the focus leaves it behind after a click here while it started. With no such action
-// the window manager judged its start by the action that asked for it: it put it in front, or the operator
-// went elsewhere; a viewer found late never takes the focus back from a main window the operator has
-// brought back in front meanwhile (the click meant for that window would land on the viewer).
+// Who takes the focus when a started viewer's window shows, the one rule of the hand-off: the viewer, when
+// this program is still the active one and the operator acted here after it started (or asked for it
+// again): a window manager that keeps new windows from taking the focus leaves it behind after a click here
+// while it started. With no such action the window manager judged its start by the action that asked for
+// it: it put it in front, or the operator went elsewhere; a viewer found late never takes the focus back
+// from a main window the operator has brought back in front meanwhile (the click meant for that window
+// would land on the viewer), nor from a viewer of a later request (what the operator asked for last stays
+// in front; the earlier one comes when asked for again). A notice that speaks of that viewer (it waits for an answer) closes as the
+// viewer comes forward, so that it never stays behind it, still saying so, to take the next click; any
+// other box of this program open then keeps the focus (the operator is answering it), and the viewer
+// waits behind until asked for again. A notice about a viewer also closes when the operator brings that
+// viewer forward some other way, and when the viewer ends.
 void buscaVentana(VisorIniciado &v) {
     if (v.ventana || v.desde.elapsed() >= kBuscaVentanaMs) return;
     v.ventana = ventanaDelIniciado(v.pid, v.idInicio, v.vistas);
-    if (v.ventana && QGuiApplication::applicationState() == Qt::ApplicationActive &&
-        (v.pedido || tiempoUltimaAccion() != v.accion))
-        activaVentanaAjena(v.ventana);
+    if (!v.ventana) return;
+    const auto suyo = std::find_if(visores.begin(), visores.end(), [&v](const auto &u) { return u.get() == &v; });
+    const bool posterior = suyo != visores.end() && suyo + 1 != visores.end();
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive &&
+        (v.pedido || (tiempoUltimaAccion() != v.accion && !posterior))) {
+        cierraAviso(v.pid);
+        if (!QApplication::activeModalWidget()) activaVentanaAjena(v.ventana);
+    }
 }
 
 void vigila() {
@@ -148,16 +195,29 @@ void vigila() {
     for (qint64 pid : todos) {
         VisorIniciado *v = visorDe(pid);
         if (!v) continue;
-        if (termino(*v)) retira(v);
-        else buscaVentana(*v);
+        if (termino(*v)) {
+            retira(v);
+            continue;
+        }
+        buscaVentana(*v);
+        if (aviso.pid == v->pid && v->ventana && ventanaActiva(v->ventana)) cierraAviso(v->pid);
     }
-    const bool falta = std::any_of(visores.begin(), visores.end(), [](const auto &v) {
+    const bool falta = aviso.pid != 0 || std::any_of(visores.begin(), visores.end(), [](const auto &v) {
         return (enX11() && !v->ventana && v->desde.elapsed() < kBuscaVentanaMs) || v->fd < 0;
     });
     if (!falta) vigia->stop();
 }
 
-void anota(qint64 pid, const QByteArray &id, CaminoVisor camino) {
+void arrancaVigia() {
+    if (!vigia) {
+        vigia = new QTimer(QCoreApplication::instance());
+        vigia->setInterval(40);
+        QObject::connect(vigia, &QTimer::timeout, vigia, vigila);
+    }
+    vigia->start();
+}
+
+void anota(qint64 pid, const QByteArray &id, CaminoVisor camino, const QString &pedido, const QString &carpeta) {
     static bool alFinal = false;
     if (!alFinal) {
         alFinal = true;
@@ -167,6 +227,8 @@ void anota(qint64 pid, const QByteArray &id, CaminoVisor camino) {
     v->pid = pid;
     v->idInicio = id;
     v->camino = camino;
+    v->solicitud = pedido;
+    v->carpeta = carpeta;
     v->accion = tiempoUltimaAccion();
     v->desde.start();
     v->fd = descriptorProceso(pid);
@@ -176,13 +238,86 @@ void anota(qint64 pid, const QByteArray &id, CaminoVisor camino) {
         QObject::connect(v->fin, &QSocketNotifier::activated, v->fin, [p] { retira(p); });
     }
     visores.push_back(std::move(v));
-    if (!vigia) {
-        vigia = new QTimer(QCoreApplication::instance());
-        vigia->setInterval(40);
-        QObject::connect(vigia, &QTimer::timeout, vigia, vigila);
-    }
     // Looked for on X11 only; elsewhere only an end that no descriptor tells is watched for.
-    if (enX11() || visores.back()->fd < 0) vigia->start();
+    if (enX11() || visores.back()->fd < 0) arrancaVigia();
+}
+
+// A new exchange folder for one viewer (inside this program's own), with the listing just written: each
+// viewer reads its own listing, however soon the next request rewrites texto, and answers into its own
+// files, which no other viewer still open can overwrite.
+QString carpetaNueva() {
+    static int n = 0;
+    const QDir base(carpetaIntercambio());
+    for (int intentos = 0; intentos < 1000; ++intentos) {
+        const QString nombre = QStringLiteral("visor-%1").arg(++n);
+        if (base.mkdir(nombre)) {
+            const QString carpeta = base.filePath(nombre);
+            const QString texto = base.filePath("texto");
+            const QString suyo = QDir(carpeta).filePath("texto");
+            // A second name of the same file (no copy of a long listing); a copy where links are refused.
+            if (::link(QFile::encodeName(texto).constData(), QFile::encodeName(suyo).constData()) != 0 &&
+                QFile::exists(texto) && !QFile::copy(texto, suyo)) {
+                base.rmdir(nombre);
+                throw ErrorSistema(ErrAccesoRuta, suyo);
+            }
+            return carpeta;
+        }
+    }
+    throw ErrorSistema(ErrAccesoRuta, base.path());
+}
+
+struct Iniciado {
+    qint64 pid = 0;
+    QString carpeta;
+};
+
+Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, CaminoVisor camino,
+                const QString &pedido) {
+    const QString carpeta = carpetaNueva();
+    QProcess p;
+    p.setProgram(ProgramaVisor());
+    if (!linea.isEmpty()) p.setArguments({linea});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(VariableIntercambio, carpeta);
+    // The viewer maps the drives onto this program's root, wherever that came from.
+    env.insert("TARVELL_ROOT", Rutas::raiz());
+    env.insert(VariableVentana, estado == EstadoVisor::Normal ? "normal" : "maximizada");
+    if (tecla.isEmpty()) env.remove(VariableLetra);
+    else env.insert(VariableLetra, tecla);
+    // The operator's click or key that asked for the listing goes with it: the window manager brings
+    // the viewer to the front for it.
+    const QByteArray inicio = preparaInicio(env, "lunde");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QDir::currentPath());
+    qint64 pid = 0;
+    if (!p.startDetached(&pid) || pid <= 0) {
+        cancelaInicio(inicio);
+        QDir(carpeta).removeRecursively();
+        return {};
+    }
+    anota(pid, inicio, camino, pedido, carpeta);
+    return {pid, carpeta};
+}
+
+// A request that reads its viewer's answer holds the viewer's folder until it has read it.
+void reservaRespuesta(qint64 pid) {
+    if (VisorIniciado *v = visorDe(pid)) v->respuestaPendiente = true;
+}
+void sueltaRespuesta(qint64 pid, const QString &carpeta) {
+    if (VisorIniciado *v = visorDe(pid)) v->respuestaPendiente = false;
+    else quitaCarpeta(carpeta, true);
+}
+
+// An answer read from the viewer's folder, kept as the last answer in this program's folder too.
+QByteArray guardaRespuesta(const QString &carpeta, const QString &nombre) {
+    QFile f(QDir(carpeta).filePath(nombre));
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    try {
+        GrabaRespuestaBytes(ArchivoIntercambio(nombre), bytes);
+    } catch (const ErrorSistema &) {
+        // Only a copy: the request goes on with what it read.
+    }
+    return bytes;
 }
 
 FrenteVisor alFrente(VisorIniciado &v) {
@@ -223,29 +358,9 @@ QString ArchivoIntercambio(const QString &nombre) { return QDir(carpetaIntercamb
 void EscribeTexto(const QStringList &lineas) { GrabaTextoListado(ArchivoIntercambio("texto"), lineas); }
 void EscribeTextoBytes(const QByteArray &bytes) { GrabaRespuestaBytes(ArchivoIntercambio("texto"), bytes); }
 
-qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecla, CaminoVisor camino) {
-    QProcess p;
-    p.setProgram(ProgramaVisor());
-    if (!linea.isEmpty()) p.setArguments({linea});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(VariableIntercambio, carpetaIntercambio());
-    // The viewer maps the drives onto this program's root, wherever that came from.
-    env.insert("TARVELL_ROOT", Rutas::raiz());
-    env.insert(VariableVentana, estado == EstadoVisor::Normal ? "normal" : "maximizada");
-    if (tecla.isEmpty()) env.remove(VariableLetra);
-    else env.insert(VariableLetra, tecla);
-    // The operator's click or key that asked for the listing goes with it: the window manager brings
-    // the viewer to the front for it.
-    const QByteArray inicio = preparaInicio(env, "lunde");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QDir::currentPath());
-    qint64 pid = 0;
-    if (!p.startDetached(&pid) || pid <= 0) {
-        cancelaInicio(inicio);
-        return 0;
-    }
-    anota(pid, inicio, camino);
-    return pid;
+qint64 IniciaVisor(const QString &linea, EstadoVisor estado, const QString &tecla, CaminoVisor camino,
+                   const QString &pedido) {
+    return inicia(linea, estado, tecla, camino, pedido).pid;
 }
 
 FrenteVisor TraeVisor(CaminoVisor camino) {
@@ -255,6 +370,34 @@ FrenteVisor TraeVisor(CaminoVisor camino) {
         v = nullptr;
     }
     return v ? alFrente(*v) : FrenteVisor::Cerrado;
+}
+
+FrenteVisor TraeVisorArrancando(CaminoVisor camino, const QString &pedido) {
+    if (!enX11()) return FrenteVisor::Cerrado; // whether it still starts cannot be told: a new one starts
+    for (auto it = visores.rbegin(); it != visores.rend(); ++it) {
+        VisorIniciado &v = **it;
+        if (v.camino != camino || camino == CaminoVisor::Otro || v.ventana || termino(v)) continue;
+        if (v.desde.elapsed() >= kBuscaVentanaMs) continue;
+        if (!pedido.isEmpty() && v.solicitud != pedido) continue;
+        return alFrente(v);
+    }
+    return FrenteVisor::Cerrado;
+}
+
+void AvisaVisorEsperado(const QString &texto, const std::function<void(const QString &)> &muestra) {
+    VisorIniciado *v = esperando ? visorDe(pidEsperado) : nullptr;
+    if (!v || termino(*v)) return; // it has ended: nothing waits any more
+    // The notice tells the operator to answer there: the viewer is asked for, and takes the focus as it
+    // shows, whatever started since.
+    if (!v->ventana) {
+        v->pedido = true;
+        v->desde.restart();
+    }
+    aviso = {v->pid, texto};
+    arrancaVigia(); // the notice closes as its viewer comes forward or ends
+    muestra(texto);
+    aviso = {};
+    TraeVisorEsperado();
 }
 
 FrenteVisor TraeVisorEsperado() {
@@ -327,50 +470,60 @@ QString TextoVisorNoInicia() {
 
 bool MuestraListado(EstadoVisor estado, const QString &tecla) { return IniciaVisor({}, estado, tecla) > 0; }
 
-QString EligeRenglon() {
+QString EligeRenglon() { return EligeRenglonDe({}); }
+
+QString EligeRenglonDe(const QString &pedido) {
     if (esperando) return "nada";
-    const QString ver = ArchivoIntercambio("ver");
-    GrabaRespuesta(ver, {});
-    const qint64 pid = IniciaVisor("ver", EstadoVisor::Maximizada, "-", CaminoVisor::Dia);
-    if (pid <= 0) {
+    // The last answer in this program's folder is emptied too, as the request always did.
+    GrabaRespuesta(ArchivoIntercambio("ver"), {});
+    const Iniciado i = inicia("ver", EstadoVisor::Maximizada, "-", CaminoVisor::Dia, pedido);
+    if (i.pid <= 0) {
         MuestraMensaje(TextoVisorNoInicia(), MensajeError);
         return "nada";
     }
+    const QString ver = QDir(i.carpeta).filePath("ver");
+    reservaRespuesta(i.pid);
     {
-        Espera e(pid);
-        EsperaRespuesta(ver, pid);
+        Espera e(i.pid);
+        EsperaRespuesta(ver, i.pid);
     }
+    guardaRespuesta(i.carpeta, "ver");
     const QStringList lineas = LeeRespuesta(ver);
+    sueltaRespuesta(i.pid, i.carpeta);
     const QString a = lineas.isEmpty() ? QString() : lineas.last();
     return a.isEmpty() ? QStringLiteral("nada") : a;
 }
 
 BorradosElegidos EligeBorrados() {
     if (esperando) return {};
-    const QString borra = ArchivoIntercambio("borra");
-    const QString filas = ArchivoIntercambio(ArchivoFilasBorra);
-    // No places of an earlier answer are taken for this one (places that cannot be emptied are still
-    // checked against borra line by line).
     try {
-        GrabaRespuesta(filas, {});
+        GrabaRespuesta(ArchivoIntercambio(ArchivoFilasBorra), {});
     } catch (const ErrorSistema &) {
     }
-    GrabaRespuesta(borra, {});
+    GrabaRespuesta(ArchivoIntercambio("borra"), {});
     const int idioma = ajustes().idiomaNumero();
     const QString linea = LeeDiccionario(2081, idioma) + "," + LeeDiccionario(3010, idioma);
-    const qint64 pid = IniciaVisor(linea, EstadoVisor::Maximizada, "-", CaminoVisor::Borrado);
-    if (pid <= 0) {
+    // The viewer's folder is new: no answer of an earlier viewer is found there, and an earlier deletion
+    // viewer still open answers into its own.
+    const Iniciado i = inicia(linea, EstadoVisor::Maximizada, "-", CaminoVisor::Borrado, QStringLiteral("borrado"));
+    if (i.pid <= 0) {
         MuestraMensaje(TextoVisorNoInicia(), MensajeError);
         return {};
     }
+    const QString borra = QDir(i.carpeta).filePath("borra");
+    const QString filas = QDir(i.carpeta).filePath(ArchivoFilasBorra);
+    reservaRespuesta(i.pid);
     {
-        Espera e(pid);
-        EsperaRespuesta(borra, pid);
+        Espera e(i.pid);
+        EsperaRespuesta(borra, i.pid);
     }
     // The viewer renames the places into place before borra: read after it, they belong to it.
     BorradosElegidos b;
     b.lineas = LeeRespuesta(borra);
-    b.filas = LeeRespuesta(filas);
-    b.visor = pid;
+    b.filas = QFileInfo(filas).isFile() ? LeeRespuesta(filas) : QStringList();
+    guardaRespuesta(i.carpeta, "borra");
+    guardaRespuesta(i.carpeta, ArchivoFilasBorra);
+    sueltaRespuesta(i.pid, i.carpeta);
+    b.visor = i.pid;
     return b;
 }

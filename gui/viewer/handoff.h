@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The viewer program: lunde beside this program's own executable. A test may name another (an empty
 // path restores it).
 QString ProgramaVisor();
@@ -16,27 +18,39 @@ void PreparaIntercambio();
 // Whether a request waits for the viewer's answer now (a second request is refused meanwhile).
 bool VisorEsperando();
 
-// The roads of the main window that start the viewer; each has one viewer at a time. Other callers'
-// viewers belong to no road.
+// The roads of the main window that start the viewer. Each request starts a viewer of its own, beside
+// those still open; other callers' viewers belong to no road.
 enum class CaminoVisor { Otro, Dia, Periodo, Borrado };
 
-// Starts the viewer with a command line (one argument; none when empty). The process id, or 0 when
-// it could not be started. Every viewer started is brought to the front as its main window shows, when
-// this program still holds the operator's last action (the window manager may have kept it behind for a
-// click here meanwhile), and is ended with this program (TerminaPrograma).
+// Starts the viewer with a command line (one argument; none when empty) on the listing last written to
+// texto, in an exchange folder of its own (its copy of the listing, its answers). 'pedido' names what the
+// request lists (the road's own words), so that a repeat of it can be told. The process id, or 0 when it
+// could not be started. Who takes the focus as its window shows is the rule written at buscaVentana
+// (handoff.cpp); every viewer started is ended with this program (TerminaPrograma).
 qint64 IniciaVisor(const QString &lineaComandos, EstadoVisor estado, const QString &tecla,
-                   CaminoVisor camino = CaminoVisor::Otro);
+                   CaminoVisor camino = CaminoVisor::Otro, const QString &pedido = {});
+// EligeRenglon for the day listing 'pedido' (a repeat of it can be told while its viewer starts).
+QString EligeRenglonDe(const QString &pedido);
 
 // What asking for an open viewer did: none runs, it was brought to the front (or will be as it shows), or
 // it runs but cannot be brought (no X11): the caller says it is open.
 enum class FrenteVisor { Cerrado, AlFrente, Abierto };
-// The viewer of that road, when one runs.
+// The newest viewer of that road, when one runs.
 FrenteVisor TraeVisor(CaminoVisor camino);
+// A repeat of a request whose viewer is still starting (its window not shown yet): that viewer is
+// brought to the front as it shows. 'pedido' empty stands for any request of the road. Cerrado when there
+// is none, and off X11, where a viewer that still starts cannot be told from one that shows.
+FrenteVisor TraeVisorArrancando(CaminoVisor camino, const QString &pedido);
+// Shows 'texto' through 'muestra' (a modal notice) about the viewer whose answer a request waits for,
+// then brings that viewer forward. The notice closes by itself as that viewer comes forward (its window
+// shows, or the operator brings it) or ends: it never stays behind the viewer nor outlives it. Nothing is
+// shown when no viewer waits any more.
+void AvisaVisorEsperado(const QString &texto, const std::function<void(const QString &)> &muestra);
 // The viewer whose answer a request waits for, when one does.
 FrenteVisor TraeVisorEsperado();
 // The road of the viewer whose answer a request waits for; Otro when none waits (or it has no road).
 CaminoVisor CaminoEsperado();
-// The process of that road's viewer, 0 once its end has been handled (what waited for it has run).
+// The process of that road's newest viewer, 0 once every one has ended and its end has been handled.
 qint64 PidVisor(CaminoVisor camino);
 // Ends every viewer this program started that still runs (they end normally on the signal).
 void TerminaVisores();

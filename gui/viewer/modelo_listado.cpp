@@ -10,7 +10,16 @@
 QVariant ModeloListado::data(const QModelIndex &i, int rol) const {
     if (!i.isValid() || i.row() >= vista_.size()) return {};
     if (rol == Qt::DisplayRole) return vista_.texto(i.row());
+    if (rol == Qt::AccessibleTextRole) return TextoAccesible(vista_.texto(i.row()));
     return {};
+}
+
+QString TextoAccesible(QString linea) {
+    // The list draws a control character as an empty box (the font has no sign for it); a screen reader
+    // gets that box too, never the character itself (a NUL would end the name there).
+    for (QChar &c : linea)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(0x25AF);
+    return linea;
 }
 
 void ModeloListado::cambia(const std::function<void()> &paso) {

@@ -9,6 +9,9 @@
 #include <QFont>
 #include <QStyledItemDelegate>
 
+// A row's accessible name: the line as the list draws it, each control character the box drawn for it.
+QString TextoAccesible(QString linea);
+
 class ModeloListado : public QAbstractListModel {
     Q_OBJECT
 public:

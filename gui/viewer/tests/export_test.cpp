@@ -1,13 +1,18 @@
 #include "viewer/export.h"
 
 #include "base/geometry.h"
+#include "platform/carpetas_privadas.h"
+#include "platform/errors.h"
 #include "shared/directory_picker.h"
 #include "shared/prompt_dialog.h"
 #include "shared/tests/dialog_support.h"
 #include "viewer/columnas.h"
 #include "viewer/exportacion.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QXmlStreamReader>
@@ -119,8 +124,12 @@ TEST_F(ExportaVisor, LibroConTiposYOrden) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fa.path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(fa.path().startsWith(privada.path() + "/lunde-"));
-    EXPECT_EQ(QDir(fa.path()).entryList({"*.part"}, QDir::Files).size(), 0);
+    // In the documents folder's export folder, named for what it holds; the second of the same minute
+    // under a name of its own.
+    EXPECT_EQ(fa.path(), privada.path() + "/Listados exportados");
+    EXPECT_TRUE(QRegularExpression("^listado-\\d{4}-\\d\\d-\\d\\d-\\d{4}(-2)?\\.xlsx$").match(fa.fileName()).hasMatch())
+        << fa.fileName().toStdString();
+    EXPECT_EQ(QDir(fa.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no partial file left
 
     // Text without its padding, numbers that show as the listing shows them, no cell for blanks.
     const QList<Celda> esperadas{{"A1", "12/05/26", false}, {"B1", "Perez", false}, {"C1", "=1+1", false},
@@ -203,6 +212,36 @@ TEST_F(ExportaVisor, CadaCeldaLeidaComoLaMuestraElListado) {
     EXPECT_EQ(leidas, esperadas);
 }
 
+// The file stays where the operator can keep it: a file already there under the name is never
+// overwritten (the new one takes a name of its own), and what a later viewer clears at its start (the
+// folders that ended viewers left) leaves the exports alone; the file reads back whole.
+TEST_F(ExportaVisor, ElLibroQuedaSinPisarOtroYSeLeeDespues) {
+    const QString carpeta = privada.path() + "/Listados exportados";
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList ajenos;
+    for (const QDateTime &t : {ahora, ahora.addSecs(60)}) {
+        const QString a = carpeta + "/listado-" + t.toString("yyyy-MM-dd-HHmm") + ".xlsx";
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("del operador");
+        ajenos << a;
+    }
+    const QString libro = EscribeLibro({{" 00123 ", "Perez", " 12.50"}});
+    EXPECT_FALSE(ajenos.contains(libro));
+    for (const QString &a : ajenos) {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "del operador");
+    }
+    borraCarpetasHuerfanas("lunde", privada.path());
+    borraCarpetasHuerfanas("lunde", carpeta);
+    ASSERT_TRUE(QFileInfo(libro).isFile());
+    const QStringList leidas = leidasPorOpenpyxl(libro, 1, 3);
+    if (leidas.isEmpty()) GTEST_SKIP() << "no python3 with openpyxl (Debian python3-openpyxl)";
+    EXPECT_EQ(leidas, (QStringList{"str:00123 General", "str:Perez General", "float:12.5 0.00"}));
+}
+
 // A cell too long for the spreadsheet no longer fails the export: the file is written, the program
 // started on it, and the operator told afterwards how many cells were cut.
 TEST_F(ExportaVisor, UnaCeldaDemasiadoLargaSeCortaYSeDice) {
@@ -222,8 +261,9 @@ TEST_F(ExportaVisor, UnaCeldaDemasiadoLargaSeCortaYSeDice) {
         QString dirExcel;
         ASSERT_EQ(ExportaListado(e, dirExcel), ResultadoExportacion::Exportado);
         ASSERT_EQ(lanzados.size(), 1);
-        ASSERT_EQ(mensajes.size(), 1u);
-        EXPECT_EQ(mensajes[0].texto, texto(largas == 1 ? 3520 : 3521).arg(largas));
+        ASSERT_EQ(mensajes.size(), 1u); // the cut cells, then where the file is
+        EXPECT_EQ(mensajes[0].texto, texto(largas == 1 ? 3520 : 3521).arg(largas) + "\r\n\r\n" +
+                                         texto(TextoLibroGuardado).arg(lanzados[0].value(1)));
         EXPECT_EQ(mensajes[0].color, Amarillo);
         const QList<Celda> c = celdas(lanzados[0].value(1));
         ASSERT_EQ(c.size(), 12);
@@ -246,7 +286,8 @@ TEST_F(ExportaVisor, UnNuloEsUnBlancoYLaCeldaSigueEntera) {
     QString dirExcel;
     ASSERT_EQ(ExportaListado(e, dirExcel), ResultadoExportacion::Exportado);
     ASSERT_EQ(lanzados.size(), 1);
-    EXPECT_TRUE(mensajes.empty());
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, texto(TextoLibroGuardado).arg(lanzados[0].value(1)));
     const QList<Celda> c = celdas(lanzados[0].value(1));
     ASSERT_EQ(c.size(), 12);
     EXPECT_EQ(c[1], (Celda{"B1", "Pe ez", false}));
@@ -273,7 +314,8 @@ TEST_F(ExportaVisor, ElProgramaRecibeElLibroComoUnicoArgumento) {
         {"A2", "-----", false},    {"B2", "----------", false}, {"C2", "-----", false}, {"D2", "-----", false},
         {"A3", "13/05/26", false}, {"B3", "Ñandú", false}, {"C3", "+3", false},      {"D3", "-7", true}};
     EXPECT_EQ(c, esperadas);
-    EXPECT_TRUE(mensajes.empty());
+    ASSERT_EQ(mensajes.size(), 1u); // where the file stays
+    EXPECT_EQ(mensajes[0].texto, texto(TextoLibroGuardado).arg(args[1]));
 }
 
 TEST_F(ExportaVisor, SinProgramaOSinArrancarAvisa) {
@@ -286,11 +328,126 @@ TEST_F(ExportaVisor, SinProgramaOSinArrancarAvisa) {
     programaFalso("libreoffice");
     EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::SinPrograma); // did not start
     ASSERT_EQ(lanzados.size(), 1);
-    EXPECT_EQ(lanzados[0].size(), 2);
+    ASSERT_EQ(lanzados[0].size(), 2);
+    // The workbook was written before the program failed: it stays, and the operator is told where.
+    const QString libro = lanzados[0][1];
+    EXPECT_TRUE(QFileInfo(libro).isFile());
+    EXPECT_TRUE(QFileInfo(libro).isAbsolute());
     ASSERT_EQ(mensajes.size(), 2u);
-    for (const auto &m : mensajes) {
-        EXPECT_EQ(m.texto, texto(1330) + "\r\n\r\n" + texto(1329));
-        EXPECT_EQ(m.color, Amarillo);
+    EXPECT_EQ(mensajes[0].texto, texto(1330) + "\r\n\r\n" + texto(1329));
+    EXPECT_EQ(mensajes[1].texto,
+              texto(1330) + "\r\n\r\n" + texto(1329) + "\r\n\r\n" + texto(TextoLibroGuardado).arg(libro));
+    for (const auto &m : mensajes) EXPECT_EQ(m.color, Amarillo);
+}
+
+namespace {
+// Sets an environment variable for the length of a test and puts the old value back.
+class VariableDePrueba {
+public:
+    VariableDePrueba(const char *nombre, const QByteArray &valor)
+        : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
+        qputenv(nombre, valor);
+    }
+    ~VariableDePrueba() {
+        if (habia_) qputenv(nombre_, antes_);
+        else qunsetenv(nombre_);
+    }
+
+private:
+    const char *nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+} // namespace
+
+// The documents folder comes from user-dirs.dirs only when it names, by an absolute path, a folder
+// that is there; else ~/Documents when it is there, else the home folder. Nothing is made but the
+// exports' own folder, and the operator is always told an absolute path.
+TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
+    struct Caso {
+        const char *linea;   // XDG_DOCUMENTS_DIR as user-dirs.dirs has it
+        bool conDocuments;   // whether ~/Documents is there
+        const char *esperada; // the documents folder expected, relative to the home folder
+    };
+    const Caso casos[] = {
+        {"\"$HOME/Mis documentos\"", true, "Mis documentos"},
+        {"\"$HOME/Mis documentos/../Mis documentos/\"", false, "Mis documentos"},
+        {"\"relative/docs\"", true, "Documents"},
+        {"\"relative/docs\"", false, ""},
+        {"\"/nonexistent/deep/docs\"", true, "Documents"},
+        {"\"/nonexistent/deep/docs\"", false, ""},
+        {"\"/\"", false, ""},
+        {"\"$HOME/../../x\"", true, "Documents"},
+        {"\"$HOME/Falta\"", false, ""},
+    };
+    fijaCarpetaLibros({});
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.linea);
+        const QString prueba = privada.filePath(QString::number(++n));
+        const QString casa = prueba + "/casa", config = prueba + "/config", trabajo = prueba + "/trabajo";
+        ASSERT_TRUE(QDir().mkpath(casa + "/Mis documentos") && QDir().mkpath(config) && QDir().mkpath(trabajo));
+        if (c.conDocuments) {
+            ASSERT_TRUE(QDir().mkpath(casa + "/Documents"));
+        }
+        QFile f(config + "/user-dirs.dirs");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("XDG_DOCUMENTS_DIR=") + c.linea + "\n");
+        f.close();
+        VariableDePrueba home("HOME", QFile::encodeName(casa));
+        VariableDePrueba xdg("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const QString antes = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(trabajo));
+        QString libro;
+        try {
+            libro = EscribeLibro({{"a", "1"}});
+        } catch (const ErrorSistema &e) {
+            ADD_FAILURE() << e.numero() << " " << e.detalle().toStdString();
+        }
+        QDir::setCurrent(antes);
+        const QString esperada = QDir::cleanPath(casa + "/" + c.esperada) + "/Listados exportados";
+        EXPECT_TRUE(QFileInfo(libro).isAbsolute()) << libro.toStdString();
+        EXPECT_EQ(QFileInfo(libro).absolutePath(), esperada);
+        EXPECT_TRUE(QFileInfo(libro).isFile());
+        EXPECT_TRUE(QDir(trabajo).isEmpty()) << "written under the working folder";
+        EXPECT_FALSE(QFileInfo::exists("/nonexistent/deep"));
+        EXPECT_FALSE(QFileInfo::exists("/Listados exportados"));
+        EXPECT_FALSE(QFileInfo::exists(casa + "/Falta"));
+        if (!c.conDocuments) {
+            EXPECT_FALSE(QFileInfo::exists(casa + "/Documents"));
+        }
+    }
+}
+
+// A "Listados exportados" that is there but is a link or not a folder is not written in: the path
+// error names it, and nothing lands where it points.
+TEST_F(ExportaVisor, UnaCarpetaDeListadosQueNoEsPropiaSeRechaza) {
+    registraLanzamientos();
+    programaFalso("localc");
+    raiz.escribe("c/ubiexcel.dat", "C:\\Office\r\n");
+    const QString carpeta = privada.filePath("Listados exportados");
+    QTemporaryDir otra;
+    const std::function<void()> preparaciones[] = {
+        [&] { ASSERT_TRUE(QFile::link(otra.path(), carpeta)); },        // a link to a folder
+        [&] { ASSERT_TRUE(QFile::link(privada.filePath("nada"), carpeta)); }, // a link to nothing
+        [&] {
+            QFile f(carpeta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }, // a file
+    };
+    for (const auto &prepara : preparaciones) {
+        mensajes.clear();
+        lanzados.clear();
+        QFile::remove(carpeta);
+        prepara();
+        QString dirExcel;
+        EXPECT_EQ(ExportaListado(entrada(), dirExcel), ResultadoExportacion::Fallo);
+        EXPECT_TRUE(lanzados.isEmpty());
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_TRUE(mensajes[0].texto.startsWith("75 - ")) << mensajes[0].texto.toStdString();
+        EXPECT_TRUE(mensajes[0].texto.contains(carpeta)) << mensajes[0].texto.toStdString();
+        EXPECT_TRUE(QDir(otra.path()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(privada.filePath("nada")));
     }
 }
 

@@ -30,6 +30,10 @@ protected:
         TarvellPrueba::SetUp();
         fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
         qputenv("LUNDE_VIVO", QFile::encodeName(raiz.host("vivo")));
+        // What the scripted viewer shows and says, where the test reads it after the viewer's own
+        // exchange folder has gone with it.
+        QDir().mkpath(raiz.host("vuelca"));
+        qputenv("LUNDE_VUELCA", QFile::encodeName(raiz.host("vuelca")));
         // Whether a viewer was still open when the main window spoke.
         VentanaTarvell::mensaje = [this](const QString &t, TipoMensaje k, const QString &b) {
             mensajes.push_back({t, k, b});
@@ -51,10 +55,8 @@ protected:
         EXPECT_TRUE(visorTerminado()) << "a viewer is still running";
         EXPECT_TRUE(esperaCorriendo([] { return finDeVisoresAtendido(); }));
         qunsetenv("LUNDE_INICIOS");
-        // A folder that a viewer put where the places go stays in the exchange folder of this process:
-        // it goes with the test that made it.
-        QDir().rmdir(ArchivoIntercambio(ArchivoFilasBorra));
         qunsetenv("LUNDE_VIVO");
+        qunsetenv("LUNDE_VUELCA");
         fijaProgramaVisor({});
         fijaManejadorModal({});
         qunsetenv("LUNDE_GUION");
@@ -331,15 +333,13 @@ TEST_F(Traspaso, VisorQueNoPuedeDarLosLugaresNoEntregaNada) {
         grabaLibro(11, libro);
         qputenv("LUNDE_GUION", QByteArray("sinlugares;") + marca + ";boton;vuelca;fin");
         borra(w);
-        // The exchange folder outlives the test: the next viewer must be able to write its places.
-        EXPECT_TRUE(QDir(ArchivoIntercambio(ArchivoFilasBorra)).removeRecursively());
         const std::vector<RegReserva> ahora = LeeCasillas();
         ASSERT_EQ(ahora.size(), libro.size());
         for (size_t k = 0; k < libro.size(); ++k) EXPECT_TRUE(MismaReserva(ahora[k], libro[k])) << k + 1;
         EXPECT_EQ(lee(ArchivoIntercambio("borra")), "");
         EXPECT_TRUE(mensajes.empty());
         // One red message: the error and that nothing was handed over.
-        const QStringList dichos = LeeRespuesta(ArchivoIntercambio("mensajes"));
+        const QStringList dichos = LeeRespuesta(raiz.host("vuelca/mensajes"));
         ASSERT_EQ(dichos.size(), 1);
         EXPECT_TRUE(dichos[0].startsWith(MensUsu::colorDe(MensajeError).name() + "|")) << dichos[0].toStdString();
         EXPECT_TRUE(dichos[0].endsWith("~~" + LeeDiccionario(TextoNadaEntregado, 1))) << dichos[0].toStdString();
@@ -404,7 +404,7 @@ TEST_F(Traspaso, GemelasTrasUnaFilaConControlSeBorranPorSuFila) {
             for (int k : {1, 4, 6, 11}) EXPECT_EQ(ahora[size_t(k - 1)].libre(), k == c.liberada) << k;
             EXPECT_TRUE(mensajes.empty());
             // What the viewer showed: Lopez's line whole, with a blank for the control character.
-            const QByteArray lista = lee(ArchivoIntercambio("lista"));
+            const QByteArray lista = lee(raiz.host("vuelca/lista"));
             EXPECT_EQ(lista.count("LOPEZ MARIA"), 1) << lista.toStdString();
             EXPECT_EQ(lista.count('\r'), lista.count("\r\n"));
             EXPECT_EQ(lista.count('\n'), lista.count("\r\n"));
@@ -495,38 +495,44 @@ TEST_F(Traspaso, SegundoPedidoDuranteLaEsperaSeRechaza) {
     EXPECT_FALSE(VisorEsperando());
 }
 
-TEST_F(Traspaso, CadaCaminoAbreUnSoloVisor) {
-    // Each road of the main window asked again while its viewer is open (the day and deletion roads
-    // inside their wait for its answer): no second viewer starts, and as no window can be brought to the
-    // front here (offscreen), the operator is told that it is open. Once that viewer has ended, the road
-    // starts one again.
+TEST_F(Traspaso, CadaPedidoMuestraLoQuePidio) {
+    // Each road asked again while its viewer is open (the day and deletion roads inside their wait for
+    // its answer). The period report for another range starts a viewer of its own with that listing,
+    // beside the first; a road that waits for an answer starts none while one waits: the operator is
+    // told which listing waits (offscreen no viewer can be told to be still starting). Once the viewers
+    // have ended, each road starts one again.
     VentanaTarvell &w = abreSinClave();
     cliente(7, "ANA");
-    grabaLibro(1, {reserva(240320, 240322, 7)});
+    grabaLibro(2, {reserva(240320, 240322, 7), reserva(240321, 240323, 7)});
     qputenv("LUNDE_INICIOS", QFile::encodeName(raiz.host("inicios")));
-    const QString abierto = "Ya hay un listado abierto en el visor.";
     const struct {
         const char *nombre;
         CaminoVisor camino;
         void (*pide)(VentanaTarvell &);
-    } caminos[] = {{"día", CaminoVisor::Dia, ListaDia},
-                   {"período", CaminoVisor::Periodo, ListaPeriodo},
-                   {"borrar", CaminoVisor::Borrado, BorraReservas}};
+        int dice; // what the second request says; 0: it starts a viewer
+    } caminos[] = {{"día", CaminoVisor::Dia, ListaDia, TextoEsperaDia},
+                   {"período", CaminoVisor::Periodo, ListaPeriodo, 0},
+                   {"borrar", CaminoVisor::Borrado, BorraReservas, TextoEsperaBorrado}};
     for (int vuelta = 0; vuelta < 2; ++vuelta)
         for (const auto &c : caminos) {
             SCOPED_TRACE(std::string(c.nombre) + " " + std::to_string(vuelta));
             nuevaVuelta(w);
             size_t avisosDentro = 0;
-            qint64 visorDentro = 0;
+            qint64 visorDentro = 0, segundo = 0;
+            QByteArray textoPrimero;
             bool pedido = false;
             QTimer otraVez;
             QObject::connect(&otraVez, &QTimer::timeout, [&] {
                 if (PidVisor(c.camino) == 0) return;
                 otraVez.stop();
                 visorDentro = PidVisor(c.camino);
+                textoPrimero = lee(ArchivoIntercambio("texto"));
+                // Another range: the 21st alone (the report cleared the first one).
+                w.Seleccion.borra();
+                w.Label11_Click(celda(21));
                 c.pide(w); // asked again while it runs
                 avisosDentro = mensajes.size();
-                EXPECT_EQ(PidVisor(c.camino), visorDentro);
+                segundo = PidVisor(c.camino);
                 raiz.escribe("sigue", "");
                 pedido = true;
             });
@@ -534,10 +540,20 @@ TEST_F(Traspaso, CadaCaminoAbreUnSoloVisor) {
             c.pide(w);
             ASSERT_TRUE(esperaCorriendo([&] { return pedido && PidVisor(c.camino) == 0; }));
             EXPECT_GT(visorDentro, 0);
-            EXPECT_EQ(iniciados().size(), 1) << iniciados().join(' ').toStdString();
-            ASSERT_EQ(avisosDentro, 1u);
-            EXPECT_EQ(mensajes[0].texto, abierto);
-            EXPECT_EQ(mensajes[0].tipo, MensajeAviso);
+            if (c.dice) {
+                EXPECT_EQ(segundo, visorDentro);
+                EXPECT_EQ(iniciados().size(), 1) << iniciados().join(' ').toStdString();
+                ASSERT_EQ(avisosDentro, 1u);
+                EXPECT_EQ(mensajes[0].texto, LeeDiccionario(c.dice, 1));
+                EXPECT_EQ(mensajes[0].tipo, MensajeAviso);
+            } else {
+                EXPECT_NE(segundo, visorDentro);
+                EXPECT_EQ(iniciados().size(), 2) << iniciados().join(' ').toStdString();
+                EXPECT_EQ(avisosDentro, 0u);
+                // Each its own listing: the first for the 20th, the second for the 21st.
+                EXPECT_TRUE(textoPrimero.contains("20/03/24 - 20/03/24")) << textoPrimero.left(200).toStdString();
+                EXPECT_TRUE(lee(ArchivoIntercambio("texto")).contains("21/03/24 - 21/03/24"));
+            }
             EXPECT_TRUE(visorTerminado());
         }
 }
@@ -585,8 +601,8 @@ TEST_F(Traspaso, ElOtroBotonDiceQueListadoEsperaRespuesta) {
         ASSERT_EQ(dichos.size(), 1u);
         EXPECT_EQ(dichos[0].texto, LeeDiccionario(c.espera, 1));
         EXPECT_EQ(dichos[0].tipo, MensajeAviso);
-        ASSERT_EQ(propios.size(), 1u);
-        EXPECT_EQ(propios[0].texto, "Ya hay un listado abierto en el visor.");
+        ASSERT_EQ(propios.size(), 1u); // its own button: the same wait
+        EXPECT_EQ(propios[0].texto, LeeDiccionario(c.espera, 1));
         EXPECT_EQ(iniciados().size(), 1) << iniciados().join(' ').toStdString();
         EXPECT_EQ(w.ReservaMostrada, 0);
         EXPECT_FALSE(LeeCasillas()[0].libre());
@@ -604,7 +620,7 @@ TEST_F(Traspaso, ElOtroBotonDiceQueListadoEsperaRespuesta) {
 TEST_F(Traspaso, BorradoQueDejaLineasNoDetieneLaVentana) {
     // Ana's line and Luis's marked and deleted while another station changes Ana's: Luis's slot is
     // freed and Ana's left. While the viewer stays open after its answer, the main window's count is the
-    // live one, its day listing answers, a second deletion starts no viewer; the notice of the line left
+    // live one, its day listing answers, a second deletion starts a new listing; the notice of the line left
     // comes once the operator has left the viewer.
     VentanaTarvell &w = abreSinClave();
     cliente(7, "ANA");
@@ -626,18 +642,20 @@ TEST_F(Traspaso, BorradoQueDejaLineasNoDetieneLaVentana) {
     ListaDia(w);
     EXPECT_EQ(w.ReservaMostrada, 1);
     EXPECT_TRUE(mensajes.empty());
-    // Deleting again: the deletion's viewer is open.
+    // Deleting again after the answer: a new listing in a viewer of its own (left here with "Fin"),
+    // beside the first, which still shows the lines it handed over.
+    qputenv("LUNDE_GUION", "fin");
     BorraReservas(w);
-    ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0].texto, "Ya hay un listado abierto en el visor.");
-    EXPECT_EQ(iniciados().size(), 2);
+    EXPECT_TRUE(mensajes.empty());
+    EXPECT_EQ(iniciados().size(), 3);
+    EXPECT_FALSE(LeeCasillas()[0].libre());
 
     // The day listing's viewer ends after its answer; then the operator leaves the deletion's.
     EXPECT_TRUE(esperaCorriendo([] { return PidVisor(CaminoVisor::Dia) == 0; }));
     raiz.escribe("cierra", "");
-    ASSERT_TRUE(esperaCorriendo([&] { return mensajes.size() == 2; }));
-    EXPECT_EQ(mensajes[1].tipo, MensajeAdvertencia);
-    EXPECT_EQ(mensajes[1].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1));
+    ASSERT_TRUE(esperaCorriendo([&] { return mensajes.size() == 1; }));
+    EXPECT_EQ(mensajes[0].tipo, MensajeAdvertencia);
+    EXPECT_EQ(mensajes[0].texto, LeeDiccionario(TextoNoBorradaUna, 1).arg(1));
     EXPECT_FALSE(visorAbiertoAlAvisar.back());
 }
 

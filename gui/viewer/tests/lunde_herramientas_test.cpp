@@ -968,14 +968,28 @@ TEST_F(ExportaVentana, LibroCortadoEnLasMarcasYProgramaConUnArgumento) {
     arrastra(w, 2, 23);
     guardaCaptura(&w, "lunde_exporta");
     w.Command3D6->click();
-    EXPECT_EQ(mensajes.size(), 1u);
     QString argumentos;
     esperaHasta([&] { return QFile::exists(raiz.host("c/office/argumentos")); });
     const QStringList a = QString::fromUtf8(raiz.lee("c/office/argumentos")).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(a.size(), 2);
     EXPECT_EQ(a[0], "1");
     EXPECT_TRUE(a[1].endsWith(".xlsx"));
-    EXPECT_TRUE(a[1].startsWith(privada.path() + "/"));
+    EXPECT_TRUE(a[1].startsWith(privada.path() + "/Listados exportados/listado-"));
+    // The operator is told where the file stays.
+    ASSERT_EQ(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes[1].second, MensajeAviso);
+    EXPECT_EQ(mensajes[1].first, dicho(TextoLibroGuardado).arg(a[1]));
+    // The notice as the operator reads it, a long path included, on both screens.
+    for (const auto &[pantalla, nombre] : {std::pair{QSizeF(12000, 9000), "800x600"}, std::pair{QSizeF(19200, 15360), "1280x1024"}}) {
+        descartaVentana<MensUsu>();
+        Pantalla::fija(pantalla);
+        MensUsu &m = ventana<MensUsu>();
+        m.ponMensaje(mensajes[1].first);
+        m.show();
+        guardaCaptura(&m, QString("mensusu_exportado_") + nombre);
+        m.hide();
+    }
+    Pantalla::fija(QSizeF(12000, 9000));
     // Each cell runs from the character a marker stands over to the one before the next marker, without
     // the column's padding; numbers that show as typed are number cells, "=1+1", "-----" and "+3" strings.
     const QStringList esperado = {"A1$12/05/26", "B1$Perez", "C1$=1+1",  "D1#12.5", "A2$-----", "B2$----------",

@@ -12,6 +12,7 @@
 #include "visor_prueba.h"
 #include "support/capturas.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -354,4 +355,23 @@ TEST_F(LundePrueba, BorrarTrasOrdenarDaLosLugaresDelListadoCargado) {
     w.Command2->click();
     EXPECT_EQ(respuesta("borra"), " a\r\n c\r\n");
     EXPECT_EQ(respuesta(ArchivoFilasBorra), "5\r\n2\r\n");
+}
+
+// A row's name for a screen reader is the line as the list draws it: a NUL or another control
+// character an older record left is read as the box drawn for it, and the text after it is read too.
+TEST_F(LundePrueba, NombreAccesibleDeUnaFilaConControl) {
+    texto(QByteArray("ABC\0DEF\x1bGH\x7f", 11) + "\r\nuno\r\n");
+    Lunde &w = abre();
+    ASSERT_EQ(w.Modelo->rowCount(), 2);
+    const QString caja(QChar(0x25AF));
+    const QString esperado = " ABC" + caja + "DEF" + caja + "GH" + caja;
+    EXPECT_EQ(w.Modelo->data(w.Modelo->index(0), Qt::AccessibleTextRole).toString(), esperado);
+    EXPECT_EQ(w.Modelo->data(w.Modelo->index(1), Qt::AccessibleTextRole).toString(), " uno");
+    // As the accessibility layer hands it to a screen reader.
+    QAccessibleInterface *lista = QAccessible::queryAccessibleInterface(w.List1);
+    ASSERT_NE(lista, nullptr);
+    QStringList nombres;
+    for (int i = 0; i < lista->childCount(); ++i)
+        if (QAccessibleInterface *c = lista->child(i)) nombres << c->text(QAccessible::Name);
+    EXPECT_TRUE(nombres.contains(esperado)) << nombres.join('|').toStdString();
 }

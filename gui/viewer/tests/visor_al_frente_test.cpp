@@ -9,6 +9,7 @@
 #include "reservations/listados.h"
 #include "reservations/tests/tarvell_fixture.h"
 #include "shared/dictionary.h"
+#include "shared/message_window.h"
 #include "support/x11_prueba.h"
 #include "viewer/handoff.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -330,8 +332,10 @@ private:
 TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
     // Each road with the scripted viewer, which shows its window only once the test lets it (as a long
     // listing keeps the real one loading). Meanwhile the operator clicks elsewhere in the main window, a
-    // real click later than the road's: the viewer still comes to the front as it shows. With the main
-    // window in front again, the road's button brings that viewer forward, and no other starts.
+    // real click later than the road's, and then the road's button again (a repeat while it starts: no
+    // other viewer): the viewer still comes to the front as it shows. With the main window in front again,
+    // the road's button once more: the period report starts a new viewer, in front (each request shows
+    // its listing); a road that waits for its viewer's answer brings that viewer forward.
     fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
     QTemporaryDir dir;
     const QString antes = dir.filePath("antes"), inicios = dir.filePath("inicios");
@@ -355,7 +359,9 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         marcaPrimero(w, c.marca);
         ASSERT_TRUE(esperaCorriendo([&] { return c.boton->isActiveWindow(); })) << "its window is not active";
         // The steps run from a timer, inside the road's own wait too.
-        enum { Arranca, Clic, Muestra, Principal, OtraVez, Hecho } paso = Arranca;
+        enum { Arranca, Clic, Repite, Muestra, Principal, OtraVez, Hecho } paso = Arranca;
+        const bool nuevo = c.visor == CaminoVisor::Periodo; // the button once more starts a new viewer
+        qint64 otroPid = 0;
         qint64 pid = 0;
         quint32 tiempo = 0;
         bool alMostrarse = false, alPedirOtraVez = false;
@@ -381,7 +387,13 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
                 clicSinEsperar(otro, w.Label6);
                 paso = Clic;
                 return;
-            case Clic: // the click has reached the main window
+            case Clic: // the click has reached the main window; the road's button again while it starts
+                if (otro.state() != QProcess::NotRunning || tiempoUltimaAccion() == tiempo) return;
+                tiempo = tiempoUltimaAccion();
+                clicSinEsperar(otro, c.boton);
+                paso = Repite;
+                return;
+            case Repite:
                 if (otro.state() != QProcess::NotRunning || tiempoUltimaAccion() == tiempo) return;
                 {
                     QFile a(antes);
@@ -432,6 +444,8 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
                     }
                     return;
                 }
+                // The report cleared what was marked: the same day marked again for the new request.
+                if (c.marca && w.Seleccion.estado(5) != EstadoCelda::Elegida) w.Label11_Click(5);
                 clicSinEsperar(otro, c.boton);
                 paso = OtraVez;
                 t.restart();
@@ -439,7 +453,8 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
             }
             case OtraVez: {
                 const Frente f = frente();
-                alPedirOtraVez = f.arriba && f.activa && f.pid == pid;
+                otroPid = PidVisor(c.visor);
+                alPedirOtraVez = f.arriba && f.activa && (nuevo ? f.pid == otroPid && otroPid != pid : f.pid == pid);
                 if ((!alPedirOtraVez || otro.state() != QProcess::NotRunning) && t.elapsed() < 15000) return;
                 visores = procesosConVisor();
                 for (quint32 v : visores) ::kill(pid_t(v), SIGTERM); // the viewer ends, and a waiting road with it
@@ -459,10 +474,16 @@ TEST_F(VisorAlFrente, ClicEnLaPrincipalMientrasCargaYOtroPedido) {
         recogeCamino(clics, otro, paso == Hecho);
         EXPECT_TRUE(alMostrarse) << "the viewer stayed behind the main window after a click there while it started";
         EXPECT_FALSE(recuperado) << "the viewer took the front back from the main window";
-        EXPECT_TRUE(alPedirOtraVez) << "the road's button again did not bring its viewer forward";
-        EXPECT_EQ(visores, QSet<quint32>{quint32(pid)}) << "not one viewer for the road";
+        if (nuevo) {
+            EXPECT_TRUE(alPedirOtraVez) << "the road's button again did not show a new viewer in front";
+            EXPECT_EQ(visores, (QSet<quint32>{quint32(pid), quint32(otroPid)})) << "not two viewers for the road";
+        } else {
+            EXPECT_TRUE(alPedirOtraVez) << "the road's button again did not bring its viewer forward";
+            EXPECT_EQ(visores, QSet<quint32>{quint32(pid)}) << "not one viewer for the road";
+        }
         QFile f(inicios);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 1) << "another viewer started";
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == (nuevo ? 2 : 1))
+            << "not the viewers asked for: a repeat while it started started another";
         QProcess alFrente;
         alFrenteSinEsperar(alFrente, &w);
         alFrente.waitForFinished();
@@ -592,4 +613,231 @@ TEST_F(VisorAlFrente, ElOtroBotonDiceQueListadoEsperaYLoTraeAlFrente) {
         EXPECT_TRUE(esperaCorriendo([&] { return w.isActiveWindow(); }));
     }
     qunsetenv("LUNDE_INICIOS");
+}
+
+namespace {
+// The message window as the operator sees it: on screen, and its text.
+bool avisoEnPantalla() { return ventanaExiste<MensUsu>() && ventana<MensUsu>().isVisible(); }
+
+// The viewer window of process 'pid' the window manager holds, 0 when none.
+quint32 ventanaDeVisor(qint64 pid) {
+    for (quint32 v : valoresX(raizX(), "_NET_CLIENT_LIST"))
+        if (propiedadX(v, "WM_CLASS").startsWith("lunde"))
+            for (quint32 p : valoresX(v, "_NET_WM_PID"))
+                if (qint64(p) == pid) return v;
+    return 0;
+}
+} // namespace
+
+// A run of its own (visor_al_frente_casillas): its listings are long.
+class VisorAlFrenteMuchas : public VisorAlFrente {};
+
+TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
+    // 3,000 bookings of Ana from the 1st to the 20th of March (TARVELL_CASILLAS_VISOR sets another count:
+    // 300,000 take about 18 s a case, beyond the display's bound for one run), each listing lists them
+    // all. The period report first, and each other road's button pressed while its viewer still loads
+    // (the scripted viewer shows its window only once the test lets it) and once it shows, with the real
+    // message window: what is on screen once the viewers have mapped, once they have ended, and whether
+    // the next click is taken. (The table holds the two roads that wait as first roads too; run first,
+    // they do not end here yet.)
+    const int Casillas = qEnvironmentVariableIsSet("TARVELL_CASILLAS_VISOR")
+                             ? qEnvironmentVariableIntValue("TARVELL_CASILLAS_VISOR")
+                             : 3000;
+    grabaLibro(Casillas, std::vector<RegReserva>(size_t(Casillas), reserva(240301, 240320, 7)));
+    fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
+    QTemporaryDir dir;
+    const QString antes = dir.filePath("antes");
+    qputenv("LUNDE_ANTES", QFile::encodeName(antes));
+    qunsetenv("LUNDE_INICIOS");
+    qunsetenv("LUNDE_GUION");
+    VentanaTarvell::mensaje = {}; // the real message window, modal, as the operator gets it
+    VentanaTarvell &w = principal();
+    struct Camino {
+        const char *nombre;
+        QWidget *boton;
+        CaminoVisor visor;
+        bool espera; // waits for the viewer's answer
+        int aviso;   // what another waiting road is told while it waits
+    };
+    const Camino caminos[] = {
+        {"Listado del período marcado", w.Command12, CaminoVisor::Periodo, false, 0},
+        {"Listado del día marcado", w.Command11, CaminoVisor::Dia, true, TextoEsperaDia},
+        {"Borrar", w.Command16, CaminoVisor::Borrado, true, TextoEsperaBorrado},
+    };
+    const auto marcaDia = [&w] {
+        if (w.Seleccion.estado(5) != EstadoCelda::Elegida) w.Label11_Click(5);
+    };
+    // The period report first: the other two roads pressed while its viewer loads or shows.
+    for (const Camino *p : {&caminos[0]})
+        for (const Camino &segundo : caminos) {
+            const Camino &primero = *p;
+            if (&primero == &segundo) continue;
+            for (const bool cargando : {true, false}) {
+                SCOPED_TRACE(std::string(primero.nombre) + ", then " + segundo.nombre +
+                             (cargando ? " while it loads" : " while it waits"));
+                QFile::remove(antes);
+                marcaDia();
+                ASSERT_TRUE(esperaCorriendo([&] { return w.isActiveWindow(); })) << "the main window is not active";
+                const bool avisa = primero.espera && segundo.espera;
+                enum { Arranca, Muestra, Principal, Segundo, Mapea, Termina, Siguiente, Hecho } paso = Arranca;
+                qint64 pid = 0, otro = 0, siguiente = 0;
+                bool avisoVisto = false, avisoConVisorSinMapear = false, avisoTrasMapear = true, delanteTrasMapear = false,
+                     avisoTrasFin = true, modalTrasFin = true;
+                QString avisoTexto;
+                std::string segundoPerdido;
+                QProcess clics, clics2, clics3, trae;
+                QElapsedTimer t, total;
+                t.start();
+                total.start();
+                QTimer mira;
+                QObject::connect(&mira, &QTimer::timeout, [&] {
+                    switch (paso) {
+                    case Arranca: // the first viewer runs, its window not shown yet
+                        if ((pid = PidVisor(primero.visor)) == 0) return;
+                        if (!cargando) {
+                            QFile a(antes);
+                            EXPECT_TRUE(a.open(QIODevice::WriteOnly));
+                            paso = Muestra;
+                            return;
+                        }
+                        marcaDia();
+                        clicSinEsperar(clics2, segundo.boton);
+                        paso = Segundo;
+                        t.restart();
+                        return;
+                    case Muestra: { // it waits in front; then the main window in front again
+                        const Frente f = frente();
+                        if (!(f.arriba && f.activa && f.pid == pid)) return;
+                        alFrenteSinEsperar(trae, &w);
+                        paso = Principal;
+                        t.restart();
+                        return;
+                    }
+                    case Principal:
+                        if (trae.state() != QProcess::NotRunning) return;
+                        if (!w.isActiveWindow()) {
+                            if (t.elapsed() >= 5000) {
+                                alFrenteSinEsperar(trae, &w);
+                                t.restart();
+                            }
+                            return;
+                        }
+                        marcaDia();
+                        clicSinEsperar(clics2, segundo.boton);
+                        paso = Segundo;
+                        t.restart();
+                        return;
+                    case Segundo: // the click taken: a notice, or a viewer of its own
+                        if (t.elapsed() >= 30000) { // never taken: said below
+                            segundoPerdido = QString("the second click was not taken: notice %1, viewers %2 %3, waiting %4")
+                                                 .arg(avisoEnPantalla() ? ventana<MensUsu>().mensaje() : "none")
+                                                 .arg(PidVisor(primero.visor))
+                                                 .arg(PidVisor(segundo.visor))
+                                                 .arg(VisorEsperando())
+                                                 .toStdString();
+                            terminaVisores();
+                            paso = Hecho;
+                            mira.stop();
+                            return;
+                        }
+                        if (avisa) {
+                            if (!avisoEnPantalla()) return;
+                            avisoVisto = true;
+                            avisoTexto = ventana<MensUsu>().mensaje();
+                            avisoConVisorSinMapear = ventanaDeVisor(pid) == 0;
+                        } else {
+                            otro = PidVisor(segundo.visor);
+                            if (otro == 0 || otro == pid) return;
+                        }
+                        if (cargando) {
+                            QFile a(antes);
+                            EXPECT_TRUE(a.open(QIODevice::WriteOnly)); // the viewers' windows show
+                        }
+                        paso = Mapea;
+                        t.restart();
+                        return;
+                    case Mapea: { // what the operator has in front once the windows have shown
+                        const Frente f = frente();
+                        const qint64 delante = avisa ? pid : otro;
+                        delanteTrasMapear = f.arriba && f.activa && f.pid == delante;
+                        avisoTrasMapear = avisoEnPantalla();
+                        // While it waits, a notice asked for over the shown viewer stays until it is
+                        // answered or its viewer ends; a viewer that shows closes the notice about it.
+                        const bool listo = avisa && !cargando ? avisoTrasMapear : delanteTrasMapear && !avisoTrasMapear;
+                        if (!listo && t.elapsed() < 30000) return;
+                        terminaVisores(); // the viewers end (the operator leaves them)
+                        paso = Termina;
+                        t.restart();
+                        return;
+                    }
+                    case Termina:
+                        if ((hayVisor() || VisorEsperando() || avisoEnPantalla()) && t.elapsed() < 15000) return;
+                        avisoTrasFin = avisoEnPantalla();
+                        modalTrasFin = QApplication::activeModalWidget() != nullptr;
+                        alFrenteSinEsperar(trae, &w);
+                        paso = Siguiente;
+                        t.restart();
+                        return;
+                    case Siguiente: // the next click: the first road starts its viewer again
+                        if (siguiente == 0) {
+                            if (trae.state() != QProcess::NotRunning) return;
+                            if (!w.isActiveWindow() && t.elapsed() < 5000) return;
+                            marcaDia();
+                            clicSinEsperar(clics3, primero.boton);
+                            siguiente = -1;
+                            t.restart();
+                            return;
+                        }
+                        if (siguiente < 0) {
+                            const qint64 n = PidVisor(primero.visor);
+                            if ((n == 0 || n == pid) && t.elapsed() < 60000) return;
+                            siguiente = n == pid ? 0 : n;
+                            if (siguiente == 0) siguiente = -2;
+                        }
+                        terminaVisores();
+                        paso = Hecho;
+                        mira.stop();
+                        return;
+                    case Hecho:
+                        return;
+                    }
+                });
+                mira.start(20);
+                clicSinEsperar(clics, primero.boton);
+                EXPECT_TRUE(esperaCorriendo([&] { return paso == Hecho && !VisorEsperando(); }, 120000))
+                    << "stopped at step " << int(paso);
+                mira.stop();
+                EXPECT_EQ(segundoPerdido, "");
+                clics2.waitForFinished();
+                clics3.waitForFinished();
+                recogeCamino(clics, trae, paso == Hecho);
+                std::printf("%s, then %s %s: %lld ms\n", primero.nombre, segundo.nombre,
+                            cargando ? "while it loads" : "while it waits", total.elapsed());
+                std::fflush(stdout);
+                if (avisa) {
+                    EXPECT_TRUE(avisoVisto) << "no notice about the waiting listing";
+                    EXPECT_EQ(avisoTexto, LeeDiccionario(primero.aviso, 1));
+                    if (cargando) {
+                        EXPECT_TRUE(avisoConVisorSinMapear) << "the viewer had shown before the notice";
+                        EXPECT_FALSE(avisoTrasMapear) << "the notice stayed on screen with its viewer in front";
+                        EXPECT_TRUE(delanteTrasMapear) << "the waiting viewer is not in front";
+                    } else {
+                        EXPECT_TRUE(avisoTrasMapear) << "the notice over the shown viewer went before it was answered";
+                    }
+                } else {
+                    EXPECT_GT(otro, 0) << "the other road started no viewer";
+                    EXPECT_FALSE(avisoTrasMapear) << "a notice is on screen";
+                    EXPECT_TRUE(delanteTrasMapear) << "the viewer of the last request is not in front";
+                }
+                EXPECT_FALSE(avisoTrasFin) << "the notice outlived its viewer";
+                EXPECT_FALSE(modalTrasFin) << "a modal window is left after the viewers ended";
+                EXPECT_GT(siguiente, 0) << "the next click started no viewer";
+                if (avisoEnPantalla()) ventana<MensUsu>().Command1->click();
+                ASSERT_TRUE(esperaCorriendo([] { return !hayVisor() && !VisorEsperando(); }));
+                QProcess vuelve;
+                alFrenteSinEsperar(vuelve, &w);
+                vuelve.waitForFinished();
+            }
+        }
+    qunsetenv("LUNDE_ANTES");
 }

@@ -7,7 +7,7 @@
 // button, "fin" presses "Fin", "esc" presses Esc, "espera:FILE" waits until the test has made FILE,
 // "edita:ANSWER" tells what the operator does in the edit dialog when it comes ("aprueba",
 // "aprueba:TEXT" with "~" for a line end, "cancela", "cierra" for the close box), "vuelca" writes into
-// the exchange folder the lines on show ("lista"), the windows answered ("ventanas"), the program's own
+// the folder LUNDE_VUELCA names (the exchange folder without it) the lines on show ("lista"), the windows answered ("ventanas"), the program's own
 // messages ("mensajes": "colour|text" with "~" for a line end), what the progress
 // window showed ("buscando") and the mode button, the mode colour, restore and remove enabled and the
 // untouched copy's size ("estado"), "captura:FILE" saves a picture of the window.
@@ -148,11 +148,13 @@ int main(int argc, char **argv) {
             } else if (paso.startsWith("edita:")) {
                 edicion = paso.mid(6);
             } else if (paso == "vuelca") {
-                GrabaRespuesta(ArchivoVisor("lista"), w.Modelo->lineas());
-                GrabaRespuesta(ArchivoVisor("ventanas"), ventanas);
-                GrabaRespuesta(ArchivoVisor("mensajes"), mensajes);
-                GrabaRespuesta(ArchivoVisor("buscando"), buscando);
-                GrabaRespuesta(ArchivoVisor("estado"),
+                const QString aqui = qEnvironmentVariable("LUNDE_VUELCA");
+                const auto vuelco = [&aqui](const QString &n) { return aqui.isEmpty() ? ArchivoVisor(n) : QDir(aqui).filePath(n); };
+                GrabaRespuesta(vuelco("lista"), w.Modelo->lineas());
+                GrabaRespuesta(vuelco("ventanas"), ventanas);
+                GrabaRespuesta(vuelco("mensajes"), mensajes);
+                GrabaRespuesta(vuelco("buscando"), buscando);
+                GrabaRespuesta(vuelco("estado"),
                                {"boton " + w.Command2->text(), "color " + QString::number(w.colorModo(), 16),
                                 "anterior " + QString::number(w.Command8->isEnabled()),
                                 "borrar " + QString::number(w.Command9->isEnabled()),
