@@ -365,7 +365,7 @@ private:
 // exports' own folder, and the operator is always told an absolute path.
 TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
     struct Caso {
-        const char *linea;   // XDG_DOCUMENTS_DIR as user-dirs.dirs has it
+        const char *linea;   // XDG_DOCUMENTS_DIR as user-dirs.dirs has it; @ is the case's own folder
         bool conDocuments;   // whether ~/Documents is there
         const char *esperada; // the documents folder expected, relative to the home folder
     };
@@ -374,8 +374,8 @@ TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
         {"\"$HOME/Mis documentos/../Mis documentos/\"", false, "Mis documentos"},
         {"\"relative/docs\"", true, "Documents"},
         {"\"relative/docs\"", false, ""},
-        {"\"/nonexistent/deep/docs\"", true, "Documents"},
-        {"\"/nonexistent/deep/docs\"", false, ""},
+        {"\"@/falta/deep/docs\"", true, "Documents"},
+        {"\"@/falta/deep/docs\"", false, ""},
         {"\"/\"", false, ""},
         {"\"$HOME/../../x\"", true, "Documents"},
         {"\"$HOME/Falta\"", false, ""},
@@ -392,7 +392,7 @@ TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
         }
         QFile f(config + "/user-dirs.dirs");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("XDG_DOCUMENTS_DIR=") + c.linea + "\n");
+        f.write(QByteArray("XDG_DOCUMENTS_DIR=") + QByteArray(c.linea).replace("@", QFile::encodeName(prueba)) + "\n");
         f.close();
         VariableDePrueba home("HOME", QFile::encodeName(casa));
         VariableDePrueba xdg("XDG_CONFIG_HOME", QFile::encodeName(config));
@@ -410,7 +410,7 @@ TEST_F(ExportaVisor, LaCarpetaDeDocumentosSoloSiEsAbsolutaYEsta) {
         EXPECT_EQ(QFileInfo(libro).absolutePath(), esperada);
         EXPECT_TRUE(QFileInfo(libro).isFile());
         EXPECT_TRUE(QDir(trabajo).isEmpty()) << "written under the working folder";
-        EXPECT_FALSE(QFileInfo::exists("/nonexistent/deep"));
+        EXPECT_FALSE(QFileInfo::exists(prueba + "/falta"));
         EXPECT_FALSE(QFileInfo::exists("/Listados exportados"));
         EXPECT_FALSE(QFileInfo::exists(casa + "/Falta"));
         if (!c.conDocuments) {
