@@ -629,7 +629,7 @@ quint32 ventanaDeVisor(qint64 pid) {
 }
 } // namespace
 
-// A run of its own (visor_al_frente_casillas): its listings are long.
+// Run by hand under openbox (bajo-openbox.sh with "VisorAlFrenteMuchas.*"): its listings are long.
 class VisorAlFrenteMuchas : public VisorAlFrente {};
 
 TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
