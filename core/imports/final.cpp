@@ -54,12 +54,69 @@ QList<QByteArray> listaFinales(const Lugares &l, int dir) {
     return nombres;
 }
 
+namespace {
+QString rutaSonda(const Lugares &l) { return rutaConsumo(l, l.sonda); }
+
+// Whether the token in 'dir' is this import's: a plain file of one link with the marker's text.
+bool sondaPropia(const Lugares &l, int dir) {
+    if (l.textoSonda.isEmpty() || objetoEn(dir, l.sonda) != Objeto::Archivo) return false;
+    return leePropio(l, dir, l.sonda, rutaSonda(l)) == l.textoSonda;
+}
+} // namespace
+
+void ponSonda(Lugares &l, int dirConsumos) {
+    if (objetoEn(dirConsumos, l.sonda) == Objeto::Archivo) {
+        // An earlier import's, left by an undo at a station that did not reach this folder: its
+        // marker is gone (this import holds the lock and found none), so it guards nothing.
+        const QByteArray t = leePropio(l, dirConsumos, l.sonda, rutaSonda(l));
+        if (!t.startsWith("C\n") || !interpretaMarca(t, l.r)) throw ajeno(l, rutaSonda(l));
+        if (const int e = quitaNombre(dirConsumos, l.consumos->host, l.sonda)) throw noSeQuito(l, rutaSonda(l), e);
+    } else if (objetoEn(dirConsumos, l.sonda) == Objeto::Otro) {
+        throw ajeno(l, rutaSonda(l));
+    }
+    try {
+        escribeNuevo(dirConsumos, l.sonda, l.textoSonda, rutaSonda(l));
+    } catch (const ErrorSistema &) {
+        if (objetoEn(dirConsumos, l.sonda) != Objeto::Nada) throw ajeno(l, rutaSonda(l)); // taken meanwhile
+        throw;
+    }
+    sincroniza(dirConsumos);
+}
+
+void quitaSonda(Lugares &l) {
+    if (!l.consumos || l.textoSonda.isEmpty()) return;
+    const int d = ::open(l.consumos->host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return; // not reached from here: a later import removes it
+    struct Cierra {
+        int d;
+        ~Cierra() { ::close(d); }
+    } cierra{d};
+    if (!sondaPropia(l, d)) return;
+    if (const int e = quitaNombre(d, l.consumos->host, l.sonda)) throw noSeQuito(l, rutaSonda(l), e);
+    sincroniza(d);
+}
+
 int abreConsumos(Lugares &l) {
     if (!l.consumos) return -1;
     const int d = ::open(l.consumos->host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) return d;
-    if (esRechazo(errno)) throw sinBorrado(l, l.consumos->ruta);
-    throw sinAlcance(l, l.consumos->ruta);
+    if (d < 0) {
+        if (esRechazo(errno)) throw sinBorrado(l, l.consumos->ruta);
+        throw sinAlcance(l, l.consumos->ruta);
+    }
+    // A folder of that name that is not the importer's (another station's own, under the same
+    // relative path): nothing there is deleted.
+    bool propia = l.textoSonda.isEmpty();
+    try {
+        propia = propia || sondaPropia(l, d);
+    } catch (...) {
+        ::close(d);
+        throw;
+    }
+    if (!propia) {
+        ::close(d);
+        throw sinAlcance(l, l.consumos->ruta);
+    }
+    return d;
 }
 
 void compruebaDerechos(Lugares &l, int dirConsumos) {
@@ -145,7 +202,7 @@ void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes) 
 void compruebaTaller(Lugares &l) {
     if (l.dirTaller < 0) return;
     QSet<QByteArray> propios(l.nuevos.begin(), l.nuevos.end());
-    propios << l.textoB << l.textoC << l.nueva;
+    propios << l.textoB << l.textoC << l.nueva << l.textoD;
     for (const QByteArray &n : nombresEn(l.dirTaller)) {
         struct stat st;
         if (!propios.contains(n) || ::fstatat(l.dirTaller, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -155,10 +212,12 @@ void compruebaTaller(Lugares &l) {
 }
 
 void limpia(Lugares &l) {
+    quitaSonda(l);
     const QByteArray taller = l.hostCarpeta + '/' + l.taller;
     if (l.dirTaller >= 0) {
         QList<QByteArray> propios = l.nuevos;
-        propios << l.textoB << l.textoC << l.nueva;
+        // The copy of the "C" text goes last: while any other working file is left, it is there.
+        propios << l.textoB << l.textoC << l.nueva << l.textoD;
         for (const QByteArray &n : propios)
             if (const int e = quitaNombre(l.dirTaller, taller, n)) throw noSeQuito(l, l.rutaEnTaller(n), e);
         ::close(l.dirTaller);

@@ -29,6 +29,25 @@ void compruebaAlcance(Lugares &l) {
     struct stat st;
     if (::stat(c.isEmpty() ? "/" : c.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) throw sinAlcance(l, l.cuenta.ruta);
 }
+// A committed marker's lines against the import's own text for after the deletions. At "B" it must be
+// there; at "C" it may be gone only once the clean-up began (it goes after every other working file).
+void compruebaCopia(Lugares &l, const Marca &m) {
+    const bool taller = l.dirTaller >= 0;
+    QList<QByteArray> copias;
+    if (m.fase == 'B') copias << l.textoC << l.textoD;
+    else if (taller && objetoEn(l.dirTaller, l.textoD) == Objeto::Archivo) copias << l.textoD;
+    if (m.fase == 'B' && !taller) throw marcaDanada(l);
+    if (m.fase == 'C' && copias.isEmpty() && taller) {
+        for (const QByteArray &n : l.nuevos)
+            if (objetoEn(l.dirTaller, n) != Objeto::Nada) throw marcaDanada(l);
+    }
+    const QByteArray esperado = m.texto().mid(1);
+    for (const QByteArray &n : copias) {
+        if (objetoEn(l.dirTaller, n) != Objeto::Archivo) throw marcaDanada(l);
+        const QByteArray c = leePropio(l, l.dirTaller, n, l.rutaEnTaller(n));
+        if (!c.startsWith("C\n") || c.mid(1) != esperado) throw marcaDanada(l);
+    }
+}
 } // namespace
 
 bool recuperaBloqueado(const Reescritura &r) {
@@ -53,6 +72,7 @@ bool recuperaBloqueado(const Reescritura &r) {
     }
     const std::optional<Marca> m = leeMarca(l);
     if (!m) return primera;
+    l.desdeMarca(*m);
     l.abreTaller();
     compruebaTaller(l);
 
@@ -65,12 +85,10 @@ bool recuperaBloqueado(const Reescritura &r) {
     }
 
     // Committed: every station goes forward, to the files the marker names, whatever its own lines say.
-    // Those are the ones the import recorded: at "B" its text for after the deletions is still in the
-    // working folder, and a marker whose lines differ from it was edited; nothing is touched.
-    if (m->fase == 'B' && l.dirTaller >= 0 && objetoEn(l.dirTaller, l.textoC) == Objeto::Archivo) {
-        const QByteArray c = leePropio(l, l.dirTaller, l.textoC, l.rutaEnTaller(l.textoC));
-        if (!c.startsWith("C\n") || c.mid(1) != m->texto().mid(1)) throw marcaDanada(l);
-    }
+    // Those are the ones the import recorded: its texts for after the deletions stay in the working
+    // folder (at "B" both, at "C" the copy, until the clean-up removes it last), and a marker whose lines
+    // differ from them was damaged or edited; nothing is touched.
+    compruebaCopia(l, *m);
     l.desdeMarca(*m);
     compruebaAlcance(l);
     const int dirConsumos = m->fase == 'B' ? abreConsumos(l) : -1;

@@ -78,6 +78,8 @@ Lugares::Lugares(const Reescritura &r) : r(r) {
     nueva = marca + ".nueva";
     textoB = marca + ".b";
     textoC = marca + ".c";
+    textoD = marca + ".d";
+    sonda = marca + ".e";
     for (const ArchivoReescrito &f : r.archivos) {
         const QByteArray hf = hostDe(f.ruta);
         nuevos << nombreHost(hf) + ".nuevo";
@@ -98,8 +100,15 @@ Lugares::~Lugares() {
 
 Sitio Lugares::sitio(const QByteArray &rel) const {
     const QString relS = QFile::decodeName(rel);
+    const QString host = QDir::cleanPath(QFile::decodeName(hostCarpeta) + '/' + relS);
     QString ruta = QDir::cleanPath(QString(rutaCarpeta).replace('\\', '/') + '/' + relS).replace('/', '\\');
-    return {rel, QFile::encodeName(QDir::cleanPath(QFile::decodeName(hostCarpeta) + '/' + relS)), ruta};
+    // A path that climbs out of its drive to another one: named by the drive its host path lands on.
+    const QString raiz = QDir::cleanPath(Rutas::raiz()) + '/';
+    if (!(ruta.size() >= 2 && ruta[1] == ':') && host.startsWith(raiz)) {
+        const QString resto = host.mid(raiz.size());
+        ruta = resto.left(1).toUpper() + ':' + (resto.size() > 1 ? resto.mid(1) : QString("/")).replace('/', '\\');
+    }
+    return {rel, QFile::encodeName(host), ruta};
 }
 
 void Lugares::desdeMarca(const Marca &m) {
@@ -107,6 +116,12 @@ void Lugares::desdeMarca(const Marca &m) {
     cuenta = sitio(m.cuentaRel);
     if (m.consumos.isEmpty()) consumos.reset();
     else consumos = sitio(m.consumos);
+    textoSonda.clear();
+    if (consumos && m.consumos != ".") {
+        Marca c = m;
+        c.fase = 'C';
+        textoSonda = c.texto();
+    }
 }
 
 QString Lugares::rutaMarca() const { return r.archivos.front().ruta + ".imp"; }
@@ -305,12 +320,17 @@ bool quitaLoPreparado(Lugares &l) {
     if (l.dirTaller >= 0) {
         const QByteArray h = l.hostCarpeta + '/' + l.taller;
         QList<QByteArray> propios = l.nuevos;
-        propios << l.textoB << l.textoC << l.nueva;
+        propios << l.textoB << l.textoC << l.nueva << l.textoD;
         for (const QByteArray &n : propios) limpio = quitaNombre(l.dirTaller, h, n) == 0 && limpio;
         ::close(l.dirTaller);
         l.dirTaller = -1;
         const int e = quitaPaso(h, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
         limpio = (e == 0 || e == ENOENT) && limpio;
+    }
+    try {
+        quitaSonda(l);
+    } catch (const ErrorSistema &) {
+        limpio = false;
     }
     if (limpio) limpio = quitaNombre(l.carpeta, l.hostCarpeta, l.marca) == 0;
     sincroniza(l.carpeta);
@@ -388,7 +408,17 @@ void Reescribe(const Reescritura &r, float cuenta,
         c.fase = 'C';
         escribeNuevo(l.dirTaller, l.textoB, b.texto(), l.rutaEnTaller(l.textoB));
         escribeNuevo(l.dirTaller, l.textoC, c.texto(), l.rutaEnTaller(l.textoC));
+        escribeNuevo(l.dirTaller, l.textoD, c.texto(), l.rutaEnTaller(l.textoD));
         sincroniza(l.dirTaller);
+        if (l.consumos && marca.consumos != ".") {
+            l.textoSonda = c.texto();
+            try {
+                ponSonda(l, dirConsumos);
+            } catch (...) {
+                l.textoSonda.clear(); // not made: nothing of ours there to remove
+                throw;
+            }
+        }
         for (int i = 0; i < r.archivos.size(); ++i) reservaEnSitio(archivos[size_t(i)], off_t(r.archivos[i].largo), r.archivos[i].ruta);
         reservaEnSitio(cuentas, off_t(r.registroCuenta) * 4, r.rutaCuenta);
         // The commit: from here on every station goes forward.

@@ -14,7 +14,13 @@
 //                  digest, the consumption files' folder; every path relative to F's folder
 //   F.imp.primer   the first marker while it is written, renamed to F.imp once whole
 //   F.fin/         the working folder: each file's new bytes (<name>.nuevo) and the marker's texts for
-//                  the commit (F.imp.b) and after the deletions (F.imp.c); nothing else
+//                  the commit (F.imp.b) and after the deletions (F.imp.c, and its copy F.imp.d that
+//                  stays through "C" and is removed last); nothing else
+//   F.imp.e        in the consumption folder, when that is not F's own: the import's token (the marker's
+//                  text after the deletions), made before the commit and removed at the clean-up. A
+//                  station deletes there only when it finds it: a folder it reaches under the marker's
+//                  relative path but that is not the importer's (its own drive letters mapping
+//                  elsewhere) has none, and the station stops (TextoSinAlcance), keeping the marker
 // Anything else under one of these names, or in the working folder, is another's: the import refuses
 // to start and a station that meets it stops, naming it (TextoNombreAjeno); nothing is followed,
 // written or removed. Only plain files of one link are read there, opened so that none can block.
@@ -27,7 +33,7 @@
 // |---------------------|------------------------------------------|-----------------------------------------|-----------|
 // | F.imp.primer only   | writes the first marker "A"              | removes it: nothing was written         | none      |
 // | "A" (prepares)      | checks rights; makes F.fin with the new  | removes F.fin's own files, F.fin and    | Deshecha  |
-// |                     | bytes, F.imp.b, F.imp.c, synced; reserves| the marker: nothing in place was touched|           |
+// |                     | bytes, F.imp.b, .c, .d, synced; reserves | the marker: nothing in place was touched|           |
 // |                     | the new length in place                  |                                         |           |
 // | commit: F.imp.b -> F.imp ("B")                                                                                   |
 // | "B" (deletes)       | deletes every consumption file present,  | checks F.fin's files (digests) and the  | Terminada |
@@ -37,7 +43,9 @@
 // | no marker's text    | -                                        | stops: no import ran, delete the marker | -         |
 // | (empty...), no F.fin|                                          | (TextoMarcaSinImportacion)              |           |
 // | damaged or edited   | -                                        | stops (57) with advice that fits F.fin: | -         |
-// |                     |                                          | F.imp.b there (not committed) or not    |           |
+// | (at "B" and "C" its |                                          | F.imp.b there (not committed) or not    |           |
+// | lines differ from   |                                          |                                         |           |
+// | F.imp.c / F.imp.d)  |                                          |                                         |           |
 // | a new file's bytes  | -                                        | stops (57, TextoReescrituraDanada)      | -         |
 // | missing or damaged  |                                          |                                         |           |
 //

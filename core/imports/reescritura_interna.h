@@ -81,6 +81,7 @@ struct Lugares {
     QByteArray taller;  // <first file>.fin: the working folder
     QByteArray nueva;   // the marker's next text, in the working folder, when one must be written again
     QByteArray textoB, textoC; // the committed marker's text and the one after the deletions, made before the commit
+    QByteArray textoD; // a copy of textoC that stays through "C" (the last working file removed): what a "C" marker is checked against
     QList<QByteArray> nuevos;  // each file's new bytes, in the working folder
     int dirTaller = -1;        // the working folder once open (-1: not there)
 
@@ -88,6 +89,11 @@ struct Lugares {
     QList<Sitio> archivos;
     Sitio cuenta;
     std::optional<Sitio> consumos;
+    // The consumption folder's token (<first file>.imp.e there), when that folder is not the first
+    // file's own: its text is the marker's after the deletions. A station finds it in the folder that
+    // the marker names only when it reaches the importer's folder, not one of its own of that name.
+    QByteArray sonda;
+    QByteArray textoSonda; // empty: no token (no consumption folder, or the first file's own)
     void desdeMarca(const Marca &m);
     Sitio sitio(const QByteArray &rel) const;
 
@@ -164,7 +170,13 @@ void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes);
 void compruebaTaller(Lugares &l);
 // The working files, the working folder and then the marker removed by their exact names.
 void limpia(Lugares &l);
-// The consumption folder as the marker names it, opened; a station that cannot reach it stops.
+// The token made exclusively in the consumption folder before the commit (a token left by an earlier
+// import whose undo could not reach it is removed first; anything else there is another's).
+void ponSonda(Lugares &l, int dirConsumos);
+// The token removed from the consumption folder when this station finds it there; none is no error.
+void quitaSonda(Lugares &l);
+// The consumption folder as the marker names it, opened; a station that cannot reach it, or reaches a
+// folder of that name without the import's token, stops (3427).
 int abreConsumos(Lugares &l);
 // The first 'largo' bytes of a file in place as they are now (missing: empty).
 QByteArray leeEnSitio(const Sitio &s, qint64 largo);

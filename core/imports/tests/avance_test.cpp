@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/recordfile.h"
 #include "reservations/counters.h"
+#include "shared/dictionary.h"
 #include "support/estaciones.h"
 #include "support/importaciones_prueba.h"
 
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/falloc.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -344,4 +346,199 @@ TEST(ImportacionContraUnaCaja, ArchivosCreadosBajoUmask077) {
         EXPECT_EQ(st.st_mode & 0070, 0060u) << n;
     }
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc1.dat")));
+}
+
+namespace {
+// 'trabajo' as another operator: uid 'uid' in the group 'grupo' only, umask 077. Needs root, which
+// then leaves its own powers. Its exit code; what it threw goes to 'error' (number, text).
+int comoOperador(uid_t uid, gid_t grupo, const std::function<void()> &trabajo, const QString &salida) {
+    const int e = enEstaciones(1, [&](int) {
+        if (::setgroups(1, &grupo) != 0 || ::setgid(grupo) != 0 || ::setuid(uid) != 0) return 90;
+        ::umask(077);
+        int numero = 0;
+        QString texto;
+        try {
+            trabajo();
+        } catch (const ErrorSistema &x) {
+            numero = x.numero();
+            texto = x.descripcion();
+        }
+        // The answer through a file the test (root) reads.
+        QFile f(salida);
+        if (!f.open(QIODevice::WriteOnly)) return 91;
+        f.write(QByteArray::number(numero) + '\n' + texto.toUtf8());
+        return 0;
+    })[0];
+    return WIFEXITED(e) ? WEXITSTATUS(e) : -1;
+}
+std::pair<int, QString> dicho(const QString &salida) {
+    QFile f(salida);
+    if (!f.open(QIODevice::ReadOnly)) return {-1, {}};
+    const QList<QByteArray> l = f.readAll().split('\n');
+    f.remove();
+    return {l.value(0).toInt(), QString::fromUtf8(l.mid(1).join('\n'))};
+}
+QString textoDe(int numero, const QStringList &rutas) {
+    QString t = LeeDiccionario(numero, 1);
+    for (int i = 0; i < rutas.size(); ++i) t.replace("%" + QString::number(i + 1), Rutas::absoluta(rutas[i]));
+    return t;
+}
+} // namespace
+
+// Operators of one group under umask 077, the data folder the group's (setgid), the outside program's
+// consumption files 0640 of another user. An import deletes them and the files it writes stay
+// group-writable, so that another operator of the group writes a customer afterwards. With the folder
+// sticky (only owners delete) or the base 0640 of another user, the import stops before its first
+// write with the text that names the file and what it needs (deleting: 3421; writing: 3426), and nothing
+// changes.
+TEST(ImportacionContraUnaCaja, OperadoresDeUnGrupoBajoUmask077) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users (the rights checks run in RecuperacionSinDerecho)";
+    const gid_t grupo = 4610;
+    const uid_t caja = 4611, uno = 4612, dos = 4613;
+    const auto prepara = [&](RaizDatos &raiz, mode_t carpeta, bool baseAjena) {
+        raiz.escribe("c/kev/clientes.d2", clientes(10));
+        raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+        raiz.escribe("c/kev/evc3.dat", "venta de la caja");
+        raiz.escribe("c/kev/evc7.dat", "otra venta");
+        DirClientes();
+        const auto propio = [&](const QString &n, uid_t u, mode_t m) {
+            const QByteArray h = QFile::encodeName(raiz.host(n));
+            ASSERT_EQ(::chown(h.constData(), u, grupo), 0) << n.toStdString();
+            ASSERT_EQ(::chmod(h.constData(), m), 0) << n.toStdString();
+        };
+        for (const QString &d : {raiz.dir.path(), raiz.host("c")}) ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0755), 0);
+        propio("c/kev", 0, carpeta);
+        for (const char *n : {"c/kevw.ini", "c/kev/dicterus.dat"}) ASSERT_EQ(::chmod(QFile::encodeName(raiz.host(n)).constData(), 0644), 0);
+        propio("c/kev/evc3.dat", caja, 0640);
+        propio("c/kev/evc7.dat", caja, 0640);
+        propio("c/kev/constant.dat", 0, 0660);
+        propio("c/kev/clientes.d2", baseAjena ? caja : 0, baseAjena ? 0640 : 0660);
+    };
+    const QString salida = QDir::tempPath() + "/operador-" + QString::number(::getpid());
+    {
+        RaizDatos raiz;
+        prepara(raiz, 02770, false);
+        ASSERT_TRUE(QFile::remove(raiz.host("c/kev/constant.dat"))); // made by the import
+        ASSERT_EQ(comoOperador(uno, grupo, importaClientes, salida), 0);
+        EXPECT_EQ(dicho(salida).first, 0);
+        EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat")));
+        EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc7.dat")));
+        EXPECT_EQ(sobrantes(raiz), QStringList());
+        for (const char *n : {"c/kev/clientes.d2", "c/kev/constant.dat"}) {
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(raiz.host(n)).constData(), &st), 0) << n;
+            EXPECT_EQ(st.st_mode & 0060, 0060u) << n;
+            EXPECT_EQ(st.st_gid, grupo) << n;
+        }
+        // Another operator of the group writes a customer, under the same umask.
+        ASSERT_EQ(comoOperador(dos, grupo, [] { GrabaCliente(3, {"otro", "", "", "", ""}); }, salida), 0);
+        const auto [numero, texto] = dicho(salida);
+        EXPECT_EQ(numero, 0) << texto.toStdString();
+    }
+    const struct {
+        const char *caso;
+        mode_t carpeta;
+        bool baseAjena;
+        std::function<QString()> esperado;
+    } negados[] = {
+        {"folder sticky: the outside program's files cannot be deleted", 03770, false,
+         [] { return textoDe(TextoFinalSinPermiso, {rutaClientes(), Rutas::directorioActual() + "\\evc3.dat"}); }},
+        {"the base 0640 of another user: it cannot be written", 02770, true,
+         [] { return textoDe(TextoSinEscrituraFinal, {rutaClientes(), rutaClientes()}); }},
+    };
+    for (const auto &c : negados) {
+        RaizDatos raiz;
+        prepara(raiz, c.carpeta, c.baseAjena);
+        const auto antes = todo(raiz);
+        ASSERT_EQ(comoOperador(uno, grupo, importaClientes, salida), 0) << c.caso;
+        const auto [numero, texto] = dicho(salida);
+        EXPECT_EQ(numero, ErrAccesoRuta) << c.caso << ": " << texto.toStdString();
+        EXPECT_EQ(texto, c.esperado()) << c.caso;
+        EXPECT_TRUE(todo(raiz) == antes) << c.caso << ": " << sobrantes(raiz).join(' ').toStdString();
+    }
+}
+
+namespace {
+// The menu files as a set (menu.dat, fprep.dat, can_pl.d2, the counts) and what is left beside them.
+std::map<QString, QByteArray> menuDe(const RaizDatos &raiz) {
+    std::map<QString, QByteArray> m = todo(raiz);
+    std::erase_if(m, [](const auto &a) { return a.first.endsWith("dicterus.dat") || a.first.endsWith("kevw.ini"); });
+    return m;
+}
+} // namespace
+
+// The menu import killed, or failing on a full disk, at each of its steps (writes, reservations,
+// removals), a second station killed at each of its recovery's steps for every third step, then a
+// station that finishes: the menu, its prices, the table counts and the count are all old or all new,
+// with nothing left beside them.
+TEST(ImportacionContraUnaCaja, MenuMuerteYDiscoLlenoEnCadaPaso) {
+    std::map<QString, QByteArray> vieja, nueva;
+    int pasos = 0;
+    {
+        RaizDatos raiz;
+        conMenuImportable(raiz);
+        DirClientes();
+        vieja = menuDe(raiz);
+        const int e = enEstaciones(1, [&](int) {
+            Pasos::instala(0, false);
+            importaMenu();
+            return std::min(Pasos::vistos, 250);
+        })[0];
+        ASSERT_TRUE(WIFEXITED(e));
+        pasos = WEXITSTATUS(e);
+        nueva = menuDe(raiz);
+    }
+    ASSERT_GT(pasos, 5);
+    ASSERT_LT(pasos, 250);
+    ASSERT_FALSE(vieja == nueva);
+    Cuentas c;
+    for (int en = 1; en <= pasos + 1; ++en)
+        for (bool falla : {false, true}) {
+            const int enRecupera = !falla && en % 3 == 0 ? en / 3 : 0;
+            RaizDatos raiz;
+            conMenuImportable(raiz);
+            DirClientes();
+            const int estado = enEstaciones(1, [&](int) {
+                Pasos::instala(en, falla);
+                try {
+                    importaMenu();
+                } catch (const ErrorSistema &) {
+                    return 6;
+                }
+                return 7;
+            })[0];
+            ASSERT_TRUE(WIFEXITED(estado)) << estado;
+            const int fin = WEXITSTATUS(estado);
+            ASSERT_TRUE(fin == 7 || fin == 9 || fin == 6) << fin;
+            if (fin == 9) ++c.muertes;
+            if (fin == 6) ++c.fallos;
+            if (enRecupera > 0 && QFile::exists(raiz.host("c/kev/menu.dat.imp"))) {
+                const int e = enEstaciones(1, [&](int) {
+                    Pasos::instala(enRecupera, false);
+                    LeeCantProductos();
+                    return 7;
+                })[0];
+                ASSERT_TRUE(WIFEXITED(e)) << e;
+                if (WEXITSTATUS(e) == 9) ++c.recuperadasMuertas;
+            }
+            const int e = enEstaciones(1, [&](int) {
+                try {
+                    LeeCantProductos();
+                } catch (const ErrorSistema &x) {
+                    std::fprintf(stderr, "%s\n", qPrintable(x.descripcion()));
+                    return 5;
+                }
+                return 7;
+            })[0];
+            ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill");
+            const auto despues = menuDe(raiz);
+            if (despues == vieja) ++c.viejas;
+            else if (despues == nueva) ++c.nuevas;
+            else ++c.mezcladas;
+            EXPECT_TRUE(despues == vieja || despues == nueva)
+                << "step " << en << (falla ? " full" : " kill") << ": left " << sobrantes(raiz).join(' ').toStdString();
+        }
+    EXPECT_EQ(c.mezcladas, 0);
+    std::printf("menu: steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n", pasos,
+                c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }

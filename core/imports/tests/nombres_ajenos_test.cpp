@@ -258,10 +258,10 @@ TEST(NombresAjenos, AntesDeUnaImportacionDelMenu) {
 // and every later one, stops with the same text, nothing changed. Under a killed import's working
 // names (its folder moved away first, the marker replaced): the access stops, naming the object, and
 // nothing changes, the precious files included; with the operator's object gone and the import's put
-// back, the next access puts the old base back. Dated copies planted after the kill stay through it.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(NombresAjenos, DISABLED_AntesDelPrimerAccesoDeOtraEstacion) {
+// back, the next access undoes the import (nothing in place was touched). A marker of no import or cut
+// short beside the killed import's working folder is a damaged marker whose text says that nothing was
+// changed. Dated copies planted after the kill stay through it.
+TEST(NombresAjenos, AntesDelPrimerAccesoDeOtraEstacion) {
     for (const Plantado &p : Plantados) {
         const bool enMarca = QString(p.nombrado).startsWith(".imp");
         for (bool trasMuerte : {false, true}) {
@@ -273,7 +273,7 @@ TEST(NombresAjenos, DISABLED_AntesDelPrimerAccesoDeOtraEstacion) {
             const auto vieja = todo(raiz);
             const QString tallerPropio = raiz.host("c/kev/clientes.d2.fin"), marcaPropia = raiz.host("c/kev/clientes.d2.imp");
             if (trasMuerte) {
-                // Killed at "A" after its rewrite, as its marker's second text is written.
+                // Killed at "A", before its commit, as its marker's second text (the one for the commit) is written.
                 const int estado = enEstaciones(1, [&](int) {
                     fijaEscrituraDisco([n = 0](int fd, const void *b, size_t k, off_t pos) mutable -> ssize_t {
                         if (QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget().contains("clientes.d2.imp.") && ++n == 2)
@@ -312,9 +312,11 @@ TEST(NombresAjenos, DISABLED_AntesDelPrimerAccesoDeOtraEstacion) {
                 case Espera::Danada:
                 case Espera::SinImportacion:
                     EXPECT_EQ(d.numero, ErrES) << caso;
-                    // A marker not whole beside the import's working folder was damaged after the import began.
-                    EXPECT_EQ(d.texto, trasMuerte || p.espera == Espera::Danada ? texto(TextoReescrituraDanada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".imp"})
-                                                  : texto(TextoMarcaSinImportacion, {rutaClientes(), rutaClientes() + ".imp"}))
+                    // A marker not whole, or any text beside the import's working folder, is a damaged marker;
+                    // killed before its commit, the import had changed nothing.
+                    EXPECT_EQ(d.texto, trasMuerte || p.espera == Espera::Danada
+                                           ? texto(TextoMarcaDanadaSinCambios, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".fin"})
+                                           : texto(TextoMarcaSinImportacion, {rutaClientes(), rutaClientes() + ".imp"}))
                         << caso;
                     EXPECT_TRUE(antes == instantanea(raiz)) << caso << ":" << diferencias(antes, instantanea(raiz));
                     break;

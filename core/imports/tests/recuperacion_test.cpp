@@ -12,6 +12,8 @@
 #include "reservations/counters.h"
 #include "reservations/tests/datos_prueba.h"
 #include "shared/dictionary.h"
+#include "shared/company.h"
+#include "shared/settings.h"
 #include "support/disco.h"
 #include "support/estaciones.h"
 #include "support/importaciones_prueba.h"
@@ -390,38 +392,44 @@ TEST(FinalUnaVez, QuitarQueFallaNoVuelveATerminar) {
 }
 
 namespace {
-// The files that a "B" marker says the rewrite left, each as length and digest.
+// The files that a marker says the rewrite leaves, each as length and digest.
 QList<QByteArray> nuevosDeLaMarca(const QByteArray &marca, int archivos) {
-    const QList<QByteArray> l = marca.split('\n');
-    return l.mid(2 + archivos, archivos);
+    QList<QByteArray> h;
+    for (const QByteArray &l : marca.split('\n').mid(2, archivos)) {
+        const QList<QByteArray> p = l.split(' ');
+        h << p.value(1) + ' ' + p.value(2);
+    }
+    return h;
 }
 QByteArray huella(const QByteArray &b) {
     return QByteArray::number(b.size()) + ' ' + QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
 }
 } // namespace
 
-// The marker describes the files as they are on disk, digested from the bytes written: with old files
-// longer than the rewrite (whose bytes past it stay) and shorter ones. The next station finishes such
-// an import (never "not what the import wrote").
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(MarcaB, DISABLED_DescribeLosArchivosComoQuedanEnElDisco) {
+// The marker describes the files as they land on disk, digested from the bytes written: with old files
+// longer than the rewrite (whose bytes past it stay as they were) and shorter ones. Killed at "B"
+// (before its first deletion; the menu, which has none, before its first write in place) and at its
+// last removal ("C", the marker all that is left), the next
+// station finishes such an import (never "damaged"), and each file's first bytes are what the marker
+// describes.
+TEST(MarcaB, DescribeLosArchivosComoQuedanEnElDisco) {
+    const QByteArray cola(100, 'x');
     const struct {
         const Importacion &importacion;
         const char *caso;
         std::function<void(RaizDatos &)> alarga;
         QStringList archivos;
+        QString largo; // the file longer than the rewrite, whose tail stays
     } casos[] = {
         {Clientes, "customers, the old file longer",
-         [](RaizDatos &r) {
-             r.escribe("c/kev/clientes.d2", clientes(10).leftJustified(LargoRegistroCliente * MaximoNumeroCliente, ' ') +
-                                               QByteArray(100, 'x'));
+         [&](RaizDatos &r) {
+             r.escribe("c/kev/clientes.d2", clientes(10).leftJustified(LargoRegistroCliente * MaximoNumeroCliente, ' ') + cola);
          },
-         {"c/kev/clientes.d2"}},
-        {Clientes, "customers, the old file shorter", [](RaizDatos &) {}, {"c/kev/clientes.d2"}},
+         {"c/kev/clientes.d2"}, "c/kev/clientes.d2"},
+        {Clientes, "customers, the old file shorter", [](RaizDatos &) {}, {"c/kev/clientes.d2"}, ""},
         {Menu, "menu, can_pl.d2 longer, menu.dat shorter",
          [](RaizDatos &r) { r.escribe("c/kev/can_pl.d2", QByteArray(31 * 999 + 500, 'c')); },
-         {"c/kev/menu.dat", "c/kev/fprep.dat", "c/kev/can_pl.d2"}},
+         {"c/kev/menu.dat", "c/kev/fprep.dat", "c/kev/can_pl.d2"}, "c/kev/can_pl.d2"},
     };
     for (const auto &c : casos) {
         const Importacion &i = c.importacion;
@@ -430,32 +438,53 @@ TEST(MarcaB, DISABLED_DescribeLosArchivosComoQuedanEnElDisco) {
             c.alarga(raiz);
             DirClientes();
         };
-        // Killed at its last removal: the marker is all that is left.
         int quitas = 0;
         {
             RaizDatos raiz;
             prepara(raiz);
-            fijaQuitaArchivoReescritura([&](const QByteArray &h, const std::function<int()> &hace) -> int {
+            fijaQuitaArchivoReescritura([&](const QByteArray &, const std::function<int()> &hace) -> int {
                 ++quitas;
                 return hace();
             });
             i.importa();
             fijaQuitaArchivoReescritura({});
         }
-        RaizDatos raiz;
-        prepara(raiz);
-        ASSERT_TRUE(mataAlQuitar(i.importa, quitas, false)) << c.caso;
-        const QByteArray marca = raiz.lee("c/kev/" + i.primero + ".imp");
-        ASSERT_TRUE(marca.startsWith("B\n")) << c.caso;
-        QList<QByteArray> enDisco;
-        for (const QString &a : c.archivos) enDisco << huella(raiz.lee(a));
-        EXPECT_EQ(nuevosDeLaMarca(marca, int(c.archivos.size())), enDisco) << c.caso;
-        QList<FinReescritura> avisos;
-        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
-        EXPECT_EQ(numeroDeError(i.abre), 0) << c.caso;
-        fijaAvisoReescritura({});
-        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
-        EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
+        for (const bool enB : {true, false}) {
+            const std::string caso = std::string(c.caso) + (enB ? ", at B" : ", at its last removal");
+            RaizDatos raiz;
+            prepara(raiz);
+            const QByteArray viejoLargo = c.largo.isEmpty() ? QByteArray() : raiz.lee(c.largo);
+            // The menu has no consumption files: committed, it goes from "B" to "C" at once.
+            const bool sinConsumos = &i == &Menu;
+            if (enB && sinConsumos) {
+                mataEnSitio(i.importa, i.primero);
+            } else if (enB) {
+                ASSERT_TRUE(mataEnB(i)) << caso;
+            } else {
+                ASSERT_TRUE(mataAlQuitar(i.importa, quitas, false)) << caso;
+            }
+            const QByteArray marca = raiz.lee("c/kev/" + i.primero + ".imp");
+            ASSERT_TRUE(marca.startsWith(enB && !sinConsumos ? "B\n" : "C\n")) << caso;
+            if (!enB) {
+                EXPECT_EQ(sobrantes(raiz), QStringList{i.primero + ".imp"}) << caso;
+            }
+            QList<FinReescritura> avisos;
+            fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+            EXPECT_EQ(numeroDeError(i.abre), 0) << caso;
+            fijaAvisoReescritura({});
+            EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << caso;
+            EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
+            const QList<QByteArray> descritos = nuevosDeLaMarca(marca, int(c.archivos.size()));
+            for (int k = 0; k < c.archivos.size(); ++k) {
+                const qint64 largo = descritos.value(k).split(' ').value(0).toLongLong();
+                const QByteArray enDisco = raiz.lee(c.archivos[k]);
+                EXPECT_EQ(huella(enDisco.left(largo)), descritos.value(k)) << caso << ": " << c.archivos[k].toStdString();
+                if (c.archivos[k] == c.largo) {
+                    EXPECT_EQ(enDisco.mid(largo), viejoLargo.mid(largo)) << caso << ": the tail past the rewrite";
+                    EXPECT_GT(viejoLargo.size(), largo) << caso;
+                }
+            }
+        }
     }
 }
 
@@ -614,42 +643,221 @@ TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
     EXPECT_GE(cuenta.muertes, 6);
 }
 
-// A "B" marker whose list of the finish's files also names the base, the book and the count file: the
-// finish only ever removes names from its own working folder, so those stay. A name that is a path
-// (another folder, or above) makes the marker damaged: 57 and its text, nothing changed.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(MarcaB, DISABLED_ElFinalSoloQuitaDeSuCarpeta) {
-    for (const QByteArray &otro : {QByteArray(), QByteArray("../otra/evc4.dat"), QByteArray("..")}) {
+namespace {
+// 'trabajo' in a station whose data root is 'raizOtra' (its own kevw.ini, directory lines and drive
+// folders): its exit code, and what it threw (number and text) and its notices through a file.
+struct EnOtraRaiz {
+    int numero = -1;
+    QString texto;
+    QList<FinReescritura> avisos;
+};
+EnOtraRaiz enOtraRaiz(const QString &raizOtra, const std::function<void()> &trabajo) {
+    const QString salida = raizOtra + ".dicho";
+    const int estado = enEstaciones(1, [&](int) {
+        Rutas::fijaRaiz(raizOtra);
+        reiniciaAjustes();
+        reiniciaDatosEmpresa();
+        reiniciaDirectorios();
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+        int numero = 0;
+        QString texto;
+        try {
+            trabajo();
+        } catch (const ErrorSistema &e) {
+            numero = e.numero();
+            texto = e.descripcion();
+        }
+        QFile f(salida);
+        if (!f.open(QIODevice::WriteOnly)) return 5;
+        QByteArray a;
+        for (FinReescritura fin : avisos) a += QByteArray::number(int(fin));
+        f.write(QByteArray::number(numero) + '\n' + a + '\n' + texto.toUtf8());
+        return 0;
+    })[0];
+    EnOtraRaiz r;
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    QFile f(salida);
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    const QList<QByteArray> l = f.readAll().split('\n');
+    f.remove();
+    r.numero = l.value(0).toInt();
+    for (char c : l.value(1)) r.avisos << FinReescritura(c - '0');
+    r.texto = QString::fromUtf8(l.mid(2).join('\n'));
+    return r;
+}
+
+QByteArray lineasDirectorios(const QByteArray &clientes) {
+    QByteArray lineas = "c:\\kev\\\r\n" + clientes + "\r\n";
+    for (int i = 2; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
+    return lineas;
+}
+} // namespace
+
+// The customer base on drive D (D:\Base) and the consumption files in the data directory C:\Kev: the
+// marker names their folder relative to the base's (../../c/kev). The import is killed at "B" and
+// recovered by other stations whose lines differ. One reaches the shared base through its D: but has a
+// C:\Kev of its own, with consumption files of its own: under the marker's path it finds no token of
+// the import there, stops with 3427 naming the folder, keeps the marker and touches nothing, its own
+// files included. One whose data directory is D:\Base (with a consumption file there that is no file
+// of the import) and whose C: is the shared drive finishes: the import's consumption files deleted,
+// the one in its own data directory kept, the new base and nothing left.
+TEST(FinalEntreEstaciones, ConsumosEnOtraUnidadSoloDondeLlegaLaImportacion) {
+    const auto prepara = [](RaizDatos &raiz) {
+        raiz.escribe("c/kev/compdato.dat", lineasDirectorios("d:\\base\\"));
+        reiniciaDirectorios();
+        raiz.escribe("d/base/clientes.d2", clientes(10));
+        raiz.escribe("d/base/constant.dat", flotantes({10, 0, 5}));
+        raiz.escribe("d/base/compdato.dat", lineasDirectorios("d:\\base\\"));
+        raiz.escribe("d/base/evc4.dat", "de la base");
+        raiz.escribe("c/kev/evc3.dat", "consumo tres");
+        raiz.escribe("c/kev/evc7.dat", "consumo siete");
+        ASSERT_EQ(DirClientes(), "d:\\base\\");
+    };
+    std::map<QString, QByteArray> nuevaD;
+    {
+        RaizDatos raiz;
+        prepara(raiz);
+        importaClientes();
+        for (const auto &[n, b] : archivosDe(raiz.host("d"))) nuevaD[n] = b;
+    }
+    RaizDatos raiz;
+    prepara(raiz);
+    ASSERT_TRUE(mataEnB(Clientes));
+    const QByteArray marca = raiz.lee("d/base/clientes.d2.imp");
+    ASSERT_TRUE(marca.startsWith("B\n"));
+    ASSERT_TRUE(marca.contains("\nE ../../c/kev\n")) << marca.toStdString();
+
+    // Station two: its own C:\Kev, the shared D:.
+    QTemporaryDir dos;
+    ASSERT_TRUE(QDir().mkpath(dos.path() + "/c/kev"));
+    {
+        QFile ini(dos.path() + "/c/kevw.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("C:\\Kev\r\n1\r\n1\r\n1\r\n");
+    }
+    ASSERT_TRUE(QFile::copy(raiz.host("c/kev/dicterus.dat"), dos.path() + "/c/kev/dicterus.dat"));
+    {
+        QFile f(dos.path() + "/c/kev/compdato.dat");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lineasDirectorios("d:\\base\\"));
+    }
+    for (const char *n : {"evc3.dat", "evc9.dat"}) {
+        QFile f(dos.path() + "/c/kev/" + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("propio de la estacion dos ") + n);
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("d")).constData(), QFile::encodeName(dos.path() + "/d").constData()), 0);
+    // Station two's consumption files, as they were.
+    const auto consumosDe = [](const QString &carpeta) {
+        auto m = archivosDe(carpeta);
+        std::erase_if(m, [](const auto &a) { return !QFileInfo(a.first).fileName().startsWith("evc"); });
+        return m;
+    };
+    const auto propiosDos = consumosDe(dos.path() + "/c");
+    ASSERT_EQ(propiosDos.size(), 2u);
+    const auto antes = todo(raiz);
+    std::map<QString, QByteArray> antesD;
+    for (const auto &[n, b] : archivosDe(raiz.host("d"))) antesD[n] = b;
+    for (int vez = 0; vez < 2; ++vez) {
+        const EnOtraRaiz r = enOtraRaiz(dos.path(), [] { LeeContadores(); });
+        EXPECT_EQ(r.numero, ErrRutaNoEncontrada) << vez << ": " << r.texto.toStdString();
+        const QString esperado = LeeDiccionario(TextoSinAlcance, 1)
+                                     .replace("%1", "D:\\BASE\\CLIENTES.D2")
+                                     .replace("%2", "C:\\KEV")
+                                     .replace("%3", "D:\\BASE\\CLIENTES.D2.IMP");
+        EXPECT_EQ(r.texto.toUpper().toStdString(), esperado.toUpper().toStdString()) << vez;
+        EXPECT_TRUE(r.avisos.isEmpty()) << vez;
+    }
+    EXPECT_TRUE(consumosDe(dos.path() + "/c") == propiosDos) << "station two's own files touched";
+    EXPECT_TRUE(todo(raiz) == antes);
+    std::map<QString, QByteArray> despuesD;
+    for (const auto &[n, b] : archivosDe(raiz.host("d"))) despuesD[n] = b;
+    EXPECT_TRUE(despuesD == antesD);
+
+    // Station three: its data directory is D:\Base, its C:\Kev the shared one.
+    QTemporaryDir tres;
+    ASSERT_TRUE(QDir().mkpath(tres.path() + "/c"));
+    {
+        QFile ini(tres.path() + "/c/kevw.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("D:\\Base\r\n1\r\n1\r\n1\r\n");
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("c/kev")).constData(), QFile::encodeName(tres.path() + "/c/kev").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("d")).constData(), QFile::encodeName(tres.path() + "/d").constData()), 0);
+    // Its directory lines are read from C:\Base (the data directory line changes the folder, not the
+    // drive), which is the shared D:\Base too.
+    ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("d/base")).constData(), QFile::encodeName(tres.path() + "/c/base").constData()), 0);
+    raiz.escribe("d/base/dicterus.dat", raiz.lee("c/kev/dicterus.dat"));
+    const EnOtraRaiz r = enOtraRaiz(tres.path(), [] {
+        if (DirClientes().toLower() != "d:\\base\\" || Rutas::directorioActual().toLower() != "d:\\base") throw ErrorSistema(ErrES, DirClientes() + " " + Rutas::directorioActual());
+        LeeContadores();
+    });
+    QFile::remove(raiz.host("d/base/dicterus.dat"));
+    EXPECT_EQ(r.numero, 0) << r.texto.toStdString();
+    EXPECT_EQ(r.avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat")));
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc7.dat")));
+    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.imp.e")));
+    std::map<QString, QByteArray> finD;
+    for (const auto &[n, b] : archivosDe(raiz.host("d")))
+        if (!n.endsWith("idamostr.dat")) finD[n] = b; // the language that station three's access keeps
+    EXPECT_TRUE(finD == nuevaD) << "left in D: " << QDir(raiz.host("d/base")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(' ').toStdString();
+    EXPECT_EQ(raiz.lee("d/base/evc4.dat"), "de la base");
+    EXPECT_TRUE(consumosDe(dos.path() + "/c") == propiosDos);
+}
+
+// A "B" marker deletes only consumption files (evc<n>.dat, n 1..32700) of the one folder it names, by
+// name: the base, the book, the count file, the operator's copies, names beside the rule (evc0, evc32701,
+// a copy of one) and a folder under such a name stay. Its folder line edited to another folder, above
+// the root or absolute makes the marker damaged: 57 and its text, nothing changed, the other folder's
+// consumption files included.
+TEST(MarcaB, ElFinalSoloQuitaDeSuCarpeta) {
+    for (const QByteArray &otro : {QByteArray(), QByteArray("../otra"), QByteArray("../../.."), QByteArray("/tmp")}) {
         RaizDatos raiz;
         conClientes(raiz);
         DirClientes();
         grabaLibro(1, {reserva(240101, 240102, 1)});
         raiz.escribe("c/otra/evc4.dat", "de otra carpeta");
+        for (const char *n : {"c/kev/evc0.dat", "c/kev/evc32701.dat", "c/kev/evc3.dat.bak", "c/kev/clientes.d2.bak", "c/kev/evc9.dat/nota.txt"})
+            raiz.escribe(n, "no es un consumo");
         ASSERT_TRUE(mataEnB(Clientes));
         QList<QByteArray> lineas = raiz.lee("c/kev/clientes.d2.imp").split('\n');
         ASSERT_EQ(lineas.value(0), "B");
-        const qsizetype t = 4; // after the phase, the count, the copy's and the new file's lines
-        ASSERT_EQ(lineas.value(t), "T 2");
-        const QList<QByteArray> mas = otro.isEmpty() ? QList<QByteArray>{"clientes.d2", "reservas.dat", "CONSTANT.DAT"} : QList{otro};
-        lineas[t] = "T " + QByteArray::number(2 + mas.size());
-        for (const QByteArray &n : mas) lineas.insert(t + 1, n);
-        raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
-        auto esperada = todo(raiz);
+        ASSERT_TRUE(lineas.value(3).startsWith("E")) << lineas.value(3).toStdString();
         if (!otro.isEmpty()) {
-            EXPECT_EQ(numeroDeError(Clientes.abre), ErrES) << otro.toStdString();
-            EXPECT_TRUE(todo(raiz) == esperada) << otro.toStdString();
+            lineas[3] = "E " + otro;
+            raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
+            const auto antes = todo(raiz);
+            try {
+                Clientes.abre();
+                ADD_FAILURE() << otro.toStdString() << ": no error";
+            } catch (const ErrorSistema &e) {
+                EXPECT_EQ(e.numero(), ErrES) << otro.toStdString();
+                EXPECT_EQ(e.descripcion(), texto(TextoMarcaDanadaEmpezada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".fin"}))
+                    << otro.toStdString();
+            }
+            EXPECT_TRUE(todo(raiz) == antes) << otro.toStdString();
             continue;
         }
+        auto esperada = todo(raiz);
         esperada.erase("c/kev/clientes.d2.imp");
+        esperada.erase("c/kev/evc3.dat");
+        esperada.erase("c/kev/evc7.dat");
         std::erase_if(esperada, [](const auto &a) { return a.first.startsWith("c/kev/clientes.d2.fin/"); });
         QList<FinReescritura> avisos;
         fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
         EXPECT_EQ(numeroDeError(Clientes.abre), 0);
         fijaAvisoReescritura({});
         EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
-        EXPECT_TRUE(todo(raiz) == esperada) << sobrantes(raiz).join(' ').toStdString();
-        EXPECT_EQ(esperada.count("c/kev/evc3.dat") + esperada.count("c/kev/evc7.dat"), 0u);
+        auto despues = todo(raiz);
+        // The base and the count are the new ones; everything else is as it was.
+        for (const char *n : {"c/kev/clientes.d2", "c/kev/constant.dat"}) {
+            EXPECT_NE(despues[n], esperada[n]) << n;
+            despues.erase(n);
+            esperada.erase(n);
+        }
+        EXPECT_TRUE(despues == esperada) << sobrantes(raiz).join(' ').toStdString();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "support/estaciones.h"
 #include "support/importaciones_prueba.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 
@@ -43,13 +44,14 @@ QString nombreDeFd(int fd) {
     return QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget();
 }
 
-// The import killed in a child: in the middle of its rewrite of 'archivo' (the marker says "A"), or,
-// with 'alQuitar', at the first removal from its working folder (the marker says "B").
-void mataImportacion(const std::function<void()> &importa, const QString &archivo, bool alQuitar = false) {
+// The import killed in a child: in the middle of its write into the file whose name ends with
+// 'archivo' (its new bytes in the working folder: the marker says "A"; the file in place: "C"), or,
+// with 'alBorrar', at its first deletion of a consumption file (committed: the marker says "B").
+void mataImportacion(const std::function<void()> &importa, const QString &archivo, bool alBorrar = false) {
     const int estado = enEstaciones(1, [&](int) {
-        if (alQuitar) {
+        if (alBorrar) {
             fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) -> int {
-                if (h.contains(".fin/")) _exit(DiscoQueMuere::Codigo);
+                if (h.contains("/evc")) _exit(DiscoQueMuere::Codigo);
                 return hace();
             });
         } else {
@@ -90,23 +92,25 @@ int marcaQueQueda(const QByteArray &h, const std::function<int()> &hace) {
 }
 } // namespace
 
-// A killed customer import whose marker this station may not remove. At "A" the first access puts the
-// old base back once and ends with the error that names the marker and says what to do; later
-// accesses, in the same process and at another station, write nothing and end the same way, never
-// looping. A station that may remove it then ends the recovery with one notice and nothing left.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(MarcaQueNoSeQuita, DISABLED_LaBaseVuelveUnaVezYCadaAccesoTerminaConSuTexto) {
+// A killed customer import whose marker this station may not remove. At "A" (before the commit) the
+// first access removes the working folder and ends with the error that names the marker and says what
+// to do; the base and the count were never written, and later accesses, in the same process and at
+// another station, write nothing in place and end the same way, never looping. A station that may
+// remove it then ends the undo with one notice and nothing left.
+TEST(MarcaQueNoSeQuita, LaBaseNoSeTocaYCadaAccesoTerminaConSuTexto) {
     RaizDatos raiz;
     conClientes(raiz);
     DirClientes();
     const QByteArray vieja = raiz.lee("c/kev/clientes.d2"), cuenta = raiz.lee("c/kev/constant.dat");
-    mataImportacion(importaClientes, "clientes.d2");
+    const QString base = raiz.host("c/kev/clientes.d2"), contadores = raiz.host("c/kev/constant.dat");
+    envejece(base);
+    envejece(contadores);
+    mataImportacion(importaClientes, "clientes.d2.nuevo");
     ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("A\n"));
-    const QString base = raiz.host("c/kev/clientes.d2");
+    ASSERT_TRUE(QFileInfo(raiz.host("c/kev/clientes.d2.fin")).isDir());
     const QString esperado = texto(TextoMarcaSinPermiso, 1, {rutaClientes(), rutaClientes() + ".imp"});
     ASSERT_TRUE(esperado.contains("clientes.d2.imp", Qt::CaseInsensitive));
-    enum { Bien, SinError, OtroError, Aviso, Escribio, NoVolvio };
+    enum { Bien, SinError, OtroError, Aviso, Escribio, QuedaTaller };
     for (int estacion = 0; estacion < 2; ++estacion) {
         const int estado = enEstaciones(1, [&](int) {
             fijaQuitaArchivoReescritura(marcaQueQueda);
@@ -122,16 +126,15 @@ TEST(MarcaQueNoSeQuita, DISABLED_LaBaseVuelveUnaVezYCadaAccesoTerminaConSuTexto)
                     if (e.numero() != ErrAccesoRuta || e.descripcion() != esperado) return int(OtroError);
                 }
                 if (avisos != 0) return int(Aviso);
-                if (vez == 0 && estacion == 0 && leeRutaHost(base) != vieja) return int(NoVolvio);
-                if ((vez > 0 || estacion > 0) && escritoDesde(base)) return int(Escribio);
-                envejece(base);
+                if (escritoDesde(base) || escritoDesde(contadores)) return int(Escribio);
+                if (QFileInfo::exists(raiz.host("c/kev/clientes.d2.fin"))) return int(QuedaTaller);
             }
             return int(Bien);
         })[0];
         ASSERT_TRUE(WIFEXITED(estado));
         EXPECT_EQ(WEXITSTATUS(estado), int(Bien)) << "station " << estacion
-                                                   << ": 1 no error, 2 another error, 3 a notice, 4 written again, "
-                                                      "5 not put back";
+                                                   << ": 1 no error, 2 another error, 3 a notice, 4 written in place, "
+                                                      "5 working folder left";
         EXPECT_TRUE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
     }
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja);
@@ -143,38 +146,53 @@ TEST(MarcaQueNoSeQuita, DISABLED_LaBaseVuelveUnaVezYCadaAccesoTerminaConSuTexto)
     EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Deshecha});
     EXPECT_FALSE(escritoDesde(base));
     EXPECT_EQ(raiz.lee("c/kev/constant.dat"), cuenta);
+    EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "consumo");
     EXPECT_EQ(sobrantes(raiz), QStringList());
 }
 
-// The same at "B": the finish (the old customers' consumption files deleted) runs once; a consumption
-// file written after it stays through every later access, here and at another station.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(MarcaQueNoSeQuita, DISABLED_ElFinalCorreUnaVez) {
+// The same at "B" (committed, no consumption file deleted yet): the first access deletes the old
+// customers' consumption files and writes the new base, then stops at the marker; those steps run
+// once. A consumption file written after them is a new customer's and stays through every later
+// access, here and at another station, and so does the base, which is not written again.
+TEST(MarcaQueNoSeQuita, ElFinalCorreUnaVez) {
+    const auto nueva = [] {
+        RaizDatos otra;
+        conClientes(otra);
+        DirClientes();
+        importaClientes();
+        return otra.lee("c/kev/clientes.d2");
+    }();
     RaizDatos raiz;
     conClientes(raiz);
     DirClientes();
     mataImportacion(importaClientes, "", true);
     ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n"));
-    const QByteArray nueva = raiz.lee("c/kev/clientes.d2");
+    ASSERT_EQ(raiz.lee("c/kev/evc3.dat"), "consumo");
+    const QString base = raiz.host("c/kev/clientes.d2");
     for (int estacion = 0; estacion < 2; ++estacion) {
         const int estado = enEstaciones(1, [&](int) {
             fijaQuitaArchivoReescritura(marcaQueQueda);
             for (int vez = 0; vez < 3; ++vez) {
                 if (numeroDeError([] { LeeCliente(1); }) != ErrAccesoRuta) return 1;
                 if (QFile::exists(raiz.host("c/kev/evc3.dat")) != (estacion > 0 || vez > 0)) return 2;
+                if (leeRutaHost(base) != nueva) return 3;
+                if ((estacion > 0 || vez > 0) && escritoDesde(base)) return 4;
                 if (vez == 0 && estacion == 0) raiz.escribe("c/kev/evc3.dat", "de despues");
+                envejece(base);
             }
             return 0;
         })[0];
         ASSERT_TRUE(WIFEXITED(estado));
-        EXPECT_EQ(WEXITSTATUS(estado), 0) << "station " << estacion << ": 1 no error, 2 consumption file";
+        EXPECT_EQ(WEXITSTATUS(estado), 0) << "station " << estacion
+                                          << ": 1 no error, 2 consumption file, 3 not the new base, 4 written again";
+        EXPECT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("C\n")) << "station " << estacion;
     }
     QList<FinReescritura> avisos;
     fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
     LeeCliente(1);
     fijaAvisoReescritura({});
     EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    EXPECT_FALSE(escritoDesde(base));
     EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "de despues");
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), nueva);
     EXPECT_EQ(sobrantes(raiz), QStringList());
@@ -202,42 +220,81 @@ TEST(MarcaQueNoSeQuita, CarpetaDeSoloLecturaParaEsteUsuario) {
     EXPECT_EQ(sobrantes(raiz), QStringList());
 }
 
-// A copy missing, cut or changed, or a marker empty or cut: the base stays as the kill left it, the
-// marker stays, and every access ends with error 57 and the text that names the file and says what
-// to do, in the program's language.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(CopiaOMarcaDanada, DISABLED_LaBaseQuedaYElTextoLoDice) {
+// Killed as it writes the base in place (marker "C": committed, the consumption files deleted), then a
+// working file of new bytes missing, cut or changed, or the marker empty, cut or edited: nothing
+// changes, the marker stays, and every access ends with error 57 and the text that names the file and
+// says what to do, in the program's language. Killed before the commit (marker "A"), a marker damaged
+// alike tells that nothing was changed. The edits at "C" keep the marker's form: only the import's own
+// copy of its text, kept in the working folder through "C", tells them.
+TEST(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
+    enum Texto { Copia, MarcaEmpezada, MarcaSinCambios };
+    const auto editaLinea = [](RaizDatos &r, int n, const std::function<QByteArray(QByteArray)> &cambia) {
+        QList<QByteArray> l = r.lee("c/kev/clientes.d2.imp").split('\n');
+        l[n] = cambia(l[n]);
+        r.escribe("c/kev/clientes.d2.imp", l.join('\n'));
+    };
     const struct {
         const char *caso;
+        bool antes; // killed before the commit
         std::function<void(RaizDatos &)> dania;
-        QString danado;
+        Texto texto;
     } casos[] = {
-        {"copy missing", [](RaizDatos &r) { QFile::remove(r.host("c/kev/clientes.d2.fin/clientes.d2.bak")); }, "clientes.d2.fin\\clientes.d2.bak"},
-        {"copy cut", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.fin/clientes.d2.bak", r.lee("c/kev/clientes.d2.fin/clientes.d2.bak").chopped(1)); },
-         "clientes.d2.fin\\clientes.d2.bak"},
-        {"copy changed",
+        {"new bytes missing", false, [](RaizDatos &r) { QFile::remove(r.host("c/kev/clientes.d2.fin/clientes.d2.nuevo")); }, Copia},
+        {"new bytes cut", false,
+         [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.fin/clientes.d2.nuevo", r.lee("c/kev/clientes.d2.fin/clientes.d2.nuevo").chopped(1)); },
+         Copia},
+        {"new bytes changed", false,
          [](RaizDatos &r) {
-             QByteArray b = r.lee("c/kev/clientes.d2.fin/clientes.d2.bak");
+             QByteArray b = r.lee("c/kev/clientes.d2.fin/clientes.d2.nuevo");
              b[5] = 'Z';
-             r.escribe("c/kev/clientes.d2.fin/clientes.d2.bak", b);
+             r.escribe("c/kev/clientes.d2.fin/clientes.d2.nuevo", b);
          },
-         "clientes.d2.fin\\clientes.d2.bak"},
-        {"marker empty", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, "clientes.d2.imp"},
-        {"marker cut", [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", r.lee("c/kev/clientes.d2.imp").left(20)); },
-         "clientes.d2.imp"},
+         Copia},
+        {"marker empty", false, [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, MarcaEmpezada},
+        {"marker cut", false, [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", r.lee("c/kev/clientes.d2.imp").left(20)); },
+         MarcaEmpezada},
+        {"marker: the count's bytes edited", false,
+         [&](RaizDatos &r) { editaLinea(r, 1, [](QByteArray l) {
+             const qsizetype k = l.indexOf(' ', 2) + 1; // the first hex digit of the count's bytes
+             l[k] = l[k] == '0' ? '1' : '0';
+             return l;
+         }); }, MarcaEmpezada},
+        {"marker: the consumption folder edited", false,
+         [&](RaizDatos &r) { editaLinea(r, 3, [](QByteArray) { return QByteArray("E ../otra"); }); }, MarcaEmpezada},
+        {"marker: a digest edited", false,
+         [&](RaizDatos &r) {
+             const QByteArray nuevo = r.lee("c/kev/clientes.d2.fin/clientes.d2.nuevo");
+             QByteArray otro = nuevo;
+             otro[5] = 'Z';
+             r.escribe("c/kev/clientes.d2.fin/clientes.d2.nuevo", otro);
+             editaLinea(r, 2, [&](QByteArray l) {
+                 return l.replace(QCryptographicHash::hash(nuevo, QCryptographicHash::Sha256).toHex(),
+                                  QCryptographicHash::hash(otro, QCryptographicHash::Sha256).toHex());
+             });
+         },
+         MarcaEmpezada},
+        {"marker: the copy of its text gone", false,
+         [](RaizDatos &r) { QFile::remove(r.host("c/kev/clientes.d2.fin/clientes.d2.imp.d")); }, MarcaEmpezada},
+        {"before the commit: marker empty", true, [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, MarcaSinCambios},
+        {"before the commit: marker cut", true,
+         [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", r.lee("c/kev/clientes.d2.imp").left(20)); }, MarcaSinCambios},
     };
     for (const auto &c : casos) {
         for (int idioma : {1, 2}) {
             RaizDatos raiz;
             conClientes(raiz);
+            raiz.escribe("c/otra/evc4.dat", "de otra carpeta");
             DirClientes();
-            mataImportacion(importaClientes, "clientes.d2");
+            mataImportacion(importaClientes, c.antes ? "clientes.d2.imp.b" : "clientes.d2");
+            ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith(c.antes ? "A\n" : "C\n")) << c.caso;
             c.dania(raiz);
             const auto antes = todo(raiz);
             fijaIdiomaErrores(idioma);
+            const QString danado = "clientes.d2.fin\\clientes.d2.nuevo";
             const QString esperado =
-                texto(TextoReescrituraDanada, idioma, {rutaClientes(), DirClientes() + c.danado, rutaClientes() + ".imp"});
+                c.texto == Copia ? texto(TextoReescrituraDanada, idioma, {rutaClientes(), DirClientes() + danado, rutaClientes() + ".imp"})
+                                 : texto(c.texto == MarcaEmpezada ? TextoMarcaDanadaEmpezada : TextoMarcaDanadaSinCambios, idioma,
+                                         {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".fin"});
             for (const std::function<void()> &acceso :
                  {std::function<void()>([] { LeeCliente(1); }), std::function<void()>([] { LeeContadores(); })}) {
                 try {
@@ -250,79 +307,71 @@ TEST(CopiaOMarcaDanada, DISABLED_LaBaseQuedaYElTextoLoDice) {
             }
             fijaIdiomaErrores(1);
             EXPECT_TRUE(todo(raiz) == antes) << c.caso;
-            EXPECT_TRUE(esperado.contains(c.danado, Qt::CaseInsensitive)) << c.caso;
-            EXPECT_TRUE(esperado.contains(idioma == 2 ? "backup" : "copia de seguridad")) << esperado.toStdString();
+            if (c.texto == Copia) {
+                EXPECT_TRUE(esperado.contains(danado, Qt::CaseInsensitive)) << c.caso;
+            }
+            if (c.texto != MarcaSinCambios) {
+                EXPECT_TRUE(esperado.contains(idioma == 2 ? "backup" : "copia de seguridad")) << esperado.toStdString();
+            }
         }
     }
 }
 
-// A "B" marker beside files that its import did not leave (a folder restored from a backup, or copied,
-// while an import ran): with the old files whole the marker goes, the consumption file moved aside
-// comes back before the one written after the kill, and nothing is deleted; with other files the access
-// stops with its text and nothing changes; only its own files are finished.
-// Written for the put-back and join of consumption files moved aside, which imports no longer do;
-// to be rewritten for the forward-only finish (ImportacionContraUnaCaja covers kills and recoveries).
-TEST(MarcaB, DISABLED_SoloTerminaLosArchivosQueDescribe) {
-    enum Fin { Termina, Ajena, Distinta };
+// A "B" marker finishes the files it describes, and only those, however they are now: the old files
+// as the import left them, a base that a restore or an earlier station already made the new one (not
+// written again), a base changed or cut (written whole from the working folder). Every consumption
+// file present at "B" is an old customer's and goes, the one written after the kill included; files
+// that the marker does not name stay: the operator's copy of the base, a file of another folder, and
+// names that are no consumption file.
+TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
     const struct {
         const char *caso;
-        std::function<void(RaizDatos &, const QByteArray &vieja)> cambia;
-        Fin fin;
+        std::function<void(RaizDatos &, const QByteArray &nueva)> cambia;
+        bool yaNueva; // the base already the new one: not written again
     } casos[] = {
-        {"its own files", [](RaizDatos &, const QByteArray &) {}, Termina},
-        {"the old files", [](RaizDatos &r, const QByteArray &vieja) { r.escribe("c/kev/clientes.d2", vieja); }, Ajena},
+        {"its own files", [](RaizDatos &, const QByteArray &) {}, false},
+        {"the base already new", [](RaizDatos &r, const QByteArray &nueva) { r.escribe("c/kev/clientes.d2", nueva); }, true},
         {"one byte changed",
          [](RaizDatos &r, const QByteArray &) {
              QByteArray b = r.lee("c/kev/clientes.d2");
              b[300] = 'Q';
              r.escribe("c/kev/clientes.d2", b);
          },
-         Distinta},
-        {"cut", [](RaizDatos &r, const QByteArray &) { r.escribe("c/kev/clientes.d2", r.lee("c/kev/clientes.d2").left(5000)); },
-         Distinta},
+         false},
+        {"cut", [](RaizDatos &r, const QByteArray &) { r.escribe("c/kev/clientes.d2", r.lee("c/kev/clientes.d2").left(5000)); }, false},
     };
+    const auto nueva = [] {
+        RaizDatos otra;
+        conClientes(otra);
+        DirClientes();
+        importaClientes();
+        return todo(otra);
+    }();
     for (const auto &c : casos) {
         RaizDatos raiz;
         conClientes(raiz);
+        raiz.escribe("c/kev/clientes.d2.bak", "copia del operador");
+        raiz.escribe("c/kev/evc3.dat.bak", "copia de un consumo");
+        raiz.escribe("c/kev/evc0.dat", "no es de un cliente");
+        raiz.escribe("c/otra/evc4.dat", "de otra carpeta");
         DirClientes();
-        const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
         mataImportacion(importaClientes, "", true);
         ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n"));
-        raiz.escribe("c/kev/evc3.dat", "de despues"); // the outside program's, after the kill
-        c.cambia(raiz, vieja);
-        const auto antes = todo(raiz);
+        raiz.escribe("c/kev/evc5.dat", "de despues"); // the outside program's, after the kill
+        c.cambia(raiz, nueva.at("c/kev/clientes.d2"));
+        envejece(raiz.host("c/kev/clientes.d2"));
         QList<FinReescritura> avisos;
         fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
-        int error = 0;
-        QString descripcion;
-        try {
-            LeeCliente(1);
-        } catch (const ErrorSistema &e) {
-            error = e.numero();
-            descripcion = e.descripcion();
-        }
+        EXPECT_EQ(numeroDeError([] { LeeCliente(1); }), 0) << c.caso;
         fijaAvisoReescritura({});
-        switch (c.fin) {
-        case Termina:
-            EXPECT_EQ(error, 0) << c.caso;
-            EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
-            EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "de despues") << c.caso;
-            EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
-            break;
-        case Ajena:
-            EXPECT_EQ(error, 0) << c.caso;
-            EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Ajena}) << c.caso;
-            EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "consumode despues") << c.caso; // the old one, then the new
-            EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja) << c.caso;
-            EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
-            break;
-        case Distinta:
-            EXPECT_EQ(error, ErrES) << c.caso;
-            EXPECT_EQ(descripcion, texto(TextoReescrituraDistinta, 1, {rutaClientes(), rutaClientes() + ".imp"})) << c.caso;
-            EXPECT_TRUE(avisos.isEmpty()) << c.caso;
-            EXPECT_TRUE(todo(raiz) == antes) << c.caso;
-            break;
-        }
+        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+        EXPECT_EQ(escritoDesde(raiz.host("c/kev/clientes.d2")), !c.yaNueva) << c.caso;
+        auto esperada = nueva;
+        esperada["c/kev/clientes.d2.bak"] = "copia del operador";
+        esperada["c/kev/evc3.dat.bak"] = "copia de un consumo";
+        esperada["c/kev/evc0.dat"] = "no es de un cliente";
+        esperada["c/otra/evc4.dat"] = "de otra carpeta";
+        EXPECT_TRUE(todo(raiz) == esperada) << c.caso << ": left " << sobrantes(raiz).join(' ').toStdString();
     }
 }
 
