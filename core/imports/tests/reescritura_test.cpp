@@ -198,16 +198,23 @@ TEST(MarcaQueNoSeQuita, ElFinalCorreUnaVez) {
     EXPECT_EQ(sobrantes(raiz), QStringList());
 }
 
-// A real refusal: the data folder made read-only for a user who is not root. Nothing is put back
-// (the base stays as the kill left it), the error names the marker; once the folder is writable
-// again the station puts the base back.
+// A real refusal: the data folder made read-only for a user who is not root, the import killed as it
+// writes the base in place (committed). Nothing is written (the base stays as the kill left it), the
+// error names the marker; once the folder is writable again the station finishes: the new base.
 TEST(MarcaQueNoSeQuita, CarpetaDeSoloLecturaParaEsteUsuario) {
     if (::geteuid() == 0) GTEST_SKIP() << "run as root, who may remove any file: the seam test covers the refusal";
+    const QByteArray nueva = [] {
+        RaizDatos otra;
+        conClientes(otra);
+        DirClientes();
+        importaClientes();
+        return otra.lee("c/kev/clientes.d2");
+    }();
     RaizDatos raiz;
     conClientes(raiz);
     DirClientes();
-    const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
     mataImportacion(importaClientes, "clientes.d2");
+    ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("C\n"));
     const QByteArray cortada = raiz.lee("c/kev/clientes.d2");
     const QByteArray carpeta = QFile::encodeName(raiz.host("c/kev"));
     ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0);
@@ -216,7 +223,7 @@ TEST(MarcaQueNoSeQuita, CarpetaDeSoloLecturaParaEsteUsuario) {
     EXPECT_EQ(error, ErrAccesoRuta);
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), cortada);
     LeeCliente(1);
-    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja);
+    EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), nueva);
     EXPECT_EQ(sobrantes(raiz), QStringList());
 }
 
