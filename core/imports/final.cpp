@@ -6,6 +6,7 @@
 
 #include "platform/recordfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -55,68 +56,105 @@ QList<QByteArray> listaFinales(const Lugares &l, int dir) {
 }
 
 namespace {
-QString rutaSonda(const Lugares &l) { return rutaConsumo(l, l.sonda); }
+QString rutaSonda(const Sitio &c, const QByteArray &n) { return c.ruta + "\\" + QFile::decodeName(n); }
+
+int abreSitio(const Sitio &c) { return ::open(c.host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+struct Cierra {
+    int d;
+    ~Cierra() {
+        if (d >= 0) ::close(d);
+    }
+};
 
 // Whether the token in 'dir' is this import's: a plain file of one link with the marker's text.
-bool sondaPropia(const Lugares &l, int dir) {
+bool sondaPropia(const Lugares &l, const Sitio &c, int dir) {
     if (l.textoSonda.isEmpty() || objetoEn(dir, l.sonda) != Objeto::Archivo) return false;
-    return leePropio(l, dir, l.sonda, rutaSonda(l)) == l.textoSonda;
+    return leePropio(l, dir, l.sonda, rutaSonda(c, l.sonda)) == l.textoSonda;
 }
 } // namespace
 
-void ponSonda(Lugares &l, int dirConsumos) {
-    if (objetoEn(dirConsumos, l.sonda) == Objeto::Archivo) {
-        // An earlier import's, left by an undo at a station that did not reach this folder: its
-        // marker is gone (this import holds the lock and found none), so it guards nothing.
-        const QByteArray t = leePropio(l, dirConsumos, l.sonda, rutaSonda(l));
-        if (!t.startsWith("C\n") || !interpretaMarca(t, l.r)) throw ajeno(l, rutaSonda(l));
-        if (const int e = quitaNombre(dirConsumos, l.consumos->host, l.sonda)) throw noSeQuito(l, rutaSonda(l), e);
-    } else if (objetoEn(dirConsumos, l.sonda) == Objeto::Otro) {
-        throw ajeno(l, rutaSonda(l));
-    }
-    try {
-        escribeNuevo(dirConsumos, l.sonda, l.textoSonda, rutaSonda(l));
-    } catch (const ErrorSistema &) {
-        if (objetoEn(dirConsumos, l.sonda) != Objeto::Nada) throw ajeno(l, rutaSonda(l)); // taken meanwhile
-        throw;
-    }
-    sincroniza(dirConsumos);
+QList<Sitio> Lugares::carpetasSonda() const {
+    QList<Sitio> l;
+    QList<QByteArray> rels;
+    const auto agrega = [&](const QByteArray &rel) {
+        if (rel.isEmpty() || rel == "." || rels.contains(rel)) return;
+        const Sitio c = sitio(rel);
+        if (QDir::cleanPath(QFile::decodeName(c.host)) == QDir::cleanPath(QFile::decodeName(hostCarpeta))) return;
+        rels << rel;
+        l << c;
+    };
+    const auto carpetaDe = [](const QByteArray &rel) {
+        const qsizetype b = rel.lastIndexOf('/');
+        return b < 0 ? QByteArray(".") : rel.left(b);
+    };
+    for (const Sitio &a : archivos) agrega(carpetaDe(a.rel));
+    agrega(carpetaDe(cuenta.rel));
+    if (consumos) agrega(consumos->rel);
+    return l;
 }
 
-void quitaSonda(Lugares &l) {
-    if (!l.consumos || l.textoSonda.isEmpty()) return;
-    const int d = ::open(l.consumos->host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return; // not reached from here: a later import removes it
-    struct Cierra {
-        int d;
-        ~Cierra() { ::close(d); }
-    } cierra{d};
-    if (!sondaPropia(l, d)) return;
-    if (const int e = quitaNombre(d, l.consumos->host, l.sonda)) throw noSeQuito(l, rutaSonda(l), e);
-    sincroniza(d);
+void ponSondas(Lugares &l) {
+    for (const Sitio &c : l.carpetasSonda()) {
+        const int d = abreSitio(c);
+        if (d < 0) lanzaErrno(errno, c.ruta);
+        Cierra cierra{d};
+        const QString ruta = rutaSonda(c, l.sonda);
+        switch (objetoEn(d, l.sonda)) {
+        case Objeto::Nada: break;
+        case Objeto::Otro: throw ajeno(l, ruta);
+        case Objeto::Archivo: {
+            // An earlier import's, left where the station that ended it did not reach: its marker is
+            // gone (this import holds the lock and found none), so it guards nothing.
+            const QByteArray t = leePropio(l, d, l.sonda, ruta);
+            if (!t.startsWith("C\n") || !interpretaMarca(t, l.r)) throw ajeno(l, ruta);
+            if (const int e = quitaNombre(d, c.host, l.sonda)) throw noSeQuito(l, ruta, e);
+            break;
+        }
+        }
+        try {
+            escribeNuevo(d, l.sonda, l.textoSonda, ruta);
+        } catch (const ErrorSistema &) {
+            if (objetoEn(d, l.sonda) != Objeto::Nada) throw ajeno(l, ruta); // taken meanwhile
+            throw;
+        }
+        sincroniza(d);
+    }
+}
+
+void quitaSondas(Lugares &l, bool callado) {
+    for (const Sitio &c : l.carpetasSonda()) {
+        const int d = abreSitio(c);
+        if (d < 0) continue; // not reached from here: a later import removes it
+        Cierra cierra{d};
+        try {
+            if (!sondaPropia(l, c, d)) continue;
+        } catch (const ErrorSistema &) {
+            if (callado) continue;
+            throw;
+        }
+        const int e = quitaNombre(d, c.host, l.sonda);
+        if (e != 0 && !callado) throw noSeQuito(l, rutaSonda(c, l.sonda), e);
+        sincroniza(d);
+    }
+}
+
+void compruebaSondas(Lugares &l, const QList<QByteArray> &pendientes) {
+    for (const Sitio &c : l.carpetasSonda()) {
+        if (!pendientes.contains(c.rel)) continue;
+        const int d = abreSitio(c);
+        if (d < 0) throw sinAlcance(l, c.ruta);
+        Cierra cierra{d};
+        if (!sondaPropia(l, c, d)) throw sinAlcance(l, c.ruta);
+    }
 }
 
 int abreConsumos(Lugares &l) {
     if (!l.consumos) return -1;
     const int d = ::open(l.consumos->host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) {
-        if (esRechazo(errno)) throw sinBorrado(l, l.consumos->ruta);
-        throw sinAlcance(l, l.consumos->ruta);
-    }
-    // A folder of that name that is not the importer's (another station's own, under the same
-    // relative path): nothing there is deleted.
-    bool propia = l.textoSonda.isEmpty();
-    try {
-        propia = propia || sondaPropia(l, d);
-    } catch (...) {
-        ::close(d);
-        throw;
-    }
-    if (!propia) {
-        ::close(d);
-        throw sinAlcance(l, l.consumos->ruta);
-    }
-    return d;
+    if (d >= 0) return d;
+    if (esRechazo(errno)) throw sinBorrado(l, l.consumos->ruta);
+    throw sinAlcance(l, l.consumos->ruta);
 }
 
 void compruebaDerechos(Lugares &l, int dirConsumos) {
@@ -212,7 +250,9 @@ void compruebaTaller(Lugares &l) {
 }
 
 void limpia(Lugares &l) {
-    quitaSonda(l);
+    // The tokens first: every write and deletion is done, and a later station checks a token only
+    // where something is left to do.
+    quitaSondas(l, true);
     const QByteArray taller = l.hostCarpeta + '/' + l.taller;
     if (l.dirTaller >= 0) {
         QList<QByteArray> propios = l.nuevos;

@@ -112,6 +112,22 @@ bool recuperaBloqueado(const Reescritura &r) {
         if (!esHuella(b, m->nuevos[i])) throw danada(l, ruta);
         bytes.append(std::move(b));
     }
+    // Each other folder where something is left to do holds the import's token, or this station
+    // reaches a folder of its own under the marker's path and stops before touching it.
+    const auto carpetaDe = [](const QByteArray &rel) {
+        const qsizetype b = rel.lastIndexOf('/');
+        return b < 0 ? QByteArray(".") : rel.left(b);
+    };
+    QList<QByteArray> pendientes;
+    if (m->fase == 'B' && l.consumos) pendientes << l.consumos->rel;
+    for (int i = 0; i < l.archivos.size(); ++i)
+        if (!bytes[i].isNull()) pendientes << carpetaDe(l.archivos[i].rel);
+    {
+        const qint64 pos = qint64(m->registro - 1) * 4;
+        const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
+        if (ahora.size() != pos + 4 || ahora.mid(qsizetype(pos)) != m->cuentaBytes) pendientes << carpetaDe(l.cuenta.rel);
+    }
+    compruebaSondas(l, pendientes);
     compruebaDerechos(l, dirConsumos);
     if (!puedeQuitarDe(l.hostCarpeta, std::nullopt)) throw sinPermiso(l, l.rutaMarca());
     avanza(l, *m, bytes);

@@ -116,12 +116,9 @@ void Lugares::desdeMarca(const Marca &m) {
     cuenta = sitio(m.cuentaRel);
     if (m.consumos.isEmpty()) consumos.reset();
     else consumos = sitio(m.consumos);
-    textoSonda.clear();
-    if (consumos && m.consumos != ".") {
-        Marca c = m;
-        c.fase = 'C';
-        textoSonda = c.texto();
-    }
+    Marca c = m;
+    c.fase = 'C';
+    textoSonda = c.texto();
 }
 
 QString Lugares::rutaMarca() const { return r.archivos.front().ruta + ".imp"; }
@@ -327,13 +324,9 @@ bool quitaLoPreparado(Lugares &l) {
         const int e = quitaPaso(h, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
         limpio = (e == 0 || e == ENOENT) && limpio;
     }
-    try {
-        quitaSonda(l);
-    } catch (const ErrorSistema &) {
-        limpio = false;
-    }
     if (limpio) limpio = quitaNombre(l.carpeta, l.hostCarpeta, l.marca) == 0;
     sincroniza(l.carpeta);
+    quitaSondas(l, true);
     return limpio;
 }
 
@@ -410,15 +403,8 @@ void Reescribe(const Reescritura &r, float cuenta,
         escribeNuevo(l.dirTaller, l.textoC, c.texto(), l.rutaEnTaller(l.textoC));
         escribeNuevo(l.dirTaller, l.textoD, c.texto(), l.rutaEnTaller(l.textoD));
         sincroniza(l.dirTaller);
-        if (l.consumos && marca.consumos != ".") {
-            l.textoSonda = c.texto();
-            try {
-                ponSonda(l, dirConsumos);
-            } catch (...) {
-                l.textoSonda.clear(); // not made: nothing of ours there to remove
-                throw;
-            }
-        }
+        l.textoSonda = c.texto();
+        ponSondas(l);
         for (int i = 0; i < r.archivos.size(); ++i) reservaEnSitio(archivos[size_t(i)], off_t(r.archivos[i].largo), r.archivos[i].ruta);
         reservaEnSitio(cuentas, off_t(r.registroCuenta) * 4, r.rutaCuenta);
         // The commit: from here on every station goes forward.

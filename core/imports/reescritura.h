@@ -16,11 +16,12 @@
 //   F.fin/         the working folder: each file's new bytes (<name>.nuevo) and the marker's texts for
 //                  the commit (F.imp.b) and after the deletions (F.imp.c, and its copy F.imp.d that
 //                  stays through "C" and is removed last); nothing else
-//   F.imp.e        in the consumption folder, when that is not F's own: the import's token (the marker's
-//                  text after the deletions), made before the commit and removed at the clean-up. A
-//                  station deletes there only when it finds it: a folder it reaches under the marker's
-//                  relative path but that is not the importer's (its own drive letters mapping
-//                  elsewhere) has none, and the station stops (TextoSinAlcance), keeping the marker
+//   F.imp.e        in every other folder that the marker names (another file's, the count's, the
+//                  consumption files'): the import's token (the marker's text after the deletions), made
+//                  before the commit and removed once everything else is done. A station writes or deletes there only
+//                  when it finds it: a folder it reaches under the marker's relative path but that is not
+//                  the importer's (its own drive letters or lines leading elsewhere) has none, and the
+//                  station stops (TextoSinAlcance), keeping the marker
 // Anything else under one of these names, or in the working folder, is another's: the import refuses
 // to start and a station that meets it stops, naming it (TextoNombreAjeno); nothing is followed,
 // written or removed. Only plain files of one link are read there, opened so that none can block.

@@ -89,11 +89,13 @@ struct Lugares {
     QList<Sitio> archivos;
     Sitio cuenta;
     std::optional<Sitio> consumos;
-    // The consumption folder's token (<first file>.imp.e there), when that folder is not the first
-    // file's own: its text is the marker's after the deletions. A station finds it in the folder that
-    // the marker names only when it reaches the importer's folder, not one of its own of that name.
+    // The import's token (<first file>.imp.e) in every other folder that the marker names (another
+    // file's, the count's, the consumption files'): its text is the marker's after the deletions. A
+    // station finds it under the marker's relative path only when that leads to the importer's folder,
+    // not to one of its own of that name.
     QByteArray sonda;
-    QByteArray textoSonda; // empty: no token (no consumption folder, or the first file's own)
+    QByteArray textoSonda;
+    QList<Sitio> carpetasSonda() const;
     void desdeMarca(const Marca &m);
     Sitio sitio(const QByteArray &rel) const;
 
@@ -170,13 +172,16 @@ void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes);
 void compruebaTaller(Lugares &l);
 // The working files, the working folder and then the marker removed by their exact names.
 void limpia(Lugares &l);
-// The token made exclusively in the consumption folder before the commit (a token left by an earlier
-// import whose undo could not reach it is removed first; anything else there is another's).
-void ponSonda(Lugares &l, int dirConsumos);
-// The token removed from the consumption folder when this station finds it there; none is no error.
-void quitaSonda(Lugares &l);
-// The consumption folder as the marker names it, opened; a station that cannot reach it, or reaches a
-// folder of that name without the import's token, stops (3427).
+// The token made exclusively in every other folder before the commit (a token left by an earlier
+// import, whose marker is gone, is removed first; anything else there is another's).
+void ponSondas(Lugares &l);
+// The tokens this station finds removed; 'callado': a failure is no error (the import had ended).
+void quitaSondas(Lugares &l, bool callado);
+// Before a committed step: this station reaches each other folder where something is left to do
+// ('pendientes', relative to the first file's folder) and finds the import's token there; otherwise
+// it stops (3427) naming the folder.
+void compruebaSondas(Lugares &l, const QList<QByteArray> &pendientes);
+// The consumption folder as the marker names it, opened; a station that cannot reach it stops.
 int abreConsumos(Lugares &l);
 // The first 'largo' bytes of a file in place as they are now (missing: empty).
 QByteArray leeEnSitio(const Sitio &s, qint64 largo);

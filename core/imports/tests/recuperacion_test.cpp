@@ -807,6 +807,92 @@ TEST(FinalEntreEstaciones, ConsumosEnOtraUnidadSoloDondeLlegaLaImportacion) {
     EXPECT_TRUE(consumosDe(dos.path() + "/c") == propiosDos);
 }
 
+// The menu alike: menu.dat and its prices in the shared C:\Kev, the table counts can_pl.d2 in D:\Mesas
+// (../../d/mesas from the menu's folder). The import is killed as it writes in place. A station that
+// shares C:\Kev but whose D:\Mesas is its own stops with 3427 naming that folder, keeps the marker and
+// never writes its own can_pl.d2; one that reaches the shared D: finishes on the importer's files.
+TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
+    const auto prepara = [](RaizDatos &raiz) {
+        QByteArray lineas = "c:\\kev\\\r\nc:\\kev\\\r\nd:\\mesas\\\r\n";
+        for (int i = 3; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
+        raiz.escribe("c/kev/compdato.dat", lineas);
+        reiniciaDirectorios();
+        conMenuImportable(raiz);
+        raiz.escribe("d/mesas/can_pl.d2", raiz.lee("c/kev/can_pl.d2"));
+        QFile::remove(raiz.host("c/kev/can_pl.d2"));
+        ASSERT_EQ(DirMesas(), "d:\\mesas\\");
+    };
+    std::map<QString, QByteArray> nueva;
+    {
+        RaizDatos raiz;
+        prepara(raiz);
+        importaMenu();
+        nueva = todo(raiz);
+        for (const auto &[n, b] : archivosDe(raiz.host("d"))) nueva["d/" + n] = b;
+    }
+    RaizDatos raiz;
+    prepara(raiz);
+    mataEnSitio(importaMenu, "menu.dat");
+    const QByteArray marca = raiz.lee("c/kev/menu.dat.imp");
+    ASSERT_TRUE(marca.startsWith("C\n"));
+    ASSERT_TRUE(marca.contains(" ../../d/mesas/can_pl.d2\n")) << marca.toStdString();
+    ASSERT_TRUE(QFile::exists(raiz.host("d/mesas/menu.dat.imp.e")));
+    const auto estado = [&] {
+        auto m = todo(raiz);
+        for (const auto &[n, b] : archivosDe(raiz.host("d"))) m["d/" + n] = b;
+        std::erase_if(m, [](const auto &a) { return a.first.endsWith("idamostr.dat"); });
+        return m;
+    };
+    const auto antes = estado();
+
+    // Station two: the shared C:\Kev, a D:\Mesas of its own.
+    QTemporaryDir dos;
+    ASSERT_TRUE(QDir().mkpath(dos.path() + "/c") && QDir().mkpath(dos.path() + "/d/mesas"));
+    {
+        QFile ini(dos.path() + "/c/kevw.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("C:\\Kev\r\n1\r\n1\r\n1\r\n");
+        QFile propio(dos.path() + "/d/mesas/can_pl.d2");
+        ASSERT_TRUE(propio.open(QIODevice::WriteOnly));
+        propio.write(QByteArray(31 * 999, 'z'));
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("c/kev")).constData(), QFile::encodeName(dos.path() + "/c/kev").constData()), 0);
+    for (int vez = 0; vez < 2; ++vez) {
+        const EnOtraRaiz r = enOtraRaiz(dos.path(), [] { LeeCantProductos(); });
+        EXPECT_EQ(r.numero, ErrRutaNoEncontrada) << vez << ": " << r.texto.toStdString();
+        const QString esperado = LeeDiccionario(TextoSinAlcance, 1)
+                                     .replace("%1", "C:\\KEV\\MENU.DAT")
+                                     .replace("%2", "D:\\MESAS")
+                                     .replace("%3", "C:\\KEV\\MENU.DAT.IMP");
+        EXPECT_EQ(r.texto.toUpper().toStdString(), esperado.toUpper().toStdString()) << vez;
+        EXPECT_TRUE(r.avisos.isEmpty()) << vez;
+    }
+    {
+        QFile propio(dos.path() + "/d/mesas/can_pl.d2");
+        ASSERT_TRUE(propio.open(QIODevice::ReadOnly));
+        EXPECT_EQ(propio.readAll(), QByteArray(31 * 999, 'z')) << "station two's own table counts written";
+    }
+    EXPECT_TRUE(estado() == antes);
+
+    // Station three: the shared C:\Kev and D:.
+    QTemporaryDir tres;
+    ASSERT_TRUE(QDir().mkpath(tres.path() + "/c"));
+    {
+        QFile ini(tres.path() + "/c/kevw.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("C:\\Kev\r\n1\r\n1\r\n1\r\n");
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("c/kev")).constData(), QFile::encodeName(tres.path() + "/c/kev").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("d")).constData(), QFile::encodeName(tres.path() + "/d").constData()), 0);
+    const EnOtraRaiz r = enOtraRaiz(tres.path(), [] { LeeCantProductos(); });
+    EXPECT_EQ(r.numero, 0) << r.texto.toStdString();
+    EXPECT_EQ(r.avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    auto esperada = nueva;
+    std::erase_if(esperada, [](const auto &a) { return a.first.endsWith("idamostr.dat"); });
+    EXPECT_TRUE(estado() == esperada) << sobrantes(raiz).join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(raiz.host("d/mesas/menu.dat.imp.e")));
+}
+
 // A "B" marker deletes only consumption files (evc<n>.dat, n 1..32700) of the one folder it names, by
 // name: the base, the book, the count file, the operator's copies, names beside the rule (evc0, evc32701,
 // a copy of one) and a folder under such a name stay. Its folder line edited to another folder, above
