@@ -9,7 +9,6 @@
 #include "reservations/counters.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -52,9 +51,18 @@ namespace {
 // Consumption files evc<n>.dat of the data directory, n 1..32700 written as the system names them: the
 // files that the import deletes, by their names in that folder.
 bool esConsumo(const QByteArray &n) {
-    static const QRegularExpression nombre("^evc([1-9][0-9]{0,4})\\.dat$", QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = nombre.match(QString::fromLatin1(n));
-    return m.hasMatch() && m.captured(1).toInt() <= MaximoNumeroCliente;
+    // Read by hand: the import asks this of every name in a folder that may hold tens of thousands.
+    if (n.size() < 8 || n.size() > 12 || qstrnicmp(n.constData(), "evc", 3) != 0 ||
+        qstrnicmp(n.constData() + n.size() - 4, ".dat", 4) != 0)
+        return false;
+    const QByteArrayView cifras = QByteArrayView(n).sliced(3, n.size() - 7);
+    if (cifras.front() < '1' || cifras.front() > '9') return false;
+    int valor = 0;
+    for (const char c : cifras) {
+        if (c < '0' || c > '9') return false;
+        valor = valor * 10 + (c - '0');
+    }
+    return valor <= MaximoNumeroCliente;
 }
 } // namespace
 

@@ -47,12 +47,26 @@ ErrorSistema fallo(const Lugares &l, int e, const QString &ruta) {
 QString rutaConsumo(const Lugares &l, const QByteArray &n) { return l.consumos->ruta + "\\" + QFile::decodeName(n); }
 } // namespace
 
-QList<QByteArray> listaFinales(const Lugares &l, int dir) {
-    QList<QByteArray> nombres;
-    if (dir < 0 || !l.r.esFinal) return nombres;
-    for (const QByteArray &n : nombresEn(dir))
-        if (l.r.esFinal(n)) nombres.append(n);
-    return nombres;
+QList<Entrada> listaFinales(const Lugares &l, int dir) {
+    QList<Entrada> finales;
+    if (dir < 0 || !l.r.esFinal) return finales;
+    const int d = ::dup(dir);
+    if (d < 0) return finales;
+    DIR *c = ::fdopendir(d);
+    if (!c) {
+        ::close(d);
+        return finales;
+    }
+    ::rewinddir(c);
+    while (const dirent *e = ::readdir(c)) {
+        const QByteArray n = QByteArray::fromRawData(e->d_name, qsizetype(std::strlen(e->d_name)));
+        if (l.r.esFinal(n)) finales.append({QByteArray(e->d_name), e->d_ino, e->d_type});
+    }
+    ::closedir(c);
+    // In the order of their inodes: a large folder's removals then walk its inode table once instead
+    // of all over it, as a deletion in the order the files were made does.
+    std::sort(finales.begin(), finales.end(), [](const Entrada &a, const Entrada &b) { return a.inodo < b.inodo; });
+    return finales;
 }
 
 namespace {
@@ -165,19 +179,24 @@ void compruebaDerechos(Lugares &l, int dirConsumos) {
     struct stat c;
     const bool pegajosa = ::fstat(dirConsumos, &c) == 0 && (c.st_mode & S_ISVTX) != 0;
     const bool escribible = puedeQuitarDe(l.consumos->host, std::nullopt);
-    for (const QByteArray &n : listaFinales(l, dirConsumos)) {
+    // A writable folder without the sticky bit lets every name go: only an owner can then refuse.
+    if (escribible && !pegajosa) return;
+    for (const Entrada &e : listaFinales(l, dirConsumos)) {
         struct stat st;
-        if (::fstatat(dirConsumos, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
-        if (!escribible || (pegajosa && !puedeQuitarDe(l.consumos->host, st.st_uid))) throw sinBorrado(l, rutaConsumo(l, n));
+        if (e.tipo == DT_DIR || ::fstatat(dirConsumos, e.nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        if (!escribible || !puedeQuitarDe(l.consumos->host, st.st_uid)) throw sinBorrado(l, rutaConsumo(l, e.nombre));
     }
 }
 
 void borraFinales(Lugares &l, int dirConsumos) {
     if (dirConsumos < 0) return;
-    for (const QByteArray &n : listaFinales(l, dirConsumos)) {
-        const int e = quitaPaso(l.consumos->host + '/' + n, [&] { return ::unlinkat(dirConsumos, n.constData(), 0) == 0 ? 0 : errno; });
-        // ENOENT: the outside program removed it; EISDIR: a folder under such a name is no consumption file
-        if (e != 0 && e != ENOENT && e != EISDIR) throw fallo(l, e, rutaConsumo(l, n));
+    const QByteArray carpeta = l.consumos->host + '/';
+    for (const Entrada &f : listaFinales(l, dirConsumos)) {
+        if (f.tipo == DT_DIR) continue; // a folder under such a name is no consumption file
+        const int e = quitaPaso(carpeta + f.nombre, [&] { return ::unlinkat(dirConsumos, f.nombre.constData(), 0) == 0 ? 0 : errno; });
+        // ENOENT: the outside program removed it; EISDIR: a folder under such a name
+        if (e != 0 && e != ENOENT && e != EISDIR) throw fallo(l, e, rutaConsumo(l, f.nombre));
     }
     sincroniza(dirConsumos);
 }

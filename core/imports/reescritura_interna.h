@@ -159,8 +159,14 @@ void ponMarca(Lugares &l, const Marca &m);
 std::optional<Marca> leeMarca(Lugares &l);
 
 // The finish (final.cpp).
-// The consumption files present in their folder now (names evc<n>.dat, as the rewrite's esFinal says).
-QList<QByteArray> listaFinales(const Lugares &l, int dir);
+// The consumption files present in their folder now (names evc<n>.dat, as the rewrite's esFinal says),
+// in the order of their inodes, each with its type as the folder tells it (DT_UNKNOWN: not told).
+struct Entrada {
+    QByteArray nombre;
+    ino_t inodo;
+    unsigned char tipo;
+};
+QList<Entrada> listaFinales(const Lugares &l, int dir);
 // Rights before the commit or a recovery's first step: this user may delete each consumption file
 // present (3421) and write each file in place and the count (3426).
 void compruebaDerechos(Lugares &l, int dirConsumos);
