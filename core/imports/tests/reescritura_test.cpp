@@ -479,6 +479,80 @@ TEST_P(ImportacionFallida, NoDejaCopiasNiMarca) {
 
 INSTANTIATE_TEST_SUITE_P(PasoAPaso, ImportacionFallida, testing::ValuesIn(pasosQueFallan()), nombreDeCaso<PasosQueFallan>);
 
+// The customer base on drive D (D:\Base), the consumption files in the data directory C:\Kev: before
+// its commit the import also writes its token in C:\Kev. Each step failing on a full disk in turn, the
+// token's reservation and write among them. Before the commit: error 61, both drives as they were, no
+// token, working folder or marker left. After it: the next access finishes on the new base. The same
+// import then works.
+TEST(ImportacionFallidaConsumosEnOtraUnidad, NoDejaSondaNiMarca) {
+    const auto prepara = [](RaizDatos &raiz) {
+        QByteArray lineas = "c:\\kev\\\r\nd:\\base\\\r\n";
+        for (int i = 2; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
+        raiz.escribe("c/kev/compdato.dat", lineas);
+        reiniciaDirectorios();
+        raiz.escribe("d/base/clientes.d2", clientes(10));
+        raiz.escribe("d/base/constant.dat", flotantes({10, 0, 5}));
+        raiz.escribe("c/kev/evc3.dat", "consumo tres");
+        raiz.escribe("c/kev/evc7.dat", "consumo siete");
+        ASSERT_EQ(DirClientes(), "d:\\base\\");
+    };
+    const auto ambas = [](const RaizDatos &raiz) {
+        auto m = todo(raiz);
+        for (const auto &[n, b] : archivosDe(raiz.host("d"))) m["d/" + n] = b;
+        return m;
+    };
+    std::map<QString, QByteArray> nueva;
+    {
+        RaizDatos raiz;
+        prepara(raiz);
+        importaClientes();
+        nueva = ambas(raiz);
+    }
+    ASSERT_FALSE(nueva.count("c/kev/evc3.dat"));
+    int antesDelCompromiso = 0, enLaSonda = 0;
+    for (int paso = 1; paso < 60; ++paso) {
+        RaizDatos raiz;
+        prepara(raiz);
+        const auto antes = ambas(raiz);
+        int error;
+        bool fallo;
+        std::string archivo;
+        {
+            DiscoQueFalla disco(paso);
+            error = numeroDeError(importaClientes);
+            fallo = disco.fallo();
+            archivo = disco.archivo();
+        }
+        if (!fallo) {
+            EXPECT_EQ(error, 0);
+            break;
+        }
+        const std::string caso = "step " + std::to_string(paso) + " (" + archivo + ")";
+        const bool sonda = archivo.ends_with("/clientes.d2.imp.e");
+        EXPECT_NE(error, 0) << caso;
+        if (!QFile::exists(raiz.host("d/base/clientes.d2.imp"))) {
+            ++antesDelCompromiso;
+            enLaSonda += sonda;
+            EXPECT_EQ(error, ErrDiscoLleno) << caso;
+            EXPECT_TRUE(ambas(raiz) == antes) << caso;
+            for (const char *n : {"c/kev/clientes.d2.imp.e", "d/base/clientes.d2.fin", "d/base/clientes.d2.imp.primer"})
+                EXPECT_FALSE(QFileInfo::exists(raiz.host(n))) << caso << ": " << n << " left";
+        } else {
+            EXPECT_FALSE(sonda) << caso << ": the token written after the commit";
+            QList<FinReescritura> avisos;
+            fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+            EXPECT_EQ(numeroDeError([] { LeeContadores(); }), 0) << caso;
+            fijaAvisoReescritura({});
+            EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << caso;
+            EXPECT_TRUE(ambas(raiz) == nueva) << caso;
+        }
+        EXPECT_EQ(numeroDeError(importaClientes), 0) << caso;
+        EXPECT_TRUE(ambas(raiz) == nueva) << caso;
+    }
+    std::printf("customers on another drive: failed before the commit %d, at the token %d\n", antesDelCompromiso, enLaSonda);
+    EXPECT_EQ(enLaSonda, 2) << "the token's reservation and its write";
+}
+
 // A real full disk: a small tmpfs over the data folder (a private mount of a child). With a 9 MB base
 // and no room for its copy, the import is refused with 61 and leaves nothing; with a small base whose
 // copy fits but no room for the new one, the same. A booking then still finds its room.

@@ -1,6 +1,7 @@
 #pragma once
 // Devices that fail for the write tests, installed in the record file layer for their scope.
-//   DiscoQueFalla(n): step n of what follows fails, a step being a reservation of space or a write.
+//   DiscoQueFalla(n): step n of what follows fails, a step being a reservation of space or a write;
+//     archivo() names the file whose step failed.
 //     A reservation that fails has already lengthened the file by part of what it asked for (unless it
 //     keeps the length); a write that fails takes half of its bytes, and the write of the rest finds
 //     the disk full.
@@ -8,7 +9,10 @@
 //     DiscoQueMuere(n, parte): after only that share (0 to 1) of the n-th write's bytes has landed.
 #include "platform/recordfile.h"
 
+#include <string>
+
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,7 +23,7 @@ public:
             if (++pasos_ != paso_)
                 return conserva ? (::fallocate(fd, FALLOC_FL_KEEP_SIZE, desde, largo) == 0 ? 0 : errno)
                                 : ::posix_fallocate(fd, desde, largo);
-            fallo_ = true;
+            falla(fd);
             // A reservation keeping the length leaves it as it was; another may have grown the file.
             if (largo > 1 && !conserva) ::ftruncate(fd, desde + largo / 2);
             return ENOSPC;
@@ -31,7 +35,7 @@ public:
                 return -1;
             }
             if (++pasos_ != paso_) return ::pwrite(fd, p, n, pos);
-            fallo_ = true;
+            falla(fd);
             if (n < 2) {
                 errno = ENOSPC;
                 return -1;
@@ -47,8 +51,16 @@ public:
     DiscoQueFalla(const DiscoQueFalla &) = delete;
     DiscoQueFalla &operator=(const DiscoQueFalla &) = delete;
     bool fallo() const { return fallo_; }
+    const std::string &archivo() const { return archivo_; }
 
 private:
+    void falla(int fd) {
+        fallo_ = true;
+        char ruta[PATH_MAX];
+        const ssize_t k = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), ruta, sizeof ruta);
+        archivo_.assign(ruta, k > 0 ? size_t(k) : 0);
+    }
+    std::string archivo_;
     int paso_;
     int pasos_ = 0;
     bool fallo_ = false;
