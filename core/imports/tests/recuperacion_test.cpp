@@ -798,7 +798,7 @@ TEST(FinalEntreEstaciones, ConsumosEnOtraUnidadSoloDondeLlegaLaImportacion) {
     EXPECT_EQ(r.avisos, QList<FinReescritura>{FinReescritura::Terminada});
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat")));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc7.dat")));
-    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.imp.e")));
+    EXPECT_TRUE(sondasEn(raiz.host("c/kev"), "clientes.d2").isEmpty());
     std::map<QString, QByteArray> finD;
     for (const auto &[n, b] : archivosDe(raiz.host("d")))
         if (!n.endsWith("idamostr.dat")) finD[n] = b; // the language that station three's access keeps
@@ -836,7 +836,7 @@ TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
     const QByteArray marca = raiz.lee("c/kev/menu.dat.imp");
     ASSERT_TRUE(marca.startsWith("C\n"));
     ASSERT_TRUE(marca.contains(" ../../d/mesas/can_pl.d2\n")) << marca.toStdString();
-    ASSERT_TRUE(QFile::exists(raiz.host("d/mesas/menu.dat.imp.e")));
+    ASSERT_EQ(sondasEn(raiz.host("d/mesas"), "menu.dat").size(), 1);
     const auto estado = [&] {
         auto m = todo(raiz);
         for (const auto &[n, b] : archivosDe(raiz.host("d"))) m["d/" + n] = b;
@@ -890,7 +890,7 @@ TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
     auto esperada = nueva;
     std::erase_if(esperada, [](const auto &a) { return a.first.endsWith("idamostr.dat"); });
     EXPECT_TRUE(estado() == esperada) << sobrantes(raiz).join(' ').toStdString();
-    EXPECT_FALSE(QFile::exists(raiz.host("d/mesas/menu.dat.imp.e")));
+    EXPECT_TRUE(sondasEn(raiz.host("d/mesas"), "menu.dat").isEmpty());
 }
 
 // A "B" marker deletes only consumption files (evc<n>.dat, n 1..32700) of the one folder it names, by
