@@ -980,7 +980,7 @@ TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
 
 // A committed marker edited by hand: a file named by one of the import's own working names, a name
 // too long for a folder, a consumption folder inside the working folder, a line more, another file's
-// name, or no text at all. Each is a damaged marker (57) whose advice fits a committed import, at
+// name, its identity gone or edited, or no text at all. Each is a damaged marker (57) whose advice fits a committed import, at
 // every access, and nothing changes.
 TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
     const QByteArray largo(300, 'x');
@@ -996,6 +996,8 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         {"a line more", [](QList<QByteArray> l) { l.insert(3, "F 1 x a"); return l; }},
         {"another file", [](QList<QByteArray> l) { l[2] = l[2].left(l[2].lastIndexOf(' ') + 1) + "telefono.d2"; return l; }},
         {"old form", [](QList<QByteArray> l) { l[3] = "T 2"; return l; }},
+        {"identity gone", [](QList<QByteArray> l) { l.removeAt(4); return l; }},
+        {"identity edited", [](QList<QByteArray> l) { l[4][5] = l[4][5] == '0' ? '1' : '0'; return l; }},
         {"empty", [](QList<QByteArray>) { return QList<QByteArray>{}; }},
     };
     for (const auto &c : casos) {
@@ -1005,7 +1007,7 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         ASSERT_TRUE(mataEnB(Clientes));
         const QByteArray t = raiz.lee("c/kev/clientes.d2.imp");
         QList<QByteArray> lineas = t.split('\n');
-        ASSERT_EQ(lineas.size(), 5) << t.toStdString();
+        ASSERT_EQ(lineas.size(), 6) << t.toStdString();
         lineas = c.edita(lineas);
         raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
         const auto antes = todo(raiz);
