@@ -81,10 +81,17 @@ struct Cierra {
     }
 };
 
-// Whether the token in 'dir' is this import's: a plain file of one link with the marker's text.
+// Whether this import's token is in 'dir': none there is false; anything but a plain file of one link
+// with the whole token's text is another's.
 bool sondaPropia(const Lugares &l, const Sitio &c, int dir) {
-    if (l.textoSonda.isEmpty() || objetoEn(dir, l.sonda) != Objeto::Archivo) return false;
-    return leePropio(l, dir, l.sonda, rutaSonda(c, l.sonda)) == l.textoSonda;
+    const QString ruta = rutaSonda(c, l.sonda);
+    switch (objetoEn(dir, l.sonda)) {
+    case Objeto::Nada: return false;
+    case Objeto::Otro: throw ajeno(l, ruta);
+    case Objeto::Archivo: break;
+    }
+    if (leePropio(l, dir, l.sonda, ruta) != l.textoSonda) throw ajeno(l, ruta);
+    return true;
 }
 } // namespace
 
@@ -109,23 +116,13 @@ QList<Sitio> Lugares::carpetasSonda() const {
 }
 
 void ponSondas(Lugares &l) {
+    if (l.sonda.isEmpty()) return;
     for (const Sitio &c : l.carpetasSonda()) {
         const int d = abreSitio(c);
         if (d < 0) lanzaErrno(errno, c.ruta);
         Cierra cierra{d};
         const QString ruta = rutaSonda(c, l.sonda);
-        switch (objetoEn(d, l.sonda)) {
-        case Objeto::Nada: break;
-        case Objeto::Otro: throw ajeno(l, ruta);
-        case Objeto::Archivo: {
-            // An earlier import's, left where the station that ended it did not reach: its marker is
-            // gone (this import holds the lock and found none), so it guards nothing.
-            const QByteArray t = leePropio(l, d, l.sonda, ruta);
-            if (!t.startsWith("C\n") || !interpretaMarca(t, l.r)) throw ajeno(l, ruta);
-            if (const int e = quitaNombre(d, c.host, l.sonda)) throw noSeQuito(l, ruta, e);
-            break;
-        }
-        }
+        if (objetoEn(d, l.sonda) != Objeto::Nada) throw ajeno(l, ruta);
         try {
             escribeNuevo(d, l.sonda, l.textoSonda, ruta);
         } catch (const ErrorSistema &) {
@@ -136,24 +133,28 @@ void ponSondas(Lugares &l) {
     }
 }
 
-void quitaSondas(Lugares &l, bool callado) {
+void quitaSondas(Lugares &l) {
+    if (l.sonda.isEmpty()) return;
     for (const Sitio &c : l.carpetasSonda()) {
         const int d = abreSitio(c);
-        if (d < 0) continue; // not reached from here: a later import removes it
+        if (d < 0) continue; // not reached from here: a leftover that guards nothing
         Cierra cierra{d};
+        if (objetoEn(d, l.sonda) != Objeto::Archivo) continue;
+        QByteArray t;
         try {
-            if (!sondaPropia(l, c, d)) continue;
+            t = leePropio(l, d, l.sonda, rutaSonda(c, l.sonda));
         } catch (const ErrorSistema &) {
-            if (callado) continue;
-            throw;
+            continue;
         }
-        const int e = quitaNombre(d, c.host, l.sonda);
-        if (e != 0 && !callado) throw noSeQuito(l, rutaSonda(c, l.sonda), e);
-        sincroniza(d);
+        // Its space is reserved before the first byte: what a kill left unwritten reads as zeros.
+        while (t.endsWith('\0')) t.chop(1);
+        if (!l.textoSonda.startsWith(t)) continue;
+        if (quitaNombre(d, c.host, l.sonda) == 0) sincroniza(d);
     }
 }
 
 void compruebaSondas(Lugares &l, const QList<QByteArray> &pendientes) {
+    if (l.sonda.isEmpty()) return; // an older import, which made none
     for (const Sitio &c : l.carpetasSonda()) {
         if (!pendientes.contains(c.rel)) continue;
         const int d = abreSitio(c);
@@ -271,12 +272,13 @@ void compruebaTaller(Lugares &l) {
 void limpia(Lugares &l) {
     // The tokens first: every write and deletion is done, and a later station checks a token only
     // where something is left to do.
-    quitaSondas(l, true);
+    quitaSondas(l);
     const QByteArray taller = l.hostCarpeta + '/' + l.taller;
     if (l.dirTaller >= 0) {
         QList<QByteArray> propios = l.nuevos;
-        // The copy of the "C" text goes last: while any other working file is left, it is there.
-        propios << l.textoB << l.textoC << l.nueva << l.textoD;
+        // The copy of the "C" text goes after the new bytes: while any of them is left, it is there.
+        // Before the commit the commit's text goes last: while any text is left, it is there.
+        propios << l.nueva << l.textoD << l.textoC << l.textoB;
         for (const QByteArray &n : propios)
             if (const int e = quitaNombre(l.dirTaller, taller, n)) throw noSeQuito(l, l.rutaEnTaller(n), e);
         ::close(l.dirTaller);

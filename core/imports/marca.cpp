@@ -3,6 +3,8 @@
 //   "N r hex rel"  the count: its record, the 4 bytes the import leaves in it, its file
 //   "F l sha rel"  each file, the first one first: the length written and the SHA-256 of its new bytes
 //   "E rel"        the consumption files' folder ("E" alone: none)
+//   "I hex"        the import's own identity (32 hex digits from the system's random source), which names
+//                  its tokens in the other folders; a marker without it (an older import) has no token
 // Every rel is a path relative to the first file's folder ('/' between names, ".." allowed), the last
 // thing on its line, and lands inside a drive folder of the data root as every path of the system does.
 #include "reescritura_interna.h"
@@ -60,6 +62,7 @@ QByteArray Marca::texto() const {
     for (int i = 0; i < rel.size(); ++i)
         t += "F " + QByteArray::number(nuevos[i].first) + ' ' + nuevos[i].second + ' ' + rel[i] + '\n';
     t += consumos.isEmpty() ? QByteArray("E\n") : "E " + consumos + '\n';
+    if (!id.isEmpty()) t += "I " + id + '\n';
     return t;
 }
 
@@ -107,8 +110,15 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
     QList<QByteArray> l = texto.split('\n');
     l.removeLast();
     const qsizetype n = r.archivos.size();
-    if (l.size() != 3 + n || (l[0] != "A" && l[0] != "B" && l[0] != "C")) return std::nullopt;
+    if ((l.size() != 3 + n && l.size() != 4 + n) || (l[0] != "A" && l[0] != "B" && l[0] != "C")) return std::nullopt;
     Marca m;
+    if (l.size() == 4 + n) {
+        const QByteArray &i = l[3 + n];
+        if (i.size() != 2 + 32 || !i.startsWith("I ")) return std::nullopt;
+        for (char x : i.mid(2))
+            if (!std::isdigit(static_cast<unsigned char>(x)) && !(x >= 'a' && x <= 'f')) return std::nullopt;
+        m.id = i.mid(2);
+    }
     m.fase = l[0][0];
     m.registro = r.registroCuenta;
     const QByteArray base = nombreHostDe(r.archivos.front().ruta);

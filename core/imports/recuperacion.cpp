@@ -37,6 +37,9 @@ void compruebaCopia(Lugares &l, const Marca &m) {
     if (m.fase == 'B') copias << l.textoC << l.textoD;
     else if (taller && objetoEn(l.dirTaller, l.textoD) == Objeto::Archivo) copias << l.textoD;
     if (m.fase == 'B' && !taller) throw marcaDanada(l);
+    // "C" takes the text after the deletions out of the working folder: one still there is a letter
+    // edited from "B".
+    if (m.fase == 'C' && taller && objetoEn(l.dirTaller, l.textoC) != Objeto::Nada) throw marcaDanada(l);
     if (m.fase == 'C' && copias.isEmpty() && taller) {
         for (const QByteArray &n : l.nuevos)
             if (objetoEn(l.dirTaller, n) != Objeto::Nada) throw marcaDanada(l);
@@ -77,7 +80,12 @@ bool recuperaBloqueado(const Reescritura &r) {
     compruebaTaller(l);
 
     if (m->fase == 'A') {
-        // Not committed: nothing in place and no consumption file was touched.
+        // Not committed: nothing in place and no consumption file was touched. The commit's text is
+        // written before the others and removed after them, so without it they tell of a commit: a
+        // letter edited from "B" or "C".
+        if (l.dirTaller >= 0 && objetoEn(l.dirTaller, l.textoB) == Objeto::Nada &&
+            (objetoEn(l.dirTaller, l.textoC) != Objeto::Nada || objetoEn(l.dirTaller, l.textoD) != Objeto::Nada))
+            throw marcaDanada(l);
         if (!puedeQuitarDe(l.hostCarpeta, std::nullopt)) throw sinPermiso(l, l.rutaMarca());
         deshaceAntes(l);
         avisa(r, FinReescritura::Deshecha);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,7 +80,6 @@ Lugares::Lugares(const Reescritura &r) : r(r) {
     textoB = marca + ".b";
     textoC = marca + ".c";
     textoD = marca + ".d";
-    sonda = marca + ".e";
     for (const ArchivoReescrito &f : r.archivos) {
         const QByteArray hf = hostDe(f.ruta);
         nuevos << nombreHost(hf) + ".nuevo";
@@ -116,9 +116,26 @@ void Lugares::desdeMarca(const Marca &m) {
     cuenta = sitio(m.cuentaRel);
     if (m.consumos.isEmpty()) consumos.reset();
     else consumos = sitio(m.consumos);
+    fijaId(m);
+}
+
+void Lugares::fijaId(const Marca &m) {
     Marca c = m;
     c.fase = 'C';
     textoSonda = c.texto();
+    sonda = m.id.isEmpty() ? QByteArray() : marca + ".e." + m.id;
+}
+
+QByteArray nuevaIdentidad() {
+    unsigned char b[16];
+    size_t hecho = 0;
+    while (hecho < sizeof b) {
+        const ssize_t k = ::getrandom(b + hecho, sizeof b - hecho, 0);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) lanzaErrno(errno, QString());
+        hecho += size_t(k);
+    }
+    return QByteArray(reinterpret_cast<const char *>(b), sizeof b).toHex();
 }
 
 QString Lugares::rutaMarca() const { return r.archivos.front().ruta + ".imp"; }
@@ -317,7 +334,7 @@ bool quitaLoPreparado(Lugares &l) {
     if (l.dirTaller >= 0) {
         const QByteArray h = l.hostCarpeta + '/' + l.taller;
         QList<QByteArray> propios = l.nuevos;
-        propios << l.textoB << l.textoC << l.nueva << l.textoD;
+        propios << l.nueva << l.textoD << l.textoC << l.textoB; // the commit's text last, as the clean-up does
         for (const QByteArray &n : propios) limpio = quitaNombre(l.dirTaller, h, n) == 0 && limpio;
         ::close(l.dirTaller);
         l.dirTaller = -1;
@@ -326,7 +343,7 @@ bool quitaLoPreparado(Lugares &l) {
     }
     if (limpio) limpio = quitaNombre(l.carpeta, l.hostCarpeta, l.marca) == 0;
     sincroniza(l.carpeta);
-    quitaSondas(l, true);
+    quitaSondas(l);
     return limpio;
 }
 
@@ -390,6 +407,8 @@ void Reescribe(const Reescritura &r, float cuenta,
     marca.cuentaBytes = QByteArray(4, '\0');
     grabaSimple(marca.cuentaBytes.data(), cuenta);
     if (l.consumos) marca.consumos = l.consumos->rel;
+    marca.id = nuevaIdentidad();
+    l.fijaId(marca);
 
     // The marker before anything else: every later step is one that the next station finds.
     escribePrimeraMarca(l, marca);
@@ -403,7 +422,6 @@ void Reescribe(const Reescritura &r, float cuenta,
         escribeNuevo(l.dirTaller, l.textoC, c.texto(), l.rutaEnTaller(l.textoC));
         escribeNuevo(l.dirTaller, l.textoD, c.texto(), l.rutaEnTaller(l.textoD));
         sincroniza(l.dirTaller);
-        l.textoSonda = c.texto();
         ponSondas(l);
         for (int i = 0; i < r.archivos.size(); ++i) reservaEnSitio(archivos[size_t(i)], off_t(r.archivos[i].largo), r.archivos[i].ruta);
         reservaEnSitio(cuentas, off_t(r.registroCuenta) * 4, r.rutaCuenta);

@@ -11,17 +11,24 @@
 // Names, beside the first file F (its host name), made by the rewrite itself, exclusively, and never
 // reached through a link:
 //   F.imp          the marker (marca.cpp): phase, the count's new record, each file and its new bytes'
-//                  digest, the consumption files' folder; every path relative to F's folder
+//                  digest, the consumption files' folder, the import's identity (random, its own); every
+//                  path relative to F's folder
 //   F.imp.primer   the first marker while it is written, renamed to F.imp once whole
 //   F.fin/         the working folder: each file's new bytes (<name>.nuevo) and the marker's texts for
 //                  the commit (F.imp.b) and after the deletions (F.imp.c, and its copy F.imp.d that
-//                  stays through "C" and is removed last); nothing else
-//   F.imp.e        in every other folder that the marker names (another file's, the count's, the
-//                  consumption files'): the import's token (the marker's text after the deletions), made
-//                  before the commit and removed once everything else is done. A station writes or deletes there only
-//                  when it finds it: a folder it reaches under the marker's relative path but that is not
-//                  the importer's (its own drive letters or lines leading elsewhere) has none, and the
-//                  station stops (TextoSinAlcance), keeping the marker
+//                  stays through "C"); nothing else. The clean-up removes the new bytes, F.imp.d, F.imp.c
+//                  and F.imp.b last, so a text left tells how far the import got
+//   F.imp.e.<id>   in every other folder that the marker names (another file's, the count's, the
+//                  consumption files'): the token of the import of identity <id> (the marker's text
+//                  after the deletions), made exclusively and synced before the commit, removed by its
+//                  exact name once everything else is done (an undo removes it too, whole or cut by a
+//                  kill). A station writes or deletes there only when it finds this import's token,
+//                  whole: a folder it reaches under the marker's relative path but that is not the
+//                  importer's (its own drive letters or lines leading elsewhere) has none, and the station
+//                  stops (TextoSinAlcance), keeping the marker; anything else under the token's name stops
+//                  it too (TextoNombreAjeno). An import never looks at another import's token: a leftover
+//                  (a station that could not reach it, a user who may not remove it) guards nothing and
+//                  blocks nothing
 // Anything else under one of these names, or in the working folder, is another's: the import refuses
 // to start and a station that meets it stops, naming it (TextoNombreAjeno); nothing is followed,
 // written or removed. Only plain files of one link are read there, opened so that none can block.
@@ -46,7 +53,13 @@
 // | damaged or edited   | -                                        | stops (57) with advice that fits F.fin: | -         |
 // | (at "B" and "C" its |                                          | F.imp.b there (not committed) or not    |           |
 // | lines differ from   |                                          |                                         |           |
-// | F.imp.c / F.imp.d)  |                                          |                                         |           |
+// | F.imp.c / F.imp.d;  |                                          |                                         |           |
+// | its letter not what |                                          |                                         |           |
+// | F.fin tells: "A"    |                                          |                                         |           |
+// | without F.imp.b but |                                          |                                         |           |
+// | with .c or .d, "B"  |                                          |                                         |           |
+// | without F.imp.c,    |                                          |                                         |           |
+// | "C" with F.imp.c)   |                                          |                                         |           |
 // | a new file's bytes  | -                                        | stops (57, TextoReescrituraDanada)      | -         |
 // | missing or damaged  |                                          |                                         |           |
 //

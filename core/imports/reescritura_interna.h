@@ -50,6 +50,7 @@ struct Marca {
     QList<QByteArray> rel; // each file, the first one its own name
     QList<Huella> nuevos;  // each file's new bytes (its first 'largo' bytes)
     QByteArray consumos;   // the consumption files' folder; empty: none
+    QByteArray id;         // the import's identity (32 hex digits); empty: an older import, no token
     QByteArray texto() const;
 };
 
@@ -89,12 +90,14 @@ struct Lugares {
     QList<Sitio> archivos;
     Sitio cuenta;
     std::optional<Sitio> consumos;
-    // The import's token (<first file>.imp.e) in every other folder that the marker names (another
-    // file's, the count's, the consumption files'): its text is the marker's after the deletions. A
-    // station finds it under the marker's relative path only when that leads to the importer's folder,
-    // not to one of its own of that name.
-    QByteArray sonda;
+    // The import's token (<first file>.imp.e.<its identity>) in every other folder that the marker names
+    // (another file's, the count's, the consumption files'): its text is the marker's after the
+    // deletions. A station finds it under the marker's relative path only when that leads to the
+    // importer's folder, not to one of its own of that name; the identity in its name keeps a token of
+    // another import (an earlier one, another base's) from passing for this one's.
+    QByteArray sonda;      // empty: an import without tokens
     QByteArray textoSonda;
+    void fijaId(const Marca &m);
     QList<Sitio> carpetasSonda() const;
     void desdeMarca(const Marca &m);
     Sitio sitio(const QByteArray &rel) const;
@@ -178,14 +181,17 @@ void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes);
 void compruebaTaller(Lugares &l);
 // The working files, the working folder and then the marker removed by their exact names.
 void limpia(Lugares &l);
-// The token made exclusively in every other folder before the commit (a token left by an earlier
-// import, whose marker is gone, is removed first; anything else there is another's).
+// A new import's identity: 16 bytes of the system's random source, in hex.
+QByteArray nuevaIdentidad();
+// The token made exclusively in every other folder before the commit; anything under its name is
+// another's. Tokens of other imports are never looked at: they guard their own imports.
 void ponSondas(Lugares &l);
-// The tokens this station finds removed; 'callado': a failure is no error (the import had ended).
-void quitaSondas(Lugares &l, bool callado);
+// This import's tokens removed by their exact name, each only when it is a plain file holding the
+// token's text or the start of it (a write cut by a kill); anything else is left. Never an error.
+void quitaSondas(Lugares &l);
 // Before a committed step: this station reaches each other folder where something is left to do
 // ('pendientes', relative to the first file's folder) and finds the import's token there; otherwise
-// it stops (3427) naming the folder.
+// it stops (3427) naming the folder. Anything but the whole token under its name is another's (3424).
 void compruebaSondas(Lugares &l, const QList<QByteArray> &pendientes);
 // The consumption folder as the marker names it, opened; a station that cannot reach it stops.
 int abreConsumos(Lugares &l);

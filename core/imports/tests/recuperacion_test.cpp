@@ -798,7 +798,7 @@ TEST(FinalEntreEstaciones, ConsumosEnOtraUnidadSoloDondeLlegaLaImportacion) {
     EXPECT_EQ(r.avisos, QList<FinReescritura>{FinReescritura::Terminada});
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat")));
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc7.dat")));
-    EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2.imp.e")));
+    EXPECT_TRUE(sondasEn(raiz.host("c/kev"), "clientes.d2").isEmpty());
     std::map<QString, QByteArray> finD;
     for (const auto &[n, b] : archivosDe(raiz.host("d")))
         if (!n.endsWith("idamostr.dat")) finD[n] = b; // the language that station three's access keeps
@@ -836,7 +836,7 @@ TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
     const QByteArray marca = raiz.lee("c/kev/menu.dat.imp");
     ASSERT_TRUE(marca.startsWith("C\n"));
     ASSERT_TRUE(marca.contains(" ../../d/mesas/can_pl.d2\n")) << marca.toStdString();
-    ASSERT_TRUE(QFile::exists(raiz.host("d/mesas/menu.dat.imp.e")));
+    ASSERT_EQ(sondasEn(raiz.host("d/mesas"), "menu.dat").size(), 1);
     const auto estado = [&] {
         auto m = todo(raiz);
         for (const auto &[n, b] : archivosDe(raiz.host("d"))) m["d/" + n] = b;
@@ -890,7 +890,7 @@ TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
     auto esperada = nueva;
     std::erase_if(esperada, [](const auto &a) { return a.first.endsWith("idamostr.dat"); });
     EXPECT_TRUE(estado() == esperada) << sobrantes(raiz).join(' ').toStdString();
-    EXPECT_FALSE(QFile::exists(raiz.host("d/mesas/menu.dat.imp.e")));
+    EXPECT_TRUE(sondasEn(raiz.host("d/mesas"), "menu.dat").isEmpty());
 }
 
 // A "B" marker deletes only consumption files (evc<n>.dat, n 1..32700) of the one folder it names, by
@@ -980,7 +980,7 @@ TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
 
 // A committed marker edited by hand: a file named by one of the import's own working names, a name
 // too long for a folder, a consumption folder inside the working folder, a line more, another file's
-// name, or no text at all. Each is a damaged marker (57) whose advice fits a committed import, at
+// name, its identity gone or edited, or no text at all. Each is a damaged marker (57) whose advice fits a committed import, at
 // every access, and nothing changes.
 TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
     const QByteArray largo(300, 'x');
@@ -996,6 +996,8 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         {"a line more", [](QList<QByteArray> l) { l.insert(3, "F 1 x a"); return l; }},
         {"another file", [](QList<QByteArray> l) { l[2] = l[2].left(l[2].lastIndexOf(' ') + 1) + "telefono.d2"; return l; }},
         {"old form", [](QList<QByteArray> l) { l[3] = "T 2"; return l; }},
+        {"identity gone", [](QList<QByteArray> l) { l.removeAt(4); return l; }},
+        {"identity edited", [](QList<QByteArray> l) { l[4][5] = l[4][5] == '0' ? '1' : '0'; return l; }},
         {"empty", [](QList<QByteArray>) { return QList<QByteArray>{}; }},
     };
     for (const auto &c : casos) {
@@ -1005,7 +1007,7 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         ASSERT_TRUE(mataEnB(Clientes));
         const QByteArray t = raiz.lee("c/kev/clientes.d2.imp");
         QList<QByteArray> lineas = t.split('\n');
-        ASSERT_EQ(lineas.size(), 5) << t.toStdString();
+        ASSERT_EQ(lineas.size(), 6) << t.toStdString();
         lineas = c.edita(lineas);
         raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
         const auto antes = todo(raiz);

@@ -121,6 +121,11 @@ inline QStringList sobrantes(const RaizTemporal &raiz) {
                                               QDir::Files | QDir::Dirs);
 }
 
+// The tokens of imports of 'base' (clientes.d2, menu.dat) that stand in a folder: <base>.imp.e.<identity>.
+inline QStringList sondasEn(const QString &carpeta, const QString &base) {
+    return QDir(carpeta).entryList({base + ".imp.e.*"}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 // A pipe between the test and a child: one byte at a time.
 struct Tubo {
     int fd[2] = {-1, -1};

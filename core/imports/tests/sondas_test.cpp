@@ -1,0 +1,430 @@
+// The import's tokens in the other folders its marker names, with the customer base on D:\Base and the
+// consumption files in C:\Kev: each token carries its import's identity in its name, so a token of another
+// import (an earlier one, another base's) neither passes for this one's nor is removed or blocks; a token cut
+// by a kill goes with the undo; anything planted under the token's name is refused and named; a marker's
+// phase letter that disagrees with the working folder is damaged. Stations are real processes.
+#include "customers/clientes.h"
+#include "imports/importacion.h"
+#include "imports/reescritura.h"
+#include "platform/paths.h"
+#include "products/directories.h"
+#include "reservations/counters.h"
+#include "reservations/tests/datos_prueba.h"
+#include "shared/company.h"
+#include "shared/dictionary.h"
+#include "shared/settings.h"
+#include "support/disco.h"
+#include "support/estaciones.h"
+#include "support/importaciones_prueba.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+QString nombreDeFd(int fd) { return QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget(); }
+
+QByteArray lineasDirectorios(const QByteArray &clientes) {
+    QByteArray lineas = "c:\\kev\\\r\n" + clientes + "\r\n";
+    for (int i = 2; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
+    return lineas;
+}
+
+void escribe(const QString &ruta, const QByteArray &b) {
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+QByteArray lee(const QString &ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The base on D:\Base, the consumption files in C:\Kev (../../c/kev from the base).
+void prepara(RaizDatos &raiz) {
+    raiz.escribe("c/kev/compdato.dat", lineasDirectorios("d:\\base\\"));
+    reiniciaDirectorios();
+    raiz.escribe("d/base/clientes.d2", clientes(10));
+    raiz.escribe("d/base/constant.dat", flotantes({10, 0, 5}));
+    raiz.escribe("d/base/compdato.dat", lineasDirectorios("d:\\base\\"));
+    raiz.escribe("c/kev/evc3.dat", "consumo tres");
+    raiz.escribe("c/kev/evc7.dat", "consumo siete");
+    ASSERT_EQ(DirClientes(), "d:\\base\\");
+}
+
+// How a station's work is cut: not at all, at the import's first removal (marker "B", nothing deleted
+// yet) or at its first write into clientes.d2 in place (marker "C").
+enum class Corte { Ninguno, EnB, EnC };
+
+// What a station said: the number and text of its error (0: none) and its notices.
+struct Dicho {
+    int numero = -1;
+    QString texto;
+    QList<FinReescritura> avisos;
+};
+
+// 'trabajo' in a child: with another data root when 'raizOtra' is given, as another user when 'uid' is.
+Dicho enEstacion(const std::function<void()> &trabajo, Corte corte = Corte::Ninguno, const QString &raizOtra = {},
+                 uid_t uid = uid_t(-1)) {
+    QTemporaryDir dir;
+    const QString salida = dir.path() + "/dicho";
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const int estado = enEstaciones(1, [&](int) {
+        if (uid != uid_t(-1)) {
+            const gid_t g = 1500;
+            if (::setgroups(1, &g) != 0 || ::setresgid(g, g, g) != 0 || ::setresuid(uid, uid, uid) != 0) return 66;
+            ::umask(077);
+        }
+        if (!raizOtra.isEmpty()) {
+            Rutas::fijaRaiz(raizOtra);
+            reiniciaAjustes();
+            reiniciaDatosEmpresa();
+            reiniciaDirectorios();
+        }
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+        if (corte == Corte::EnB)
+            fijaQuitaArchivoReescritura([](const QByteArray &, const std::function<int()> &) -> int { _exit(DiscoQueMuere::Codigo); });
+        if (corte == Corte::EnC)
+            fijaEscrituraDisco([](int fd, const void *p, size_t k, off_t pos) -> ssize_t {
+                if (nombreDeFd(fd).endsWith("/clientes.d2")) _exit(DiscoQueMuere::Codigo);
+                return ::pwrite(fd, p, k, pos);
+            });
+        int numero = 0;
+        QString texto;
+        try {
+            trabajo();
+        } catch (const ErrorSistema &e) {
+            numero = e.numero();
+            texto = e.descripcion();
+        }
+        QFile f(salida);
+        if (!f.open(QIODevice::WriteOnly)) return 5;
+        QByteArray a;
+        for (FinReescritura fin : avisos) a += QByteArray::number(int(fin));
+        f.write(QByteArray::number(numero) + '\n' + a + '\n' + texto.toUtf8());
+        return 0;
+    })[0];
+    Dicho d;
+    if (corte != Corte::Ninguno) {
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == DiscoQueMuere::Codigo) << estado;
+        return d;
+    }
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    const QList<QByteArray> l = lee(salida).split('\n');
+    d.numero = l.value(0).toInt();
+    for (char c : l.value(1)) d.avisos << FinReescritura(c - '0');
+    d.texto = QString::fromUtf8(l.mid(2).join('\n'));
+    return d;
+}
+
+QString esperado(int numero, const QStringList &partes) {
+    QString t = LeeDiccionario(numero, 1);
+    for (int i = 0; i < partes.size(); ++i) t.replace("%" + QString::number(i + 1), partes[i]);
+    return t.toUpper();
+}
+
+// Everything under the root (both drives), never followed nor opened but plain files: each file's
+// bytes, each link's target, and the kind of anything else.
+std::map<QString, QByteArray> raizEntera(const RaizDatos &raiz) {
+    std::map<QString, QByteArray> m;
+    const QString raizHost = raiz.host("");
+    QDirIterator it(raizHost, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        const QString rel = QDir(raizHost).relativeFilePath(ruta);
+        struct stat st;
+        if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode)) m[rel] = lee(ruta);
+        else if (S_ISLNK(st.st_mode)) m[rel] = "link " + QFile::encodeName(QFile::symLinkTarget(ruta));
+        else m[rel] = S_ISDIR(st.st_mode) ? "folder" : "other";
+    }
+    return m;
+}
+
+// A station of its own under 'dos': kevw.ini on C:\Kev, the dictionary; its C:\Kev and D: as 'kev'
+// and 'd' say (a link to the shared one, or a folder of its own).
+void otraEstacion(RaizDatos &raiz, const QString &dos, bool kevPropia, bool dPropia) {
+    escribe(dos + "/c/kevw.ini", "C:\\Kev\r\n1\r\n1\r\n1\r\n");
+    if (kevPropia) {
+        escribe(dos + "/c/kev/dicterus.dat", raiz.lee("c/kev/dicterus.dat"));
+        escribe(dos + "/c/kev/compdato.dat", lineasDirectorios("d:\\base\\"));
+    } else {
+        ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("c/kev")).constData(), QFile::encodeName(dos + "/c/kev").constData()), 0);
+    }
+    if (!dPropia) {
+        ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("d")).constData(), QFile::encodeName(dos + "/d").constData()), 0);
+    }
+}
+} // namespace
+
+// A token left by an earlier import where the station that ended it did not reach (station two's own
+// C:\Kev, the import killed at "C" and finished by station one) has the very text a later import of the
+// same file would give its own. Station one imports again and is killed at "B": station two, whose C:\Kev
+// is its own, finds no token of THIS import there, stops with 3427 naming C:\Kev and keeps the marker,
+// its own consumption files and the old token untouched; station one finishes; station two's next import
+// of its own is not blocked by the old token.
+TEST(SondasDeOtraImportacion, LaDeUnaImportacionAnteriorNoValeParaLaNueva) {
+    RaizDatos raiz;
+    prepara(raiz);
+    QTemporaryDir dosD;
+    const QString dos = dosD.path();
+    otraEstacion(raiz, dos, true, false);
+    escribe(dos + "/c/kev/evc3.dat", "de la estacion dos");
+    enEstacion(importaClientes, Corte::EnC, dos);
+    ASSERT_TRUE(raiz.lee("d/base/clientes.d2.imp").startsWith("C\n"));
+    ASSERT_EQ(sondasEn(dos + "/c/kev", "clientes.d2").size(), 1);
+    Dicho d = enEstacion([] { LeeContadores(); });
+    ASSERT_EQ(d.numero, 0) << d.texto.toStdString();
+    ASSERT_EQ(d.avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    const QStringList vieja = sondasEn(dos + "/c/kev", "clientes.d2");
+    ASSERT_EQ(vieja.size(), 1) << "the leftover this case is about";
+    escribe(dos + "/c/kev/evc3.dat", "de la estacion dos, despues");
+    escribe(dos + "/c/kev/evc9.dat", "de la estacion dos, nueve");
+    raiz.escribe("c/kev/evc5.dat", "consumo cinco");
+    const auto propiosDos = archivosDe(dos + "/c/kev");
+
+    enEstacion(importaClientes, Corte::EnB);
+    const QStringList nueva = sondasEn(raiz.host("c/kev"), "clientes.d2");
+    ASSERT_EQ(nueva.size(), 1);
+    EXPECT_NE(nueva, vieja);
+    const auto antes = raizEntera(raiz);
+    for (int vez = 0; vez < 2; ++vez) {
+        d = enEstacion([] { LeeContadores(); }, Corte::Ninguno, dos);
+        EXPECT_EQ(d.numero, ErrRutaNoEncontrada) << vez << ": " << d.texto.toStdString();
+        EXPECT_EQ(d.texto.toUpper(), esperado(TextoSinAlcance, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV", "D:\\BASE\\CLIENTES.D2.IMP"})) << vez;
+        EXPECT_TRUE(d.avisos.isEmpty()) << vez;
+        EXPECT_TRUE(archivosDe(dos + "/c/kev") == propiosDos) << vez << ": station two's own files touched";
+        EXPECT_TRUE(raizEntera(raiz) == antes) << vez;
+    }
+    d = enEstacion([] { LeeContadores(); });
+    EXPECT_EQ(d.numero, 0) << d.texto.toStdString();
+    EXPECT_EQ(d.avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    for (const char *n : {"evc3.dat", "evc5.dat", "evc7.dat"}) EXPECT_FALSE(QFile::exists(raiz.host("c/kev/") + n)) << n;
+    EXPECT_TRUE(sondasEn(raiz.host("c/kev"), "clientes.d2").isEmpty());
+    EXPECT_FALSE(QFile::exists(raiz.host("d/base/clientes.d2.imp")));
+
+    // Station two imports into the shared base, its consumption files its own: the old token is no
+    // obstacle and stays; the new import's token is gone with it.
+    d = enEstacion(importaClientes, Corte::Ninguno, dos);
+    EXPECT_EQ(d.numero, 0) << d.texto.toStdString();
+    EXPECT_EQ(sondasEn(dos + "/c/kev", "clientes.d2"), vieja);
+    EXPECT_FALSE(QFile::exists(dos + "/c/kev/evc9.dat"));
+}
+
+// Two stations share C:\Kev (the consumption files) and each has its own D:\Base. Station one's import
+// is killed at "B"; station two imports into its own base meanwhile, twice: station one's live token in the
+// shared C:\Kev is left as it was, and station one then finishes its import.
+TEST(SondasDeOtraImportacion, LaDeOtraBaseNoSeQuita) {
+    RaizDatos raiz;
+    prepara(raiz);
+    QTemporaryDir dosD;
+    const QString dos = dosD.path();
+    otraEstacion(raiz, dos, false, true);
+    escribe(dos + "/d/base/clientes.d2", clientes(20));
+    escribe(dos + "/d/base/constant.dat", flotantes({20, 0, 5}));
+    enEstacion(importaClientes, Corte::EnB);
+    ASSERT_TRUE(raiz.lee("d/base/clientes.d2.imp").startsWith("B\n"));
+    const QStringList suya = sondasEn(raiz.host("c/kev"), "clientes.d2");
+    ASSERT_EQ(suya.size(), 1);
+    const QByteArray texto = raiz.lee("c/kev/" + suya.front());
+    for (int vez = 0; vez < 2; ++vez) {
+        const Dicho d = enEstacion(
+            [] {
+                const GrillaImportacion g = grilla({"    1 pepe", "    2 juan"}, "2- Nombre");
+                ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+            },
+            Corte::Ninguno, dos);
+        EXPECT_EQ(d.numero, 0) << vez << ": " << d.texto.toStdString();
+        EXPECT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2"), suya) << vez;
+        EXPECT_EQ(raiz.lee("c/kev/" + suya.front()), texto) << vez;
+    }
+    const Dicho d = enEstacion([] { LeeContadores(); });
+    EXPECT_EQ(d.numero, 0) << d.texto.toStdString();
+    EXPECT_EQ(d.avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    EXPECT_TRUE(sondasEn(raiz.host("c/kev"), "clientes.d2").isEmpty());
+    EXPECT_FALSE(QFile::exists(raiz.host("d/base/clientes.d2.imp")));
+}
+
+// The import cut as it writes its token (before the commit): killed before the token's first byte or
+// half-way through it, or the disk full. The next access undoes the import, its token (whole, cut or
+// empty) included, the base as it was; the next import runs and leaves no token.
+TEST(SondasDeOtraImportacion, CortadaAlEscribirLaSonda) {
+    enum Modo { Muere, MuereAMedias, DiscoLleno };
+    for (Modo modo : {Muere, MuereAMedias, DiscoLleno}) {
+        RaizDatos raiz;
+        prepara(raiz);
+        const auto antes = raizEntera(raiz);
+        const int estado = enEstaciones(1, [&](int) {
+            fijaEscrituraDisco([&](int fd, const void *p, size_t k, off_t pos) -> ssize_t {
+                if (nombreDeFd(fd).contains("/clientes.d2.imp.e.")) {
+                    if (modo == MuereAMedias) ::pwrite(fd, p, k / 2, pos);
+                    if (modo != DiscoLleno) _exit(DiscoQueMuere::Codigo);
+                    errno = ENOSPC;
+                    return -1;
+                }
+                return ::pwrite(fd, p, k, pos);
+            });
+            try {
+                importaClientes();
+            } catch (const ErrorSistema &) {
+                return 8;
+            }
+            return 7;
+        })[0];
+        ASSERT_TRUE(WIFEXITED(estado)) << modo;
+        ASSERT_EQ(WEXITSTATUS(estado), modo == DiscoLleno ? 8 : DiscoQueMuere::Codigo) << modo;
+        if (modo != DiscoLleno) {
+            ASSERT_TRUE(raiz.lee("d/base/clientes.d2.imp").startsWith("A\n")) << modo;
+            ASSERT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2").size(), 1) << modo;
+            const Dicho d = enEstacion([] { LeeContadores(); });
+            EXPECT_EQ(d.numero, 0) << modo << ": " << d.texto.toStdString();
+            EXPECT_EQ(d.avisos, QList<FinReescritura>{FinReescritura::Deshecha}) << modo;
+        }
+        EXPECT_TRUE(raizEntera(raiz) == antes) << modo << ": left " << sondasEn(raiz.host("c/kev"), "clientes.d2").join(' ').toStdString();
+        const Dicho d = enEstacion(importaClientes);
+        EXPECT_EQ(d.numero, 0) << modo << ": " << d.texto.toStdString();
+        EXPECT_TRUE(sondasEn(raiz.host("c/kev"), "clientes.d2").isEmpty()) << modo;
+        EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat"))) << modo;
+    }
+}
+
+// What stands under the token's name when a station recovers an import killed at "B". Anything but the
+// import's whole token (a link to a copy of it, a hard link to one, a FIFO, a folder, a file of other
+// text) is refused and named, nothing touched (the copy outside included); a token that is gone means
+// this station does not reach the importer's folder (3427); the token put back whole lets it finish.
+TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
+    enum Resultado { Ajeno, SinAlcance, Termina };
+    struct Caso {
+        const char *caso;
+        std::function<void(const QByteArray &sonda, const QByteArray &copia, const QByteArray &texto)> planta;
+        Resultado resultado;
+    };
+    const Caso casos[] = {
+        {"a link to a copy", [](const QByteArray &s, const QByteArray &c, const QByteArray &) { ::symlink(c.constData(), s.constData()); }, Ajeno},
+        {"a hard link to a copy", [](const QByteArray &s, const QByteArray &c, const QByteArray &) { ::link(c.constData(), s.constData()); }, Ajeno},
+        {"a FIFO", [](const QByteArray &s, const QByteArray &, const QByteArray &) { ::mkfifo(s.constData(), 0666); }, Ajeno},
+        {"a folder", [](const QByteArray &s, const QByteArray &, const QByteArray &) { ::mkdir(s.constData(), 0777); }, Ajeno},
+        {"a file of other text", [](const QByteArray &s, const QByteArray &, const QByteArray &t) { escribe(QFile::decodeName(s), t.left(t.size() - 2) + "x\n"); }, Ajeno},
+        {"nothing", [](const QByteArray &, const QByteArray &, const QByteArray &) {}, SinAlcance},
+        {"the token put back by hand", [](const QByteArray &s, const QByteArray &, const QByteArray &t) { escribe(QFile::decodeName(s), t); }, Termina},
+    };
+    for (const Caso &c : casos) {
+        RaizDatos raiz;
+        prepara(raiz);
+        enEstacion(importaClientes, Corte::EnB);
+        const QStringList sondas = sondasEn(raiz.host("c/kev"), "clientes.d2");
+        ASSERT_EQ(sondas.size(), 1) << c.caso;
+        const QString sonda = raiz.host("c/kev/" + sondas.front());
+        const QByteArray texto = lee(sonda);
+        const QString copia = raiz.host("fuera/copia");
+        escribe(copia, texto);
+        ASSERT_TRUE(QFile::remove(sonda));
+        c.planta(QFile::encodeName(sonda), QFile::encodeName(copia), texto);
+        const auto antes = raizEntera(raiz);
+        const Dicho d = enEstacion([] { LeeContadores(); });
+        EXPECT_EQ(lee(copia), texto) << c.caso;
+        switch (c.resultado) {
+        case Ajeno:
+            EXPECT_EQ(d.numero, ErrAccesoRuta) << c.caso << ": " << d.texto.toStdString();
+            EXPECT_EQ(d.texto.toUpper(), esperado(TextoNombreAjeno, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV\\" + sondas.front().toUpper()})) << c.caso;
+            break;
+        case SinAlcance:
+            EXPECT_EQ(d.numero, ErrRutaNoEncontrada) << c.caso << ": " << d.texto.toStdString();
+            EXPECT_EQ(d.texto.toUpper(), esperado(TextoSinAlcance, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV", "D:\\BASE\\CLIENTES.D2.IMP"})) << c.caso;
+            break;
+        case Termina:
+            EXPECT_EQ(d.numero, 0) << c.caso << ": " << d.texto.toStdString();
+            EXPECT_EQ(d.avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+            EXPECT_FALSE(QFile::exists(raiz.host("d/base/clientes.d2.imp"))) << c.caso;
+            EXPECT_FALSE(QFile::exists(raiz.host("c/kev/evc3.dat"))) << c.caso;
+            continue;
+        }
+        EXPECT_TRUE(d.avisos.isEmpty()) << c.caso;
+        EXPECT_TRUE(raizEntera(raiz) == antes) << c.caso;
+        EXPECT_TRUE(raiz.lee("d/base/clientes.d2.imp").startsWith("B\n")) << c.caso;
+    }
+}
+
+// A committed marker's phase letter edited, with the base and its consumption files in one folder or on
+// two drives: it disagrees with what the working folder holds (B: the text after the deletions still
+// there; C: that text gone; A: the commit's text gone while the later ones stay), so the station stops
+// with the damaged marker's text for an import whose deletions had begun, and nothing is touched.
+TEST(SondasDeOtraImportacion, LetraDeFaseEditada) {
+    struct Caso {
+        const char *caso;
+        bool dosUnidades;
+        Corte corte;
+        char letra;
+    };
+    const Caso casos[] = {
+        {"B made C, one folder", false, Corte::EnB, 'C'}, {"B made C, two drives", true, Corte::EnB, 'C'},
+        {"B made A", true, Corte::EnB, 'A'},               {"C made B", true, Corte::EnC, 'B'},
+        {"C made A", true, Corte::EnC, 'A'},
+    };
+    for (const Caso &c : casos) {
+        RaizDatos raiz;
+        QString base = "d:\\base\\clientes.d2", carpeta = "d/base";
+        if (c.dosUnidades) {
+            prepara(raiz);
+        } else {
+            raiz.escribe("c/kev/clientes.d2", clientes(10));
+            raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+            raiz.escribe("c/kev/evc3.dat", "consumo tres");
+            raiz.escribe("c/kev/evc7.dat", "consumo siete");
+            DirClientes();
+            base = "c:\\kev\\clientes.d2";
+            carpeta = "c/kev";
+        }
+        enEstacion(importaClientes, c.corte);
+        const QString marca = raiz.host(carpeta + "/clientes.d2.imp");
+        QByteArray t = lee(marca);
+        ASSERT_EQ(t[0], c.corte == Corte::EnB ? 'B' : 'C') << c.caso;
+        t[0] = c.letra;
+        escribe(marca, t);
+        const auto antes = raizEntera(raiz);
+        for (int vez = 0; vez < 2; ++vez) {
+            const Dicho d = enEstacion([] { LeeContadores(); });
+            EXPECT_EQ(d.numero, ErrES) << c.caso << ": " << d.texto.toStdString();
+            EXPECT_EQ(d.texto.toUpper(), esperado(TextoMarcaDanadaEmpezada, {base.toUpper(), base.toUpper() + ".IMP", base.toUpper() + ".FIN"}))
+                << c.caso;
+            EXPECT_TRUE(d.avisos.isEmpty()) << c.caso;
+            EXPECT_TRUE(raizEntera(raiz) == antes) << c.caso << " " << vez;
+        }
+    }
+}
+
+// The consumption folder C:\Kev shared by the operators of one group, root's and sticky (3775), umask 077;
+// the consumption files are uid 1002's. 1002's import is killed at "C"; 1001 finishes it but may not
+// remove 1002's token, which it leaves without a word: 1001's own imports after it run, and so do 1002's.
+TEST(SondasDeOtraImportacion, CarpetaDeConsumosPegajosa) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    RaizDatos raiz;
+    prepara(raiz);
+    const QByteArray r = QFile::encodeName(raiz.host(""));
+    const QByteArray orden = "chmod 755 " + r + " && chown -R 0:1500 " + r + "c " + r + "d && find " + r + "c " + r +
+                             "d -type d -exec chmod 2775 {} + && find " + r + "c " + r + "d -type f -exec chmod 664 {} + && chmod 3775 " + r +
+                             "c/kev && chown 1002 " + r + "c/kev/evc3.dat " + r + "c/kev/evc7.dat";
+    ASSERT_EQ(std::system(orden.constData()), 0);
+    enEstacion(importaClientes, Corte::EnC, {}, 1002);
+    ASSERT_TRUE(raiz.lee("d/base/clientes.d2.imp").startsWith("C\n"));
+    const QStringList suya = sondasEn(raiz.host("c/kev"), "clientes.d2");
+    ASSERT_EQ(suya.size(), 1);
+    Dicho d = enEstacion([] { LeeContadores(); }, Corte::Ninguno, {}, 1001);
+    EXPECT_EQ(d.numero, 0) << d.texto.toStdString();
+    EXPECT_EQ(d.avisos, QList<FinReescritura>{FinReescritura::Terminada});
+    EXPECT_FALSE(QFile::exists(raiz.host("d/base/clientes.d2.imp")));
+    EXPECT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2"), suya) << "1001 may not remove it";
+    for (uid_t uid : {1001u, 1001u, 1002u}) {
+        d = enEstacion(importaClientes, Corte::Ninguno, {}, uid);
+        EXPECT_EQ(d.numero, 0) << uid << ": " << d.texto.toStdString();
+        EXPECT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2"), suya) << uid;
+    }
+    EXPECT_EQ(std::system(("chown -R 0:0 " + r).constData()), 0);
+}
