@@ -528,14 +528,15 @@ TEST(ImportacionFallidaConsumosEnOtraUnidad, NoDejaSondaNiMarca) {
             break;
         }
         const std::string caso = "step " + std::to_string(paso) + " (" + archivo + ")";
-        const bool sonda = archivo.ends_with("/clientes.d2.imp.e");
+        const bool sonda = archivo.find("/clientes.d2.imp.e.") != std::string::npos;
         EXPECT_NE(error, 0) << caso;
         if (!QFile::exists(raiz.host("d/base/clientes.d2.imp"))) {
             ++antesDelCompromiso;
             enLaSonda += sonda;
             EXPECT_EQ(error, ErrDiscoLleno) << caso;
             EXPECT_TRUE(ambas(raiz) == antes) << caso;
-            for (const char *n : {"c/kev/clientes.d2.imp.e", "d/base/clientes.d2.fin", "d/base/clientes.d2.imp.primer"})
+            EXPECT_TRUE(sondasEn(raiz.host("c/kev"), "clientes.d2").isEmpty()) << caso << ": the token left";
+            for (const char *n : {"d/base/clientes.d2.fin", "d/base/clientes.d2.imp.primer"})
                 EXPECT_FALSE(QFileInfo::exists(raiz.host(n))) << caso << ": " << n << " left";
         } else {
             EXPECT_FALSE(sonda) << caso << ": the token written after the commit";
