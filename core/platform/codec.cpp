@@ -271,6 +271,11 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
         if (regla.comoUtf8 && (info & TalCual)) {
             QChar *hasta = utf8.appendToBuffer(escribe(l.size()), l);
             out.truncate(hasta - out.constData());
+        } else if (regla.comoUtf8 && clase == ClaseRenglon::Cortada) {
+            // The cut character is one mark, whatever number of its bytes is there.
+            qsizetype corte = l.size() - 1;
+            while (corte > 0 && l.size() - corte < 4 && (static_cast<unsigned char>(l[corte]) & 0xC0) == 0x80) --corte;
+            out += aPaginaDeCodigos(QString::fromUtf8(l.first(corte))) + QChar(CaracterIlegible);
         } else if (regla.comoUtf8) {
             out += aPaginaDeCodigos(QString::fromUtf8(l));
         } else {
@@ -361,6 +366,18 @@ bool pareceBytes(QByteArrayView s) {
     return s.contains('\n') || s.contains('\r') || ascii * 2 >= s.size() / 2;
 }
 
+// A unit U+0000 before more text in out from 'en' on: no text holds one, while UTF-32 read as UTF-16
+// gives one after each character (its blanks would be a guess). NULs that only pad the end are none.
+bool conUnidadNula(const QString &out, qsizetype en) {
+    bool nula = false;
+    for (qsizetype i = en; i < out.size(); ++i) {
+        const char16_t u = out[i].unicode();
+        if (u == 0) nula = true;
+        else if (nula && u != '\n' && u != '\r') return true;
+    }
+    return false;
+}
+
 // One line of a UTF-16 file, line end included, appended to out. Lines of bytes joined before it or
 // after it (another program appended them) are read as a file of bytes.
 void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *adivinados) {
@@ -387,7 +404,8 @@ void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *a
     const QByteArrayView cola = s.sliced(fin);
     if (!cola.contains('\n') && !cola.contains('\r')) fin = s.size();
     const qsizetype en = out.size();
-    if (unidades16(s.sliced(ini, fin - ini), grande, out) && adivinados) adivinados->append(en);
+    const bool desplazada = unidades16(s.sliced(ini, fin - ini), grande, out);
+    if (adivinados && (desplazada || conUnidadNula(out, en))) adivinados->append(en);
     if (fin < s.size()) deBytes(s.sliced(fin), out, adivinados);
 }
 
@@ -395,12 +413,15 @@ void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *a
 // or missing byte throws only its own line out of step and the lines after it are read in step again.
 void deUtf16PorRenglones(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adivinados) {
     const char *p = b.data();
-    auto finDeLinea = [&](qsizetype q) { return grande ? p[q] == 0 && p[q + 1] == '\n' : p[q] == '\n' && p[q + 1] == 0; };
+    auto unidadEs = [&](qsizetype q, char c) { return grande ? p[q] == 0 && p[q + 1] == c : p[q] == c && p[q + 1] == 0; };
+    auto finDeLinea = [&](qsizetype q) { return unidadEs(q, '\n') || unidadEs(q, '\r'); };
     out.reserve(out.size() + b.size() / 2 + 1);
     for (qsizetype ini = 0; ini < b.size();) {
         qsizetype q = ini;
         while (q + 1 < b.size() && !finDeLinea(q)) ++q;
-        const qsizetype fin = q + 1 < b.size() ? q + 2 : b.size();
+        qsizetype fin = q + 1 < b.size() ? q + 2 : b.size();
+        // A CR LF is one line end.
+        if (fin + 1 < b.size() && unidadEs(q, '\r') && unidadEs(fin, '\n')) fin += 2;
         tramoUtf16(b.sliced(ini, fin - ini), grande, out, adivinados);
         ini = fin;
     }

@@ -83,7 +83,7 @@ inline constexpr ReglaLectura TablaLectura[] = {
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Utf8,        true,  true},  // the stray byte a mark
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Pareja,      true,  true},  // as the whole-file rule read it
-    {ClaseRenglon::Mezcla,     EvidenciaArchivo::Windows1252, false, false}, // Windows-1252 with a chance pair
+    {ClaseRenglon::Mezcla,     EvidenciaArchivo::Windows1252, false, true},  // Windows-1252 with a chance pair, or UTF-8 with a stray byte
     {ClaseRenglon::Cortada,    EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Utf8,        true,  true},  // the cut character a mark
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Pareja,      true,  true},

@@ -240,7 +240,8 @@ QList<bool> adivinadosPorRenglon(const TextoDecodificado &d) {
     QList<bool> r{false};
     QList<qsizetype> inicios{0};
     for (qsizetype i = 0; i < d.texto.size(); ++i)
-        if (d.texto[i] == u'\n') inicios << i + 1, r << false;
+        if (d.texto[i] == u'\n' || (d.texto[i] == u'\r' && (i + 1 == d.texto.size() || d.texto[i + 1] != u'\n')))
+            inicios << i + 1, r << false;
     for (qsizetype a : d.adivinados) {
         const qsizetype k = std::upper_bound(inicios.begin(), inicios.end(), a) - inicios.begin() - 1;
         r[k] = true;
@@ -343,6 +344,11 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
          {true, true, false, true, true, false}},
         {"UTF-8 ajeno cortado en su ultima letra", griegos.toUtf8() + "   5 ZO\xC3", griegosLeidos + "   5 ZO" + x,
          {true, true, false, true, true}},
+        {"UTF-8 ajeno cortado en un caracter de cuatro bytes", griegos.toUtf8() + "   5 ZO\xF0\x9F", griegosLeidos + "   5 ZO" + x,
+         {true, true, false, true, true}},
+        // UTF-16 with CR alone as line end and a stray byte in its second line: that line is the guess.
+        {"UTF-16 LE con CR solo y un byte suelto", QByteArray("\xFF\xFE \0 \0" "1\0 \0A\0N\0A\0\r\0 \0 \0" "2\0 \0E\0V\x7F\0A\0\r\0 \0 \0" "3\0 \0L\0U\0\r\0", 49),
+         "  1 ANA\r  2 EV" + x + "A\r  3 LU\r", {false, true, false, false}},
         // A file whose every line has one reading asks nothing.
         {"UTF-8 solo", griegos.toUtf8(), griegosLeidos, {false, false, false, false, false}},
         {"Windows-1252 solo", "   1 MU\xD1OZ\r\n   2 IRM\xC3\r\n", QString::fromUtf8("   1 MUÑOZ\r\n   2 IRMÃ\r\n"), {false, false, false}},
@@ -375,5 +381,37 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         EXPECT_EQ(d.texto, c.texto);
         EXPECT_EQ(decodificaTexto(c.bytes, CodificacionDe(c.bytes)), c.texto);
         EXPECT_EQ(adivinadosPorRenglon(d), c.adivinados);
+    }
+    // UTF-32 joined after lines of bytes, read as UTF-16, gives a U+0000 after each character: each
+    // line that holds one before more text is a guess, never stored as spaced-out text unasked.
+    auto en32 = [](const QString &t, bool grande, bool marca) {
+        QByteArray b = marca ? (grande ? QByteArray("\0\0\xFE\xFF", 4) : QByteArray("\xFF\xFE\0\0", 4)) : QByteArray();
+        for (char32_t u : t.toUcs4())
+            for (int k = 0; k < 4; ++k) b += char(grande ? (u >> (8 * (3 - k))) & 0xFF : (u >> (8 * k)) & 0xFF);
+        return b;
+    };
+    const QByteArray bytes1 = "   1 MU\xD1OZ\r\n   2 PE\xD1" "A\r\n";
+    const struct {
+        const char *nombre;
+        QByteArray bytes;
+    } con32[] = {
+        {"Windows-1252 y UTF-32 LE sin marca", bytes1 + en32(latina, false, false)},
+        {"Windows-1252 impar y UTF-32 LE sin marca", bytes1 + "X" + en32(latina, false, false)},
+        {"Windows-1252 y UTF-32 BE con marca", bytes1 + en32(latina, true, true)},
+        {"Windows-1252 y UTF-32 LE con marca", bytes1 + en32(latina, false, true)},
+        {"UTF-8 y UTF-32 LE sin marca", "   1 JOS\xC3\x89\r\n" + en32(latina, false, false)},
+    };
+    for (const auto &c : con32) {
+        SCOPED_TRACE(c.nombre);
+        const TextoDecodificado d = decodifica(c.bytes);
+        const QList<bool> adivinados = adivinadosPorRenglon(d);
+        const QStringList lineas = d.texto.split(u'\n');
+        for (qsizetype k = 0; k < lineas.size(); ++k) {
+            const QString l = QString(lineas[k]).remove(u'\r');
+            const qsizetype nul = l.indexOf(QChar(0));
+            if (nul >= 0 && QString(l.sliced(nul)).remove(QChar(0)).size() > 0) {
+                EXPECT_TRUE(adivinados[k]) << k;
+            }
+        }
     }
 }
