@@ -329,8 +329,9 @@ QString deUtf16(QByteArrayView b, bool grandeAlFinal) {
 
 // UTF-16 units that an odd byte count has thrown out of step somewhere: one byte too many or too few.
 // The byte dropped (as one mark) is the one that leaves the likeliest text on both sides, the last one
-// when they tie (a cut file). Out of step, a text's letters give NULs, control characters and
-// characters outside the code page: those are the unlikely ones. Gives whether units were read by a
+// when they tie (a cut file); a stray byte inside a unit only when that leaves likelier text. Out of
+// step, a text's letters give NULs, control characters and characters outside the code page: those are
+// the unlikely ones. Gives whether units were read by a
 // shift (a byte other than the last dropped).
 bool unidades16(QByteArrayView s, bool grande, QString &out) {
     if (s.size() % 2 == 0) {
@@ -338,10 +339,10 @@ bool unidades16(QByteArrayView s, bool grande, QString &out) {
         return false;
     }
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
-    auto rara = [&](qsizetype i) {
-        const char16_t u = grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
-        return !enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f');
+    auto esRara = [](char16_t u) {
+        return !enPagina(u) || u == 0x7F || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f');
     };
+    auto rara = [&](qsizetype i) { return esRara(grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i])); };
     const qsizetype unidades = s.size() / 2;
     // Dropping byte 2j: units 0..j-1 in the first step, then the units at odd bytes from 2j+1.
     QList<int> despues(unidades + 1, 0);
@@ -351,6 +352,23 @@ bool unidades16(QByteArrayView s, bool grande, QString &out) {
     for (qsizetype j = 1; j <= unidades; ++j) {
         antes += rara(2 * (j - 1));
         if (antes + despues[j] <= menor) menor = antes + despues[j], mejor = j;
+    }
+    // Dropping byte 2j+1, a stray byte inside a unit: p[2j] and p[2j+2] are that unit.
+    const auto par = [&](qsizetype j) {
+        return grande ? char16_t(p[2 * j] << 8 | p[2 * j + 2]) : char16_t(p[2 * j + 2] << 8 | p[2 * j]);
+    };
+    qsizetype impar = -1;
+    antes = 0;
+    for (qsizetype j = 0; 2 * j + 2 < s.size(); ++j) {
+        const int r = antes + esRara(par(j)) + despues[j + 1];
+        if (r < menor) menor = r, impar = j;
+        antes += rara(2 * j);
+    }
+    if (impar >= 0) {
+        const char16_t u = par(impar);
+        out += aPaginaDeCodigos(deUtf16(s.first(2 * impar), grande) + QChar(QChar::isSurrogate(u) ? char16_t(CaracterIlegible) : u)) +
+               QChar(CaracterIlegible) + aPaginaDeCodigos(deUtf16(s.sliced(2 * impar + 3), grande));
+        return true;
     }
     out += aPaginaDeCodigos(deUtf16(s.first(2 * mejor), grande)) + QChar(CaracterIlegible) +
            aPaginaDeCodigos(deUtf16(s.sliced(2 * mejor + 1), grande));
@@ -553,6 +571,51 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
     return std::nullopt;
 }
 
+// UTF-32 text that begins after lines of bytes (files joined): where the bytes end, where its units
+// begin (after its mark when it has one) and their byte order.
+struct Tramo32 {
+    qsizetype inicio = 0, unidades = 0;
+    bool grande = false;
+};
+
+// Unlikely characters of UTF-32 units from i on, or -1 when they are not UTF-32 text (see esUtf32).
+qsizetype raras32(QByteArrayView b, qsizetype i, bool grande) {
+    if (i < 0 || b.size() - i < 16 || !esUtf32(b.sliced(i), grande)) return -1;
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data()) + i;
+    qsizetype r = 0;
+    for (qsizetype k = 0; k < (b.size() - i) / 4; ++k) {
+        const char32_t u = unidad32(p, k, grande);
+        r += u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'));
+    }
+    return r;
+}
+
+// Where UTF-32 text begins in a file with NULs that is not UTF-32 from its start: at a run of NULs
+// (tried for the first few), from its mark when one stands there; otherwise at the unit, in either
+// byte order, from which to the end the file is UTF-32 with the fewest unlikely characters, and
+// mostly likely ones. Out of step, UTF-32 units are no characters or far from the code page.
+std::optional<Tramo32> buscaUtf32(QByteArrayView b) {
+    qsizetype q = b.indexOf('\0');
+    for (int intento = 0; q >= 0 && intento < 8; ++intento) {
+        if (q >= 2 && b.sliced(q - 2).startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) && raras32(b, q + 2, false) >= 0)
+            return Tramo32{q - 2, q + 2, false};
+        if (b.sliced(q).startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) && raras32(b, q + 4, true) >= 0)
+            return Tramo32{q, q + 4, true};
+        std::optional<Tramo32> mejor;
+        qsizetype menos = 0, unidades = 0;
+        for (qsizetype i = q - 3; i <= q; ++i)
+            for (bool grande : {false, true}) {
+                const qsizetype r = raras32(b, i, grande);
+                if (r >= 0 && (!mejor || r < menos)) mejor = Tramo32{i, i, grande}, menos = r, unidades = (b.size() - i) / 4;
+            }
+        if (mejor && menos * 4 < unidades) return mejor;
+        // The next run of NULs.
+        while (q < b.size() && b[q] == 0) ++q;
+        q = b.indexOf('\0', q);
+    }
+    return std::nullopt;
+}
+
 // The encoding that a byte-order mark or the NULs show; none for a file of bytes, decided line by line.
 std::optional<Codificacion> porMarcaONulos(QByteArrayView b) {
     if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return Codificacion::Utf32LE;
@@ -565,6 +628,7 @@ std::optional<Codificacion> porMarcaONulos(QByteArrayView b) {
         if (esUtf32(b, false)) return Codificacion::Utf32LE;
         if (esUtf32(b, true)) return Codificacion::Utf32BE;
     }
+    if (const auto t = buscaUtf32(b)) return t->grande ? Codificacion::Utf32BE : Codificacion::Utf32LE;
     if (const auto t = buscaUtf16(b)) return t->orden;
     if (marca8) return std::nullopt; // a UTF-8 text with stray NULs
     if (const auto c = utf16PorNulos(b)) return *c;
@@ -584,9 +648,17 @@ void leeUtf16(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adi
     deUtf16PorRenglones(b, grande, out, adivinados);
 }
 
-QString texto32(QByteArrayView b, bool grande) {
-    if (b.startsWith(grande ? QByteArrayView("\0\0\xFE\xFF", 4) : QByteArrayView("\xFF\xFE\0\0", 4))) b = b.sliced(4);
-    return aPaginaDeCodigos(deUtf32(b, grande));
+// UTF-32 of one byte order, with the lines of bytes before it that another program wrote.
+void leeUtf32(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adivinados) {
+    if (b.startsWith(grande ? QByteArrayView("\0\0\xFE\xFF", 4) : QByteArrayView("\xFF\xFE\0\0", 4))) {
+        b = b.sliced(4);
+    } else if (b.size() < 4 || !esUtf32(b, grande)) {
+        if (const auto t = buscaUtf32(b); t && t->grande == grande) {
+            deBytes(b.first(t->inicio), out, adivinados);
+            b = b.sliced(t->unidades);
+        }
+    }
+    out += aPaginaDeCodigos(deUtf32(b, grande));
 }
 
 void decodificaEn(QByteArrayView b, Codificacion c, QString &out, QList<qsizetype> *adivinados) {
@@ -596,8 +668,8 @@ void decodificaEn(QByteArrayView b, Codificacion c, QString &out, QList<qsizetyp
     case Codificacion::Mixta: deBytes(b, out, adivinados); return;
     case Codificacion::Utf16LE: leeUtf16(b, false, out, adivinados); return;
     case Codificacion::Utf16BE: leeUtf16(b, true, out, adivinados); return;
-    case Codificacion::Utf32LE: out = texto32(b, false); return;
-    case Codificacion::Utf32BE: out = texto32(b, true); return;
+    case Codificacion::Utf32LE: leeUtf32(b, false, out, adivinados); return;
+    case Codificacion::Utf32BE: leeUtf32(b, true, out, adivinados); return;
     case Codificacion::NoTexto: return;
     }
 }

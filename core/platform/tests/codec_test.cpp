@@ -355,7 +355,7 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         // Windows-1252 lines that are valid UTF-8 by chance, among Windows-1252 accents: read as UTF-8
         // as a line a UTF-8 editor added, and asked.
         {"IRMÃ y no-break en Windows-1252", "   1 MU\xD1OZ PE\xD1" "A\r\n   2 IRM\xC3\xA0JO\xC3O\r\n",
-         QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 IRMÃ\u00A0JOÃO\r\n"), {false, false, false}},
+         QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 IRMÃ\u00A0JOÃO\r\n"), {false, true, false}},
         {"JOSÃ© en Windows-1252", "   1 MU\xD1OZ PE\xD1" "A\r\n   2 JOS\xC3\xA9\r\n", QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 JOSé\r\n"),
          {false, true, false}},
         // NULs beyond a stray one taken for blanks.
@@ -374,6 +374,23 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
          QString::fromUtf8("   1 JOSÉ\r\n") + latina, {false, false, false, false}},
         {"UTF-8 y UTF-16 BE sin marca, impar", "   1 JOS\xC3\x89\r\n   2 ZZ\r\n" + enUnicode(latina, 2, true, false),
          QString::fromUtf8("   1 JOSÉ\r\n   2 ZZ\r\n") + latina, {false, false, false, false, false}},
+        // UTF-32 joined after lines of bytes (at an even and an odd offset, with and without its mark):
+        // found where it begins and read in its order, never as UTF-16 spaced out by its NULs.
+        {"Windows-1252 y UTF-32 LE sin marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + latina, {false, false, false, false}},
+        {"Windows-1252 impar y UTF-32 LE sin marca", "   1 MU\xD1OZ\r\n " + enUnicode(latina, 4, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n ") + latina, {false, false, false, false}},
+        {"Windows-1252 y UTF-32 BE con marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, true, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + latina, {false, false, false, false}},
+        {"Windows-1252 y UTF-32 BE sin marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + latina, {false, false, false, false}},
+        {"Windows-1252 y UTF-32 LE con marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, false, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + latina, {false, false, false, false}},
+        {"UTF-8 y UTF-32 LE sin marca", "   1 JOS\xC3\x89\r\n" + enUnicode(latina, 4, false, false),
+         QString::fromUtf8("   1 JOSÉ\r\n") + latina, {false, false, false, false}},
+        // UTF-32 after UTF-16: the U+0000 after each character read as UTF-16 makes its line a guess.
+        {"UTF-16 LE y UTF-32 LE", enUnicode(QStringLiteral("  1 ANA\r\n"), 2, false) + enUnicode(QStringLiteral("  2 EVA\r\n"), 4, false, false),
+         QStringLiteral("  1 ANA\r\n") + QString::fromUtf16(u" \0 \0" "2\0 \0E\0V\0A\0\r\0\n\0", 18), {false, true, false, false}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -381,37 +398,5 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         EXPECT_EQ(d.texto, c.texto);
         EXPECT_EQ(decodificaTexto(c.bytes, CodificacionDe(c.bytes)), c.texto);
         EXPECT_EQ(adivinadosPorRenglon(d), c.adivinados);
-    }
-    // UTF-32 joined after lines of bytes, read as UTF-16, gives a U+0000 after each character: each
-    // line that holds one before more text is a guess, never stored as spaced-out text unasked.
-    auto en32 = [](const QString &t, bool grande, bool marca) {
-        QByteArray b = marca ? (grande ? QByteArray("\0\0\xFE\xFF", 4) : QByteArray("\xFF\xFE\0\0", 4)) : QByteArray();
-        for (char32_t u : t.toUcs4())
-            for (int k = 0; k < 4; ++k) b += char(grande ? (u >> (8 * (3 - k))) & 0xFF : (u >> (8 * k)) & 0xFF);
-        return b;
-    };
-    const QByteArray bytes1 = "   1 MU\xD1OZ\r\n   2 PE\xD1" "A\r\n";
-    const struct {
-        const char *nombre;
-        QByteArray bytes;
-    } con32[] = {
-        {"Windows-1252 y UTF-32 LE sin marca", bytes1 + en32(latina, false, false)},
-        {"Windows-1252 impar y UTF-32 LE sin marca", bytes1 + "X" + en32(latina, false, false)},
-        {"Windows-1252 y UTF-32 BE con marca", bytes1 + en32(latina, true, true)},
-        {"Windows-1252 y UTF-32 LE con marca", bytes1 + en32(latina, false, true)},
-        {"UTF-8 y UTF-32 LE sin marca", "   1 JOS\xC3\x89\r\n" + en32(latina, false, false)},
-    };
-    for (const auto &c : con32) {
-        SCOPED_TRACE(c.nombre);
-        const TextoDecodificado d = decodifica(c.bytes);
-        const QList<bool> adivinados = adivinadosPorRenglon(d);
-        const QStringList lineas = d.texto.split(u'\n');
-        for (qsizetype k = 0; k < lineas.size(); ++k) {
-            const QString l = QString(lineas[k]).remove(u'\r');
-            const qsizetype nul = l.indexOf(QChar(0));
-            if (nul >= 0 && QString(l.sliced(nul)).remove(QChar(0)).size() > 0) {
-                EXPECT_TRUE(adivinados[k]) << k;
-            }
-        }
     }
 }
