@@ -384,14 +384,19 @@ bool pareceBytes(QByteArrayView s) {
     return s.contains('\n') || s.contains('\r') || ascii * 2 >= s.size() / 2;
 }
 
-// A unit U+0000 before more text in out from 'en' on: no text holds one, while UTF-32 read as UTF-16
+// Units U+0000 beyond a stray one, each before more text, in out from 'en' on: UTF-32 read as UTF-16
 // gives one after each character (its blanks would be a guess). NULs that only pad the end are none.
-bool conUnidadNula(const QString &out, qsizetype en) {
+bool conUnidadesNulas(const QString &out, qsizetype en) {
     bool nula = false;
+    int nulas = 0;
     for (qsizetype i = en; i < out.size(); ++i) {
         const char16_t u = out[i].unicode();
-        if (u == 0) nula = true;
-        else if (nula && u != '\n' && u != '\r') return true;
+        if (u == 0) {
+            nula = true;
+        } else if (nula && u != '\n' && u != '\r') {
+            nula = false;
+            if (++nulas > 1) return true;
+        }
     }
     return false;
 }
@@ -423,7 +428,7 @@ void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *a
     if (!cola.contains('\n') && !cola.contains('\r')) fin = s.size();
     const qsizetype en = out.size();
     const bool desplazada = unidades16(s.sliced(ini, fin - ini), grande, out);
-    if (adivinados && (desplazada || conUnidadNula(out, en))) adivinados->append(en);
+    if (adivinados && (desplazada || conUnidadesNulas(out, en))) adivinados->append(en);
     if (fin < s.size()) deBytes(s.sliced(fin), out, adivinados);
 }
 

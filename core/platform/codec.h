@@ -74,7 +74,7 @@ inline constexpr ReglaLectura TablaLectura[] = {
     {ClaseRenglon::Utf8,       EvidenciaArchivo::Windows1252, true,  true},  // a line a UTF-8 editor added, or "JOSÃ©"
     {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::SoloUtf8,    true,  false},
     {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Utf8,        true,  true},  // whatever one stray line holds
-    {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Pareja,      true,  true},  // or chance pairs among accents
+    {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Pareja,      false, true},  // chance pairs among accents
     {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Windows1252, false, true},  // a chance pair
     {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::SoloUtf8,    true,  false},
     {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::Utf8,        true,  false},
