@@ -344,14 +344,21 @@ bool unidades16(QByteArrayView s, bool grande, QString &out) {
     };
     auto rara = [&](qsizetype i) { return esRara(grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i])); };
     const qsizetype unidades = s.size() / 2;
-    // Dropping byte 2j: units 0..j-1 in the first step, then the units at odd bytes from 2j+1.
-    QList<int> despues(unidades + 1, 0);
-    for (qsizetype j = unidades - 1; j >= 0; --j) despues[j] = despues[j + 1] + rara(2 * j + 1);
-    qsizetype mejor = 0;
-    int antes = 0, menor = despues[0];
+    // Dropping byte 2j: units 0..j-1 in the first step, then the units at odd bytes from 2j+1 (their
+    // unlikely ones: all of them less those before 2j+1).
+    qsizetype todas = 0;
+    for (qsizetype j = 0; j < unidades; ++j) todas += rara(2 * j + 1);
+    auto cola = [&] {
+        return [&, hasta = qsizetype(0), quitadas = qsizetype(0)](qsizetype j) mutable {
+            for (; hasta < j; ++hasta) quitadas += rara(2 * hasta + 1);
+            return todas - quitadas;
+        };
+    };
+    auto despues = cola();
+    qsizetype mejor = 0, antes = 0, menor = todas;
     for (qsizetype j = 1; j <= unidades; ++j) {
         antes += rara(2 * (j - 1));
-        if (antes + despues[j] <= menor) menor = antes + despues[j], mejor = j;
+        if (antes + despues(j) <= menor) menor = antes + despues(j), mejor = j;
     }
     // Dropping byte 2j+1, a stray byte inside a unit: p[2j] and p[2j+2] are that unit.
     const auto par = [&](qsizetype j) {
@@ -359,8 +366,9 @@ bool unidades16(QByteArrayView s, bool grande, QString &out) {
     };
     qsizetype impar = -1;
     antes = 0;
+    auto despuesImpar = cola();
     for (qsizetype j = 0; 2 * j + 2 < s.size(); ++j) {
-        const int r = antes + esRara(par(j)) + despues[j + 1];
+        const qsizetype r = antes + esRara(par(j)) + despuesImpar(j + 1);
         if (r < menor) menor = r, impar = j;
         antes += rara(2 * j);
     }
