@@ -15,7 +15,9 @@ QString deCp1252(const char *bytes, int n);
 // - by its byte-order mark: UTF-32 (FF FE 00 00 little-endian, 00 00 FE FF big-endian), UTF-16 (FF FE,
 //   FE FF);
 // - a file holding NUL bytes is UTF-32 when every four bytes are one character (most of them below
-//   U+10000, as a text's are); UTF-16 where its NULs lie on one side of its two-byte units (the high
+//   U+10000, as a text's are), from its start or from a run of NULs on (after lines of bytes, read as a
+//   file of bytes of their own: at a UTF-32 mark, or at the unit and byte order from which the rest is
+//   UTF-32 with the fewest characters a text would hardly hold); UTF-16 where its NULs lie on one side of its two-byte units (the high
 //   byte of the letters, digits, blanks and line ends of any text), in a quarter of them at least and
 //   four times as often as on the other, counted from where the UTF-16 text begins: the file itself,
 //   or the first line of bytes (up to a CR or LF byte) that holds NULs, with or without its mark, at
@@ -98,7 +100,8 @@ const ReglaLectura &ReglaDe(ClaseRenglon c, EvidenciaArchivo e);
 // after it. Its valid multi-byte sequences and its bad ones are added to the counts.
 ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsizetype &malas);
 // Besides the table, a line is read by a guess when NULs of it beyond a stray one were taken for
-// blanks, and when it is UTF-16 whose units a stray or missing byte put out of step.
+// blanks, when it is UTF-16 whose units a stray or missing byte put out of step, and when it is read as
+// UTF-16 with units U+0000 beyond a stray one before more text (UTF-32 joined after UTF-16).
 
 // The text of those bytes, c being what CodificacionDe found for them: each character one Windows-1252
 // character, or the mark of one that the data files cannot hold. Unicode text is composed (a letter
