@@ -544,9 +544,14 @@ struct Tramo16 {
 qsizetype raras16(QByteArrayView b, qsizetype i, bool grande) {
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     qsizetype r = 0;
+    char16_t antes = 0;
     for (; i + 1 < b.size(); i += 2) {
         const char16_t u = grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
         r += u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'));
+        // A combining accent after no letter: a text hardly holds one, the other order of a text's
+        // letters beyond U+02FF gives one after each blank.
+        r += u >= 0x300 && u <= 0x36F && !QChar::isLetter(antes);
+        antes = u;
     }
     return r;
 }

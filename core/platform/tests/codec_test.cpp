@@ -374,6 +374,11 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
          QString::fromUtf8("   1 JOSÉ\r\n") + latina, {false, false, false, false}},
         {"UTF-8 y UTF-16 BE sin marca, impar", "   1 JOS\xC3\x89\r\n   2 ZZ\r\n" + enUnicode(latina, 2, true, false),
          QString::fromUtf8("   1 JOSÉ\r\n   2 ZZ\r\n") + latina, {false, false, false, false, false}},
+        // Greek letters in UTF-16 BE after an odd offset: read in their own order (the other order's
+        // units are letters too, with a combining accent after each blank), each a mark.
+        {"Windows-1252 impar y UTF-16 BE sin marca, griego",
+         "   1 MU\xD1OZ\r\n " + enUnicode(QString::fromUtf8("  81 ΓΙΩΡΓΟΣ\r\n  82 ΠΑΠΑΣ\r\n"), 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n   81 ") + QString(7, x[0]) + "\r\n  82 " + QString(5, x[0]) + "\r\n", {false, false, false, false}},
         // UTF-32 joined after lines of bytes (at an even and an odd offset, with and without its mark):
         // found where it begins and read in its order, never as UTF-16 spaced out by its NULs.
         {"Windows-1252 y UTF-32 LE sin marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, false, false),
