@@ -98,6 +98,7 @@ enum : unsigned char {
     TalCual = 0x10,     // valid UTF-8 of the code page's characters as they stand: no composing
     ConArreglo = 0x20,  // holds a UTF-8 mark or a NUL, which are copied out of it
     MuchosNulos = 0x40, // holds more than one NUL: its blanks are a guess
+    ConNulo = 0x80,     // holds a NUL: its blank is a guess when the file holds another one
 };
 
 // The class of a line and its flags (see above).
@@ -130,7 +131,7 @@ unsigned char claseYMarcas(QByteArrayView l, bool ultima, qsizetype &buenas, qsi
         }
         i += s.largo;
     }
-    if (nulos > 0) marcas |= ConArreglo;
+    if (nulos > 0) marcas |= ConArreglo | ConNulo;
     if (nulos > 1) marcas |= MuchosNulos;
     ClaseRenglon c;
     if (valida) {
@@ -257,13 +258,16 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
         return out.data() + en;
     };
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // One NUL in the whole file is a stray one; beyond it, every blank taken for a NUL is a guess.
+    const bool variosNulos = b.count('\0') > 1;
     qsizetype k = 0;
     for (qsizetype ini = 0; ini < b.size(); ++k) {
         const Limites lim = limitesDe(b, ini);
         const unsigned char info = clases[k];
         const auto clase = static_cast<ClaseRenglon>(info & 0x0F);
         const ReglaLectura &regla = ReglaDe(clase, evidencia);
-        if (adivinados && (regla.adivinada || (info & MuchosNulos))) adivinados->append(out.size());
+        if (adivinados && (regla.adivinada || (info & MuchosNulos) || (variosNulos && (info & ConNulo))))
+            adivinados->append(out.size());
         const QByteArrayView v = b.sliced(ini, lim.fin - ini);
         const QByteArray l = (info & ConArreglo) ? v.toByteArray().replace("\xEF\xBB\xBF", "").replace('\0', ' ')
                                                  : QByteArray::fromRawData(v.data(), v.size());

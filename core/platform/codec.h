@@ -99,8 +99,8 @@ const ReglaLectura &ReglaDe(ClaseRenglon c, EvidenciaArchivo e);
 // The class of one line (without its line end); 'ultima': the file's last line, with no line end
 // after it. Its valid multi-byte sequences and its bad ones are added to the counts.
 ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsizetype &malas);
-// Besides the table, a line is read by a guess when NULs of it beyond a stray one were taken for
-// blanks, when it is UTF-16 whose units a stray or missing byte put out of step, and when it is read as
+// Besides the table, a line is read by a guess when a NUL of it was taken for a blank and the file holds
+// more than that one stray NUL, when it is UTF-16 whose units a stray or missing byte put out of step, and when it is read as
 // UTF-16 with units U+0000 beyond a stray one before more text (UTF-32 joined after UTF-16).
 
 // The text of those bytes, c being what CodificacionDe found for them: each character one Windows-1252

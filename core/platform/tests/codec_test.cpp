@@ -358,8 +358,10 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
          QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 IRMÃ\u00A0JOÃO\r\n"), {false, true, false}},
         {"JOSÃ© en Windows-1252", "   1 MU\xD1OZ PE\xD1" "A\r\n   2 JOS\xC3\xA9\r\n", QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 JOSé\r\n"),
          {false, true, false}},
-        // NULs beyond a stray one taken for blanks.
-        {"NUL suelto y muchos", QByteArray("   1 ANA\0\r\n   2 EVA\0\0\0\r\n", 24), "   1 ANA \r\n   2 EVA   \r\n", {false, true, false}},
+        // NULs beyond a stray one in the file taken for blanks: every line that holds one.
+        {"NUL suelto y muchos", QByteArray("   1 ANA\0\r\n   2 EVA\0\0\0\r\n", 24), "   1 ANA \r\n   2 EVA   \r\n", {true, true, false}},
+        {"un NUL en cada renglon", QByteArray("   1 GARC\0A\r\n   2 IBA\0EZ\r\n   3 EVA\r\n", 36),
+         "   1 GARC A\r\n   2 IBA EZ\r\n   3 EVA\r\n", {true, true, false, false}},
         // UTF-16 joined after lines of bytes, at an even and an odd offset, with and without its mark:
         // found where it begins, read in its order, no guess.
         {"Windows-1252 y UTF-16 LE con marca, impar", "   1 MU\xD1OZ\r\n   2 XY\r\n" + enUnicode(latina, 2, false),

@@ -605,6 +605,12 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
         {"dos archivos UTF-8 unidos", "\xEF\xBB\xBF" + limpio.left(limpio.indexOf("   51 ")).toUtf8() + "\xEF\xBB\xBF" +
                                           limpio.mid(limpio.indexOf("   51 ")).toUtf8(), Control::Sigue, bien},
         {"NUL suelto", aCp1252(limpio).replace(aCp1252(m.nombres[9]), aCp1252(m.nombres[9]).replace(' ', '\0')), Control::Sigue, bien},
+        // One NUL in each of two lines: neither is a stray one, their blanks are a guess.
+        {"NUL en dos renglones",
+         aCp1252(limpio)
+             .replace(aCp1252(m.nombres[9]), aCp1252(m.nombres[9]).replace(' ', '\0'))
+             .replace(aCp1252(m.nombres[19]), aCp1252(m.nombres[19]).replace(' ', '\0')),
+         Control::Pregunta, bien, 0, 0, {10, 20}},
         {"UTF-16 LE con marca y Windows-1252",
          enUnicode(limpio.left(limpio.indexOf("   51 ")), 2, false) + aCp1252(limpio.mid(limpio.indexOf("   51 "))), Control::Sigue, bien},
         {"UTF-16 BE sin marca y Windows-1252",
