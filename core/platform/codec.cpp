@@ -437,6 +437,19 @@ void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *a
     // After the unit of the last NUL, when a byte line end is there.
     qsizetype fin = std::min(s.size(), grande ? ultimo + 2 : ultimo + 1);
     const QByteArrayView cola = s.sliced(fin);
+    // Units with no NUL (letters beyond U+00FF) and then only a line end of bytes: the text's own last
+    // letters, in a file cut inside its line end or given a line end by a program that writes bytes.
+    qsizetype letras = 0;
+    while (letras < cola.size() && !esFinDeLinea(cola[letras])) ++letras;
+    const QByteArrayView fin8 = cola.sliced(letras);
+    const bool soloFin = fin8 == "\n" || fin8 == "\r" || fin8 == "\r\n";
+    if (soloFin && letras > 0 && letras % 2 == 0 && !pareceBytes(cola.first(letras))) {
+        const qsizetype en = out.size();
+        const bool desplazada = unidades16(s.sliced(ini, fin + letras - ini), grande, out);
+        if (adivinados && (desplazada || conUnidadesNulas(out, en))) adivinados->append(en);
+        for (char c : fin8) out += QLatin1Char(c);
+        return;
+    }
     if (!cola.contains('\n') && !cola.contains('\r')) fin = s.size();
     const qsizetype en = out.size();
     const bool desplazada = unidades16(s.sliced(ini, fin - ini), grande, out);

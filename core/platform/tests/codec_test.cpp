@@ -362,6 +362,14 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         {"NUL suelto y muchos", QByteArray("   1 ANA\0\r\n   2 EVA\0\0\0\r\n", 24), "   1 ANA \r\n   2 EVA   \r\n", {true, true, false}},
         {"un NUL en cada renglon", QByteArray("   1 GARC\0A\r\n   2 IBA\0EZ\r\n   3 EVA\r\n", 36),
          "   1 GARC A\r\n   2 IBA EZ\r\n   3 EVA\r\n", {true, true, false, false}},
+        // UTF-16 whose last letter is beyond U+00FF and whose line end was cut by a byte, or given one by a
+        // program that writes bytes: the letter stays, the line end is one.
+        {"UTF-16 LE cortado en su fin de linea tras el euro", enUnicode(QString::fromUtf8("   1 ANA\n   2 PEÑA €\n"), 2, false).chopped(1),
+         QString::fromUtf8("   1 ANA\n   2 PEÑA €\n"), {false, false, false}},
+        {"UTF-16 LE y un CR LF de bytes tras el euro", enUnicode(QString::fromUtf8("   1 ANA\r\n   2 PEÑA €"), 2, false, false) + "\r\n",
+         QString::fromUtf8("   1 ANA\r\n   2 PEÑA €\r\n"), {false, false, false}},
+        {"UTF-16 LE con CR LF cortado en tres bytes", enUnicode(QString::fromUtf8("   1 ANA\r\n   2 PEÑA Ж\r\n"), 2, false).chopped(3),
+         QString::fromUtf8("   1 ANA\r\n   2 PEÑA ") + x + "\r", {false, false, false}},
         // UTF-16 joined after lines of bytes, at an even and an odd offset, with and without its mark:
         // found where it begins, read in its order, no guess.
         {"Windows-1252 y UTF-16 LE con marca, impar", "   1 MU\xD1OZ\r\n   2 XY\r\n" + enUnicode(latina, 2, false),
