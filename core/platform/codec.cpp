@@ -98,6 +98,7 @@ enum : unsigned char {
     TalCual = 0x10,     // valid UTF-8 of the code page's characters as they stand: no composing
     ConArreglo = 0x20,  // holds a UTF-8 mark or a NUL, which are copied out of it
     MuchosNulos = 0x40, // holds more than one NUL: its blanks are a guess
+    ConNulo = 0x80,     // holds a NUL: its blank is a guess when the file holds another one
 };
 
 // The class of a line and its flags (see above).
@@ -130,7 +131,7 @@ unsigned char claseYMarcas(QByteArrayView l, bool ultima, qsizetype &buenas, qsi
         }
         i += s.largo;
     }
-    if (nulos > 0) marcas |= ConArreglo;
+    if (nulos > 0) marcas |= ConArreglo | ConNulo;
     if (nulos > 1) marcas |= MuchosNulos;
     ClaseRenglon c;
     if (valida) {
@@ -257,13 +258,16 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
         return out.data() + en;
     };
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // One NUL in the whole file is a stray one; beyond it, every blank taken for a NUL is a guess.
+    const bool variosNulos = b.count('\0') > 1;
     qsizetype k = 0;
     for (qsizetype ini = 0; ini < b.size(); ++k) {
         const Limites lim = limitesDe(b, ini);
         const unsigned char info = clases[k];
         const auto clase = static_cast<ClaseRenglon>(info & 0x0F);
         const ReglaLectura &regla = ReglaDe(clase, evidencia);
-        if (adivinados && (regla.adivinada || (info & MuchosNulos))) adivinados->append(out.size());
+        if (adivinados && (regla.adivinada || (info & MuchosNulos) || (variosNulos && (info & ConNulo))))
+            adivinados->append(out.size());
         const QByteArrayView v = b.sliced(ini, lim.fin - ini);
         const QByteArray l = (info & ConArreglo) ? v.toByteArray().replace("\xEF\xBB\xBF", "").replace('\0', ' ')
                                                  : QByteArray::fromRawData(v.data(), v.size());
@@ -271,6 +275,11 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
         if (regla.comoUtf8 && (info & TalCual)) {
             QChar *hasta = utf8.appendToBuffer(escribe(l.size()), l);
             out.truncate(hasta - out.constData());
+        } else if (regla.comoUtf8 && clase == ClaseRenglon::Cortada) {
+            // The cut character is one mark, whatever number of its bytes is there.
+            qsizetype corte = l.size() - 1;
+            while (corte > 0 && l.size() - corte < 4 && (static_cast<unsigned char>(l[corte]) & 0xC0) == 0x80) --corte;
+            out += aPaginaDeCodigos(QString::fromUtf8(l.first(corte))) + QChar(CaracterIlegible);
         } else if (regla.comoUtf8) {
             out += aPaginaDeCodigos(QString::fromUtf8(l));
         } else {
@@ -324,8 +333,9 @@ QString deUtf16(QByteArrayView b, bool grandeAlFinal) {
 
 // UTF-16 units that an odd byte count has thrown out of step somewhere: one byte too many or too few.
 // The byte dropped (as one mark) is the one that leaves the likeliest text on both sides, the last one
-// when they tie (a cut file). Out of step, a text's letters give NULs, control characters and
-// characters outside the code page: those are the unlikely ones. Gives whether units were read by a
+// when they tie (a cut file); a stray byte inside a unit only when that leaves likelier text. Out of
+// step, a text's letters give NULs, control characters and characters outside the code page: those are
+// the unlikely ones. Gives whether units were read by a
 // shift (a byte other than the last dropped).
 bool unidades16(QByteArrayView s, bool grande, QString &out) {
     if (s.size() % 2 == 0) {
@@ -333,19 +343,44 @@ bool unidades16(QByteArrayView s, bool grande, QString &out) {
         return false;
     }
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
-    auto rara = [&](qsizetype i) {
-        const char16_t u = grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
-        return !enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f');
+    auto esRara = [](char16_t u) {
+        return !enPagina(u) || u == 0x7F || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f');
     };
+    auto rara = [&](qsizetype i) { return esRara(grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i])); };
     const qsizetype unidades = s.size() / 2;
-    // Dropping byte 2j: units 0..j-1 in the first step, then the units at odd bytes from 2j+1.
-    QList<int> despues(unidades + 1, 0);
-    for (qsizetype j = unidades - 1; j >= 0; --j) despues[j] = despues[j + 1] + rara(2 * j + 1);
-    qsizetype mejor = 0;
-    int antes = 0, menor = despues[0];
+    // Dropping byte 2j: units 0..j-1 in the first step, then the units at odd bytes from 2j+1 (their
+    // unlikely ones: all of them less those before 2j+1).
+    qsizetype todas = 0;
+    for (qsizetype j = 0; j < unidades; ++j) todas += rara(2 * j + 1);
+    auto cola = [&] {
+        return [&, hasta = qsizetype(0), quitadas = qsizetype(0)](qsizetype j) mutable {
+            for (; hasta < j; ++hasta) quitadas += rara(2 * hasta + 1);
+            return todas - quitadas;
+        };
+    };
+    auto despues = cola();
+    qsizetype mejor = 0, antes = 0, menor = todas;
     for (qsizetype j = 1; j <= unidades; ++j) {
         antes += rara(2 * (j - 1));
-        if (antes + despues[j] <= menor) menor = antes + despues[j], mejor = j;
+        if (antes + despues(j) <= menor) menor = antes + despues(j), mejor = j;
+    }
+    // Dropping byte 2j+1, a stray byte inside a unit: p[2j] and p[2j+2] are that unit.
+    const auto par = [&](qsizetype j) {
+        return grande ? char16_t(p[2 * j] << 8 | p[2 * j + 2]) : char16_t(p[2 * j + 2] << 8 | p[2 * j]);
+    };
+    qsizetype impar = -1;
+    antes = 0;
+    auto despuesImpar = cola();
+    for (qsizetype j = 0; 2 * j + 2 < s.size(); ++j) {
+        const qsizetype r = antes + esRara(par(j)) + despuesImpar(j + 1);
+        if (r < menor) menor = r, impar = j;
+        antes += rara(2 * j);
+    }
+    if (impar >= 0) {
+        const char16_t u = par(impar);
+        out += aPaginaDeCodigos(deUtf16(s.first(2 * impar), grande) + QChar(QChar::isSurrogate(u) ? char16_t(CaracterIlegible) : u)) +
+               QChar(CaracterIlegible) + aPaginaDeCodigos(deUtf16(s.sliced(2 * impar + 3), grande));
+        return true;
     }
     out += aPaginaDeCodigos(deUtf16(s.first(2 * mejor), grande)) + QChar(CaracterIlegible) +
            aPaginaDeCodigos(deUtf16(s.sliced(2 * mejor + 1), grande));
@@ -359,6 +394,23 @@ bool pareceBytes(QByteArrayView s) {
     for (qsizetype i = 0; i + 1 < s.size(); i += 2)
         ascii += s[i] >= 0x20 && s[i] < 0x7F && s[i + 1] >= 0x20 && s[i + 1] < 0x7F;
     return s.contains('\n') || s.contains('\r') || ascii * 2 >= s.size() / 2;
+}
+
+// Units U+0000 beyond a stray one, each before more text, in out from 'en' on: UTF-32 read as UTF-16
+// gives one after each character (its blanks would be a guess). NULs that only pad the end are none.
+bool conUnidadesNulas(const QString &out, qsizetype en) {
+    bool nula = false;
+    int nulas = 0;
+    for (qsizetype i = en; i < out.size(); ++i) {
+        const char16_t u = out[i].unicode();
+        if (u == 0) {
+            nula = true;
+        } else if (nula && u != '\n' && u != '\r') {
+            nula = false;
+            if (++nulas > 1) return true;
+        }
+    }
+    return false;
 }
 
 // One line of a UTF-16 file, line end included, appended to out. Lines of bytes joined before it or
@@ -385,9 +437,23 @@ void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *a
     // After the unit of the last NUL, when a byte line end is there.
     qsizetype fin = std::min(s.size(), grande ? ultimo + 2 : ultimo + 1);
     const QByteArrayView cola = s.sliced(fin);
+    // Units with no NUL (letters beyond U+00FF) and then only a line end of bytes: the text's own last
+    // letters, in a file cut inside its line end or given a line end by a program that writes bytes.
+    qsizetype letras = 0;
+    while (letras < cola.size() && !esFinDeLinea(cola[letras])) ++letras;
+    const QByteArrayView fin8 = cola.sliced(letras);
+    const bool soloFin = fin8 == "\n" || fin8 == "\r" || fin8 == "\r\n";
+    if (soloFin && letras > 0 && letras % 2 == 0 && !pareceBytes(cola.first(letras))) {
+        const qsizetype en = out.size();
+        const bool desplazada = unidades16(s.sliced(ini, fin + letras - ini), grande, out);
+        if (adivinados && (desplazada || conUnidadesNulas(out, en))) adivinados->append(en);
+        for (char c : fin8) out += QLatin1Char(c);
+        return;
+    }
     if (!cola.contains('\n') && !cola.contains('\r')) fin = s.size();
     const qsizetype en = out.size();
-    if (unidades16(s.sliced(ini, fin - ini), grande, out) && adivinados) adivinados->append(en);
+    const bool desplazada = unidades16(s.sliced(ini, fin - ini), grande, out);
+    if (adivinados && (desplazada || conUnidadesNulas(out, en))) adivinados->append(en);
     if (fin < s.size()) deBytes(s.sliced(fin), out, adivinados);
 }
 
@@ -395,12 +461,15 @@ void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *a
 // or missing byte throws only its own line out of step and the lines after it are read in step again.
 void deUtf16PorRenglones(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adivinados) {
     const char *p = b.data();
-    auto finDeLinea = [&](qsizetype q) { return grande ? p[q] == 0 && p[q + 1] == '\n' : p[q] == '\n' && p[q + 1] == 0; };
+    auto unidadEs = [&](qsizetype q, char c) { return grande ? p[q] == 0 && p[q + 1] == c : p[q] == c && p[q + 1] == 0; };
+    auto finDeLinea = [&](qsizetype q) { return unidadEs(q, '\n') || unidadEs(q, '\r'); };
     out.reserve(out.size() + b.size() / 2 + 1);
     for (qsizetype ini = 0; ini < b.size();) {
         qsizetype q = ini;
         while (q + 1 < b.size() && !finDeLinea(q)) ++q;
-        const qsizetype fin = q + 1 < b.size() ? q + 2 : b.size();
+        qsizetype fin = q + 1 < b.size() ? q + 2 : b.size();
+        // A CR LF is one line end.
+        if (fin + 1 < b.size() && unidadEs(q, '\r') && unidadEs(fin, '\n')) fin += 2;
         tramoUtf16(b.sliced(ini, fin - ini), grande, out, adivinados);
         ini = fin;
     }
@@ -492,9 +561,14 @@ struct Tramo16 {
 qsizetype raras16(QByteArrayView b, qsizetype i, bool grande) {
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     qsizetype r = 0;
+    char16_t antes = 0;
     for (; i + 1 < b.size(); i += 2) {
         const char16_t u = grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
         r += u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'));
+        // A combining accent after no letter: a text hardly holds one, the other order of a text's
+        // letters beyond U+02FF gives one after each blank.
+        r += u >= 0x300 && u <= 0x36F && !QChar::isLetter(antes);
+        antes = u;
     }
     return r;
 }
@@ -532,6 +606,51 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
     return std::nullopt;
 }
 
+// UTF-32 text that begins after lines of bytes (files joined): where the bytes end, where its units
+// begin (after its mark when it has one) and their byte order.
+struct Tramo32 {
+    qsizetype inicio = 0, unidades = 0;
+    bool grande = false;
+};
+
+// Unlikely characters of UTF-32 units from i on, or -1 when they are not UTF-32 text (see esUtf32).
+qsizetype raras32(QByteArrayView b, qsizetype i, bool grande) {
+    if (i < 0 || b.size() - i < 16 || !esUtf32(b.sliced(i), grande)) return -1;
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data()) + i;
+    qsizetype r = 0;
+    for (qsizetype k = 0; k < (b.size() - i) / 4; ++k) {
+        const char32_t u = unidad32(p, k, grande);
+        r += u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'));
+    }
+    return r;
+}
+
+// Where UTF-32 text begins in a file with NULs that is not UTF-32 from its start: at a run of NULs
+// (tried for the first few), from its mark when one stands there; otherwise at the unit, in either
+// byte order, from which to the end the file is UTF-32 with the fewest unlikely characters, and
+// mostly likely ones. Out of step, UTF-32 units are no characters or far from the code page.
+std::optional<Tramo32> buscaUtf32(QByteArrayView b) {
+    qsizetype q = b.indexOf('\0');
+    for (int intento = 0; q >= 0 && intento < 8; ++intento) {
+        if (q >= 2 && b.sliced(q - 2).startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) && raras32(b, q + 2, false) >= 0)
+            return Tramo32{q - 2, q + 2, false};
+        if (b.sliced(q).startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) && raras32(b, q + 4, true) >= 0)
+            return Tramo32{q, q + 4, true};
+        std::optional<Tramo32> mejor;
+        qsizetype menos = 0, unidades = 0;
+        for (qsizetype i = q - 3; i <= q; ++i)
+            for (bool grande : {false, true}) {
+                const qsizetype r = raras32(b, i, grande);
+                if (r >= 0 && (!mejor || r < menos)) mejor = Tramo32{i, i, grande}, menos = r, unidades = (b.size() - i) / 4;
+            }
+        if (mejor && menos * 4 < unidades) return mejor;
+        // The next run of NULs.
+        while (q < b.size() && b[q] == 0) ++q;
+        q = b.indexOf('\0', q);
+    }
+    return std::nullopt;
+}
+
 // The encoding that a byte-order mark or the NULs show; none for a file of bytes, decided line by line.
 std::optional<Codificacion> porMarcaONulos(QByteArrayView b) {
     if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return Codificacion::Utf32LE;
@@ -544,6 +663,7 @@ std::optional<Codificacion> porMarcaONulos(QByteArrayView b) {
         if (esUtf32(b, false)) return Codificacion::Utf32LE;
         if (esUtf32(b, true)) return Codificacion::Utf32BE;
     }
+    if (const auto t = buscaUtf32(b)) return t->grande ? Codificacion::Utf32BE : Codificacion::Utf32LE;
     if (const auto t = buscaUtf16(b)) return t->orden;
     if (marca8) return std::nullopt; // a UTF-8 text with stray NULs
     if (const auto c = utf16PorNulos(b)) return *c;
@@ -563,9 +683,17 @@ void leeUtf16(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adi
     deUtf16PorRenglones(b, grande, out, adivinados);
 }
 
-QString texto32(QByteArrayView b, bool grande) {
-    if (b.startsWith(grande ? QByteArrayView("\0\0\xFE\xFF", 4) : QByteArrayView("\xFF\xFE\0\0", 4))) b = b.sliced(4);
-    return aPaginaDeCodigos(deUtf32(b, grande));
+// UTF-32 of one byte order, with the lines of bytes before it that another program wrote.
+void leeUtf32(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adivinados) {
+    if (b.startsWith(grande ? QByteArrayView("\0\0\xFE\xFF", 4) : QByteArrayView("\xFF\xFE\0\0", 4))) {
+        b = b.sliced(4);
+    } else if (b.size() < 4 || !esUtf32(b, grande)) {
+        if (const auto t = buscaUtf32(b); t && t->grande == grande) {
+            deBytes(b.first(t->inicio), out, adivinados);
+            b = b.sliced(t->unidades);
+        }
+    }
+    out += aPaginaDeCodigos(deUtf32(b, grande));
 }
 
 void decodificaEn(QByteArrayView b, Codificacion c, QString &out, QList<qsizetype> *adivinados) {
@@ -575,8 +703,8 @@ void decodificaEn(QByteArrayView b, Codificacion c, QString &out, QList<qsizetyp
     case Codificacion::Mixta: deBytes(b, out, adivinados); return;
     case Codificacion::Utf16LE: leeUtf16(b, false, out, adivinados); return;
     case Codificacion::Utf16BE: leeUtf16(b, true, out, adivinados); return;
-    case Codificacion::Utf32LE: out = texto32(b, false); return;
-    case Codificacion::Utf32BE: out = texto32(b, true); return;
+    case Codificacion::Utf32LE: leeUtf32(b, false, out, adivinados); return;
+    case Codificacion::Utf32BE: leeUtf32(b, true, out, adivinados); return;
     case Codificacion::NoTexto: return;
     }
 }

@@ -15,7 +15,9 @@ QString deCp1252(const char *bytes, int n);
 // - by its byte-order mark: UTF-32 (FF FE 00 00 little-endian, 00 00 FE FF big-endian), UTF-16 (FF FE,
 //   FE FF);
 // - a file holding NUL bytes is UTF-32 when every four bytes are one character (most of them below
-//   U+10000, as a text's are); UTF-16 where its NULs lie on one side of its two-byte units (the high
+//   U+10000, as a text's are), from its start or from a run of NULs on (after lines of bytes, read as a
+//   file of bytes of their own: at a UTF-32 mark, or at the unit and byte order from which the rest is
+//   UTF-32 with the fewest characters a text would hardly hold); UTF-16 where its NULs lie on one side of its two-byte units (the high
 //   byte of the letters, digits, blanks and line ends of any text), in a quarter of them at least and
 //   four times as often as on the other, counted from where the UTF-16 text begins: the file itself,
 //   or the first line of bytes (up to a CR or LF byte) that holds NULs, with or without its mark, at
@@ -83,7 +85,7 @@ inline constexpr ReglaLectura TablaLectura[] = {
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Utf8,        true,  true},  // the stray byte a mark
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Pareja,      true,  true},  // as the whole-file rule read it
-    {ClaseRenglon::Mezcla,     EvidenciaArchivo::Windows1252, false, false}, // Windows-1252 with a chance pair
+    {ClaseRenglon::Mezcla,     EvidenciaArchivo::Windows1252, false, true},  // Windows-1252 with a chance pair, or UTF-8 with a stray byte
     {ClaseRenglon::Cortada,    EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Utf8,        true,  true},  // the cut character a mark
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Pareja,      true,  true},
@@ -97,8 +99,9 @@ const ReglaLectura &ReglaDe(ClaseRenglon c, EvidenciaArchivo e);
 // The class of one line (without its line end); 'ultima': the file's last line, with no line end
 // after it. Its valid multi-byte sequences and its bad ones are added to the counts.
 ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsizetype &malas);
-// Besides the table, a line is read by a guess when NULs of it beyond a stray one were taken for
-// blanks, and when it is UTF-16 whose units a stray or missing byte put out of step.
+// Besides the table, a line is read by a guess when a NUL of it was taken for a blank and the file holds
+// more than that one stray NUL, when it is UTF-16 whose units a stray or missing byte put out of step, and when it is read as
+// UTF-16 with units U+0000 beyond a stray one before more text (UTF-32 joined after UTF-16).
 
 // The text of those bytes, c being what CodificacionDe found for them: each character one Windows-1252
 // character, or the mark of one that the data files cannot hold. Unicode text is composed (a letter

@@ -240,7 +240,8 @@ QList<bool> adivinadosPorRenglon(const TextoDecodificado &d) {
     QList<bool> r{false};
     QList<qsizetype> inicios{0};
     for (qsizetype i = 0; i < d.texto.size(); ++i)
-        if (d.texto[i] == u'\n') inicios << i + 1, r << false;
+        if (d.texto[i] == u'\n' || (d.texto[i] == u'\r' && (i + 1 == d.texto.size() || d.texto[i + 1] != u'\n')))
+            inicios << i + 1, r << false;
     for (qsizetype a : d.adivinados) {
         const qsizetype k = std::upper_bound(inicios.begin(), inicios.end(), a) - inicios.begin() - 1;
         r[k] = true;
@@ -343,17 +344,32 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
          {true, true, false, true, true, false}},
         {"UTF-8 ajeno cortado en su ultima letra", griegos.toUtf8() + "   5 ZO\xC3", griegosLeidos + "   5 ZO" + x,
          {true, true, false, true, true}},
+        {"UTF-8 ajeno cortado en un caracter de cuatro bytes", griegos.toUtf8() + "   5 ZO\xF0\x9F", griegosLeidos + "   5 ZO" + x,
+         {true, true, false, true, true}},
+        // UTF-16 with CR alone as line end and a stray byte in its second line: that line is the guess.
+        {"UTF-16 LE con CR solo y un byte suelto", QByteArray("\xFF\xFE \0 \0" "1\0 \0A\0N\0A\0\r\0 \0 \0" "2\0 \0E\0V\x7F\0A\0\r\0 \0 \0" "3\0 \0L\0U\0\r\0", 49),
+         "  1 ANA\r  2 EV" + x + "A\r  3 LU\r", {false, true, false, false}},
         // A file whose every line has one reading asks nothing.
         {"UTF-8 solo", griegos.toUtf8(), griegosLeidos, {false, false, false, false, false}},
         {"Windows-1252 solo", "   1 MU\xD1OZ\r\n   2 IRM\xC3\r\n", QString::fromUtf8("   1 MUÑOZ\r\n   2 IRMÃ\r\n"), {false, false, false}},
         // Windows-1252 lines that are valid UTF-8 by chance, among Windows-1252 accents: read as UTF-8
         // as a line a UTF-8 editor added, and asked.
         {"IRMÃ y no-break en Windows-1252", "   1 MU\xD1OZ PE\xD1" "A\r\n   2 IRM\xC3\xA0JO\xC3O\r\n",
-         QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 IRMÃ\u00A0JOÃO\r\n"), {false, false, false}},
+         QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 IRMÃ\u00A0JOÃO\r\n"), {false, true, false}},
         {"JOSÃ© en Windows-1252", "   1 MU\xD1OZ PE\xD1" "A\r\n   2 JOS\xC3\xA9\r\n", QString::fromUtf8("   1 MUÑOZ PEÑA\r\n   2 JOSé\r\n"),
          {false, true, false}},
-        // NULs beyond a stray one taken for blanks.
-        {"NUL suelto y muchos", QByteArray("   1 ANA\0\r\n   2 EVA\0\0\0\r\n", 24), "   1 ANA \r\n   2 EVA   \r\n", {false, true, false}},
+        // NULs beyond a stray one in the file taken for blanks: every line that holds one.
+        {"NUL suelto y muchos", QByteArray("   1 ANA\0\r\n   2 EVA\0\0\0\r\n", 24), "   1 ANA \r\n   2 EVA   \r\n", {true, true, false}},
+        {"un NUL en cada renglon", QByteArray("   1 GARC\0A\r\n   2 IBA\0EZ\r\n   3 EVA\r\n", 36),
+         "   1 GARC A\r\n   2 IBA EZ\r\n   3 EVA\r\n", {true, true, false, false}},
+        // UTF-16 whose last letter is beyond U+00FF and whose line end was cut by a byte, or given one by a
+        // program that writes bytes: the letter stays, the line end is one.
+        {"UTF-16 LE cortado en su fin de linea tras el euro", enUnicode(QString::fromUtf8("   1 ANA\n   2 PEÑA €\n"), 2, false).chopped(1),
+         QString::fromUtf8("   1 ANA\n   2 PEÑA €\n"), {false, false, false}},
+        {"UTF-16 LE y un CR LF de bytes tras el euro", enUnicode(QString::fromUtf8("   1 ANA\r\n   2 PEÑA €"), 2, false, false) + "\r\n",
+         QString::fromUtf8("   1 ANA\r\n   2 PEÑA €\r\n"), {false, false, false}},
+        {"UTF-16 LE con CR LF cortado en tres bytes", enUnicode(QString::fromUtf8("   1 ANA\r\n   2 PEÑA Ж\r\n"), 2, false).chopped(3),
+         QString::fromUtf8("   1 ANA\r\n   2 PEÑA ") + x + "\r", {false, false, false}},
         // UTF-16 joined after lines of bytes, at an even and an odd offset, with and without its mark:
         // found where it begins, read in its order, no guess.
         {"Windows-1252 y UTF-16 LE con marca, impar", "   1 MU\xD1OZ\r\n   2 XY\r\n" + enUnicode(latina, 2, false),
@@ -368,6 +384,28 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
          QString::fromUtf8("   1 JOSÉ\r\n") + latina, {false, false, false, false}},
         {"UTF-8 y UTF-16 BE sin marca, impar", "   1 JOS\xC3\x89\r\n   2 ZZ\r\n" + enUnicode(latina, 2, true, false),
          QString::fromUtf8("   1 JOSÉ\r\n   2 ZZ\r\n") + latina, {false, false, false, false, false}},
+        // Greek letters in UTF-16 BE after an odd offset: read in their own order (the other order's
+        // units are letters too, with a combining accent after each blank), each a mark.
+        {"Windows-1252 impar y UTF-16 BE sin marca, griego",
+         "   1 MU\xD1OZ\r\n " + enUnicode(QString::fromUtf8("  81 ΓΙΩΡΓΟΣ\r\n  82 ΠΑΠΑΣ\r\n"), 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n   81 ") + QString(7, x[0]) + "\r\n  82 " + QString(5, x[0]) + "\r\n", {false, false, false, false}},
+        // UTF-32 joined after lines of bytes (at an even and an odd offset, with and without its mark):
+        // found where it begins and read in its order, never as UTF-16 spaced out by its NULs.
+        {"Windows-1252 y UTF-32 LE sin marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + latina, {false, false, false, false}},
+        {"Windows-1252 impar y UTF-32 LE sin marca", "   1 MU\xD1OZ\r\n " + enUnicode(latina, 4, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n ") + latina, {false, false, false, false}},
+        {"Windows-1252 y UTF-32 BE con marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, true, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + latina, {false, false, false, false}},
+        {"Windows-1252 y UTF-32 BE sin marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + latina, {false, false, false, false}},
+        {"Windows-1252 y UTF-32 LE con marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, false, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + latina, {false, false, false, false}},
+        {"UTF-8 y UTF-32 LE sin marca", "   1 JOS\xC3\x89\r\n" + enUnicode(latina, 4, false, false),
+         QString::fromUtf8("   1 JOSÉ\r\n") + latina, {false, false, false, false}},
+        // UTF-32 after UTF-16: the U+0000 after each character read as UTF-16 makes its line a guess.
+        {"UTF-16 LE y UTF-32 LE", enUnicode(QStringLiteral("  1 ANA\r\n"), 2, false) + enUnicode(QStringLiteral("  2 EVA\r\n"), 4, false, false),
+         QStringLiteral("  1 ANA\r\n") + QString::fromUtf16(u" \0 \0" "2\0 \0E\0V\0A\0\r\0\n\0", 18), {false, true, false, false}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -553,6 +553,9 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
     conByte[99] += u'?';
     cortadoUtf8[99] = Mayusculas(QString::fromUtf8("Fernández Le?"));
     const QList<int> ajenosAdivinados = desde(2, 50, 2) + desde(51, 100);
+    // A Windows-1252 file with a last line in UTF-8 and a stray byte: read as Windows-1252, and asked.
+    QStringList conUtf8Suelto = bien;
+    conUtf8Suelto[99] = Mayusculas(QString::fromUtf8("FernÃ¡ndez LeÃ³€"));
     // Windows-1252 names that are valid UTF-8 by chance (IRMÃ and a no-break space, IRMÃ™, a typed
     // JOSÃ©): read as a line a UTF-8 editor added, and asked.
     QStringList chance = m.nombres;
@@ -602,6 +605,12 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
         {"dos archivos UTF-8 unidos", "\xEF\xBB\xBF" + limpio.left(limpio.indexOf("   51 ")).toUtf8() + "\xEF\xBB\xBF" +
                                           limpio.mid(limpio.indexOf("   51 ")).toUtf8(), Control::Sigue, bien},
         {"NUL suelto", aCp1252(limpio).replace(aCp1252(m.nombres[9]), aCp1252(m.nombres[9]).replace(' ', '\0')), Control::Sigue, bien},
+        // One NUL in each of two lines: neither is a stray one, their blanks are a guess.
+        {"NUL en dos renglones",
+         aCp1252(limpio)
+             .replace(aCp1252(m.nombres[9]), aCp1252(m.nombres[9]).replace(' ', '\0'))
+             .replace(aCp1252(m.nombres[19]), aCp1252(m.nombres[19]).replace(' ', '\0')),
+         Control::Pregunta, bien, 0, 0, {10, 20}},
         {"UTF-16 LE con marca y Windows-1252",
          enUnicode(limpio.left(limpio.indexOf("   51 ")), 2, false) + aCp1252(limpio.mid(limpio.indexOf("   51 "))), Control::Sigue, bien},
         {"UTF-16 BE sin marca y Windows-1252",
@@ -617,28 +626,37 @@ TEST_F(VentanasImportacion, CadaArchivoSeLeeComoEsOSePreguntaAntes) {
          ajenosAdivinados},
         {"UTF-8 ajeno cortado en su ultima letra", ajenosY(linea(100, QString::fromUtf8("Fernández Leó"), "").toUtf8().chopped(1)),
          Control::Pregunta, cortadoUtf8, 51, 0, ajenosAdivinados},
+        {"UTF-8 ajeno cortado en un caracter de cuatro bytes",
+         ajenosY(linea(100, QString::fromUtf8("Fernández Le😀"), "").toUtf8().chopped(2)), Control::Pregunta, cortadoUtf8, 51, 0,
+         ajenosAdivinados},
+        {"Windows-1252 y un renglon UTF-8 con un byte suelto", archivo(m.nombres, [&](int n, const QString &l) {
+             return n == 100 ? linea(100, QString::fromUtf8("Fernández Leó"), "").toUtf8() + "\x80\r\n" : aCp1252(l);
+         }), Control::Pregunta, conUtf8Suelto, 0, 0, {100}},
         {"Windows-1252 con renglones UTF-8 por azar", archivo(chance, enW1252), Control::Pregunta, chanceGuardados, 0, 0, {7, 8, 9}},
         {"hoja de calculo en Windows-1252", aCp1252(limpio), Control::Sigue, bien},
         {"hoja de calculo en UTF-8", "\xEF\xBB\xBF" + limpio.toUtf8(), Control::Sigue, bien},
         {"hoja de calculo en UTF-16", enUnicode(limpio, 2, false), Control::Sigue, bien},
     };
-    // UTF-16 of both orders, with its mark and without, joined after the first half of the file in
-    // Windows-1252 or UTF-8 that ends at an even and at an odd offset (a blank at the end of the last
-    // name, which its field stores as padding, makes the other).
+    // UTF-16 and UTF-32 of both orders, with its mark and without, joined after the first half of the
+    // file in Windows-1252 or UTF-8 that ends at an even and at an odd offset (a blank at the end of the
+    // last name, which its field stores as padding, makes the other).
     std::vector<Caso> unidos;
     const qsizetype mitad = limpio.indexOf("   51 ");
-    for (bool utf8 : {false, true})
-        for (bool grande : {false, true})
-            for (bool marca : {true, false})
-                for (bool impar : {false, true}) {
-                    QString antes = limpio.left(mitad);
-                    QByteArray b = utf8 ? antes.toUtf8() : aCp1252(antes);
-                    if ((b.size() % 2 == 1) != impar) b = utf8 ? antes.chopped(2).append(" \r\n").toUtf8() : aCp1252(antes.chopped(2).append(" \r\n"));
-                    static std::list<std::string> nombres;
-                    nombres.push_back(std::string(utf8 ? "UTF-8" : "Windows-1252") + " y UTF-16 " + (grande ? "BE" : "LE") +
-                                      (marca ? " con marca" : " sin marca") + (impar ? " impar" : " par"));
-                    unidos.push_back({nombres.back().c_str(), b + enUnicode(limpio.mid(mitad), 2, grande, marca), Control::Sigue, bien});
-                }
+    for (int ancho : {2, 4})
+        for (bool utf8 : {false, true})
+            for (bool grande : {false, true})
+                for (bool marca : {true, false})
+                    for (bool impar : {false, true}) {
+                        QString antes = limpio.left(mitad);
+                        QByteArray b = utf8 ? antes.toUtf8() : aCp1252(antes);
+                        if ((b.size() % 2 == 1) != impar)
+                            b = utf8 ? antes.chopped(2).append(" \r\n").toUtf8() : aCp1252(antes.chopped(2).append(" \r\n"));
+                        static std::list<std::string> nombres;
+                        nombres.push_back(std::string(utf8 ? "UTF-8" : "Windows-1252") + (ancho == 2 ? " y UTF-16 " : " y UTF-32 ") +
+                                          (grande ? "BE" : "LE") + (marca ? " con marca" : " sin marca") + (impar ? " impar" : " par"));
+                        unidos.push_back(
+                            {nombres.back().c_str(), b + enUnicode(limpio.mid(mitad), ancho, grande, marca), Control::Sigue, bien});
+                    }
     std::vector<Caso> todos(std::begin(casos), std::end(casos));
     todos.insert(todos.end(), unidos.begin(), unidos.end());
     for (const Caso &c : todos)
