@@ -189,6 +189,16 @@ int ServidorGuionado::pedidos(int operacion) const {
     return i == pedidos_.end() ? 0 : i->second;
 }
 
+void ServidorGuionado::retienePedido(int operacion, int ms) {
+    std::lock_guard l(m_);
+    retenciones_[operacion] = ms;
+}
+
+int ServidorGuionado::retencionDe(int operacion) const {
+    const auto i = retenciones_.find(operacion);
+    return i == retenciones_.end() ? 0 : i->second;
+}
+
 int ServidorGuionado::retrasoDe(int operacion) const {
     const auto i = retrasos_.find(operacion);
     return i == retrasos_.end() ? retrasoTodos_ : i->second;
@@ -213,6 +223,7 @@ void ServidorGuionado::atiende(int cliente, int numero) {
     const int arriba = responde ? conecta(real_) : -1;
     Lector lector;
     std::deque<int> esperan; // the operations of the requests whose answer has not begun
+    bool retenido = false;   // a request of this connection was held back already
     char buf[65536];
     for (;;) {
         pollfd p[3] = {{cliente, POLLIN, 0}, {aviso_[0], POLLIN, 0}, {arriba, POLLIN, 0}};
@@ -236,9 +247,20 @@ void ServidorGuionado::atiende(int cliente, int numero) {
             }
             const ssize_t n = ::read(cliente, buf, pieza);
             if (n <= 0) break;
-            if (responde && !enviaTodo(arriba, buf, n)) break;
             std::vector<int> hechos;
             lector.da(buf, n, hechos);
+            {
+                // A request held back: the real server gets it (and makes what it asks) only after its wait.
+                std::unique_lock l(m_);
+                int espera = 0;
+                for (int op : hechos) espera = std::max(espera, retencionDe(op));
+                espera = std::max(espera, retencionDe(lector.enCuerpo()));
+                if (espera > 0 && !retenido) {
+                    retenido = true;
+                    if (cv_.wait_for(l, std::chrono::milliseconds(espera), [this] { return fin_.load(); })) break;
+                }
+            }
+            if (responde && !enviaTodo(arriba, buf, n)) break;
             std::lock_guard l(m_);
             for (int op : hechos) {
                 ++pedidos_[op];
