@@ -155,7 +155,10 @@ void FijaFuente(const QString &nombre, double tamano, bool negrita, bool cursiva
     p.ForeColor = color;
 }
 
-void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &color) {
+namespace {
+// The heading band; 'parte': a heading wider than the paper breaks into lines (a band's title within a
+// listing is cut to the page before it comes here).
+void imprimeBanda(float tamano, const QString &titulo, const QString &subtitulo, double color, bool parte) {
     Impresora &p = impresora();
     const QString nombre = p.FontName;
     const double tam = p.FontSize;
@@ -169,8 +172,9 @@ void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &c
     const QString encabezado = titulo + " - " + subtitulo;
     const double izquierda = p.ScaleWidth() / 40, cabe = p.ScaleWidth() - izquierda;
     const auto mide = [&p](const QString &t) { return p.TextWidth(t); };
-    while (p.FontSize > 4 && PalabraMasAncha(encabezado, mide) > cabe) p.FontSize -= 0.5;
-    const QStringList partes = PartesQueCaben(encabezado, cabe, mide);
+    if (parte)
+        while (p.FontSize > 4 && PalabraMasAncha(encabezado, mide) > cabe) p.FontSize -= 0.5;
+    const QStringList partes = parte ? PartesQueCaben(encabezado, cabe, mide) : QStringList{encabezado};
     double alto = p.ScaleHeight() / 30;
     if (partes.size() > 1) {
         double lineas = 0;
@@ -196,6 +200,11 @@ void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &c
     p.ForeColor = colorTexto;
     p.Print(QString());
 }
+} // namespace
+
+void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &color) {
+    imprimeBanda(tamano, titulo, subtitulo, color, true);
+}
 
 void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
     Impresora &p = impresora();
@@ -211,7 +220,7 @@ void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
         if (indiceColor == k) {
             QString vacio;
             double c = bandas[k - 1];
-            ImprimeTitulo(tamano, renglon, vacio, c);
+            imprimeBanda(tamano, renglon, vacio, c, false);
             return;
         }
 }
