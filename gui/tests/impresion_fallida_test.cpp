@@ -19,6 +19,8 @@
 #include "support/capturas.h"
 #include "support/servidor_cups.h"
 #include "support/servidor_guionado.h"
+#include "support/x11_prueba.h"
+#include "base/aviso_inicio.h"
 #include "tools/calculator.h"
 #include "tools/graficar.h"
 #include "viewer/listing.h"
@@ -1337,6 +1339,58 @@ TEST_P(Esperas, ElDialogoConElServidorCongeladoAntesDeAbrirse) {
     EXPECT_EQ(dialogos, 0);
     EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
     EXPECT_FALSE(impresoraTomada());
+}
+
+// Under a window manager that keeps new windows from taking the focus (openbox; scripts/bajo-openbox.sh sets
+// TARVELL_OPENBOX), with no print server: a real click on the calculator's print opens the print dialog on
+// its file in front of the calculator, active, and kept in front of it (transient for it).
+TEST_P(Esperas, ElDialogoSinServidorAlFrente) {
+    if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TARVELL_OPENBOX"))
+        GTEST_SKIP() << "needs the display of scripts/bajo-openbox.sh";
+    registraTiempoUsuario();
+    servidor->para();
+    fijaDialogoImprimir({});
+    bool visto = false, arriba = false, activo = false;
+    quint32 transitorio = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) {
+            avisos << m->mensaje();
+            return 0;
+        }
+        auto *pd = qobject_cast<QPrintDialog *>(d);
+        if (!pd) return 0;
+        visto = true;
+        pd->show();
+        const auto w = quint32(pd->winId());
+        esperaCorriendo(
+            [&] {
+                const QList<quint32> pila = valoresX(raizX(), "_NET_CLIENT_LIST_STACKING");
+                const QList<quint32> a = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
+                arriba = !pila.isEmpty() && pila.last() == w;
+                activo = !a.isEmpty() && a[0] == w;
+                return arriba && activo;
+            },
+            10000);
+        transitorio = valoresX(w, "WM_TRANSIENT_FOR").value(0);
+        capturaPantalla(pd, "dialogo-sin-servidor-openbox");
+        pd->hide();
+        return QDialog::Rejected;
+    });
+    Calculator &c = cinta();
+    c.show();
+    c.raise();
+    c.activateWindow();
+    ASSERT_TRUE(esperaCorriendo([&] { return c.isActiveWindow(); })) << "the calculator never became active";
+    QProcess x;
+    const QPoint p = c.Command3D2->mapToGlobal(c.Command3D2->rect().center());
+    x.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    EXPECT_TRUE(esperaCorriendo([&] { return visto && x.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(arriba) << "the print dialog is not on top";
+    EXPECT_TRUE(activo) << "the print dialog is not the active window";
+    EXPECT_EQ(transitorio, quint32(c.winId()));
+    EXPECT_EQ(avisos, QStringList());
+    Ventanas::descartaTodas();
 }
 
 // The real print dialog, and the server frozen while it is open: "Imprimir" asks the server first, bounded,

@@ -194,7 +194,9 @@ TEST(Consumos, CorteDeRenglonesPorMedida) {
         // Every word of the line is on one piece, whole.
         EXPECT_EQ(r.join(' ').split(' ', Qt::SkipEmptyParts), QString(c.renglon).split(' ', Qt::SkipEmptyParts));
         for (const QString &parte : r)
-            if (parte.trimmed().contains(' ')) EXPECT_LE(mide(parte), c.limite) << parte.toStdString();
+            if (parte.trimmed().contains(' ')) {
+                EXPECT_LE(mide(parte), c.limite) << parte.toStdString();
+            }
     }
     EXPECT_EQ(PalabraMasAncha("12 +  12345", mide), 10);
     EXPECT_EQ(PalabraMasAncha("   ", mide), 0);
