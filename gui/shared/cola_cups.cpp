@@ -160,9 +160,11 @@ void late() {
 }
 
 // A connection of its own for one call: its connect, and each request's reads and writes, give up at the
-// request's deadline (a libcups wait asks the callback every tenth of a second whether to go on), so that
-// the thread asking a frozen server ends by itself, while a slow one that answers each request within
-// the bound is waited for, whatever the number of requests the call makes.
+// request's deadline (a libcups wait that sees nothing for the bound asks the callback whether to go on),
+// so that the thread asking a frozen server ends by itself, while a slow one that answers each request
+// within the bound is waited for, whatever the number of requests the call makes. The wait is the bound
+// itself, not shorter: with a shorter one libcups now and then fails a request whose answer (or its
+// "100 Continue") takes longer than that wait to come, although the server keeps answering.
 struct Conexion {
     const Cups &c;
     std::chrono::milliseconds limite;
@@ -177,7 +179,8 @@ struct Conexion {
         }
         late();
         c.setTimeout(
-            http, 0.1, [](http_t *, void *d) { return Reloj::now() < static_cast<Conexion *>(d)->fin ? 1 : 0; }, this);
+            http, double(limite.count()) / 1000.0,
+            [](http_t *, void *d) { return Reloj::now() < static_cast<Conexion *>(d)->fin ? 1 : 0; }, this);
     }
     // The next request (or block of a file) gets a bound of its own: the server answered the last one.
     void renueva() {

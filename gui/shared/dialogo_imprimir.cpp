@@ -26,6 +26,8 @@ FalloImpresora servidorDelDialogo(const QString &cola) {
     if (e == EstadoCola::Acepta && !cola.isEmpty()) e = estadoCola(cola);
     if (e == EstadoCola::NoResponde) return FalloImpresora::NoResponde;
     if (e == EstadoCola::SinServidor) return FalloImpresora::SinServidor;
+    // A queue removed since the dialog listed it: Qt would fall back to its PDF file unasked.
+    if (e == EstadoCola::NoExiste) return FalloImpresora::NoExiste;
     return FalloImpresora::Ninguno;
 }
 
@@ -120,8 +122,9 @@ bool dialogoImprimir(int &copias) {
     int r = QDialog::Rejected;
     {
         // The window that prints is its parent: a window manager keeps it in front of that window, also
-        // when the wait for the server before it left no window active.
-        QWidget *padre = QApplication::activeModalWidget();
+        // when the wait for the server before it left no window active, or the operator activated another.
+        QWidget *padre = duenoImpresora().ventanaDelComando();
+        if (!padre) padre = QApplication::activeModalWidget();
         if (!padre) padre = QApplication::activeWindow();
         DialogoImprimir d(&pr, instaladasDe(*qt), padre);
         r = ejecutaModal(&d);
