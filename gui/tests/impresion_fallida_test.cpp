@@ -32,6 +32,7 @@
 #include <QDialogButtonBox>
 #include <QAbstractItemView>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QDir>
 #include <QListWidget>
@@ -1002,6 +1003,62 @@ TEST_P(Esperas, UnServidorQueContestaTarde) {
         }
         Ventanas::descartaTodas();
     }
+}
+
+// A server behind a slow link: every read of its answers, its "100 Continue" too, comes late, each within
+// the bound. The print is waited for with the wait cursor and the note that the server is slow, and
+// prints once without a word. A link that stops passing anything on is a server that does not answer:
+// the operator reads it once the bound has passed, and nothing was asked for.
+TEST_P(Esperas, UnServidorLentoEnCadaLectura) {
+    for (const int retraso : {350, 900}) {
+        SCOPED_TRACE(retraso);
+        fijaLimiteCola(0);
+        avisos.clear();
+        hechos = servidor->trabajos().size();
+        bool nota = false;
+        int pedidos = 0;
+        {
+            ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+            ASSERT_TRUE(guion.enMarcha());
+            guion.retrasaCadaLectura(retraso);
+            Calculator &c = cinta();
+            QTimer mira;
+            QObject::connect(&mira, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == "notaServidorLento" && w->isVisible()) nota = true;
+            });
+            mira.start(50);
+            EXPECT_GT(conCursorDurante([&] { c.Command3D2->click(); }), 0);
+            mira.stop();
+            pedidos = guion.pedidos(IPP_OP_CREATE_JOB);
+        }
+        EXPECT_EQ(avisos, QStringList());
+        EXPECT_EQ(pedidos, 1);
+        EXPECT_TRUE(nota);
+        const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+        ASSERT_EQ(t.size(), hechos + 1);
+        EXPECT_TRUE(textoPdf(t.last()).contains("42"));
+        Ventanas::descartaTodas();
+    }
+    fijaLimiteCola(1500);
+    avisos.clear();
+    hechos = servidor->trabajos().size();
+    int pedidos = 0;
+    QElapsedTimer reloj;
+    {
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        guion.retrasaCadaLectura(300);
+        Calculator &c = cinta();
+        reloj.start();
+        conCursorDurante([&] { c.Command3D2->click(); }, [&] { guion.detiene(); });
+        pedidos = guion.pedidos(IPP_OP_CREATE_JOB);
+    }
+    EXPECT_LT(reloj.elapsed(), 20000) << "the wait was not bounded";
+    EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+    EXPECT_EQ(pedidos, 0) << "a job was asked for";
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
+    fijaLimiteCola(0);
 }
 
 // The job's own answers come after the bound. Its number came late: no file follows, the job it made is

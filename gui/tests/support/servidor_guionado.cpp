@@ -178,6 +178,19 @@ void ServidorGuionado::retrasa(int operacion, int ms) {
     retrasos_[operacion] = ms;
 }
 
+void ServidorGuionado::retrasaCadaLectura(int ms) {
+    std::lock_guard l(m_);
+    cadaLectura_ = ms;
+}
+
+void ServidorGuionado::detiene() {
+    {
+        std::lock_guard l(m_);
+        detenido_ = true;
+    }
+    cv_.notify_all();
+}
+
 void ServidorGuionado::subeLento(int bytesPorSegundo) {
     std::lock_guard l(m_);
     subida_ = bytesPorSegundo;
@@ -232,6 +245,14 @@ void ServidorGuionado::atiende(int cliente, int numero) {
             break;
         }
         if (p[1].revents) break;
+        {
+            // Stopped: the connection stays, silent, until the end.
+            std::unique_lock l(m_);
+            if (detenido_) {
+                cv_.wait(l, [this] { return fin_.load(); });
+                break;
+            }
+        }
         if (p[0].revents) {
             // A document going up slowly: a small piece at a time, each after its share of the second.
             int subida;
@@ -270,12 +291,17 @@ void ServidorGuionado::atiende(int cliente, int numero) {
         if (arriba >= 0 && p[2].revents) {
             const ssize_t n = ::read(arriba, buf, sizeof buf);
             if (n <= 0) break;
-            // The first bytes of an answer to a whole request wait; an interim one (100 Continue) does not.
-            if (!esperan.empty()) {
+            // The first bytes of an answer to a whole request wait; an interim one (100 Continue) does not,
+            // unless every read waits.
+            {
                 std::unique_lock l(m_);
-                const int ms = retrasoDe(esperan.front());
-                esperan.pop_front();
-                if (cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return fin_.load(); })) break;
+                int ms = cadaLectura_;
+                if (!esperan.empty()) {
+                    if (ms == 0) ms = retrasoDe(esperan.front());
+                    esperan.pop_front();
+                }
+                if (ms > 0 && cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return fin_.load() || detenido_; }))
+                    continue; // the end, or stopped meanwhile: nothing of it goes back
             }
             if (!enviaTodo(cliente, buf, n)) break;
         }
