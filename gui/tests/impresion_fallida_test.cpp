@@ -1005,6 +1005,70 @@ TEST_P(Esperas, UnServidorQueContestaTarde) {
     }
 }
 
+// A queue removed while the print dialog is open on it: Print says that it no longer exists and the dialog
+// stays (no PDF file written in its place, no question of Qt's about one); the dialog's parent is the
+// window that printed, also when the operator activated another one while the server was waited for.
+TEST_P(Esperas, ElDialogoConSuColaQuitadaYSuPadre) {
+    const QString otra = QStringLiteral("otra");
+    ASSERT_TRUE(servidor->creaCola(otra));
+    GrabaWinIni("Windows", "device", otra);
+    fijaDialogoImprimir({});
+    QWidget *padre = nullptr;
+    bool visible = false;
+    QStringList pdfs;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) {
+            avisos << m->mensaje();
+            return 0;
+        }
+        if (qobject_cast<QMessageBox *>(d)) {
+            avisos << static_cast<QMessageBox *>(d)->text();
+            return QMessageBox::Yes;
+        }
+        auto *pd = qobject_cast<QPrintDialog *>(d);
+        if (!pd) return 0;
+        padre = pd->parentWidget();
+        pd->show();
+        auto *botones = pd->findChild<QDialogButtonBox *>();
+        if (!botones) {
+            ADD_FAILURE() << "the print dialog's buttons are not there";
+            return QDialog::Rejected;
+        }
+        servidor->quita(otra);
+        botones->button(QDialogButtonBox::Ok)->click();
+        visible = pd->isVisible();
+        pdfs << pd->printer()->outputFileName();
+        pd->hide();
+        return QDialog::Rejected;
+    });
+    Calculator &c = cinta();
+    c.activateWindow();
+    QApplication::setActiveWindow(&c);
+    QWidget otraVentana;
+    otraVentana.show();
+    // The first question to the server is held back: the other window is activated during the wait.
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    guion.retrasaCadaLectura(200);
+    QWidget *activa = nullptr;
+    conCursorDurante([&] { c.Command3D2->click(); },
+                     [&] {
+                         otraVentana.activateWindow();
+                         QApplication::setActiveWindow(&otraVentana);
+                         activa = QApplication::activeWindow();
+                     });
+    EXPECT_EQ(activa, &otraVentana);
+    EXPECT_EQ(padre, &c);
+    EXPECT_TRUE(visible) << "the dialog closed on a queue that is gone";
+    EXPECT_EQ(avisos, QStringList{mensaje(3472, 3303, otra)});
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
+    for (const QString &f : pdfs) {
+        if (!f.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+        }
+    }
+}
+
 // A server behind a slow link: every read of its answers, its "100 Continue" too, comes late, each within
 // the bound. The print is waited for with the wait cursor and the note that the server is slow, and
 // prints once without a word. A link that stops passing anything on is a server that does not answer:
