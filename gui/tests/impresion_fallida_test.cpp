@@ -1069,12 +1069,12 @@ TEST_P(Esperas, ElDialogoConSuColaQuitadaYSuPadre) {
     }
 }
 
-// A server behind a slow link: every read of its answers, its "100 Continue" too, comes late, each within
-// the bound. The print is waited for with the wait cursor and the note that the server is slow, and
-// prints once without a word. A link that stops passing anything on is a server that does not answer:
+// A server behind a slow link: every read of its answers, its "100 Continue" too, comes late (250, 350 and
+// 900 ms), each within the bound. The print is waited for with the wait cursor and the note that the
+// server is slow, and prints once without a word. A link that stops passing anything on is a server that does not answer:
 // the operator reads it once the bound has passed, and nothing was asked for.
 TEST_P(Esperas, UnServidorLentoEnCadaLectura) {
-    for (const int retraso : {350, 900}) {
+    for (const int retraso : {250, 350, 900}) {
         SCOPED_TRACE(retraso);
         fijaLimiteCola(0);
         avisos.clear();
