@@ -237,3 +237,41 @@ QStringList PartesRenglon(const QString &texto, int ancho) {
     out << (out.isEmpty() ? QString() : sangria) + resto;
     return out;
 }
+
+QStringList PartesQueCaben(const QString &texto, double limite, const std::function<double(const QString &)> &mide) {
+    if (mide(texto) <= limite) return {texto};
+    qsizetype blancos = 0;
+    while (blancos < texto.size() && texto[blancos] == ' ') ++blancos;
+    // The pieces after the first keep the line's indent where it takes less than half the paper.
+    const QString sangria = mide(texto.left(blancos)) * 2 < limite ? texto.left(blancos) : QString();
+    QStringList out;
+    QString pieza = texto.left(blancos);
+    bool conPalabra = false;
+    qsizetype i = blancos;
+    while (i < texto.size()) {
+        qsizetype fin = i;
+        while (fin < texto.size() && !texto[fin].isSpace()) ++fin;
+        const QString palabra = texto.mid(i, fin - i);
+        qsizetype siguiente = fin;
+        while (siguiente < texto.size() && texto[siguiente].isSpace()) ++siguiente;
+        if (conPalabra && mide(pieza + palabra) > limite) {
+            // The blanks of the break print on neither piece.
+            while (pieza.back().isSpace()) pieza.chop(1);
+            out << pieza;
+            pieza = sangria;
+        }
+        pieza += palabra;
+        conPalabra = true;
+        pieza += texto.mid(fin, siguiente - fin);
+        i = siguiente;
+    }
+    while (conPalabra && pieza.back().isSpace()) pieza.chop(1);
+    out << pieza;
+    return out;
+}
+
+double PalabraMasAncha(const QString &texto, const std::function<double(const QString &)> &mide) {
+    double r = 0;
+    for (const QString &w : texto.split(' ', Qt::SkipEmptyParts)) r = std::max(r, mide(w));
+    return r;
+}

@@ -63,6 +63,12 @@ int AnchoQueCabe(QString renglon, double limite, const std::function<double(cons
 // A line cut into printed pieces of at most 'ancho' characters, between words or fields (the blanks of a
 // break go), never inside one unless it alone is wider (an empty line is one empty piece).
 QStringList PartesRenglon(const QString &texto, int ancho);
+// The same cut by a measure ('mide', of a font that need not be fixed): pieces of at most 'limite', between
+// words or fields; a word wider than the limit stays whole, on a piece of its own. A line that fits is one
+// piece, as it is.
+QStringList PartesQueCaben(const QString &texto, double limite, const std::function<double(const QString &)> &mide);
+// The widest of the words of 'texto' by that measure (0 for none).
+double PalabraMasAncha(const QString &texto, const std::function<double(const QString &)> &mide);
 // The paper limit in twips of a width in inches (567 twips per cm, 2.54 cm per inch).
 inline double LimitePapel(float anchoPapel) { return double(anchoPapel) * 2.54 * 567; }
 // The width a printed line may take on a page 'anchoImprimible' twips wide: the paper's width from

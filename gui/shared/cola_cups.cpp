@@ -41,6 +41,7 @@ struct Cups {
     decltype(&httpConnect2) connect = nullptr;
     decltype(&httpSetTimeout) setTimeout = nullptr;
     decltype(&httpClose) close = nullptr;
+    decltype(&httpShutdown) shutdown = nullptr;
     decltype(&ippNewRequest) newRequest = nullptr;
     decltype(&ippAddString) addString = nullptr;
     decltype(&ippAddStrings) addStrings = nullptr;
@@ -103,6 +104,7 @@ const Cups &cups() {
         toma(r.connect, "httpConnect2");
         toma(r.setTimeout, "httpSetTimeout");
         toma(r.close, "httpClose");
+        toma(r.shutdown, "httpShutdown");
         toma(r.newRequest, "ippNewRequest");
         toma(r.addString, "ippAddString");
         toma(r.addStrings, "ippAddStrings");
@@ -160,36 +162,73 @@ void late() {
 }
 
 // A connection of its own for one call: its connect, and each request's reads and writes, give up at the
-// request's deadline (a libcups wait asks the callback every tenth of a second whether to go on), so that
-// the thread asking a frozen server ends by itself, while a slow one that answers each request within
-// the bound is waited for, whatever the number of requests the call makes.
+// request's deadline, so that the thread asking a frozen server ends by itself, while a slow one that
+// answers each request within the bound is waited for, whatever the number of requests the call makes.
+// libcups's own wait is the whole bound: with a shorter one it fails now and then a request whose answer
+// comes in more than one piece, the next one later than that wait (it reads an answer's IPP body waiting
+// that long for each piece, without asking the callback), although the server keeps answering. The
+// deadline itself is kept by a watch of the connection's own, which shuts the socket when it passes: every
+// wait of libcups on it then ends at once.
 struct Conexion {
     const Cups &c;
     std::chrono::milliseconds limite;
-    Reloj::time_point fin;
     http_t *http = nullptr;
     bool rehusada = false; // the connection failed before the deadline: no server listens
-    explicit Conexion(const Servidor &s) : c(*s.c), limite(s.limite), fin(Reloj::now() + limite) {
+    explicit Conexion(const Servidor &s) : c(*s.c), limite(s.limite), fin_(Reloj::now() + limite) {
         http = c.connect(s.nombre.constData(), s.puerto, nullptr, AF_UNSPEC, s.cifrado, 1, int(limite.count()), nullptr);
         if (!http) {
-            rehusada = Reloj::now() < fin;
+            rehusada = Reloj::now() < fin();
             return;
         }
         late();
         c.setTimeout(
-            http, 0.1, [](http_t *, void *d) { return Reloj::now() < static_cast<Conexion *>(d)->fin ? 1 : 0; }, this);
+            http, double(limite.count()) / 1000.0,
+            [](http_t *, void *d) { return static_cast<Conexion *>(d)->vencida() ? 0 : 1; }, this);
+        vigia_ = std::thread([this] {
+            std::unique_lock l(m_);
+            while (!cerrada_) {
+                if (cv_.wait_until(l, fin_, [this] { return cerrada_; })) break;
+                if (Reloj::now() >= fin_) {
+                    c.shutdown(http);
+                    break;
+                }
+            }
+        });
     }
     // The next request (or block of a file) gets a bound of its own: the server answered the last one.
     void renueva() {
-        fin = Reloj::now() + limite;
+        {
+            std::lock_guard l(m_);
+            fin_ = Reloj::now() + limite;
+        }
+        cv_.notify_all();
         late();
     }
-    bool vencida() const { return Reloj::now() >= fin; }
+    bool vencida() const { return Reloj::now() >= fin(); }
     ~Conexion() {
+        if (vigia_.joinable()) {
+            {
+                std::lock_guard l(m_);
+                cerrada_ = true;
+            }
+            cv_.notify_all();
+            vigia_.join();
+        }
         if (http) c.close(http);
     }
     Conexion(const Conexion &) = delete;
     Conexion &operator=(const Conexion &) = delete;
+
+private:
+    Reloj::time_point fin() const {
+        std::lock_guard l(m_);
+        return fin_;
+    }
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    Reloj::time_point fin_;
+    bool cerrada_ = false;
+    std::thread vigia_;
 };
 
 // Runs 'f' on a thread of its own, bounded (esperaEnHilo): nullopt when it did not end in time. 'tarde'

@@ -11,9 +11,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -27,75 +26,68 @@ FalloImpresora servidorDelDialogo(const QString &cola) {
     if (e == EstadoCola::Acepta && !cola.isEmpty()) e = estadoCola(cola);
     if (e == EstadoCola::NoResponde) return FalloImpresora::NoResponde;
     if (e == EstadoCola::SinServidor) return FalloImpresora::SinServidor;
+    // A queue removed since the dialog listed it: Qt would fall back to its PDF file unasked.
+    if (e == EstadoCola::NoExiste) return FalloImpresora::NoExiste;
     return FalloImpresora::Ninguno;
 }
 
 // The print dialog. Qt asks the server on the window thread, without a bound, as another printer is picked
-// in it, as its printer's properties open and as it is accepted: before each, the server is asked the same
-// kinds of question within the bound, and a server that does not answer is told while the dialog stays (to
-// print to a file instead, or cancel).
+// in it (by the mouse in its list, by a key, by the wheel), as its printer's properties open and as it is
+// accepted: Qt's own handlers of the printer list and of the properties button are taken over, so that
+// before each the server is asked the same kinds of question within the bound; a server that does not
+// answer is told while the dialog stays, on the printer it had (to print to a file instead, or cancel).
 class DialogoImprimir : public QPrintDialog {
 public:
-    DialogoImprimir(QPrinter *p, QStringList instaladas) : QPrintDialog(p), instaladas_(std::move(instaladas)) {
+    DialogoImprimir(QPrinter *p, QStringList instaladas, QWidget *padre)
+        : QPrintDialog(p, padre), instaladas_(std::move(instaladas)) {
         lista_ = findChild<QComboBox *>(QStringLiteral("printers"));
-        if (lista_) lista_->installEventFilter(this);
-        if (auto *b = findChild<QAbstractButton *>(QStringLiteral("properties"))) b->installEventFilter(this);
+        auto *propiedades = findChild<QAbstractButton *>(QStringLiteral("properties"));
+        // Qt's widget of the printer list holds the handlers (slots) that ask the server.
+        QObject *manejador = lista_ ? lista_->parent() : nullptr;
+        while (manejador && qstrcmp(manejador->metaObject()->className(), "QUnixPrintWidget") != 0)
+            manejador = manejador->parent();
+        if (!manejador) return;
+        if (lista_ && QObject::disconnect(lista_, SIGNAL(currentIndexChanged(int)), manejador,
+                                          SLOT(_q_printerChanged(int)))) {
+            elegida_ = lista_->currentIndex();
+            connect(lista_, &QComboBox::currentIndexChanged, this, [this, manejador](int i) {
+                if (i == elegida_) return;
+                if (i >= 0 && !responde(lista_->itemText(i))) {
+                    // The list goes back to the printer that the dialog still has.
+                    const QSignalBlocker quieta(lista_);
+                    lista_->setCurrentIndex(elegida_);
+                    return;
+                }
+                elegida_ = i;
+                QMetaObject::invokeMethod(manejador, "_q_printerChanged", Qt::DirectConnection, Q_ARG(int, i));
+            });
+        }
+        if (propiedades && QObject::disconnect(propiedades, SIGNAL(clicked()), manejador,
+                                               SLOT(_q_btnPropertiesClicked()))) {
+            connect(propiedades, &QAbstractButton::clicked, this, [this, manejador] {
+                if (responde(colaElegida()))
+                    QMetaObject::invokeMethod(manejador, "_q_btnPropertiesClicked", Qt::DirectConnection);
+            });
+        }
     }
     void accept() override {
         if (responde(colaElegida())) QPrintDialog::accept();
     }
 
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (pideAlServidor(o, e) && !responde(o == lista_ ? QString() : colaElegida())) return true;
-        return QPrintDialog::eventFilter(o, e);
-    }
-
 private:
     QString colaElegida() const { return lista_ ? lista_->currentText() : printer()->printerName(); }
-    // Whether the event would have Qt ask the server: the list of printers opened or moved, the
-    // properties pressed.
-    bool pideAlServidor(QObject *o, QEvent *e) const {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: return static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton;
-        case QEvent::Wheel: return o == lista_;
-        case QEvent::KeyPress: {
-            const auto *k = static_cast<QKeyEvent *>(e);
-            switch (k->key()) {
-            case Qt::Key_Space:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Select: return true;
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-            case Qt::Key_Home:
-            case Qt::Key_End:
-            case Qt::Key_F4: return o == lista_;
-            default: return o == lista_ && !k->text().trimmed().isEmpty();
-            }
-        }
-        default: return false;
-        }
-    }
-    // The server answers (for a queue of this computer, 'cola', its state is read too; empty: another
-    // printer is about to be picked); else the operator is told. Nothing is asked where Qt asks nothing:
-    // no queue to pick, or a file chosen.
+    // The server answers (for a queue of this computer, 'cola', its state is read too); else the operator
+    // is told. Nothing is asked where Qt asks nothing: a file chosen.
     bool responde(const QString &cola) const {
-        if (cola.isEmpty() ? instaladas_.isEmpty() : !instaladas_.contains(cola)) return true;
+        if (!instaladas_.contains(cola)) return true;
         const FalloImpresora f = servidorDelDialogo(cola);
         if (f == FalloImpresora::Ninguno) return true;
-        const QString actual = colaElegida();
-        MuestraMensaje(mensajeImpresion(f, !cola.isEmpty() ? cola
-                                           : instaladas_.contains(actual) ? actual
-                                                                          : colaPorOmisionConocida()),
-                       MensajeError);
+        MuestraMensaje(mensajeImpresion(f, cola), MensajeError);
         return false;
     }
     QStringList instaladas_;
     QComboBox *lista_ = nullptr;
+    int elegida_ = -1; // the printer the dialog has: Qt was told of it
 };
 } // namespace
 
@@ -116,10 +108,25 @@ bool dialogoImprimir(int &copias) {
         const QString carpeta = aqui == casa || aqui.startsWith(casa + '/') ? aqui : casa;
         pr.setOutputFileName(QDir(carpeta).filePath(archivo + ".pdf"));
     }
-    // The printer was just made while the server answered: the dialog opens at once.
+    // Qt's dialog asks the server for its printers as it is made, without a bound: a server that stopped
+    // answering since the printer was made is told instead (one that does not run fails at once, and the
+    // dialog opens on its file).
+    if (servidorResponde() == EstadoCola::NoResponde) {
+        const QString cola = pr.outputFormat() == QPrinter::PdfFormat || pr.printerName().isEmpty()
+                                 ? colaPorOmisionConocida()
+                                 : pr.printerName();
+        MuestraMensaje(mensajeImpresion(FalloImpresora::NoResponde, cola), MensajeError);
+        if (!impresora().trabajoAbierto()) duenoImpresora().olvida();
+        return false;
+    }
     int r = QDialog::Rejected;
     {
-        DialogoImprimir d(&pr, instaladasDe(*qt));
+        // The window that prints is its parent: a window manager keeps it in front of that window, also
+        // when the wait for the server before it left no window active, or the operator activated another.
+        QWidget *padre = duenoImpresora().ventanaDelComando();
+        if (!padre) padre = QApplication::activeModalWidget();
+        if (!padre) padre = QApplication::activeWindow();
+        DialogoImprimir d(&pr, instaladasDe(*qt), padre);
         r = ejecutaModal(&d);
     }
     pr.setDocName(impresora().DocName);

@@ -5,6 +5,7 @@
 #include "printing.h"
 #include "viewer/texto_listado.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QListWidget>
 
@@ -44,6 +45,8 @@ bool DuenoImpresora::empiezaComando() {
         return false;
     }
     ++comandos_;
+    ventana_ = QApplication::activeModalWidget();
+    if (!ventana_) ventana_ = QApplication::activeWindow();
     return true;
 }
 

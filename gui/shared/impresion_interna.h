@@ -5,6 +5,8 @@
 #include "printing.h"
 
 #include <QFont>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -34,8 +36,13 @@ public:
     void fijaLista(std::function<QStringList()> lista);
     // A print command begins: false (and the operator told) when another one holds the printer.
     bool empiezaComando();
-    void terminaComando() { --comandos_; }
+    void terminaComando() {
+        if (--comandos_ == 0) ventana_.clear();
+    }
     bool hayComando() const { return comandos_ > 0; }
+    // The window that gave the command (the one active as it began): the print dialog's parent, whatever
+    // window the operator activated while the server was waited for. Null when it went, or no command runs.
+    QWidget *ventanaDelComando() const { return ventana_; }
 
     // A member of the printer that may let the windows run is on the stack.
     class Uso {
@@ -55,5 +62,6 @@ private:
     std::function<QStringList()> lista_;
     int uso_ = 0;
     int comandos_ = 0;
+    QPointer<QWidget> ventana_;
 };
 DuenoImpresora &duenoImpresora();

@@ -6,6 +6,7 @@
 
 #include "base/geometry.h"
 #include "base/window.h"
+#include "customers/consumos.h"
 #include "dialogs.h"
 #include "impresion_interna.h"
 #include "impresora_qt.h"
@@ -20,6 +21,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
+
+#include <algorithm>
 
 double Impresora::TextWidth(const QString &t) const {
     return QFontMetricsF(fuenteDe(*this)).horizontalAdvance(t) * TwipsPorPixel;
@@ -152,7 +155,10 @@ void FijaFuente(const QString &nombre, double tamano, bool negrita, bool cursiva
     p.ForeColor = color;
 }
 
-void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &color) {
+namespace {
+// The heading band; 'parte': a heading wider than the paper breaks into lines (a band's title within a
+// listing is cut to the page before it comes here).
+void imprimeBanda(float tamano, const QString &titulo, const QString &subtitulo, double color, bool parte) {
     Impresora &p = impresora();
     const QString nombre = p.FontName;
     const double tam = p.FontSize;
@@ -160,12 +166,29 @@ void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &c
     const int colorTexto = p.ForeColor;
     const double y0 = p.CurrentY;
     const int banda = int(qRound64(color));
-    p.ForeColor = banda;
-    p.Line(p.CurrentX, y0, p.ScaleWidth(), y0 + p.ScaleHeight() / 30, banda, true, true);
-    p.CurrentX = p.ScaleWidth() / 40;
-    p.CurrentY = y0 + p.ScaleHeight() / 80;
+    // A heading wider than the paper (a narrow roll) breaks between its words, in a smaller size where one
+    // word alone would not fit; the band grows to hold its lines.
     FijaFuente("Arial", tamano, true, true, RGB(0, 0, 255));
-    p.Print(titulo + " - " + subtitulo);
+    const QString encabezado = titulo + " - " + subtitulo;
+    const double izquierda = p.ScaleWidth() / 40, cabe = p.ScaleWidth() - izquierda;
+    const auto mide = [&p](const QString &t) { return p.TextWidth(t); };
+    if (parte)
+        while (p.FontSize > 4 && PalabraMasAncha(encabezado, mide) > cabe) p.FontSize -= 0.5;
+    const QStringList partes = parte ? PartesQueCaben(encabezado, cabe, mide) : QStringList{encabezado};
+    double alto = p.ScaleHeight() / 30;
+    if (partes.size() > 1) {
+        double lineas = 0;
+        for (const QString &l : partes) lineas += p.TextHeight(l);
+        alto = std::max(alto, p.ScaleHeight() / 80 + lineas);
+    }
+    p.ForeColor = banda;
+    p.Line(p.CurrentX, y0, p.ScaleWidth(), y0 + alto, banda, true, true);
+    p.ForeColor = RGB(0, 0, 255);
+    p.CurrentY = y0 + p.ScaleHeight() / 80;
+    for (const QString &l : partes) {
+        p.CurrentX = izquierda;
+        p.Print(l);
+    }
     p.FontName = nombre;
     p.FontSize = tam;
     p.FontBold = negrita;
@@ -176,6 +199,11 @@ void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &c
     p.Print(QString(n, raya));
     p.ForeColor = colorTexto;
     p.Print(QString());
+}
+} // namespace
+
+void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &color) {
+    imprimeBanda(tamano, titulo, subtitulo, color, true);
 }
 
 void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
@@ -192,7 +220,7 @@ void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
         if (indiceColor == k) {
             QString vacio;
             double c = bandas[k - 1];
-            ImprimeTitulo(tamano, renglon, vacio, c);
+            imprimeBanda(tamano, renglon, vacio, c, false);
             return;
         }
 }

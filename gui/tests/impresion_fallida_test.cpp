@@ -19,13 +19,20 @@
 #include "support/capturas.h"
 #include "support/servidor_cups.h"
 #include "support/servidor_guionado.h"
+#include "support/x11_prueba.h"
+#include "base/aviso_inicio.h"
 #include "tools/calculator.h"
 #include "tools/graficar.h"
 #include "viewer/listing.h"
 #include "viewer/lunde.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QDialogButtonBox>
+#include <QAbstractItemView>
+#include <QWheelEvent>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QDir>
 #include <QListWidget>
@@ -771,7 +778,7 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
     };
     qsizetype hechos = servidor->trabajos().size();
     for (const Papel papel : {Papel{"58x80mm", 164, 4}, Papel{"80x200mm", 227, 6}})
-        for (const char *comando : {"EstadCli/Imprime", "Calculator"}) {
+        for (const char *comando : {"EstadCli/Imprime", "Calculator", "Lunde"}) {
             SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
             servidor->quita(Cola);
             ASSERT_TRUE(servidor->creaCola(Cola, papel.nombre));
@@ -785,9 +792,23 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
                 c.Operator[1]->click(); // +
                 c.Number[1]->click();
                 c.Operator[4]->click(); // =
+                // A result of 27 digits: wider than the roll in the tape's size.
+                for (int i = 0; i < 12; ++i) c.Number[9]->click();
+                c.Operator[2]->click(); // X
+                for (int i = 0; i < 12; ++i) c.Number[9]->click();
+                c.Operator[2]->click();
+                for (int i = 0; i < 3; ++i) c.Number[9]->click();
+                c.Operator[4]->click();
                 c.Command3D2->click();
                 c.hide();
                 enteras = {"+", "="};
+            } else if (QString(comando) == "Lunde") {
+                // The page's heading: the company and the listing's second line, wider than the roll.
+                Lunde &w = visor();
+                w.EncabezadoEmpresa = "HOTEL Y RESTAURANTE DE LA ESQUINA DEL PUERTO";
+                w.EncabezadoLinea2 = "LISTADO DE RESERVAS DEL 01/01/27 AL 31/01/27";
+                w.Command3D3->click();
+                enteras = {"RESTAURANTE", "ESQUINA", "PUERTO", "RESERVAS", "01/01/27", "31/01/27", "15/03/24"};
             } else {
                 raiz.escribe("c/kev/evc7.dat",
                              "Fecha: 01/01/26  12:00  Mesa 14  Mozo 3\r\n    2 AGUA MINERAL SIN GAS            3.50\r\n"
@@ -815,8 +836,9 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
             for (const QString &e : enteras) EXPECT_TRUE(palabras.contains(e)) << e.toStdString() << ": " << palabras.join(' ').toStdString();
             if (QString(comando) == "Calculator") {
                 // The long number of the tape, whole.
-                static const QRegularExpression numero(R"(^9{6,}\d*\.\d+$)");
+                static const QRegularExpression numero(R"(^9{6,}\d*\.\d+$)"), largo(R"(^\d{27}\.\d+$)");
                 EXPECT_FALSE(palabras.filter(numero).isEmpty()) << palabras.join(' ').toStdString();
+                EXPECT_FALSE(palabras.filter(largo).isEmpty()) << palabras.join(' ').toStdString();
             }
             Ventanas::descartaTodas();
         }
@@ -861,6 +883,14 @@ protected:
         f();
         latido.stop();
         return n;
+    }
+    // Lets the windows run until 'hecho' holds, at most a minute (a bound for a hang, not a pace).
+    static void esperaCorriendoHasta(const std::function<bool()> &hecho) {
+        QDeadlineTimer limite(60000);
+        while (!hecho() && !limite.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
     }
     QString mensaje(int n, int consejo, const QString &cola = Cola) const {
         return texto(n).replace("%1", cola) + "\r\n\r\n" + texto(consejo);
@@ -975,6 +1005,126 @@ TEST_P(Esperas, UnServidorQueContestaTarde) {
     }
 }
 
+// A queue removed while the print dialog is open on it: Print says that it no longer exists and the dialog
+// stays (no PDF file written in its place, no question of Qt's about one); the dialog's parent is the
+// window that printed, also when the operator activated another one while the server was waited for.
+TEST_P(Esperas, ElDialogoConSuColaQuitadaYSuPadre) {
+    const QString otra = QStringLiteral("otra");
+    ASSERT_TRUE(servidor->creaCola(otra));
+    GrabaWinIni("Windows", "device", otra);
+    fijaDialogoImprimir({});
+    QWidget *padre = nullptr;
+    bool visible = false;
+    QStringList pdfs;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) {
+            avisos << m->mensaje();
+            return 0;
+        }
+        if (qobject_cast<QMessageBox *>(d)) {
+            avisos << static_cast<QMessageBox *>(d)->text();
+            return QMessageBox::Yes;
+        }
+        auto *pd = qobject_cast<QPrintDialog *>(d);
+        if (!pd) return 0;
+        padre = pd->parentWidget();
+        pd->show();
+        auto *botones = pd->findChild<QDialogButtonBox *>();
+        if (!botones) {
+            ADD_FAILURE() << "the print dialog's buttons are not there";
+            return QDialog::Rejected;
+        }
+        servidor->quita(otra);
+        botones->button(QDialogButtonBox::Ok)->click();
+        visible = pd->isVisible();
+        pdfs << pd->printer()->outputFileName();
+        pd->hide();
+        return QDialog::Rejected;
+    });
+    Calculator &c = cinta();
+    c.activateWindow();
+    QApplication::setActiveWindow(&c);
+    QWidget otraVentana;
+    otraVentana.show();
+    // The first question to the server is held back: the other window is activated during the wait.
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    guion.retrasaCadaLectura(200);
+    QWidget *activa = nullptr;
+    conCursorDurante([&] { c.Command3D2->click(); },
+                     [&] {
+                         otraVentana.activateWindow();
+                         QApplication::setActiveWindow(&otraVentana);
+                         activa = QApplication::activeWindow();
+                     });
+    EXPECT_EQ(activa, &otraVentana);
+    EXPECT_EQ(padre, &c);
+    EXPECT_TRUE(visible) << "the dialog closed on a queue that is gone";
+    EXPECT_EQ(avisos, QStringList{mensaje(3472, 3303, otra)});
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
+    for (const QString &f : pdfs) {
+        if (!f.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+        }
+    }
+}
+
+// A server behind a slow link: every read of its answers, its "100 Continue" too, comes late (250, 350 and
+// 900 ms), each within the bound. The print is waited for with the wait cursor and the note that the
+// server is slow, and prints once without a word. A link that stops passing anything on is a server that does not answer:
+// the operator reads it once the bound has passed, and nothing was asked for.
+TEST_P(Esperas, UnServidorLentoEnCadaLectura) {
+    for (const int retraso : {250, 350, 900}) {
+        SCOPED_TRACE(retraso);
+        fijaLimiteCola(0);
+        avisos.clear();
+        hechos = servidor->trabajos().size();
+        bool nota = false;
+        int pedidos = 0;
+        {
+            ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+            ASSERT_TRUE(guion.enMarcha());
+            guion.retrasaCadaLectura(retraso);
+            Calculator &c = cinta();
+            QTimer mira;
+            QObject::connect(&mira, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == "notaServidorLento" && w->isVisible()) nota = true;
+            });
+            mira.start(50);
+            EXPECT_GT(conCursorDurante([&] { c.Command3D2->click(); }), 0);
+            mira.stop();
+            pedidos = guion.pedidos(IPP_OP_CREATE_JOB);
+        }
+        EXPECT_EQ(avisos, QStringList());
+        EXPECT_EQ(pedidos, 1);
+        EXPECT_TRUE(nota);
+        const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+        ASSERT_EQ(t.size(), hechos + 1);
+        EXPECT_TRUE(textoPdf(t.last()).contains("42"));
+        Ventanas::descartaTodas();
+    }
+    fijaLimiteCola(1500);
+    avisos.clear();
+    hechos = servidor->trabajos().size();
+    int pedidos = 0;
+    QElapsedTimer reloj;
+    {
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        guion.retrasaCadaLectura(300);
+        Calculator &c = cinta();
+        reloj.start();
+        conCursorDurante([&] { c.Command3D2->click(); }, [&] { guion.detiene(); });
+        pedidos = guion.pedidos(IPP_OP_CREATE_JOB);
+    }
+    EXPECT_LT(reloj.elapsed(), 20000) << "the wait was not bounded";
+    EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+    EXPECT_EQ(pedidos, 0) << "a job was asked for";
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
+    fijaLimiteCola(0);
+}
+
 // The job's own answers come after the bound. Its number came late: no file follows, the job it made is
 // cancelled, and the operator reads that nothing was printed. Its whole file went out and the answer came
 // late: the operator is told to check the queue before printing again, and the job, followed, prints once.
@@ -1013,6 +1163,33 @@ TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
         EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
         Ventanas::descartaTodas();
     }
+}
+
+// The job's request reaches the server late (a server that takes it only after the bound): no job is there
+// at the first look for it, and the one it then makes, waiting for a file that will not follow, is found
+// by the look that follows and cancelled; the operator read that nothing was printed.
+TEST_P(Esperas, UnPedidoQueLlegaTrasLaPrimeraMirada) {
+    fijaLimiteCola(1500);
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    guion.retienePedido(IPP_OP_CREATE_JOB, 2000);
+    Calculator &c = cinta();
+    c.Command3D2->click();
+    EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+    // The looks run on the thread that sent the job, after the window's wait.
+    bool hecho = false;
+    QString quedan = QStringLiteral("?");
+    esperaCorriendoHasta([&] {
+        if (guion.pedidos(IPP_OP_GET_JOBS) < 2 || guion.pedidos(IPP_OP_CREATE_JOB) < 1) return false;
+        quedan = servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).trimmed();
+        return hecho && quedan.isEmpty();
+    });
+    EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+    EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 0);
+    EXPECT_EQ(guion.pedidos(IPP_OP_GET_JOBS), 2) << "the job was there at the first look: the second one is not shown";
+    EXPECT_EQ(quedan, QString()) << "a job waits in the queue for a file";
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
+    Ventanas::descartaTodas();
 }
 
 // While our job's number is late, another client puts a held job of the same title on the queue (its
@@ -1172,44 +1349,169 @@ TEST_P(Esperas, SinServidor) {
     }
 }
 
-// The real print dialog open, and the server frozen: picking another printer or pressing its properties
-// asks the server first, bounded, and tells the operator that it does not answer instead of freezing
-// inside Qt's own questions; the dialog stays, answering, and nothing prints.
+// The real print dialog open, and the server frozen: picking another printer (by the mouse in the list's
+// open popup, by a key, by the wheel), pressing its properties or "Imprimir" asks the server first,
+// bounded, and tells the operator that it does not answer instead of freezing inside Qt's own questions;
+// the dialog stays on the printer it had, answering, and nothing prints. With the server answering again,
+// the other printer is picked as Qt picks it.
 TEST_P(Esperas, ElDialogoAbiertoConElServidorCongelado) {
+    const QString otra = QStringLiteral("otra");
+    ASSERT_TRUE(servidor->creaCola(otra));
     fijaLimiteCola(1500);
     fijaDialogoImprimir({});
-    QStringList controles;
+    QStringList hechas, quedan;
     int conCursor = 0;
+    QString elegidaAlFinal;
     fijaManejadorModal([&](QDialog *d) -> int {
         if (auto *m = qobject_cast<MensUsu *>(d)) {
             avisos << m->mensaje();
             return 0;
         }
-        if (auto *pd = qobject_cast<QPrintDialog *>(d)) {
-            pd->show();
-            servidor->congela();
-            for (const char *nombre : {"printers", "properties"}) {
-                QWidget *w = pd->findChild<QWidget *>(nombre);
-                if (!w) continue;
-                controles << nombre;
-                conCursor += conCursorDurante([&] {
-                    QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
-                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-                    QApplication::sendEvent(w, &pulsa);
-                });
-            }
-            servidor->descongela();
-            pd->hide();
+        auto *pd = qobject_cast<QPrintDialog *>(d);
+        if (!pd) return 0;
+        pd->show();
+        auto *lista = pd->findChild<QComboBox *>("printers");
+        auto *propiedades = pd->findChild<QAbstractButton *>("properties");
+        auto *botones = pd->findChild<QDialogButtonBox *>();
+        if (!lista || !propiedades || !botones) {
+            ADD_FAILURE() << "the print dialog's controls are not there";
             return QDialog::Rejected;
         }
-        return 0;
+        const int desde = lista->findText(Cola), hacia = lista->findText(otra);
+        if (desde < 0 || hacia < 0 || lista->currentIndex() != desde) {
+            ADD_FAILURE() << "the printers offered: " << lista->currentText().toStdString();
+            return QDialog::Rejected;
+        }
+        const std::vector<std::pair<QString, std::function<void()>>> caminos = {
+            {"popup",
+             [&] {
+                 QAbstractItemView *vista = lista->view();
+                 const QRect r = vista->visualRect(vista->model()->index(hacia, lista->modelColumn()));
+                 QTest::mouseMove(vista->viewport(), r.center());
+                 QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
+             }},
+            {"tecla", [&] { QTest::keyClick(lista, hacia > desde ? Qt::Key_Down : Qt::Key_Up); }},
+            {"rueda",
+             [&] {
+                 const QPointF p(5, 5);
+                 QWheelEvent rueda(p, lista->mapToGlobal(p), {}, QPoint(0, hacia > desde ? -120 : 120),
+                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(lista, &rueda);
+             }},
+            {"propiedades", [&] { QTest::mouseClick(propiedades, Qt::LeftButton); }},
+            {"imprimir", [&] { botones->button(QDialogButtonBox::Ok)->click(); }},
+        };
+        for (const auto &[nombre, camino] : caminos) {
+            lista->setFocus();
+            // The list's popup opens while the server answers; it freezes before the pick.
+            if (nombre == "popup") {
+                lista->showPopup();
+                if (!QTest::qWaitForWindowExposed(lista->view()->window(), 5000)) ADD_FAILURE() << "no popup";
+            }
+            const qsizetype antes = avisos.size();
+            servidor->congela();
+            conCursor += conCursorDurante(camino);
+            servidor->descongela();
+            if (lista->view()->isVisible()) lista->hidePopup();
+            hechas << nombre;
+            if (avisos.size() != antes + 1 || lista->currentIndex() != desde || !pd->isVisible() ||
+                pd->printer()->printerName() != Cola)
+                quedan << nombre;
+        }
+        // Answering again: the other printer is picked, and Qt told of it.
+        QTest::keyClick(lista, hacia > desde ? Qt::Key_Down : Qt::Key_Up);
+        elegidaAlFinal = pd->printer()->printerName();
+        pd->hide();
+        return QDialog::Rejected;
     });
     Calculator &c = cinta();
     c.Command3D2->click();
-    EXPECT_EQ(controles, QStringList({"printers", "properties"}));
+    EXPECT_EQ(hechas, QStringList({"popup", "tecla", "rueda", "propiedades", "imprimir"}));
+    EXPECT_EQ(quedan, QStringList()) << "a road that froze, or said nothing, or left the other printer";
     EXPECT_GT(conCursor, 0);
-    EXPECT_EQ(avisos, QStringList({mensaje(3540, 3541), mensaje(3540, 3541)}));
+    // The printer asked about is named: the one being picked, or the dialog's own.
+    EXPECT_EQ(avisos, QStringList({mensaje(3540, 3541, otra), mensaje(3540, 3541, otra), mensaje(3540, 3541, otra),
+                                   mensaje(3540, 3541), mensaje(3540, 3541)}));
+    EXPECT_EQ(elegidaAlFinal, otra);
     EXPECT_EQ(servidor->trabajos().size(), hechos);
+    servidor->quita(otra);
+}
+
+// The server freezes after the printer was made and before Qt's print dialog is: the dialog, which asks
+// the server for its printers as it is made, is not made; the operator is told that the server does not
+// answer, with the windows answering meanwhile.
+TEST_P(Esperas, ElDialogoConElServidorCongeladoAntesDeAbrirse) {
+    fijaLimiteCola(1500);
+    fijaDialogoImprimir({});
+    int dialogos = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) avisos << m->mensaje();
+        else if (qobject_cast<QPrintDialog *>(d)) ++dialogos;
+        return QDialog::Rejected;
+    });
+    nombraTrabajo(QStringLiteral("Cinta"));
+    ASSERT_EQ(impresora().DeviceName(), Cola); // the real printer, made while the server answered
+    servidor->congela();
+    int copias = 1;
+    bool aceptado = true;
+    EXPECT_GT(conCursorDurante([&] { aceptado = dialogoImprimir(copias); }), 0);
+    servidor->descongela();
+    EXPECT_FALSE(aceptado);
+    EXPECT_EQ(dialogos, 0);
+    EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+    EXPECT_FALSE(impresoraTomada());
+}
+
+// Under a window manager that keeps new windows from taking the focus (openbox; scripts/bajo-openbox.sh sets
+// TARVELL_OPENBOX), with no print server: a real click on the calculator's print opens the print dialog on
+// its file in front of the calculator, active, and kept in front of it (transient for it).
+TEST_P(Esperas, ElDialogoSinServidorAlFrente) {
+    if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TARVELL_OPENBOX"))
+        GTEST_SKIP() << "needs the display of scripts/bajo-openbox.sh";
+    registraTiempoUsuario();
+    servidor->para();
+    fijaDialogoImprimir({});
+    bool visto = false, arriba = false, activo = false;
+    quint32 transitorio = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) {
+            avisos << m->mensaje();
+            return 0;
+        }
+        auto *pd = qobject_cast<QPrintDialog *>(d);
+        if (!pd) return 0;
+        visto = true;
+        pd->show();
+        const auto w = quint32(pd->winId());
+        esperaCorriendo(
+            [&] {
+                const QList<quint32> pila = valoresX(raizX(), "_NET_CLIENT_LIST_STACKING");
+                const QList<quint32> a = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
+                arriba = !pila.isEmpty() && pila.last() == w;
+                activo = !a.isEmpty() && a[0] == w;
+                return arriba && activo;
+            },
+            10000);
+        transitorio = valoresX(w, "WM_TRANSIENT_FOR").value(0);
+        capturaPantalla(pd, "dialogo-sin-servidor-openbox");
+        pd->hide();
+        return QDialog::Rejected;
+    });
+    Calculator &c = cinta();
+    c.show();
+    c.raise();
+    c.activateWindow();
+    ASSERT_TRUE(esperaCorriendo([&] { return c.isActiveWindow(); })) << "the calculator never became active";
+    QProcess x;
+    const QPoint p = c.Command3D2->mapToGlobal(c.Command3D2->rect().center());
+    x.start("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    EXPECT_TRUE(esperaCorriendo([&] { return visto && x.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(arriba) << "the print dialog is not on top";
+    EXPECT_TRUE(activo) << "the print dialog is not the active window";
+    EXPECT_EQ(transitorio, quint32(c.winId()));
+    EXPECT_EQ(avisos, QStringList());
+    Ventanas::descartaTodas();
 }
 
 // The real print dialog, and the server frozen while it is open: "Imprimir" asks the server first, bounded,

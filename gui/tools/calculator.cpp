@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "base/termina.h"
+#include "customers/consumos.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "shared/ajusta_fuente.h"
@@ -407,14 +408,19 @@ void Calculator::Command3D2_Click() {
         Impresora &p = impresora();
         // Three blanks before each line, where every line fits with them: on a roll narrower than that
         // (58 mm) the lines start at the printer's own margin, and the signs at their ends stay on the paper.
+        // A number wider than the paper prints whole, in a smaller size; a line that still does not fit
+        // breaks between the number and its sign.
         QString sangria = "   ";
         const double ancho = p.ScaleWidth();
+        const auto mide = [&p](const QString &t) { return p.TextWidth(t); };
+        for (const QString &l : motor.Cinta)
+            while (p.FontSize > 4 && PalabraMasAncha(l, mide) > ancho) p.FontSize -= 0.5;
         for (const QString &l : motor.Cinta)
             if (p.TextWidth(sangria + l) > ancho) sangria.clear();
         const QString raya = sangria + QString(20, '-');
         p.Print(raya);
         for (const QString &l : motor.Cinta) {
-            p.Print(sangria + l);
+            for (const QString &parte : PartesQueCaben(sangria + l, ancho, mide)) p.Print(parte);
             dejaCorrerVentanas();
         }
         p.Print(raya);

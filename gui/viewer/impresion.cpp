@@ -184,9 +184,10 @@ ResultadoImpresionVisor ImprimeTodo(const Lineas &lineas, const OpcionesImpresio
         PlanImpresion::lineaMasAncha(lineas, [&p](const QString &l) { return p.TextWidth(l); },
                                      PlanImpresion::alcanceCentrado(p.ScaleWidth(), opciones.tamano));
     const QString &masAncha = ancha.texto;
+    // Centred as it prints: each line after its blank (Trabajo::renglon).
     const PlanImpresion::Centrado c = PlanImpresion::centra(p.ScaleWidth(), opciones.tamano, [&](double tam) {
         t.fijaFuente(tam);
-        return p.TextWidth(masAncha);
+        return p.TextWidth(QStringLiteral(" ") + masAncha);
     });
     t.fijaFuente(c.tamano);
     r.tamano = c.tamano;

@@ -167,6 +167,41 @@ TEST(Consumos, CorteDeRenglones) {
     EXPECT_NEAR(LimitePapel(3.0f), 4320.54, 0.01);
 }
 
+// The cut by a measure of a proportional font (here: a digit and a letter 2, a blank and a sign 1): between
+// words only, a word wider than the line alone on its piece, whole; the indent kept where it leaves room.
+TEST(Consumos, CorteDeRenglonesPorMedida) {
+    auto mide = [](const QString &t) {
+        double r = 0;
+        for (QChar c : t) r += c.isLetterOrNumber() ? 2 : 1;
+        return r;
+    };
+    struct Caso {
+        const char *renglon;
+        double limite;
+        QStringList partes;
+    };
+    for (const Caso &c : {Caso{"999999999999.000 +", 40, {"999999999999.000 +"}},
+                          Caso{"999999999999999999999999999.000 +", 40, {"999999999999999999999999999.000", "+"}},
+                          Caso{"  12.5 +", 9, {"  12.5", "  +"}},
+                          Caso{"LISTADO DE RESERVAS - 01/01/27 al 31/01/27", 40,
+                               {"LISTADO DE RESERVAS -", "01/01/27 al 31/01/27"}},
+                          Caso{"Fecha: 01/01/26  12:00", 12, {"Fecha:", "01/01/26", "12:00"}},
+                          Caso{"", 5, {""}},
+                          Caso{"abc   ", 3, {"abc"}}}) {
+        SCOPED_TRACE(c.renglon);
+        const QStringList r = PartesQueCaben(c.renglon, c.limite, mide);
+        EXPECT_EQ(r, c.partes);
+        // Every word of the line is on one piece, whole.
+        EXPECT_EQ(r.join(' ').split(' ', Qt::SkipEmptyParts), QString(c.renglon).split(' ', Qt::SkipEmptyParts));
+        for (const QString &parte : r)
+            if (parte.trimmed().contains(' ')) {
+                EXPECT_LE(mide(parte), c.limite) << parte.toStdString();
+            }
+    }
+    EXPECT_EQ(PalabraMasAncha("12 +  12345", mide), 10);
+    EXPECT_EQ(PalabraMasAncha("   ", mide), 0);
+}
+
 // The width a printed line may take: the paper's when it fits on the page, the page's otherwise.
 TEST(Consumos, LimiteDelRenglon) {
     const double a4 = 11906 - 2 * 567, carta = 12240 - 2 * 567; // printable widths, twips

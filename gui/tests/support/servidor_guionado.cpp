@@ -178,6 +178,19 @@ void ServidorGuionado::retrasa(int operacion, int ms) {
     retrasos_[operacion] = ms;
 }
 
+void ServidorGuionado::retrasaCadaLectura(int ms) {
+    std::lock_guard l(m_);
+    cadaLectura_ = ms;
+}
+
+void ServidorGuionado::detiene() {
+    {
+        std::lock_guard l(m_);
+        detenido_ = true;
+    }
+    cv_.notify_all();
+}
+
 void ServidorGuionado::subeLento(int bytesPorSegundo) {
     std::lock_guard l(m_);
     subida_ = bytesPorSegundo;
@@ -187,6 +200,16 @@ int ServidorGuionado::pedidos(int operacion) const {
     std::lock_guard l(m_);
     const auto i = pedidos_.find(operacion);
     return i == pedidos_.end() ? 0 : i->second;
+}
+
+void ServidorGuionado::retienePedido(int operacion, int ms) {
+    std::lock_guard l(m_);
+    retenciones_[operacion] = ms;
+}
+
+int ServidorGuionado::retencionDe(int operacion) const {
+    const auto i = retenciones_.find(operacion);
+    return i == retenciones_.end() ? 0 : i->second;
 }
 
 int ServidorGuionado::retrasoDe(int operacion) const {
@@ -213,6 +236,7 @@ void ServidorGuionado::atiende(int cliente, int numero) {
     const int arriba = responde ? conecta(real_) : -1;
     Lector lector;
     std::deque<int> esperan; // the operations of the requests whose answer has not begun
+    bool retenido = false;   // a request of this connection was held back already
     char buf[65536];
     for (;;) {
         pollfd p[3] = {{cliente, POLLIN, 0}, {aviso_[0], POLLIN, 0}, {arriba, POLLIN, 0}};
@@ -221,6 +245,14 @@ void ServidorGuionado::atiende(int cliente, int numero) {
             break;
         }
         if (p[1].revents) break;
+        {
+            // Stopped: the connection stays, silent, until the end.
+            std::unique_lock l(m_);
+            if (detenido_) {
+                cv_.wait(l, [this] { return fin_.load(); });
+                break;
+            }
+        }
         if (p[0].revents) {
             // A document going up slowly: a small piece at a time, each after its share of the second.
             int subida;
@@ -236,9 +268,20 @@ void ServidorGuionado::atiende(int cliente, int numero) {
             }
             const ssize_t n = ::read(cliente, buf, pieza);
             if (n <= 0) break;
-            if (responde && !enviaTodo(arriba, buf, n)) break;
             std::vector<int> hechos;
             lector.da(buf, n, hechos);
+            {
+                // A request held back: the real server gets it (and makes what it asks) only after its wait.
+                std::unique_lock l(m_);
+                int espera = 0;
+                for (int op : hechos) espera = std::max(espera, retencionDe(op));
+                espera = std::max(espera, retencionDe(lector.enCuerpo()));
+                if (espera > 0 && !retenido) {
+                    retenido = true;
+                    if (cv_.wait_for(l, std::chrono::milliseconds(espera), [this] { return fin_.load(); })) break;
+                }
+            }
+            if (responde && !enviaTodo(arriba, buf, n)) break;
             std::lock_guard l(m_);
             for (int op : hechos) {
                 ++pedidos_[op];
@@ -248,12 +291,17 @@ void ServidorGuionado::atiende(int cliente, int numero) {
         if (arriba >= 0 && p[2].revents) {
             const ssize_t n = ::read(arriba, buf, sizeof buf);
             if (n <= 0) break;
-            // The first bytes of an answer to a whole request wait; an interim one (100 Continue) does not.
-            if (!esperan.empty()) {
+            // The first bytes of an answer to a whole request wait; an interim one (100 Continue) does not,
+            // unless every read waits.
+            {
                 std::unique_lock l(m_);
-                const int ms = retrasoDe(esperan.front());
-                esperan.pop_front();
-                if (cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return fin_.load(); })) break;
+                int ms = cadaLectura_;
+                if (!esperan.empty()) {
+                    if (ms == 0) ms = retrasoDe(esperan.front());
+                    esperan.pop_front();
+                }
+                if (ms > 0 && cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return fin_.load() || detenido_; }))
+                    continue; // the end, or stopped meanwhile: nothing of it goes back
             }
             if (!enviaTodo(cliente, buf, n)) break;
         }

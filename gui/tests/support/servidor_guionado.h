@@ -34,9 +34,18 @@ public:
     // (IPP_OP_CREATE_JOB...), which takes precedence.
     void retrasa(int ms);
     void retrasa(int operacion, int ms);
+    // A request of one IPP operation passed on to the real server only this long after it came (the server
+    // makes the job it asks for that much later), once per connection.
+    void retienePedido(int operacion, int ms);
     // The document of a Send-Document passed on to the real server at this many bytes a second (0: at
     // once), as a busy or remote server takes it: its answer comes only once the whole file has gone up.
     void subeLento(int bytesPorSegundo);
+    // Every read of the real server's bytes passed back only this long after it came (0: per request as
+    // retrasa says), interim answers (100 Continue) too, as a slow link or a busy server gives them.
+    void retrasaCadaLectura(int ms);
+    // From now on nothing more is passed on either way, on the connections open and on new ones: a
+    // server that stopped answering in the middle of its work.
+    void detiene();
     // The connections taken, and the requests of an operation seen whole, so far.
     int conexiones() const { return conexiones_; }
     int pedidos(int operacion) const;
@@ -45,6 +54,7 @@ private:
     void acepta();
     void atiende(int cliente, int numero);
     int retrasoDe(int operacion) const;
+    int retencionDe(int operacion) const;
     QTemporaryDir carpeta_;
     QByteArray real_;
     Modo modo_;
@@ -56,7 +66,9 @@ private:
     std::condition_variable cv_;
     int retrasoTodos_ = 0;
     int subida_ = 0;
-    std::map<int, int> retrasos_, pedidos_;
+    int cadaLectura_ = 0;
+    bool detenido_ = false;
+    std::map<int, int> retrasos_, pedidos_, retenciones_;
     std::vector<std::thread> hilos_;
     QByteArray servidorAnterior_;
     bool habiaServidor_ = false;
