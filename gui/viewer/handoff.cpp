@@ -5,6 +5,7 @@
 #include "base/window.h"
 #include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
+#include "platform/ligado.h"
 #include "platform/paths.h"
 #include "shared/dialogs.h"
 #include "shared/dictionary.h"
@@ -20,7 +21,7 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include <poll.h>
 #include <vector>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -69,7 +71,13 @@ struct Espera {
     }
 };
 
-bool procesoVive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH); }
+// A viewer is a child of this program: its end is collected here (no process is left behind as a zombie,
+// which would still count as running).
+bool procesoVive(qint64 pid) {
+    if (pid <= 0) return false;
+    if (::waitpid(pid_t(pid), nullptr, WNOHANG) == pid_t(pid)) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
 
 // A descriptor of the process that becomes readable when it ends (-1 where the kernel has none).
 int descriptorProceso(qint64 pid) {
@@ -152,6 +160,7 @@ void retira(VisorIniciado *v) {
         fuera->fin->deleteLater(); // it may be the notifier whose signal runs now
     }
     if (fuera->fd >= 0) ::close(fuera->fd);
+    ::waitpid(pid_t(fuera->pid), nullptr, WNOHANG);
     quitaCarpeta(fuera->carpeta, !fuera->respuestaPendiente);
     cierraAviso(fuera->pid);
     for (const auto &paso : fuera->alTerminar) paso();
@@ -160,7 +169,9 @@ void retira(VisorIniciado *v) {
 bool termino(const VisorIniciado &v) {
     if (v.fd < 0) return !procesoVive(v.pid);
     pollfd p{v.fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
+    if (::poll(&p, 1, 0) <= 0) return false;
+    ::waitpid(pid_t(v.pid), nullptr, WNOHANG);
+    return true;
 }
 
 // Who takes the focus when a started viewer's window shows, the one rule of the hand-off: the viewer, when
@@ -274,9 +285,6 @@ struct Iniciado {
 Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, CaminoVisor camino,
                 const QString &pedido) {
     const QString carpeta = carpetaNueva();
-    QProcess p;
-    p.setProgram(ProgramaVisor());
-    if (!linea.isEmpty()) p.setArguments({linea});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(VariableIntercambio, carpeta);
     // The viewer maps the drives onto this program's root, wherever that came from.
@@ -287,10 +295,11 @@ Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, 
     // The operator's click or key that asked for the listing goes with it: the window manager brings
     // the viewer to the front for it.
     const QByteArray inicio = preparaInicio(env, "lunde");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QDir::currentPath());
-    qint64 pid = 0;
-    if (!p.startDetached(&pid) || pid <= 0) {
+    // A child of this program that ends with it, however this program ends, and that holds none of its
+    // descriptors but the standard ones.
+    const qint64 pid = lanzaLigado(ProgramaVisor(), linea.isEmpty() ? QStringList() : QStringList{linea}, env,
+                                   QDir::currentPath());
+    if (pid <= 0) {
         cancelaInicio(inicio);
         QDir(carpeta).removeRecursively();
         return {};

@@ -629,7 +629,7 @@ quint32 ventanaDeVisor(qint64 pid) {
 }
 } // namespace
 
-// Run by hand under openbox (bajo-openbox.sh with "VisorAlFrenteMuchas.*"): its listings are long.
+// Under openbox (visor_al_frente_casillas: bajo-openbox.sh with "VisorAlFrenteMuchas.*"): its listings are long.
 class VisorAlFrenteMuchas : public VisorAlFrente {};
 
 TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
