@@ -689,6 +689,14 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                 QElapsedTimer t, total;
                 t.start();
                 total.start();
+                // Both viewers end, also one that has not shown its window yet (a long listing on a
+                // loaded machine): by their numbers, or a repeat of its request would find it still
+                // starting.
+                const auto terminaLosDos = [&] {
+                    terminaVisores();
+                    for (const CaminoVisor c : {primero.visor, segundo.visor})
+                        if (const qint64 v = PidVisor(c)) ::kill(pid_t(v), SIGTERM);
+                };
                 QTimer mira;
                 QObject::connect(&mira, &QTimer::timeout, [&] {
                     switch (paso) {
@@ -735,7 +743,7 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                                                  .arg(PidVisor(segundo.visor))
                                                  .arg(VisorEsperando())
                                                  .toStdString();
-                            terminaVisores();
+                            terminaLosDos();
                             paso = Hecho;
                             mira.stop();
                             return;
@@ -765,7 +773,7 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                         // answered or its viewer ends; a viewer that shows closes the notice about it.
                         const bool listo = avisa && !cargando ? avisoTrasMapear : delanteTrasMapear && !avisoTrasMapear;
                         if (!listo && t.elapsed() < 30000) return;
-                        terminaVisores(); // the viewers end (the operator leaves them)
+                        terminaLosDos(); // the viewers end (the operator leaves them)
                         paso = Termina;
                         t.restart();
                         return;
