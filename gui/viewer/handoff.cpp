@@ -59,16 +59,21 @@ const QString &carpetaIntercambio() {
     return ruta;
 }
 
-// Marks a request as waiting for that viewer's answer for its scope.
+void cierraAviso(qint64 pid);
+
+// Marks a request as waiting for that viewer's answer for its scope. A notice that says it waits goes
+// when the wait ends.
 struct Espera {
-    explicit Espera(qint64 pid) {
+    explicit Espera(qint64 pid) : pid_(pid) {
         esperando = true;
         pidEsperado = pid;
     }
     ~Espera() {
         esperando = false;
         pidEsperado = 0;
+        cierraAviso(pid_);
     }
+    const qint64 pid_;
 };
 
 // A viewer is a child of this program: its end is collected here (no process is left behind as a zombie,
@@ -130,15 +135,19 @@ struct AvisoVisor {
 };
 AvisoVisor aviso;
 
+bool avisoEnPantalla(const QString &texto) {
+    if (!ventanaExiste<MensUsu>()) return false;
+    MensUsu &m = ventana<MensUsu>();
+    return m.isVisible() && m.mensaje() == texto;
+}
+
 // Closes that notice when it is about the viewer 'pid' (as the operator's "Continue" does): the viewer
-// it speaks of is in front, or has ended.
+// it speaks of is in front, has ended, or no longer waits.
 void cierraAviso(qint64 pid) {
     if (aviso.pid == 0 || aviso.pid != pid) return;
     const QString texto = aviso.texto;
     aviso = {};
-    if (!ventanaExiste<MensUsu>()) return;
-    MensUsu &m = ventana<MensUsu>();
-    if (m.isVisible() && m.mensaje() == texto) m.Command1->click();
+    if (avisoEnPantalla(texto)) ventana<MensUsu>().Command1->click();
 }
 
 // A viewer's folder goes once it has ended and no request reads its answer any more; its listing (the
@@ -200,6 +209,11 @@ void buscaVentana(VisorIniciado &v) {
 }
 
 void vigila() {
+    // The operator answered the notice about the waiting viewer: that viewer comes forward.
+    if (aviso.pid != 0 && !avisoEnPantalla(aviso.texto)) {
+        aviso = {};
+        TraeVisorEsperado();
+    }
     // By number: an end handled here (and what runs after it) changes the list.
     std::vector<qint64> todos;
     for (const auto &v : visores) todos.push_back(v->pid);
@@ -402,9 +416,17 @@ void AvisaVisorEsperado(const QString &texto, const std::function<void(const QSt
         v->pedido = true;
         v->desde.restart();
     }
-    aviso = {v->pid, texto};
-    arrancaVigia(); // the notice closes as its viewer comes forward or ends
+    const qint64 pid = v->pid;
+    aviso = {pid, texto};
+    arrancaVigia(); // the notice closes as its viewer comes forward, ends or no longer waits
     muestra(texto);
+    // A notice still on screen was shown without a loop of its own (the wait it speaks of goes on under
+    // it and may end first): its "Continue" brings the viewer forward (vigila). It is known by the text
+    // the box holds, in the box's own form.
+    if (aviso.pid == pid && ventanaExiste<MensUsu>() && ventana<MensUsu>().isVisible()) {
+        aviso.texto = ventana<MensUsu>().mensaje();
+        return;
+    }
     aviso = {};
     TraeVisorEsperado();
 }
