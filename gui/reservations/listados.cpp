@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "reservations/listings.h"
+#include "shared/dialogs.h"
 #include "shared/settings.h"
 #include "tarvell.h"
 #include "viewer/handoff.h"
@@ -56,8 +57,12 @@ QString textoEspera(const VentanaTarvell &w, CaminoVisor camino) {
 bool yaPedido(const VentanaTarvell &w, CaminoVisor camino, const QString &pedido, bool esperaRespuesta) {
     if (TraeVisorArrancando(camino, pedido) != FrenteVisor::Cerrado) return true;
     if (!esperaRespuesta || !VisorEsperando()) return false;
-    AvisaVisorEsperado(textoEspera(w, CaminoEsperado()),
-                       [](const QString &t) { VentanaTarvell::muestraMensaje(t, MensajeAviso); });
+    // Pressed inside that request's wait: the notice is shown without a loop of its own, so that the wait
+    // can end under it (the viewer answers or ends) and nothing of this press stays on the stack.
+    AvisaVisorEsperado(textoEspera(w, CaminoEsperado()), [](const QString &t) {
+        if (VentanaTarvell::mensaje) VentanaTarvell::mensaje(t, MensajeAviso, {});
+        else MuestraMensajeSinEsperar(t, MensajeAviso);
+    });
     return true;
 }
 } // namespace

@@ -10,6 +10,10 @@ enum TipoMensaje { MensajeAviso, MensajeAdvertencia, MensajeError, MensajeInform
 
 // The message window MensUsu, modal. 'boton' replaces the caption of its button when not empty.
 void MuestraMensaje(const QString &texto, TipoMensaje tipo = MensajeAviso, const QString &boton = {});
+// The same message window, modal to the program, shown without a loop of its own: for a notice given
+// while a command waits with the windows running, which must not hold that wait open under it. It closes
+// with its "Continue" (or by whoever hides it).
+void MuestraMensajeSinEsperar(const QString &texto, TipoMensaje tipo = MensajeAviso);
 
 struct OpcionesPregunta {
     bool alerta = false;      // blinking alert of the question box

@@ -203,3 +203,14 @@ void MuestraMensaje(const QString &texto, TipoMensaje tipo, const QString &boton
     if (!boton.isEmpty()) m.Command1->setText(boton);
     m.muestraModal();
 }
+
+void MuestraMensajeSinEsperar(const QString &texto, TipoMensaje tipo) {
+    MensUsu &m = ventana<MensUsu>();
+    m.asegurarCarga();
+    ponFondo(m.Text1, MensUsu::colorDe(tipo));
+    m.ponMensaje(texto);
+    m.setWindowModality(Qt::ApplicationModal);
+    m.show();
+    m.raise();
+    m.activateWindow();
+}

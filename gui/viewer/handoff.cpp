@@ -5,6 +5,7 @@
 #include "base/window.h"
 #include "platform/carpetas_privadas.h"
 #include "platform/errors.h"
+#include "platform/ligado.h"
 #include "platform/paths.h"
 #include "shared/dialogs.h"
 #include "shared/dictionary.h"
@@ -20,7 +21,7 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include <poll.h>
 #include <vector>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -57,19 +59,30 @@ const QString &carpetaIntercambio() {
     return ruta;
 }
 
-// Marks a request as waiting for that viewer's answer for its scope.
+void cierraAviso(qint64 pid);
+
+// Marks a request as waiting for that viewer's answer for its scope. A notice that says it waits goes
+// when the wait ends.
 struct Espera {
-    explicit Espera(qint64 pid) {
+    explicit Espera(qint64 pid) : pid_(pid) {
         esperando = true;
         pidEsperado = pid;
     }
     ~Espera() {
         esperando = false;
         pidEsperado = 0;
+        cierraAviso(pid_);
     }
+    const qint64 pid_;
 };
 
-bool procesoVive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH); }
+// A viewer is a child of this program: its end is collected here (no process is left behind as a zombie,
+// which would still count as running).
+bool procesoVive(qint64 pid) {
+    if (pid <= 0) return false;
+    if (::waitpid(pid_t(pid), nullptr, WNOHANG) == pid_t(pid)) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
 
 // A descriptor of the process that becomes readable when it ends (-1 where the kernel has none).
 int descriptorProceso(qint64 pid) {
@@ -122,15 +135,19 @@ struct AvisoVisor {
 };
 AvisoVisor aviso;
 
+bool avisoEnPantalla(const QString &texto) {
+    if (!ventanaExiste<MensUsu>()) return false;
+    MensUsu &m = ventana<MensUsu>();
+    return m.isVisible() && m.mensaje() == texto;
+}
+
 // Closes that notice when it is about the viewer 'pid' (as the operator's "Continue" does): the viewer
-// it speaks of is in front, or has ended.
+// it speaks of is in front, has ended, or no longer waits.
 void cierraAviso(qint64 pid) {
     if (aviso.pid == 0 || aviso.pid != pid) return;
     const QString texto = aviso.texto;
     aviso = {};
-    if (!ventanaExiste<MensUsu>()) return;
-    MensUsu &m = ventana<MensUsu>();
-    if (m.isVisible() && m.mensaje() == texto) m.Command1->click();
+    if (avisoEnPantalla(texto)) ventana<MensUsu>().Command1->click();
 }
 
 // A viewer's folder goes once it has ended and no request reads its answer any more; its listing (the
@@ -152,6 +169,7 @@ void retira(VisorIniciado *v) {
         fuera->fin->deleteLater(); // it may be the notifier whose signal runs now
     }
     if (fuera->fd >= 0) ::close(fuera->fd);
+    ::waitpid(pid_t(fuera->pid), nullptr, WNOHANG);
     quitaCarpeta(fuera->carpeta, !fuera->respuestaPendiente);
     cierraAviso(fuera->pid);
     for (const auto &paso : fuera->alTerminar) paso();
@@ -160,7 +178,9 @@ void retira(VisorIniciado *v) {
 bool termino(const VisorIniciado &v) {
     if (v.fd < 0) return !procesoVive(v.pid);
     pollfd p{v.fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
+    if (::poll(&p, 1, 0) <= 0) return false;
+    ::waitpid(pid_t(v.pid), nullptr, WNOHANG);
+    return true;
 }
 
 // Who takes the focus when a started viewer's window shows, the one rule of the hand-off: the viewer, when
@@ -189,6 +209,11 @@ void buscaVentana(VisorIniciado &v) {
 }
 
 void vigila() {
+    // The operator answered the notice about the waiting viewer: that viewer comes forward.
+    if (aviso.pid != 0 && !avisoEnPantalla(aviso.texto)) {
+        aviso = {};
+        TraeVisorEsperado();
+    }
     // By number: an end handled here (and what runs after it) changes the list.
     std::vector<qint64> todos;
     for (const auto &v : visores) todos.push_back(v->pid);
@@ -274,9 +299,6 @@ struct Iniciado {
 Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, CaminoVisor camino,
                 const QString &pedido) {
     const QString carpeta = carpetaNueva();
-    QProcess p;
-    p.setProgram(ProgramaVisor());
-    if (!linea.isEmpty()) p.setArguments({linea});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(VariableIntercambio, carpeta);
     // The viewer maps the drives onto this program's root, wherever that came from.
@@ -287,10 +309,11 @@ Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, 
     // The operator's click or key that asked for the listing goes with it: the window manager brings
     // the viewer to the front for it.
     const QByteArray inicio = preparaInicio(env, "lunde");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QDir::currentPath());
-    qint64 pid = 0;
-    if (!p.startDetached(&pid) || pid <= 0) {
+    // A child of this program that ends with it, however this program ends, and that holds none of its
+    // descriptors but the standard ones.
+    const qint64 pid = lanzaLigado(ProgramaVisor(), linea.isEmpty() ? QStringList() : QStringList{linea}, env,
+                                   QDir::currentPath());
+    if (pid <= 0) {
         cancelaInicio(inicio);
         QDir(carpeta).removeRecursively();
         return {};
@@ -393,9 +416,17 @@ void AvisaVisorEsperado(const QString &texto, const std::function<void(const QSt
         v->pedido = true;
         v->desde.restart();
     }
-    aviso = {v->pid, texto};
-    arrancaVigia(); // the notice closes as its viewer comes forward or ends
+    const qint64 pid = v->pid;
+    aviso = {pid, texto};
+    arrancaVigia(); // the notice closes as its viewer comes forward, ends or no longer waits
     muestra(texto);
+    // A notice still on screen was shown without a loop of its own (the wait it speaks of goes on under
+    // it and may end first): its "Continue" brings the viewer forward (vigila). It is known by the text
+    // the box holds, in the box's own form.
+    if (aviso.pid == pid && ventanaExiste<MensUsu>() && ventana<MensUsu>().isVisible()) {
+        aviso.texto = ventana<MensUsu>().mensaje();
+        return;
+    }
     aviso = {};
     TraeVisorEsperado();
 }

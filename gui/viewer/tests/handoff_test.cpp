@@ -617,6 +617,50 @@ TEST_F(Traspaso, ElOtroBotonDiceQueListadoEsperaRespuesta) {
     EXPECT_TRUE(mensajes.empty());
 }
 
+TEST_F(Traspaso, ElAvisoRealSeCierraCuandoSuVisorTermina) {
+    // The real notice box, shown over the wait for the day listing's answer (as the operator sees it, with
+    // the empty first line it gets on showing): the viewer it speaks of ends, the box closes by itself,
+    // the wait ends, and no "Continue" is left standing to take the next click.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    grabaLibro(1, {reserva(240320, 240322, 7)});
+    nuevaVuelta(w);
+    VentanaTarvell::mensaje = nullptr;
+    bool mostrado = false;
+    QString dicho;
+    QTimer otraVez, fin;
+    QObject::connect(&fin, &QTimer::timeout, [&] {
+        if (!ventanaExiste<MensUsu>() || !ventana<MensUsu>().isVisible()) return;
+        mostrado = true;
+        dicho = ventana<MensUsu>().mensaje();
+        fin.stop();
+        raiz.escribe("sigue", ""); // the viewer ends
+    });
+    QObject::connect(&otraVez, &QTimer::timeout, [&] {
+        if (PidVisor(CaminoVisor::Dia) == 0 || !VisorEsperando()) return;
+        otraVez.stop();
+        fin.start(10);
+        w.Command11->click(); // the same button again: the notice, until its viewer ends
+    });
+    otraVez.start(1);
+    // Bound: a box that never closes by itself is closed here, and the check below fails.
+    QTimer guardia;
+    guardia.setSingleShot(true);
+    bool cerradoAqui = false;
+    QObject::connect(&guardia, &QTimer::timeout, [&] {
+        if (!ventanaExiste<MensUsu>() || !ventana<MensUsu>().isVisible()) return;
+        cerradoAqui = true;
+        ventana<MensUsu>().Command1->click();
+    });
+    guardia.start(30000);
+    w.Command11->click();
+    EXPECT_TRUE(mostrado);
+    EXPECT_EQ(dicho, "\r\n" + LeeDiccionario(TextoEsperaDia, 1));
+    EXPECT_FALSE(cerradoAqui) << "the notice stayed after its viewer ended";
+    EXPECT_FALSE(ventanaExiste<MensUsu>() && ventana<MensUsu>().isVisible());
+    EXPECT_TRUE(esperaCorriendo([] { return PidVisor(CaminoVisor::Dia) == 0; }));
+}
+
 TEST_F(Traspaso, BorradoQueDejaLineasNoDetieneLaVentana) {
     // Ana's line and Luis's marked and deleted while another station changes Ana's: Luis's slot is
     // freed and Ana's left. While the viewer stays open after its answer, the main window's count is the

@@ -375,3 +375,31 @@ TEST_F(LundePrueba, NombreAccesibleDeUnaFilaConControl) {
         if (QAccessibleInterface *c = lista->child(i)) nombres << c->text(QAccessible::Name);
     EXPECT_TRUE(nombres.contains(esperado)) << nombres.join('|').toStdString();
 }
+
+// The five bytes Windows-1252 leaves undefined come in as C1 controls: read as the box the list draws, as
+// every other C1 control is; the characters around them, and the signs of 0x80..0x9F, read as they stand.
+TEST_F(LundePrueba, NombreAccesibleConControlesC1) {
+    const QString caja(QChar(0x25AF));
+    struct Caso {
+        char byte;
+        QString leido;
+    };
+    const Caso casos[] = {
+        {'\x81', caja}, {'\x8d', caja}, {'\x8f', caja}, {'\x90', caja}, {'\x9d', caja},
+        {'\x80', QString(QChar(0x20AC))}, {'\x9f', QString(QChar(0x0178))}, {'\xa0', QString(QChar(0x00A0))},
+    };
+    QByteArray listado;
+    for (const Caso &c : casos) listado += QByteArray("a") + c.byte + "b\r\n";
+    texto(listado);
+    Lunde &w = abre();
+    ASSERT_EQ(w.Modelo->rowCount(), int(std::size(casos)));
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        SCOPED_TRACE(QByteArray(1, casos[i].byte).toHex().toStdString());
+        EXPECT_EQ(w.Modelo->data(w.Modelo->index(i), Qt::AccessibleTextRole).toString(), " a" + casos[i].leido + "b");
+    }
+    // Every C1 control, whatever brought it, and the characters beside the range.
+    for (char16_t u = 0x7E; u <= 0xA1; ++u) {
+        const bool control = u >= 0x7F && u <= 0x9F;
+        EXPECT_EQ(TextoAccesible(QString(QChar(u))), control ? caja : QString(QChar(u))) << int(u);
+    }
+}

@@ -629,7 +629,7 @@ quint32 ventanaDeVisor(qint64 pid) {
 }
 } // namespace
 
-// Run by hand under openbox (bajo-openbox.sh with "VisorAlFrenteMuchas.*"): its listings are long.
+// Under openbox (visor_al_frente_casillas: bajo-openbox.sh with "VisorAlFrenteMuchas.*"): its listings are long.
 class VisorAlFrenteMuchas : public VisorAlFrente {};
 
 TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
@@ -638,8 +638,7 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
     // all. The period report first, and each other road's button pressed while its viewer still loads
     // (the scripted viewer shows its window only once the test lets it) and once it shows, with the real
     // message window: what is on screen once the viewers have mapped, once they have ended, and whether
-    // the next click is taken. (The table holds the two roads that wait as first roads too; run first,
-    // they do not end here yet.)
+    // the next click is taken. Each road is the first in turn.
     const int Casillas = qEnvironmentVariableIsSet("TARVELL_CASILLAS_VISOR")
                              ? qEnvironmentVariableIntValue("TARVELL_CASILLAS_VISOR")
                              : 3000;
@@ -667,8 +666,8 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
     const auto marcaDia = [&w] {
         if (w.Seleccion.estado(5) != EstadoCelda::Elegida) w.Label11_Click(5);
     };
-    // The period report first: the other two roads pressed while its viewer loads or shows.
-    for (const Camino *p : {&caminos[0]})
+    // Each road first: the other two pressed while its viewer loads or waits.
+    for (const Camino *p : {&caminos[0], &caminos[1], &caminos[2]})
         for (const Camino &segundo : caminos) {
             const Camino &primero = *p;
             if (&primero == &segundo) continue;
@@ -689,8 +688,22 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                 QElapsedTimer t, total;
                 t.start();
                 total.start();
+                // Both viewers end, also one that has not shown its window yet (a long listing on a
+                // loaded machine): by their numbers, or a repeat of its request would find it still
+                // starting.
+                const auto terminaLosDos = [&] {
+                    terminaVisores();
+                    for (const CaminoVisor c : {primero.visor, segundo.visor})
+                        if (const qint64 v = PidVisor(c)) ::kill(pid_t(v), SIGTERM);
+                };
                 QTimer mira;
+                std::string pasos; // each step reached, and when
+                int ultimoPaso = -1;
                 QObject::connect(&mira, &QTimer::timeout, [&] {
+                    if (int(paso) != ultimoPaso) {
+                        ultimoPaso = int(paso);
+                        pasos += " " + std::to_string(ultimoPaso) + "@" + std::to_string(total.elapsed());
+                    }
                     switch (paso) {
                     case Arranca: // the first viewer runs, its window not shown yet
                         if ((pid = PidVisor(primero.visor)) == 0) return;
@@ -735,7 +748,7 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                                                  .arg(PidVisor(segundo.visor))
                                                  .arg(VisorEsperando())
                                                  .toStdString();
-                            terminaVisores();
+                            terminaLosDos();
                             paso = Hecho;
                             mira.stop();
                             return;
@@ -744,6 +757,7 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                             if (!avisoEnPantalla()) return;
                             avisoVisto = true;
                             avisoTexto = ventana<MensUsu>().mensaje();
+                            if (avisoTexto.startsWith("\r\n")) avisoTexto.remove(0, 2); // the box's own first line
                             avisoConVisorSinMapear = ventanaDeVisor(pid) == 0;
                         } else {
                             otro = PidVisor(segundo.visor);
@@ -765,7 +779,7 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                         // answered or its viewer ends; a viewer that shows closes the notice about it.
                         const bool listo = avisa && !cargando ? avisoTrasMapear : delanteTrasMapear && !avisoTrasMapear;
                         if (!listo && t.elapsed() < 30000) return;
-                        terminaVisores(); // the viewers end (the operator leaves them)
+                        terminaLosDos(); // the viewers end (the operator leaves them)
                         paso = Termina;
                         t.restart();
                         return;
@@ -794,7 +808,8 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                             siguiente = n == pid ? 0 : n;
                             if (siguiente == 0) siguiente = -2;
                         }
-                        terminaVisores();
+                        // Also one that has not shown its window yet: a waiting road ends with it.
+                        terminaLosDos();
                         paso = Hecho;
                         mira.stop();
                         return;
@@ -811,8 +826,8 @@ TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
                 clics2.waitForFinished();
                 clics3.waitForFinished();
                 recogeCamino(clics, trae, paso == Hecho);
-                std::printf("%s, then %s %s: %lld ms\n", primero.nombre, segundo.nombre,
-                            cargando ? "while it loads" : "while it waits", total.elapsed());
+                std::printf("%s, then %s %s: %lld ms (steps%s)\n", primero.nombre, segundo.nombre,
+                            cargando ? "while it loads" : "while it waits", total.elapsed(), pasos.c_str());
                 std::fflush(stdout);
                 if (avisa) {
                     EXPECT_TRUE(avisoVisto) << "no notice about the waiting listing";

@@ -15,9 +15,11 @@
 // names, so that a test can wait for its end (it still writes its own files after its answer). It adds
 // its process number as a line to the file LUNDE_INICIOS names, and when LUNDE_ANTES names a file, it
 // waits for the test to make it before its window shows (as a long listing keeps the real one loading).
+// With LUNDE_SORDO set it lets SIGTERM do nothing (as a viewer busy loading reads no event that ends it).
 #include "base/aviso_inicio.h"
 #include "base/colors.h"
 #include "base/window.h"
+#include "platform/ligado.h"
 #include "reservations/controls.h"
 #include "shared/message_window.h"
 #include "viewer/editalunde.h"
@@ -39,6 +41,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -99,6 +102,8 @@ int contesta(QDialog *d) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (!qEnvironmentVariableIsEmpty("LUNDE_SORDO")) ::signal(SIGTERM, SIG_IGN);
+    terminaConQuienLoInicio(); // as the viewer program does
     if (const QByteArray vivo = qgetenv("LUNDE_VIVO"); !vivo.isEmpty()) {
         const int fd = ::open(vivo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0) ::flock(fd, LOCK_SH); // released by the end of the process, however it ends
