@@ -199,7 +199,7 @@ QByteArray propiedad(xcb_connection_t *c, xcb_window_t w, const char *nombre) {
 QList<quint32> valores(xcb_connection_t *c, xcb_window_t w, const char *nombre) {
     const QByteArray b = propiedad(c, w, nombre);
     QList<quint32> v(b.size() / 4);
-    std::memcpy(v.data(), b.constData(), size_t(v.size()) * 4);
+    if (!v.isEmpty()) std::memcpy(v.data(), b.constData(), size_t(v.size()) * 4);
     return v;
 }
 
