@@ -646,11 +646,7 @@ TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
 namespace {
 // 'trabajo' in a station whose data root is 'raizOtra' (its own kevw.ini, directory lines and drive
 // folders): its exit code, and what it threw (number and text) and its notices through a file.
-struct EnOtraRaiz {
-    int numero = -1;
-    QString texto;
-    QList<FinReescritura> avisos;
-};
+using EnOtraRaiz = DichoEstacion;
 EnOtraRaiz enOtraRaiz(const QString &raizOtra, const std::function<void()> &trabajo) {
     const QString salida = raizOtra + ".dicho";
     const int estado = enEstaciones(1, [&](int) {
@@ -658,33 +654,10 @@ EnOtraRaiz enOtraRaiz(const QString &raizOtra, const std::function<void()> &trab
         reiniciaAjustes();
         reiniciaDatosEmpresa();
         reiniciaDirectorios();
-        QList<FinReescritura> avisos;
-        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
-        int numero = 0;
-        QString texto;
-        try {
-            trabajo();
-        } catch (const ErrorSistema &e) {
-            numero = e.numero();
-            texto = e.descripcion();
-        }
-        QFile f(salida);
-        if (!f.open(QIODevice::WriteOnly)) return 5;
-        QByteArray a;
-        for (FinReescritura fin : avisos) a += QByteArray::number(int(fin));
-        f.write(QByteArray::number(numero) + '\n' + a + '\n' + texto.toUtf8());
-        return 0;
+        return anotaDicho(salida, trabajo);
     })[0];
-    EnOtraRaiz r;
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
-    QFile f(salida);
-    if (!f.open(QIODevice::ReadOnly)) return r;
-    const QList<QByteArray> l = f.readAll().split('\n');
-    f.remove();
-    r.numero = l.value(0).toInt();
-    for (char c : l.value(1)) r.avisos << FinReescritura(c - '0');
-    r.texto = QString::fromUtf8(l.mid(2).join('\n'));
-    return r;
+    return leeDicho(salida);
 }
 
 QByteArray lineasDirectorios(const QByteArray &clientes) {

@@ -62,12 +62,7 @@ void prepara(RaizDatos &raiz) {
 // yet) or at its first write into clientes.d2 in place (marker "C").
 enum class Corte { Ninguno, EnB, EnC };
 
-// What a station said: the number and text of its error (0: none) and its notices.
-struct Dicho {
-    int numero = -1;
-    QString texto;
-    QList<FinReescritura> avisos;
-};
+using Dicho = DichoEstacion;
 
 // 'trabajo' in a child: with another data root when 'raizOtra' is given, as another user when 'uid' is.
 Dicho enEstacion(const std::function<void()> &trabajo, Corte corte = Corte::Ninguno, const QString &raizOtra = {},
@@ -87,8 +82,6 @@ Dicho enEstacion(const std::function<void()> &trabajo, Corte corte = Corte::Ning
             reiniciaDatosEmpresa();
             reiniciaDirectorios();
         }
-        QList<FinReescritura> avisos;
-        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
         if (corte == Corte::EnB)
             fijaQuitaArchivoReescritura([](const QByteArray &, const std::function<int()> &) -> int { _exit(DiscoQueMuere::Codigo); });
         if (corte == Corte::EnC)
@@ -96,32 +89,14 @@ Dicho enEstacion(const std::function<void()> &trabajo, Corte corte = Corte::Ning
                 if (nombreDeFd(fd).endsWith("/clientes.d2")) _exit(DiscoQueMuere::Codigo);
                 return ::pwrite(fd, p, k, pos);
             });
-        int numero = 0;
-        QString texto;
-        try {
-            trabajo();
-        } catch (const ErrorSistema &e) {
-            numero = e.numero();
-            texto = e.descripcion();
-        }
-        QFile f(salida);
-        if (!f.open(QIODevice::WriteOnly)) return 5;
-        QByteArray a;
-        for (FinReescritura fin : avisos) a += QByteArray::number(int(fin));
-        f.write(QByteArray::number(numero) + '\n' + a + '\n' + texto.toUtf8());
-        return 0;
+        return anotaDicho(salida, trabajo);
     })[0];
-    Dicho d;
     if (corte != Corte::Ninguno) {
         EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == DiscoQueMuere::Codigo) << estado;
-        return d;
+        return {};
     }
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
-    const QList<QByteArray> l = lee(salida).split('\n');
-    d.numero = l.value(0).toInt();
-    for (char c : l.value(1)) d.avisos << FinReescritura(c - '0');
-    d.texto = QString::fromUtf8(l.mid(2).join('\n'));
-    return d;
+    return leeDicho(salida);
 }
 
 QString esperado(int numero, const QStringList &partes) {

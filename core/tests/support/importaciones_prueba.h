@@ -5,6 +5,7 @@
 #include "customers/clientes.h"
 #include "imports/grilla.h"
 #include "imports/importacion.h"
+#include "imports/reescritura.h"
 #include "products/product.h"
 #include "reservations/tests/datos_prueba.h"
 #include <QByteArray>
@@ -124,6 +125,45 @@ inline QStringList sobrantes(const RaizTemporal &raiz) {
 // The tokens of imports of 'base' (clientes.d2, menu.dat) that stand in a folder: <base>.imp.e.<identity>.
 inline QStringList sondasEn(const QString &carpeta, const QString &base) {
     return QDir(carpeta).entryList({base + ".imp.e.*"}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// What a station said: the number and text of its error (0: none) and its notices of imports finished or undone.
+struct DichoEstacion {
+    int numero = -1;
+    QString texto;
+    QList<FinReescritura> avisos;
+};
+// In a station's child: 'trabajo' with its notices recorded, what it said written to 'salida' (0; 5 when
+// that file cannot be written).
+inline int anotaDicho(const QString &salida, const std::function<void()> &trabajo) {
+    QList<FinReescritura> avisos;
+    fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+    int numero = 0;
+    QString texto;
+    try {
+        trabajo();
+    } catch (const ErrorSistema &e) {
+        numero = e.numero();
+        texto = e.descripcion();
+    }
+    QFile f(salida);
+    if (!f.open(QIODevice::WriteOnly)) return 5;
+    QByteArray a;
+    for (FinReescritura fin : avisos) a += QByteArray::number(int(fin));
+    f.write(QByteArray::number(numero) + '\n' + a + '\n' + texto.toUtf8());
+    return 0;
+}
+// What anotaDicho wrote; the file goes.
+inline DichoEstacion leeDicho(const QString &salida) {
+    DichoEstacion d;
+    QFile f(salida);
+    if (!f.open(QIODevice::ReadOnly)) return d;
+    const QList<QByteArray> l = f.readAll().split('\n');
+    f.remove();
+    d.numero = l.value(0).toInt();
+    for (char c : l.value(1)) d.avisos << FinReescritura(c - '0');
+    d.texto = QString::fromUtf8(l.mid(2).join('\n'));
+    return d;
 }
 
 // A pipe between the test and a child: one byte at a time.
