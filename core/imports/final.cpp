@@ -172,6 +172,15 @@ int abreConsumos(Lugares &l) {
     throw sinAlcance(l, l.consumos->ruta);
 }
 
+namespace {
+// A file whose own flags (immutable, append-only) keep every user, root too, from removing it.
+bool fijoPorSusAtributos(int dir, const char *nombre) {
+    struct statx sx;
+    if (::statx(dir, nombre, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0, &sx) != 0) return false;
+    return (sx.stx_attributes & sx.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+}
+} // namespace
+
 void compruebaDerechos(Lugares &l, int dirConsumos) {
     for (const Sitio &s : l.archivos)
         if (!puedeEscribir(s.host)) throw sinEscritura(l, s.ruta);
@@ -180,9 +189,12 @@ void compruebaDerechos(Lugares &l, int dirConsumos) {
     struct stat c;
     const bool pegajosa = ::fstat(dirConsumos, &c) == 0 && (c.st_mode & S_ISVTX) != 0;
     const bool escribible = puedeQuitarDe(l.consumos->host, std::nullopt);
-    // A writable folder without the sticky bit lets every name go: only an owner can then refuse.
-    if (escribible && !pegajosa) return;
+    // A writable folder without the sticky bit lets every name go: only an owner, or the file's own
+    // flags, can then refuse.
     for (const Entrada &e : listaFinales(l, dirConsumos)) {
+        if (e.tipo != DT_DIR && fijoPorSusAtributos(dirConsumos, e.nombre.constData()))
+            lanzaErrno(EPERM, rutaConsumo(l, e.nombre)); // no other user can do it either
+        if (escribible && !pegajosa) continue;
         struct stat st;
         if (e.tipo == DT_DIR || ::fstatat(dirConsumos, e.nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
             continue;

@@ -23,10 +23,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 
 namespace {
@@ -1087,4 +1090,50 @@ TEST(ImportacionSinDerecho, ConsumosQueNoSePuedenApartar) {
     if (r == -1) GTEST_SKIP() << "no user namespace can be made here";
     EXPECT_EQ(r, 0) << "1 no error, 2 another error, 3 another text; expected " << esperado.toStdString();
     EXPECT_TRUE(todo(raiz) == antes) << sobrantes(raiz).join(' ').toStdString();
+}
+
+namespace {
+// Sets or clears a file's own flags (immutable, append-only): false where this user or file system cannot.
+bool fijaAtributos(const QString &ruta, int banderas) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int actuales = 0;
+    bool bien = ::ioctl(fd, FS_IOC_GETFLAGS, &actuales) == 0;
+    if (bien) {
+        actuales = (actuales & ~(FS_IMMUTABLE_FL | FS_APPEND_FL)) | banderas;
+        bien = ::ioctl(fd, FS_IOC_SETFLAGS, &actuales) == 0;
+    }
+    ::close(fd);
+    return bien;
+}
+} // namespace
+
+TEST(ImportacionSinDerecho, ConsumoQueNadiePuedeQuitar) {
+    // A consumption file immutable or append-only in a folder anyone may write: no user can remove it, so
+    // the import stops before its commit, names it, and nothing changes; once the flag goes it imports.
+    for (const int bandera : {FS_IMMUTABLE_FL, FS_APPEND_FL}) {
+        SCOPED_TRACE(bandera);
+        RaizDatos raiz;
+        conClientes(raiz);
+        DirClientes();
+        const QString evc3 = raiz.host("c/kev/evc3.dat");
+        ASSERT_TRUE(QFile::exists(evc3));
+        if (!fijaAtributos(evc3, bandera)) GTEST_SKIP() << "file flags cannot be set here (needs root)";
+        const auto antes = todo(raiz);
+        QString dicho;
+        try {
+            Clientes.importa();
+        } catch (const ErrorSistema &e) {
+            dicho = e.descripcion() + " " + e.detalle();
+        }
+        const bool igual = todo(raiz) == antes;
+        const QStringList quedan = sobrantes(raiz);
+        ASSERT_TRUE(fijaAtributos(evc3, 0));
+        EXPECT_TRUE(dicho.contains("evc3.dat", Qt::CaseInsensitive)) << dicho.toStdString();
+        EXPECT_FALSE(dicho.contains(LeeDiccionario(TextoFinalSinPermiso, 1).left(20))) << "no other user can do it";
+        EXPECT_TRUE(igual);
+        EXPECT_EQ(quedan, QStringList());
+        EXPECT_EQ(numeroDeError([] { Clientes.importa(); }), 0);
+        EXPECT_FALSE(QFile::exists(evc3));
+    }
 }
