@@ -85,41 +85,14 @@ void copiasFechadas(RaizDatos &raiz) {
     raiz.escribe("c/kev/menu.dat.bak.161226", "menu viejo");
 }
 
-struct Dicho {
-    int numero = -1; // 0: no error
-    QString texto;
-    QList<FinReescritura> avisos;
-};
+using Dicho = DichoEstacion;
 
 // 'trabajo' in a child process; what it threw, and its notices, come back through a file beside the root.
 Dicho enProceso(const RaizDatos &raiz, const std::function<void()> &trabajo) {
     const QString salida = raiz.dir.path() + "/../" + QFileInfo(raiz.dir.path()).fileName() + ".dicho";
-    const int estado = enEstaciones(1, [&](int) {
-        Dicho d{0, {}, {}};
-        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { d.avisos << fin; });
-        try {
-            trabajo();
-        } catch (const ErrorSistema &e) {
-            d.numero = e.numero();
-            d.texto = e.descripcion();
-        }
-        QFile f(salida);
-        if (!f.open(QIODevice::WriteOnly)) return 5;
-        QByteArray avisos;
-        for (FinReescritura fin : d.avisos) avisos += QByteArray::number(int(fin));
-        f.write(QByteArray::number(d.numero) + '\n' + avisos + '\n' + d.texto.toUtf8());
-        return 0;
-    })[0];
-    Dicho d;
+    const int estado = enEstaciones(1, [&](int) { return anotaDicho(salida, trabajo); })[0];
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
-    QFile f(salida);
-    if (!f.open(QIODevice::ReadOnly)) return d;
-    const QList<QByteArray> l = f.readAll().split('\n');
-    f.remove();
-    d.numero = l.value(0).toInt();
-    for (char c : l.value(1)) d.avisos << FinReescritura(c - '0');
-    d.texto = QString::fromUtf8(l.mid(2).join('\n'));
-    return d;
+    return leeDicho(salida);
 }
 
 QString texto(int numero, const QStringList &rutas) {
