@@ -8,14 +8,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <algorithm>
@@ -400,10 +404,15 @@ private:
     QPointer<QLabel> nota_;
 };
 
+constexpr std::chrono::milliseconds PrimeraEspera{100};
+
 struct Espera {
     std::mutex m;
     std::condition_variable cv;
     bool listo = false, abandonado = false;
+    // The window thread's event dispatcher, woken as the work ends; touched under 'm' only while the wait
+    // runs (not abandoned).
+    QAbstractEventDispatcher *despertador = nullptr;
     Latido latido{Reloj::now().time_since_epoch().count()};
     Reloj::time_point ultimo() const { return Reloj::time_point(Reloj::duration(latido.load())); }
 };
@@ -426,7 +435,19 @@ void sondea(const std::shared_ptr<Espera> &e, const Servidor &s) {
 
 bool espera(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde, std::optional<Servidor> sonda) {
     auto e = std::make_shared<Espera>();
-    std::thread([e, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
+    const bool ventanas = qApp && QThread::currentThread() == qApp->thread();
+    if (ventanas) e->despertador = QAbstractEventDispatcher::instance();
+    const int cpu = sched_getcpu();
+    std::thread([e, cpu, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
+        // The work talks with the server in many short exchanges while the window thread sleeps: it runs
+        // on the window thread's processor. On another one, idle until each answer woke it, Qt's questions
+        // as a printer is made took half as long again on a virtual machine.
+        if (cpu >= 0) {
+            cpu_set_t uno;
+            CPU_ZERO(&uno);
+            CPU_SET(cpu, &uno);
+            pthread_setaffinity_np(pthread_self(), sizeof uno, &uno);
+        }
         latidoDelHilo = &e->latido;
         trabajo();
         latidoDelHilo = nullptr;
@@ -436,18 +457,28 @@ bool espera(std::function<void()> trabajo, int limiteMs, std::function<void()> t
             e->listo = true;
             avisa = e->abandonado && tarde;
             e->cv.notify_all();
+            if (!e->abandonado && e->despertador) e->despertador->wakeUp();
         }
         if (avisa && QCoreApplication::instance())
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarde), Qt::QueuedConnection);
     }).detach();
     if (sonda) std::thread([e, s = *sonda] { sondea(e, s); }).detach();
     const auto limite = std::chrono::milliseconds(limiteMs);
-    bool cursor = false, listo = false;
+    bool cursor = false, listo = false, primera = true;
     NotaServidorLento nota;
+    // Then the window thread sleeps in its event loop until an event comes, the work ends (it wakes the
+    // loop) or the look at the bound is due.
+    QTimer mira;
+    if (e->despertador) mira.start(50);
     for (;;) {
         {
             std::unique_lock l(e->m);
-            e->cv.wait_for(l, std::chrono::milliseconds(5), [&] { return e->listo; });
+            // Work done within a tenth of a second (Qt's questions as a printer is made, on a server that
+            // answers) shows nothing: the window thread sleeps through it, as it did when it asked them
+            // itself. Woken meanwhile, it slowed that work by half again.
+            if (primera || !e->despertador)
+                e->cv.wait_for(l, primera ? PrimeraEspera : std::chrono::milliseconds(5), [&] { return e->listo; });
+            primera = false;
             listo = e->listo;
             // No sign of life within the bound: the server does not answer.
             if (listo || Reloj::now() - e->ultimo() > limite) {
@@ -461,7 +492,10 @@ bool espera(std::function<void()> trabajo, int limiteMs, std::function<void()> t
             cursor = true;
         }
         nota.mira();
-        dejaCorrerVentanas();
+        if (e->despertador)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        else
+            dejaCorrerVentanas();
     }
     if (cursor) QGuiApplication::restoreOverrideCursor();
     return listo;
