@@ -110,8 +110,9 @@ bool dialogoImprimir(int &copias) {
     }
     // Qt's dialog asks the server for its printers as it is made, without a bound: a server that stopped
     // answering since the printer was made is told instead (one that does not run fails at once, and the
-    // dialog opens on its file).
-    if (servidorResponde() == EstadoCola::NoResponde) {
+    // dialog opens on its file). A printer made just now, with nothing in between (a print names its job
+    // and opens its dialog at once), needs no second question.
+    if (!duenoImpresora().recienHecha() && servidorResponde() == EstadoCola::NoResponde) {
         const QString cola = pr.outputFormat() == QPrinter::PdfFormat || pr.printerName().isEmpty()
                                  ? colaPorOmisionConocida()
                                  : pr.printerName();

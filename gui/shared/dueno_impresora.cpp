@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QTimer>
 
 DuenoImpresora &duenoImpresora() {
     static DuenoImpresora d;
@@ -15,7 +16,12 @@ DuenoImpresora &duenoImpresora() {
 }
 
 Impresora &DuenoImpresora::impresora() {
-    if (!impresora_) impresora_ = fabrica_ ? fabrica_() : impresoraReal(lista_);
+    if (!impresora_) {
+        impresora_ = fabrica_ ? fabrica_() : impresoraReal(lista_);
+        // Until the windows run again (the next pass of the event loop).
+        recienHecha_ = QCoreApplication::instance() != nullptr;
+        if (recienHecha_) QTimer::singleShot(0, QCoreApplication::instance(), [this] { recienHecha_ = false; });
+    }
     return *impresora_;
 }
 

@@ -27,6 +27,9 @@ public:
     // The printer, made when there is none (by the factory a test installed, or the print system's).
     Impresora &impresora();
     bool tomada() const { return impresora_ != nullptr; }
+    // The printer was made and the windows have not run since: the print server answered every question
+    // of its making a moment ago, with nothing in between.
+    bool recienHecha() const { return recienHecha_; }
     // Forgets the printer, so that the next job takes it anew: not while it is in use.
     void olvida();
     // The job ends (EndDoc) and the printer is forgotten (a test's stays): not while it is in use.
@@ -62,6 +65,7 @@ private:
     std::function<QStringList()> lista_;
     int uso_ = 0;
     int comandos_ = 0;
+    bool recienHecha_ = false;
     QPointer<QWidget> ventana_;
 };
 DuenoImpresora &duenoImpresora();

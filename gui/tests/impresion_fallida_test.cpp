@@ -136,8 +136,8 @@ protected:
             if (!servidor) servidor = std::make_unique<ServidorCups>();
             if (!servidor->enMarcha()) GTEST_SKIP() << "no print server: " << servidor->error().toStdString();
         }
-        // A temporary folder of this test's own: the checks that no job file is left do not see the job
-        // folders of the print tests that ctest runs beside it.
+        // A temporary folder of this test's own: the checks that no job file or PDF is left do not see
+        // those of the print tests that ctest runs beside it, nor of other programs.
         temporalAnterior = qgetenv("TMPDIR");
         temporal = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(temporal->isValid());
@@ -457,8 +457,12 @@ TEST_P(Comandos, UnAvisoClaroYNingunoDeQt) {
         }
         Ventanas::descartaTodas();
     }
-    // No PDF appeared anywhere: not in the home folder, the working folder, nor a temporary file left.
-    EXPECT_EQ(pdfsBajo(QDir::homePath()) + pdfsBajo(QDir::currentPath()) + pdfsBajo(QDir::tempPath()), antes);
+    // No PDF appeared anywhere: not in the home folder, the working folder, nor a temporary file left
+    // (other programs may remove theirs meanwhile).
+    QStringList nuevos;
+    for (const QString &f : pdfsBajo(QDir::homePath()) + pdfsBajo(QDir::currentPath()) + pdfsBajo(QDir::tempPath()))
+        if (!antes.contains(f)) nuevos << f;
+    EXPECT_EQ(nuevos, QStringList());
     EXPECT_EQ(QDir(QDir::tempPath()).entryList({"tarvell-trabajo-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
@@ -1437,9 +1441,10 @@ TEST_P(Esperas, ElDialogoAbiertoConElServidorCongelado) {
     servidor->quita(otra);
 }
 
-// The server freezes after the printer was made and before Qt's print dialog is: the dialog, which asks
-// the server for its printers as it is made, is not made; the operator is told that the server does not
-// answer, with the windows answering meanwhile.
+// The server freezes after the printer was made, while the windows ran (a printer the printer-setup button
+// kept), and before Qt's print dialog is: the dialog, which asks the server for its printers as it is
+// made, is not made; the operator is told that the server does not answer, with the windows answering
+// meanwhile.
 TEST_P(Esperas, ElDialogoConElServidorCongeladoAntesDeAbrirse) {
     fijaLimiteCola(1500);
     fijaDialogoImprimir({});
@@ -1451,6 +1456,7 @@ TEST_P(Esperas, ElDialogoConElServidorCongeladoAntesDeAbrirse) {
     });
     nombraTrabajo(QStringLiteral("Cinta"));
     ASSERT_EQ(impresora().DeviceName(), Cola); // the real printer, made while the server answered
+    dejaCorrerVentanas();
     servidor->congela();
     int copias = 1;
     bool aceptado = true;
