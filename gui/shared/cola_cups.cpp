@@ -441,7 +441,7 @@ bool espera(std::function<void()> trabajo, int limiteMs, std::function<void()> t
     std::thread([e, cpu, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
         // The work talks with the server in many short exchanges while the window thread sleeps: it runs
         // on the window thread's processor. On another one, idle until each answer woke it, Qt's questions
-        // as a printer is made took half as long again on a virtual machine.
+        // as a printer is made took nearly twice as long on a virtual machine.
         if (cpu >= 0) {
             cpu_set_t uno;
             CPU_ZERO(&uno);
@@ -475,7 +475,7 @@ bool espera(std::function<void()> trabajo, int limiteMs, std::function<void()> t
             std::unique_lock l(e->m);
             // Work done within a tenth of a second (Qt's questions as a printer is made, on a server that
             // answers) shows nothing: the window thread sleeps through it, as it did when it asked them
-            // itself. Woken meanwhile, it slowed that work by half again.
+            // itself. Woken meanwhile, it made that work take nearly twice as long.
             if (primera || !e->despertador)
                 e->cv.wait_for(l, primera ? PrimeraEspera : std::chrono::milliseconds(5), [&] { return e->listo; });
             primera = false;
