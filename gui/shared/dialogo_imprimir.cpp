@@ -95,7 +95,16 @@ bool dialogoImprimir(int &copias) {
     impresora().ConDialogo = true;
     if (dialogoInstalado) return dialogoInstalado(copias);
     ImpresoraQt *qt = comoImpresoraQt(impresora());
-    if (!qt) return true;
+    if (!qt) {
+        // The print system's printer could not be made (the server stopped answering meanwhile): told now,
+        // instead of the dialog, as the printer set-up has no job to tell it; and it goes, so that the next
+        // command asks the server again. A test's printer takes the dialog as accepted.
+        auto *sin = dynamic_cast<ImpresoraRegistro *>(&impresora());
+        if (duenoImpresora().deFabrica() || !sin || sin->fallaAlEmpezar == FalloImpresora::Ninguno) return true;
+        MuestraMensaje(mensajeImpresion(sin->fallaAlEmpezar, sin->DeviceName()), MensajeError);
+        if (!impresora().trabajoAbierto()) duenoImpresora().olvida();
+        return false;
+    }
     QPrinter &pr = printerDe(*qt);
     // The dialog names the PDF file after the job: a title such as "... 01/01/27 - 31/01/27" would name
     // folders that do not exist. It gets a name that can be written; the job keeps its title (set

@@ -1468,6 +1468,30 @@ TEST_P(Esperas, ElDialogoConElServidorCongeladoAntesDeAbrirse) {
     EXPECT_FALSE(impresoraTomada());
 }
 
+// Tarvell's printer set-up button with the server frozen as its printer is made: the operator is told that
+// the server does not answer, no dialog is built; once it answers again the button opens the dialog.
+TEST_P(Esperas, ElBotonDeLaImpresoraConElServidorCongelado) {
+    fijaLimiteCola(1500);
+    fijaDialogoImprimir({});
+    int dialogos = 0;
+    fijaManejadorModal([&](QDialog *d) -> int {
+        if (auto *m = qobject_cast<MensUsu *>(d)) avisos << m->mensaje();
+        else if (qobject_cast<QPrintDialog *>(d)) ++dialogos;
+        return QDialog::Rejected;
+    });
+    VentanaTarvell &w = abreSinClave();
+    servidor->congela();
+    EXPECT_GT(conCursorDurante([&] { w.Command3D1->click(); }), 0);
+    servidor->descongela();
+    EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
+    EXPECT_EQ(dialogos, 0);
+    EXPECT_FALSE(impresoraTomada());
+    avisos.clear();
+    w.Command3D1->click();
+    EXPECT_EQ(avisos, QStringList());
+    EXPECT_EQ(dialogos, 1);
+}
+
 // Under a window manager that keeps new windows from taking the focus (openbox; scripts/bajo-openbox.sh sets
 // TARVELL_OPENBOX), with no print server: a real click on the calculator's print opens the print dialog on
 // its file in front of the calculator, active, and kept in front of it (transient for it).
