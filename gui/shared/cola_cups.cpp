@@ -638,6 +638,15 @@ void cancelaSinNumero(const Servidor &s, const QByteArray &cola, const QByteArra
     }
 }
 
+// Whether the server went away (killed, ended) rather than froze, after a request on 'k' failed: it failed
+// before its deadline, and a new connection is refused or closed at once, before its own.
+bool servidorSeFue(const Servidor &s, const Conexion &k) {
+    if (k.vencida()) return false;
+    Conexion otra(s);
+    if (!otra.http) return otra.rehusada;
+    return preguntaPorOmision(otra) == EstadoCola::NoResponde && !otra.vencida();
+}
+
 // The job: asked for (Create-Job), then its file sent (Send-Document), each request bounded by itself. A
 // job whose number came late, or whose file did not go whole, is cancelled: nothing of it prints. Only a
 // job whose whole file went out and whose answer did not come may print unannounced.
@@ -687,7 +696,8 @@ EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &rut
     if (!creado.ipp) {
         // Its answer did not come in time: no file follows, and the job, if made, goes.
         noResponde();
-        cancelaSinNumero(s, cola, titulo, pedidoEn);
+        if (servidorSeFue(s, k)) r.motivo = EstadoCola::SinServidor;
+        else cancelaSinNumero(s, cola, titulo, pedidoEn);
         return r;
     }
     late();
@@ -718,7 +728,8 @@ EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &rut
         // Its file did not go whole (or the window gave up on it): the job goes, and nothing prints.
         if (k.vencida() || etapas.abandonado || h == HTTP_STATUS_ERROR) noResponde();
         else r.motivo = EstadoCola::SinServicio;
-        cancela(s, cola, trabajo);
+        if (!etapas.abandonado && h == HTTP_STATUS_ERROR && servidorSeFue(s, k)) r.motivo = EstadoCola::SinServidor;
+        else cancela(s, cola, trabajo);
         return r;
     }
     // The file's end, and the server's answer to it (cupsFinishDocument, whose status does not tell an
@@ -730,9 +741,11 @@ EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &rut
     Respuesta fin(c);
     fin.ipp = c.getResponse(k.http, recurso.constData());
     if (!fin.ipp) {
-        // The whole file went out: the job may print.
+        // The whole file went out: the job may print. A server that went away meanwhile prints nothing
+        // until it runs again; then the job may print, if it had taken the whole file.
         noResponde();
         r.incierto = true;
+        if (servidorSeFue(s, k)) r.motivo = EstadoCola::SinServidor;
         return r;
     }
     late();

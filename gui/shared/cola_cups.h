@@ -64,7 +64,8 @@ struct EnvioCola {
     QString detalle; // the print system's own words when it did not take it
     // The whole file went out and the server's answer to it did not come within the bound: the job
     // ('trabajo') may print. A job asked for whose number or file did not go through in time is cancelled
-    // (nothing prints): NoResponde without 'incierto'.
+    // (nothing prints): NoResponde without 'incierto'. A server that went away instead of answering (it
+    // no longer runs): SinServidor, with 'incierto' when the whole file had gone out.
     bool incierto = false;
 };
 // Submits the file as one job named 'titulo'. 'dueno' keeps the file: the thread that sends it holds it

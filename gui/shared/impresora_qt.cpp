@@ -179,7 +179,8 @@ protected:
                                                [cola, dialogo](int trabajo) { sigue(cola, trabajo, dialogo); });
                 // A job whose number came back is followed, also when its end was not told in time.
                 if (e.trabajo > 0) sigue(cola, e.trabajo, dialogo);
-                if (e.incierto) f = FalloImpresora::Incierto;
+                if (e.incierto)
+                    f = e.motivo == EstadoCola::SinServidor ? FalloImpresora::ServidorCaido : FalloImpresora::Incierto;
                 else if (e.trabajo == 0) f = falloDeCola(e.motivo);
             }
             olvidaEnvio();

@@ -43,6 +43,10 @@ QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialo
         n = 3549;
         consejo = 3550;
         break;
+    case FalloImpresora::ServidorCaido:
+        n = 3563;
+        consejo = 3564;
+        break;
     case FalloImpresora::SinBiblioteca:
         n = 3542;
         consejo = 3543;

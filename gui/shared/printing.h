@@ -31,6 +31,7 @@ enum class FalloImpresora {
     SinServidor,
     SinBiblioteca,
     Incierto,
+    ServidorCaido, // the server went away as it took the job's file
     TrabajoRetenido,
     TrabajoDetenido,
     TrabajoAbortado,
@@ -42,7 +43,7 @@ enum class FalloImpresora {
 QString mensajeImpresion(FalloImpresora fallo, const QString &destino, bool conDialogo = true,
                          const QString &detalle = {});
 
-// A printer failure. The operator has been told once (texts 3300-3303, 3470-3472, 3540-3552) when it is thrown; every later
+// A printer failure. The operator has been told once (texts 3300-3303, 3470-3472, 3540-3564) when it is thrown; every later
 // output of the same job throws it again without drawing, until the job ends.
 class ErrorImpresora : public ErrorSistema {
 public:

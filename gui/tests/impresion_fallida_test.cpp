@@ -1129,6 +1129,36 @@ TEST_P(Esperas, UnServidorLentoEnCadaLectura) {
     fijaLimiteCola(0);
 }
 
+// The server goes (killed) as it takes the job: after Create-Job, nothing was asked of the job yet and the
+// operator reads that the server does not run; after the job's whole file, the operator reads that the server
+// stopped while it took it, to start it and check the queue before printing again. Nothing reaches the
+// device.
+TEST_P(Esperas, UnServidorQueCaeAlRecibirElTrabajo) {
+    fijaLimiteCola(3000);
+    struct Caso {
+        int operacion;
+        int texto, consejo;
+    };
+    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 3563, 3564}, Caso{IPP_OP_CREATE_JOB, 3551, 3552}}) {
+        SCOPED_TRACE(caso.operacion);
+        avisos.clear();
+        hechos = servidor->trabajos().size();
+        {
+            ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+            ASSERT_TRUE(guion.enMarcha());
+            guion.caeTras(caso.operacion);
+            Calculator &c = cinta();
+            c.Command3D2->click();
+            EXPECT_EQ(avisos, QStringList{mensaje(caso.texto, caso.consejo)});
+            EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+        }
+        // The job the real server made, waiting for the file that never reached it, goes.
+        servidor->ejecuta("cancel", {"-a", Cola});
+        EXPECT_EQ(servidor->trabajos().size(), hechos);
+        Ventanas::descartaTodas();
+    }
+}
+
 // The job's own answers come after the bound. Its number came late: no file follows, the job it made is
 // cancelled, and the operator reads that nothing was printed. Its whole file went out and the answer came
 // late: the operator is told to check the queue before printing again, and the job, followed, prints once.

@@ -161,7 +161,7 @@ ServidorGuionado::~ServidorGuionado() {
     // The first thread takes connections: once it ended, no other one starts.
     if (!hilos_.empty()) hilos_.front().join();
     for (size_t i = 1; i < hilos_.size(); ++i) hilos_[i].join();
-    if (escucha_ >= 0) ::close(escucha_);
+    if (escucha_ >= 0 && !escuchaCerrada_) ::close(escucha_);
     for (int f : aviso_)
         if (f >= 0) ::close(f);
 }
@@ -189,6 +189,11 @@ void ServidorGuionado::detiene() {
         detenido_ = true;
     }
     cv_.notify_all();
+}
+
+void ServidorGuionado::caeTras(int operacion) {
+    std::lock_guard l(m_);
+    caeTras_ = operacion;
 }
 
 void ServidorGuionado::subeLento(int bytesPorSegundo) {
@@ -221,7 +226,15 @@ void ServidorGuionado::acepta() {
     for (;;) {
         pollfd p[2] = {{escucha_, POLLIN, 0}, {aviso_[0], POLLIN, 0}};
         if (::poll(p, 2, -1) < 0 && errno != EINTR) return;
-        if (p[1].revents || fin_) return;
+        if (p[1].revents || fin_) {
+            // Gone: no one listens on the socket any more.
+            std::lock_guard l(m_);
+            if (caido_ && !escuchaCerrada_) {
+                ::close(escucha_);
+                escuchaCerrada_ = true;
+            }
+            return;
+        }
         if (!(p[0].revents & POLLIN)) continue;
         const int c = ::accept4(escucha_, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) continue;
@@ -270,6 +283,17 @@ void ServidorGuionado::atiende(int cliente, int numero) {
             if (n <= 0) break;
             std::vector<int> hechos;
             lector.da(buf, n, hechos);
+            {
+                // The request that the server goes after: every connection and the socket close.
+                std::lock_guard l(m_);
+                if (caeTras_ != 0 && std::find(hechos.begin(), hechos.end(), caeTras_) != hechos.end()) {
+                    for (int op : hechos) ++pedidos_[op];
+                    caido_ = true;
+                    const char c = 0;
+                    [[maybe_unused]] const ssize_t e = ::write(aviso_[1], &c, 1);
+                    break;
+                }
+            }
             {
                 // A request held back: the real server gets it (and makes what it asks) only after its wait.
                 std::unique_lock l(m_);

@@ -46,6 +46,9 @@ public:
     // From now on nothing more is passed on either way, on the connections open and on new ones: a
     // server that stopped answering in the middle of its work.
     void detiene();
+    // Once a whole request of this IPP operation came (and before it is passed on), the server goes, as one
+    // killed: every connection closes, and new ones are refused.
+    void caeTras(int operacion);
     // The connections taken, and the requests of an operation seen whole, so far.
     int conexiones() const { return conexiones_; }
     int pedidos(int operacion) const;
@@ -68,6 +71,8 @@ private:
     int subida_ = 0;
     int cadaLectura_ = 0;
     bool detenido_ = false;
+    int caeTras_ = 0;
+    bool caido_ = false, escuchaCerrada_ = false;
     std::map<int, int> retrasos_, pedidos_, retenciones_;
     std::vector<std::thread> hilos_;
     QByteArray servidorAnterior_;
