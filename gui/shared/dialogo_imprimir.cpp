@@ -16,6 +16,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <optional>
+
 namespace {
 std::function<bool(int &)> dialogoInstalado;
 
@@ -30,6 +32,19 @@ FalloImpresora servidorDelDialogo(const QString &cola) {
     if (e == EstadoCola::NoExiste) return FalloImpresora::NoExiste;
     return FalloImpresora::Ninguno;
 }
+
+// The wait cursor while Qt asks the print server on the window thread, as its dialog is made, as another
+// printer is picked in it and as it is accepted: a slow server holds the windows meanwhile, unpainted.
+class CursorDeEspera {
+public:
+    CursorDeEspera() {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::sync(); // shown now, not once the windows run again
+    }
+    ~CursorDeEspera() { QGuiApplication::restoreOverrideCursor(); }
+    CursorDeEspera(const CursorDeEspera &) = delete;
+    CursorDeEspera &operator=(const CursorDeEspera &) = delete;
+};
 
 // The print dialog. Qt asks the server on the window thread, without a bound, as another printer is picked
 // in it (by the mouse in its list, by a key, by the wheel), as its printer's properties open and as it is
@@ -59,6 +74,7 @@ public:
                     return;
                 }
                 elegida_ = i;
+                CursorDeEspera espera;
                 QMetaObject::invokeMethod(manejador, "_q_printerChanged", Qt::DirectConnection, Q_ARG(int, i));
             });
         }
@@ -71,7 +87,12 @@ public:
         }
     }
     void accept() override {
-        if (responde(colaElegida())) QPrintDialog::accept();
+        const QString cola = colaElegida();
+        if (!responde(cola)) return;
+        // (To a file Qt asks nothing of the server, but may ask the operator whether to overwrite it.)
+        std::optional<CursorDeEspera> espera;
+        if (instaladas_.contains(cola)) espera.emplace();
+        QPrintDialog::accept();
     }
 
 private:
@@ -136,8 +157,12 @@ bool dialogoImprimir(int &copias) {
         QWidget *padre = duenoImpresora().ventanaDelComando();
         if (!padre) padre = QApplication::activeModalWidget();
         if (!padre) padre = QApplication::activeWindow();
-        DialogoImprimir d(&pr, instaladasDe(*qt), padre);
-        r = ejecutaModal(&d);
+        std::optional<DialogoImprimir> d;
+        {
+            CursorDeEspera espera;
+            d.emplace(&pr, instaladasDe(*qt), padre);
+        }
+        r = ejecutaModal(&*d);
     }
     pr.setDocName(impresora().DocName);
     if (r != QDialog::Accepted) {
