@@ -899,6 +899,17 @@ protected:
     QString mensaje(int n, int consejo, const QString &cola = Cola) const {
         return texto(n).replace("%1", cola) + "\r\n\r\n" + texto(consejo);
     }
+    // Qt's real print dialog, with a short bound: each one built is counted in 'dialogos' and cancelled, each
+    // message noted.
+    void cuentaDialogos(int &dialogos) {
+        fijaLimiteCola(1500);
+        fijaDialogoImprimir({});
+        fijaManejadorModal([this, &dialogos](QDialog *d) -> int {
+            if (auto *m = qobject_cast<MensUsu *>(d)) avisos << m->mensaje();
+            else if (qobject_cast<QPrintDialog *>(d)) ++dialogos;
+            return QDialog::Rejected;
+        });
+    }
 };
 
 // A double click on the calculator's print, and a print from another window (the viewer's), while the
@@ -1476,14 +1487,8 @@ TEST_P(Esperas, ElDialogoAbiertoConElServidorCongelado) {
 // made, is not made; the operator is told that the server does not answer, with the windows answering
 // meanwhile.
 TEST_P(Esperas, ElDialogoConElServidorCongeladoAntesDeAbrirse) {
-    fijaLimiteCola(1500);
-    fijaDialogoImprimir({});
     int dialogos = 0;
-    fijaManejadorModal([&](QDialog *d) -> int {
-        if (auto *m = qobject_cast<MensUsu *>(d)) avisos << m->mensaje();
-        else if (qobject_cast<QPrintDialog *>(d)) ++dialogos;
-        return QDialog::Rejected;
-    });
+    cuentaDialogos(dialogos);
     nombraTrabajo(QStringLiteral("Cinta"));
     ASSERT_EQ(impresora().DeviceName(), Cola); // the real printer, made while the server answered
     dejaCorrerVentanas();
@@ -1501,14 +1506,8 @@ TEST_P(Esperas, ElDialogoConElServidorCongeladoAntesDeAbrirse) {
 // Tarvell's printer set-up button with the server frozen as its printer is made: the operator is told that
 // the server does not answer, no dialog is built; once it answers again the button opens the dialog.
 TEST_P(Esperas, ElBotonDeLaImpresoraConElServidorCongelado) {
-    fijaLimiteCola(1500);
-    fijaDialogoImprimir({});
     int dialogos = 0;
-    fijaManejadorModal([&](QDialog *d) -> int {
-        if (auto *m = qobject_cast<MensUsu *>(d)) avisos << m->mensaje();
-        else if (qobject_cast<QPrintDialog *>(d)) ++dialogos;
-        return QDialog::Rejected;
-    });
+    cuentaDialogos(dialogos);
     VentanaTarvell &w = abreSinClave();
     servidor->congela();
     EXPECT_GT(conCursorDurante([&] { w.Command3D1->click(); }), 0);
