@@ -1150,16 +1150,28 @@ TEST_P(Esperas, UnServidorQueCaeAlRecibirElTrabajo) {
         int operacion;
         int texto, consejo;
     };
-    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 3563, 3564}, Caso{IPP_OP_CREATE_JOB, 3551, 3552}}) {
+    struct Camino {
+        const char *nombre;
+        bool estadisticas; // the customer statistics' print, without a dialog; else the calculator's
+    };
+    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 3563, 3564}, Caso{IPP_OP_CREATE_JOB, 3551, 3552}})
+        for (const Camino camino : {Camino{"calculator", false}, Camino{"statistics", true}}) {
         SCOPED_TRACE(caso.operacion);
+        SCOPED_TRACE(camino.nombre);
         avisos.clear();
         hechos = servidor->trabajos().size();
         {
             ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
             ASSERT_TRUE(guion.enMarcha());
             guion.caeTras(caso.operacion);
-            Calculator &c = cinta();
-            c.Command3D2->click();
+            if (camino.estadisticas) {
+                enVentana = {};
+                for (const Comando &k : todos())
+                    if (QString(k.nombre) == "EstadCli/Imprime") k.imprime(*this);
+            } else {
+                Calculator &c = cinta();
+                c.Command3D2->click();
+            }
             EXPECT_EQ(avisos, QStringList{mensaje(caso.texto, caso.consejo)});
             EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
         }
