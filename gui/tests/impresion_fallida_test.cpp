@@ -296,6 +296,11 @@ protected:
         f.write(b);
     }
     std::vector<Comando> todos();
+    // The print command of that name, as the operator reaches it.
+    void imprime(const char *nombre) {
+        for (const Comando &k : todos())
+            if (qstrcmp(k.nombre, nombre) == 0) k.imprime(*this);
+    }
     bool consumosPropios = false; // a test wrote the statistics' lines itself
     void consumos() {
         if (consumosPropios) return;
@@ -817,12 +822,9 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
                 raiz.escribe("c/kev/evc7.dat",
                              "Fecha: 01/01/26  12:00  Mesa 14  Mozo 3\r\n    2 AGUA MINERAL SIN GAS            3.50\r\n"
                              "Caja 1 Total:  371018.89  Propina:  1234.56\r\n" + QByteArray(39, '-') + "\r\n");
-                for (const Comando &k : todos())
-                    if (QString(k.nombre) == comando) {
-                        consumosPropios = true;
-                        k.imprime(*this);
-                        consumosPropios = false;
-                    }
+                consumosPropios = true;
+                imprime(comando);
+                consumosPropios = false;
                 enteras = {"01/01/26", "12:00", "371018.89", "1234.56", "3.50"};
             }
             EXPECT_EQ(avisos, QStringList());
@@ -1154,31 +1156,31 @@ TEST_P(Esperas, UnServidorQueCaeAlRecibirElTrabajo) {
         const char *nombre;
         bool estadisticas; // the customer statistics' print, without a dialog; else the calculator's
     };
-    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 3563, 3564}, Caso{IPP_OP_CREATE_JOB, 3551, 3552}})
+    for (const Caso caso : {Caso{IPP_OP_SEND_DOCUMENT, 3563, 3564}, Caso{IPP_OP_CREATE_JOB, 3551, 3552}}) {
         for (const Camino camino : {Camino{"calculator", false}, Camino{"statistics", true}}) {
-        SCOPED_TRACE(caso.operacion);
-        SCOPED_TRACE(camino.nombre);
-        avisos.clear();
-        hechos = servidor->trabajos().size();
-        {
-            ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
-            ASSERT_TRUE(guion.enMarcha());
-            guion.caeTras(caso.operacion);
-            if (camino.estadisticas) {
-                enVentana = {};
-                for (const Comando &k : todos())
-                    if (QString(k.nombre) == "EstadCli/Imprime") k.imprime(*this);
-            } else {
-                Calculator &c = cinta();
-                c.Command3D2->click();
+            SCOPED_TRACE(caso.operacion);
+            SCOPED_TRACE(camino.nombre);
+            avisos.clear();
+            hechos = servidor->trabajos().size();
+            {
+                ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+                ASSERT_TRUE(guion.enMarcha());
+                guion.caeTras(caso.operacion);
+                if (camino.estadisticas) {
+                    enVentana = {};
+                    imprime("EstadCli/Imprime");
+                } else {
+                    Calculator &c = cinta();
+                    c.Command3D2->click();
+                }
+                EXPECT_EQ(avisos, QStringList{mensaje(caso.texto, caso.consejo)});
+                EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
             }
-            EXPECT_EQ(avisos, QStringList{mensaje(caso.texto, caso.consejo)});
-            EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+            // The job the real server made, waiting for the file that never reached it, goes.
+            servidor->ejecuta("cancel", {"-a", Cola});
+            EXPECT_EQ(servidor->trabajos().size(), hechos);
+            Ventanas::descartaTodas();
         }
-        // The job the real server made, waiting for the file that never reached it, goes.
-        servidor->ejecuta("cancel", {"-a", Cola});
-        EXPECT_EQ(servidor->trabajos().size(), hechos);
-        Ventanas::descartaTodas();
     }
 }
 
@@ -1397,8 +1399,7 @@ TEST_P(Esperas, SinServidor) {
         GrabaWinIni("Windows", "device", enAjustes ? Cola : QString());
         avisos.clear();
         enVentana = {};
-        for (const Comando &k : todos())
-            if (QString(k.nombre) == "EstadCli/Imprime") k.imprime(*this);
+        imprime("EstadCli/Imprime");
         const QString cola = enAjustes ? Cola : colaPorOmisionConocida();
         EXPECT_EQ(avisos, QStringList{cola.isEmpty() ? texto(3562) + "\r\n\r\n" + texto(3552) : mensaje(3551, 3552, cola)});
         EXPECT_FALSE(avisos.value(0).contains("CUPS)"));
