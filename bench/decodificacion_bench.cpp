@@ -1,6 +1,7 @@
 // An import file's bytes read as text line by line (textoImportado: its encoding found, each line decoded,
 // the lines split), at 3,000 and 32,700 lines, Windows-1252 and UTF-8, against its floor: the same bytes
-// decoded whole by one plain call of the file's own encoding and split at each LF.
+// decoded whole by one plain call of the file's own encoding and split at each LF; and a binary file
+// refused.
 #include "platform/codec.h"
 #include "platform/textfile.h"
 #include "ratio.h"
@@ -42,4 +43,23 @@ void DecodificaWindows1252(benchmark::State &s) { Decodifica(s, false); }
 void DecodificaUtf8(benchmark::State &s) { Decodifica(s, true); }
 BENCHMARK(DecodificaWindows1252)->Arg(3000)->Arg(32700)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DecodificaUtf8)->Arg(3000)->Arg(32700)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A binary file refused as no text: 50 MB of random bytes, against its floor, one pass that counts its
+// NULs. The search for where UTF-16 or UTF-32 text begins weighs each place in one pass over the file.
+void RechazaBinario(benchmark::State &s) {
+    QByteArray b(qsizetype(s.range(0)) << 20, '\0');
+    quint32 x = 2463534242u;
+    for (char &c : b) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x >> 24);
+    }
+    auto propio = [&] { benchmark::DoNotOptimize(textoImportado(b).codificacion); };
+    auto piso = [&] { benchmark::DoNotOptimize(b.count('\0')); };
+    for (auto _ : s) propio();
+    const double tiempoPiso = banco::mediana(piso, 3);
+    const double tiempoPropio = banco::mediana(propio, 3);
+    s.counters["veces_piso"] = tiempoPropio / tiempoPiso;
+    s.counters["ms"] = tiempoPropio * 1000;
+}
+BENCHMARK(RechazaBinario)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

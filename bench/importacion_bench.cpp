@@ -65,7 +65,7 @@ void PisoLeerYEscribir(ArchivoImportacion &a) {
 void importa(ArchivoImportacion &a) {
     a.grilla.cargaArchivo("C:\\Kev\\importar.txt");
     ArchivoImportacion::colocaYArma(a.grilla);
-    benchmark::DoNotOptimize(ImportaClientesArchivo(a.grilla.renglonesCortados(), a.grilla.mapa()));
+    benchmark::DoNotOptimize(ImportaClientesArchivo(a.grilla.cortados(), a.grilla.mapa()));
 }
 
 void ImportaClientes(benchmark::State &s) {

@@ -13,9 +13,15 @@ construye() { # tree build out defines...
     shift 3
     g++ -std=c++20 -O2 -fPIC "$@" -I"$arbol/core" "$aqui/lecturas.cpp" "$build/libcore.a" $qt -lcrypto -o "$out"
 }
+# How each tree tells the guessed lines: a count by line, a flag by line, or not at all.
+api() {
+    if grep -q 'QList<int> adivinadas' "$1/core/platform/textfile.h"; then echo -DCON_CUENTAS
+    elif grep -q 'adivinadas' "$1/core/platform/textfile.h"; then echo -DCON_ADIVINADAS
+    fi
+}
 regla=${5:-b2eb824}
-if [ "$regla" = b2eb824 ]; then construye "$1" "$2" "$tmp/viejo" -DREGLA_B2EB824; else construye "$1" "$2" "$tmp/viejo"; fi
-construye "$3" "$4" "$tmp/nuevo" -DCON_ADIVINADAS
+if [ "$regla" = b2eb824 ]; then construye "$1" "$2" "$tmp/viejo" -DREGLA_B2EB824 $(api "$1"); else construye "$1" "$2" "$tmp/viejo" $(api "$1"); fi
+construye "$3" "$4" "$tmp/nuevo" $(api "$3")
 "$tmp/viejo" >"$tmp/v.tsv"
 "$tmp/nuevo" >"$tmp/n.tsv"
 printf '%-42s %s\n' "file" "old: right asks guessed ?   | new: right asks guessed ?"

@@ -133,6 +133,30 @@ std::vector<Archivo> archivos() {
     pon("hoja W", w(hoja), hoja);
     pon("hoja UTF-8", "\xEF\xBB\xBF" + u8(hoja), hoja);
     pon("hoja UTF-16", u16(hoja, false, true), hoja);
+    // UTF-16 with no final line end and another file joined after it, each class of last letter; UTF-32
+    // and text joined after it; the two byte orders joined; NUL-padded lines before UTF-16; a
+    // Windows-1252 file ending in an accent with no line end.
+    const QString tras = QString::fromUtf8("  301 JOSÉ\r\n  302 PEÑA\r\n");
+    for (bool grande : {false, true})
+        for (const char *fin : {"ANA", "PEÑA", "PRECIO 5 €", "ÑORA…", "MAÑANA —", "WANG 王"}) {
+            const QString u = L + QString::fromUtf8("  300 ") + QString::fromUtf8(fin);
+            pon(QString("UTF-16 %1 sin fin + W, ").arg(grande ? "BE" : "LE") + QString::fromUtf8(fin), u16(u, grande, true) + w(tras), u + tras);
+            pon(QString("W + UTF-16 %1 sin fin + W, ").arg(grande ? "BE" : "LE") + QString::fromUtf8(fin), w(L2) + u16(u, grande, false) + w(tras),
+                L2 + u + tras);
+        }
+    for (bool grande : {false, true}) {
+        pon(QString("UTF-32 %1 + W").arg(grande ? "BE" : "LE"), u32(L, grande) + w(tras), L + tras);
+        pon(QString("UTF-32 %1 sin fin + W").arg(grande ? "BE" : "LE"), u32(L + "  300 ANA", grande) + w(tras), L + "  300 ANA" + tras);
+        pon(QString("UTF-16 %1 + UTF-16 %2").arg(grande ? "BE" : "LE", grande ? "LE" : "BE"), u16(L, grande, true) + u16(L2, !grande, true), L + L2);
+    }
+    QByteArray rellenos;
+    QString rellenosT;
+    for (int i = 0; i < 10; ++i) {
+        rellenos += w(lat[i]) + QByteArray(8, '\0') + "\r\n";
+        rellenosT += lat[i] + QString(8, u' ') + "\r\n";
+    }
+    pon("W rellenos de NUL + UTF-16 LE", rellenos + u16(L2, false, true), rellenosT + L2);
+    pon("W CAFÉ sin fin", w(L + "  999 CAFÉ"), L + "  999 CAFÉ");
     return a;
 }
 } // namespace
@@ -148,7 +172,9 @@ int main(int argc, char **argv) {
             leidas << l.replace(QChar(CaracterIlegible), QChar(u'?'));
         }
         int adivinadas = 0;
-#ifdef CON_ADIVINADAS
+#if defined(CON_CUENTAS)
+        for (int n : t.adivinadas) adivinadas += n;
+#elif defined(CON_ADIVINADAS)
         adivinadas = int(t.adivinadas.count(true));
 #endif
         const bool bien = leidas == f.lineas;

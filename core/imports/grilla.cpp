@@ -10,26 +10,29 @@ QString MapaColumnas::pieza(const QString &renglon, int k) const {
     return renglon.mid(posicionPieza[k - 1] - 1, largoPieza(k));
 }
 
-void GrillaImportacion::carga(const QStringList &lineas, const QList<bool> &adivinadas) {
-    esTexto_ = true;
+void GrillaImportacion::carga(const QStringList &lineas) {
+    TextoImportado t;
+    t.lineas = lineas;
+    carga(t);
+}
+
+void GrillaImportacion::carga(const TextoImportado &texto) {
+    const QStringList &lineas = texto.lineas;
+    esTexto_ = texto.codificacion != Codificacion::NoTexto;
     crudos_ = lineas;
-    adivinadas_ = adivinadas.size() == lineas.size() ? adivinadas : QList<bool>();
+    adivinadas_ = texto.adivinadas.size() == lineas.size() ? texto.adivinadas : QList<int>();
     lineaMasLarga_.clear();
     vista_.clear();
     vista_.reserve(lineas.size());
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         const QString &l = lineas[i];
         if (l.size() > lineaMasLarga_.size()) lineaMasLarga_ = l;
-        vista_.append({l, TipoRenglon::Crudo, !adivinadas_.isEmpty() && adivinadas_[i]});
+        vista_.append({l, TipoRenglon::Crudo, adivinadas_.value(i)});
     }
     mapa_ = {};
 }
 
-void GrillaImportacion::cargaArchivo(const QString &ruta) {
-    const TextoImportado t = leeTextoImportado(ruta);
-    carga(t.lineas, t.adivinadas);
-    esTexto_ = t.codificacion != Codificacion::NoTexto;
-}
+void GrillaImportacion::cargaArchivo(const QString &ruta) { carga(leeTextoImportado(ruta)); }
 
 void GrillaImportacion::arrastra(int i) { estado_[i] = EstadoSeparador::Arrastrando; }
 
@@ -110,7 +113,7 @@ QList<int> GrillaImportacion::arma(const MideCaracter &mide) {
             const int ancho = limites[q] - limites[q - 1] - 1;
             cortado += l.mid(limites[q - 1] - 1, ancho).leftJustified(ancho, ' ') + "|";
         }
-        vista_.append({cortado, TipoRenglon::Cortado, !adivinadas_.isEmpty() && adivinadas_[i]});
+        vista_.append({cortado, TipoRenglon::Cortado, adivinadas_.value(i)});
     }
     estado_.fill(EstadoSeparador::Reposo);
     return limites;
@@ -126,7 +129,7 @@ void GrillaImportacion::borra(QList<int> filas) {
 void GrillaImportacion::rehace() {
     vista_.clear();
     for (qsizetype i = 0; i < crudos_.size(); ++i)
-        vista_.append({crudos_[i], TipoRenglon::Crudo, !adivinadas_.isEmpty() && adivinadas_[i]});
+        vista_.append({crudos_[i], TipoRenglon::Crudo, adivinadas_.value(i)});
     for (QString &c : cajas_) c.clear();
     estado_.fill(EstadoSeparador::Reposo);
     mapa_ = {};
@@ -139,19 +142,13 @@ QStringList GrillaImportacion::textosVista() const {
     return t;
 }
 
-QStringList GrillaImportacion::renglonesCortados() const {
-    QStringList t;
-    if (mapa_.cantColumnas == 0) return t;
+RenglonesCortados GrillaImportacion::cortados() const {
+    RenglonesCortados c;
+    if (mapa_.cantColumnas == 0) return c;
     for (const RenglonVista &r : vista_)
-        if (r.tipo == TipoRenglon::Cortado) t.append(r.texto);
-    return t;
-}
-
-QList<bool> GrillaImportacion::adivinadosCortados() const {
-    QList<bool> a;
-    if (mapa_.cantColumnas == 0 || adivinadas_.isEmpty()) return a;
-    for (const RenglonVista &r : vista_)
-        if (r.tipo == TipoRenglon::Cortado) a.append(r.adivinado);
-    if (!a.contains(true)) a.clear();
-    return a;
+        if (r.tipo == TipoRenglon::Cortado) {
+            c.textos_.append(r.texto);
+            c.adivinados_.append(r.adivinados);
+        }
+    return c;
 }

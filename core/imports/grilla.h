@@ -2,6 +2,8 @@
 // The fixed-width import grid shared by the customer and menu imports: the file's lines, the longest
 // line, separators placed in twips turned into character boundaries through a text-width measure, the
 // column boxes that carry a field, and the build that cuts every line into pieces by column.
+#include "platform/textfile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,7 +36,23 @@ enum class TipoRenglon { Crudo, Encabezado, Regla, Cortado };
 struct RenglonVista {
     QString texto;
     TipoRenglon tipo = TipoRenglon::Crudo;
-    bool adivinado = false; // its file line's reading was a guess (TablaLectura)
+    int adivinados = 0; // lines of the files joined in it that a guess read (TextoImportado::adivinadas)
+};
+
+// What a build hands to an import: the cut lines still in the preview, in order, each with how many
+// lines of the file a guess read in it (0: none). Only the grid makes one, so that no import takes the
+// lines without what was guessed in them.
+class RenglonesCortados {
+public:
+    const QStringList &textos() const { return textos_; }
+    qsizetype size() const { return textos_.size(); }
+    int adivinados(qsizetype i) const { return adivinados_[i]; }
+
+private:
+    friend class GrillaImportacion;
+    RenglonesCortados() = default;
+    QStringList textos_;
+    QList<int> adivinados_;
 };
 
 enum class EstadoSeparador { Reposo, Arrastrando, Colocado };
@@ -42,9 +60,10 @@ enum class EstadoSeparador { Reposo, Arrastrando, Colocado };
 class GrillaImportacion {
 public:
     // CargaArchivoImportar: the file's lines into the preview and the raw list; the first of the
-    // longest lines is kept. A new load shows raw lines, so the last build no longer applies.
-    // adivinadas: by line, whether its reading was a guess (empty: none was).
-    void carga(const QStringList &lineas, const QList<bool> &adivinadas = {});
+    // longest lines is kept. A new load shows raw lines, so the last build no longer applies. Lines
+    // given as they stand were read by no guess.
+    void carga(const QStringList &lineas);
+    void carga(const TextoImportado &texto);
     // Windows-1252, UTF-8 (decided line by line), UTF-16 or UTF-32 text, its lines split as the viewer
     // splits them (leeTextoImportado); a character is one column whatever its encoding. A file that is
     // no text loads no line. Errors as the file layer gives them.
@@ -80,15 +99,15 @@ public:
     const QList<RenglonVista> &vista() const { return vista_; }
     QStringList textosVista() const;
     const MapaColumnas &mapa() const { return mapa_; }
-    // The cut lines still in the preview, in order: what an import writes (never the heading or rule).
-    QStringList renglonesCortados() const;
-    // By cut line, whether its file line's reading was a guess; empty when none was.
-    QList<bool> adivinadosCortados() const;
+    // The cut lines still in the preview, in order: what an import writes (never the heading or rule),
+    // with what was guessed in them; none before a build that found a column.
+    RenglonesCortados cortados() const;
+    QStringList renglonesCortados() const { return cortados().textos(); }
 
 private:
     bool esTexto_ = true;
     QStringList crudos_;
-    QList<bool> adivinadas_;
+    QList<int> adivinadas_; // by raw line; empty when no line's reading was a guess
     QString lineaMasLarga_;
     QList<RenglonVista> vista_;
     std::array<EstadoSeparador, CantSeparadores> estado_{};

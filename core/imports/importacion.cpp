@@ -66,41 +66,46 @@ struct Armado {
 
 // The lines that store something, numbered as NumerosRenglones over them alone, each handed to 'pon'
 // with its number and record. A line that would store nothing ('vacio': blanks, NULs, a code and
-// nothing else) is no customer or product: it takes no number and is passed over. The counts are of
-// records: a line that a later one with the same number replaces is not counted, nor its unreadable
-// text or its guess. The records are built after the numbering, only for the lines that are stored,
+// nothing else) is no customer or product: it takes no number and is passed over, unless a guess
+// folded several lines of the file into it (they are counted as skipped). The counts are of records,
+// a line that a guess folded counting once for each line of the file in it: a line that a later one
+// with the same number replaces is not counted, nor its unreadable text or its guess. The records are built after the numbering, only for the lines that are stored,
 // each straight into its place.
-void numera(const QStringList &renglones, const QList<bool> &adivinados, const MapaColumnas &mapa, int maximo,
-            const std::function<bool(const QString &)> &vacio, const std::function<Armado(const QString &, bool)> &arma,
-            ResultadoImportacion &res, const std::function<void(int, const QByteArray &)> &pon) {
+void numera(const RenglonesCortados &cortados, const MapaColumnas &mapa, int maximo, const std::function<bool(const QString &)> &vacio,
+            const std::function<Armado(const QString &, bool)> &arma, ResultadoImportacion &res,
+            const std::function<void(int, const QByteArray &)> &pon) {
+    const QStringList &renglones = cortados.textos();
     QList<qsizetype> llenos;
     llenos.reserve(renglones.size());
     QList<std::optional<double>> codigos;
     codigos.reserve(renglones.size());
-    for (qsizetype i = 0; i < renglones.size(); ++i)
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
         if (!vacio(renglones[i])) {
             llenos.append(i);
             codigos.append(codigoDe(renglones[i], mapa));
+        } else if (cortados.adivinados(i) > 1) {
+            res.saltados += cortados.adivinados(i); // lines of the file folded into nothing to store
         }
+    }
     const QList<int> numeros = NumerosRenglones(codigos, maximo);
     codigos = {};
     // The last line with each number is the one stored.
     QList<qsizetype> ultimo(maximo + 1, -1);
     for (qsizetype j = 0; j < llenos.size(); ++j) {
-        if (numeros[j] == 0) ++res.saltados;
+        if (numeros[j] == 0) res.saltados += std::max(1, cortados.adivinados(llenos[j]));
         else ultimo[numeros[j]] = j;
     }
     for (qsizetype j = 0; j < llenos.size(); ++j) {
         const int n = numeros[j];
         if (n == 0 || ultimo[n] != j) continue;
         const qsizetype i = llenos[j];
-        const bool adivinado = i < adivinados.size() && adivinados[i];
-        const Armado a = arma(renglones[i], adivinado && res.muestras.size() < MuestrasAdivinadas);
+        const int adivinados = cortados.adivinados(i);
+        const Armado a = arma(renglones[i], adivinados > 0 && res.muestras.size() < MuestrasAdivinadas);
         pon(n, a.registro);
         ++res.escritos;
-        res.ilegibles += a.ilegible;
-        if (adivinado) {
-            ++res.adivinados;
+        if (a.ilegible) res.ilegibles += std::max(1, adivinados);
+        if (adivinados > 0) {
+            res.adivinados += adivinados;
             if (res.muestras.size() < MuestrasAdivinadas) res.muestras.append(QString("%1: %2").arg(n).arg(a.muestra));
         }
         res.cantidad = std::max(res.cantidad, n);
@@ -115,7 +120,7 @@ QString comoSeGuarda(const QString &t, int ancho) {
 }
 } // namespace
 
-ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa, const QList<bool> &adivinados) {
+ImportacionPreparada PreparaClientes(const RenglonesCortados &renglones, const MapaColumnas &mapa) {
     ImportacionPreparada p;
     p.tipo = ImportacionPreparada::Tipo::Clientes;
     if (mapa.cantColumnas == 0) return p;
@@ -154,12 +159,12 @@ ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaCol
     };
     p.registros = QByteArray(qsizetype(LargoRegistroCliente) * MaximoNumeroCliente, ' ');
     // A later line with the same number replaces the record whole.
-    numera(renglones, adivinados, mapa, MaximoNumeroCliente, vacio, arma, p.cuenta,
+    numera(renglones, mapa, MaximoNumeroCliente, vacio, arma, p.cuenta,
            [&](int n, const QByteArray &r) { p.registros.replace(qsizetype(n - 1) * LargoRegistroCliente, LargoRegistroCliente, r); });
     return p;
 }
 
-ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa, const QList<bool> &adivinados) {
+ImportacionPreparada PreparaMenu(const RenglonesCortados &renglones, const MapaColumnas &mapa) {
     ImportacionPreparada prep;
     prep.tipo = ImportacionPreparada::Tipo::Menu;
     ResultadoImportacion &res = prep.cuenta;
@@ -206,7 +211,7 @@ ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumna
         return a;
     };
     numera(
-        renglones, adivinados, mapa, MaximoProductos, [&](const QString &r) { return codificaProducto(producto(r)) == registroVacio; }, arma,
+        renglones, mapa, MaximoProductos, [&](const QString &r) { return codificaProducto(producto(r)) == registroVacio; }, arma,
         res, [&](int n, const QByteArray &r) {
             menu.replace(qsizetype(n - 1) * LargoRegProducto, LargoRegProducto, r);
             prep.escrito[n] = true;
@@ -250,10 +255,10 @@ ResultadoImportacion EscribeImportacion(const ImportacionPreparada &p) {
     return res;
 }
 
-ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const MapaColumnas &mapa) {
+ResultadoImportacion ImportaClientesArchivo(const RenglonesCortados &renglones, const MapaColumnas &mapa) {
     return EscribeImportacion(PreparaClientes(renglones, mapa));
 }
 
-ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const MapaColumnas &mapa) {
+ResultadoImportacion ImportaMenuArchivo(const RenglonesCortados &renglones, const MapaColumnas &mapa) {
     return EscribeImportacion(PreparaMenu(renglones, mapa));
 }

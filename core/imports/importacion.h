@@ -25,8 +25,9 @@ struct ResultadoImportacion {
     int escritos = 0;  // records written from the file (a line replaced by a later one with its number is none)
     int saltados = 0;  // lines that hold something to store but are skipped: a code beyond the base, no number left
     int cantidad = 0;  // the count written to constant.dat (highest record written)
-    int ilegibles = 0; // records written whose stored text holds a character the file could not give (as "?")
-    int adivinados = 0; // records written from a line whose reading was a guess (TablaLectura)
+    int ilegibles = 0; // records written whose stored text holds a character the file could not give (as "?"),
+                       // a line that a guess folded once for each line of the file in it
+    int adivinados = 0; // lines of the file in the records written that a guess read (TablaLectura)
     // The first of those records as they will be stored: the number, then each text field the columns
     // give (customers) or the two names (menu), without their padding blanks, joined by " | ".
     QStringList muestras;
@@ -45,13 +46,14 @@ struct ImportacionPreparada {
 // A line that would store nothing but blanks (a code and nothing else, blanks, NULs; for the menu, a
 // record equal to an empty product) is no customer or product: it is passed over, takes no number and
 // is counted nowhere.
+// A line that a guess read as several lines of the file folded into one (RenglonesCortados::adivinados
+// above 1) counts as each of them: in adivinados, in ilegibles when it holds a "?", and in saltados
+// when it is not written (skipped, or nothing to store).
 // Customers: every number 1..32700 that no line takes is blank; a line's number as NumerosRenglones
 // over the lines that store something.
-// adivinados: by line, whether its reading was a guess (GrillaImportacion::adivinadosCortados; empty:
-// none was).
-ImportacionPreparada PreparaClientes(const QStringList &renglones, const MapaColumnas &mapa, const QList<bool> &adivinados = {});
+ImportacionPreparada PreparaClientes(const RenglonesCortados &renglones, const MapaColumnas &mapa);
 // Menu: one product per line and empty records above the highest one up to record 2000.
-ImportacionPreparada PreparaMenu(const QStringList &renglones, const MapaColumnas &mapa, const QList<bool> &adivinados = {});
+ImportacionPreparada PreparaMenu(const RenglonesCortados &renglones, const MapaColumnas &mapa);
 
 // The check before the write. An import that would write no record has no readable line: it is
 // refused. One that would skip a line holding something, store a "?" for a character of the file, or
@@ -71,5 +73,5 @@ bool MasDeLaMitad(const ResultadoImportacion &r);
 ResultadoImportacion EscribeImportacion(const ImportacionPreparada &p);
 
 // Prepared and written at once, without the check. With no column mapped nothing happens.
-ResultadoImportacion ImportaClientesArchivo(const QStringList &renglones, const MapaColumnas &mapa);
-ResultadoImportacion ImportaMenuArchivo(const QStringList &renglones, const MapaColumnas &mapa);
+ResultadoImportacion ImportaClientesArchivo(const RenglonesCortados &renglones, const MapaColumnas &mapa);
+ResultadoImportacion ImportaMenuArchivo(const RenglonesCortados &renglones, const MapaColumnas &mapa);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 namespace {
 // 0x80..0x9F; the five bytes that Windows-1252 leaves undefined map to the C1 control of the same value,
@@ -88,7 +89,17 @@ PasoUtf8 pasoUtf8(const unsigned char *p, qsizetype i, qsizetype n) {
 
 // A character that Windows-1252 holds as a letter, digit or sign (its five undefined bytes, read as
 // C1 controls, are none).
-bool enPagina(char32_t u) { return u < 0x80 || (u >= 0xA0 && u <= 0xFFFF && byteDe(char16_t(u)) >= 0); }
+bool enPagina(char32_t u) {
+    if (u < 0x100) return u < 0x80 || u >= 0xA0;
+    // Its letters beyond U+00FF lie in U+0152..U+2122: a table of that stretch, made once.
+    static const std::array<bool, 0x2123 - 0x152> altos = [] {
+        std::array<bool, 0x2123 - 0x152> t{};
+        for (char16_t a : alto)
+            if (a >= 0x152) t[a - 0x152] = true;
+        return t;
+    }();
+    return u >= 0x152 && u <= 0x2122 && altos[u - 0x152];
+}
 
 // Where Windows-1252 leaves a byte undefined: no editor that writes it puts one in a text.
 bool indefinido(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
@@ -161,13 +172,14 @@ unsigned char claseYMarcas(QByteArrayView l, bool ultima, qsizetype &buenas, qsi
 
 EvidenciaArchivo EvidenciaDe(qsizetype validas, qsizetype malas) {
     if (malas == 0) return EvidenciaArchivo::SoloUtf8;
+    if (validas == 0) return EvidenciaArchivo::SinUtf8;
     if (validas >= 2 * malas) return EvidenciaArchivo::Utf8;
     return validas >= malas ? EvidenciaArchivo::Pareja : EvidenciaArchivo::Windows1252;
 }
 
 const ReglaLectura &ReglaDe(ClaseRenglon c, EvidenciaArchivo e) {
     // The table's rows lie in the order of its two enumerations.
-    return TablaLectura[static_cast<int>(c) * 4 + static_cast<int>(e)];
+    return TablaLectura[static_cast<int>(c) * 5 + static_cast<int>(e)];
 }
 
 ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsizetype &malas) {
@@ -175,10 +187,10 @@ ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsiz
 }
 
 namespace {
-static_assert(std::size(TablaLectura) == 7 * 4);
+static_assert(std::size(TablaLectura) == 7 * 5);
 constexpr bool tablaEnOrden() {
     for (int i = 0; i < int(std::size(TablaLectura)); ++i)
-        if (static_cast<int>(TablaLectura[i].clase) != i / 4 || static_cast<int>(TablaLectura[i].evidencia) != i % 4) return false;
+        if (static_cast<int>(TablaLectura[i].clase) != i / 5 || static_cast<int>(TablaLectura[i].evidencia) != i % 5) return false;
     return true;
 }
 static_assert(tablaEnOrden());
@@ -221,13 +233,15 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
     QList<unsigned char> clases;
     clases.reserve(b.count('\n') + 1);
     qsizetype buenas = 0, malas = 0;
-    bool soloTalCual = true, soloBytes = true, noAscii = false, hayUtf8 = false, hayW = false; // no line needs a copy
+    bool soloTalCual = true, soloBytes = true, noAscii = false, hayUtf8 = false, hayW = false, cortada = false; // no line needs a copy
     for (qsizetype ini = 0; ini < b.size();) {
         const Limites l = limitesDe(b, ini);
         const unsigned char info = claseYMarcas(b.sliced(ini, l.fin - ini), l.fin == b.size(), buenas, malas);
         const auto clase = static_cast<ClaseRenglon>(info & 0x0F);
         soloTalCual = soloTalCual && (clase == ClaseRenglon::Ascii ? !(info & ConArreglo) : (info & TalCual));
-        soloBytes = soloBytes && !(info & ConArreglo) && (clase == ClaseRenglon::Ascii || clase == ClaseRenglon::Bytes);
+        soloBytes = soloBytes && !(info & ConArreglo) &&
+                    (clase == ClaseRenglon::Ascii || clase == ClaseRenglon::Bytes || clase == ClaseRenglon::Cortada);
+        cortada = cortada || clase == ClaseRenglon::Cortada;
         noAscii = noAscii || clase != ClaseRenglon::Ascii;
         clases.append(info);
         ini = l.siguiente;
@@ -243,7 +257,9 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
         out.truncate(hasta - out.constData());
         return noAscii || marca ? Codificacion::Utf8 : Codificacion::Windows1252;
     }
-    if (evidencia != EvidenciaArchivo::Utf8 && evidencia != EvidenciaArchivo::Pareja && soloBytes) {
+    // A last line cut in UTF-8 is Windows-1252 only where the file holds no valid sequence.
+    if (evidencia != EvidenciaArchivo::Utf8 && evidencia != EvidenciaArchivo::Pareja && soloBytes &&
+        (!cortada || evidencia == EvidenciaArchivo::SinUtf8)) {
         const qsizetype en = out.size();
         out.resize(en + b.size());
         QChar *o = out.data() + en;
@@ -413,6 +429,21 @@ bool conUnidadesNulas(const QString &out, qsizetype en) {
     return false;
 }
 
+// Whether the two bytes at i of what follows a UTF-16 text's last unit with a NUL are one more unit of
+// it (a letter beyond U+00FF, which holds no NUL) rather than the start of lines of bytes joined after
+// it: no line end byte, no UTF-8 mark, a character, and not two printable ASCII bytes unless they are a
+// letter of the code page ("…" is 26 20) other than two blanks.
+bool unidadPropia(QByteArrayView b, qsizetype i, bool grande) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data()) + i;
+    if (esFinDeLinea(char(p[0])) || esFinDeLinea(char(p[1])) || p[0] == 0 || p[1] == 0) return false;
+    if (b.sliced(i).startsWith("\xEF\xBB\xBF")) return false;
+    const char16_t u = grande ? char16_t(p[0] << 8 | p[1]) : char16_t(p[1] << 8 | p[0]);
+    if (u == 0xFFFE || u == 0xFFFF) return false;
+    auto imprimible = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
+    if (imprimible(p[0]) && imprimible(p[1])) return u != 0x2020 && enPagina(u);
+    return true;
+}
+
 // One line of a UTF-16 file, line end included, appended to out. Lines of bytes joined before it or
 // after it (another program appended them) are read as a file of bytes.
 void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *adivinados) {
@@ -434,26 +465,29 @@ void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *a
             break;
         }
     if (ini > 0) deBytes(s.first(ini), out, adivinados);
-    // After the unit of the last NUL, when a byte line end is there.
+    // After the unit of the last NUL: the text's own last letters beyond U+00FF (units with no NUL),
+    // then, when a byte line end follows, lines of bytes joined after it. With no byte line end it is
+    // all UTF-16 (a text's last line).
     qsizetype fin = std::min(s.size(), grande ? ultimo + 2 : ultimo + 1);
     const QByteArrayView cola = s.sliced(fin);
-    // Units with no NUL (letters beyond U+00FF) and then only a line end of bytes: the text's own last
-    // letters, in a file cut inside its line end or given a line end by a program that writes bytes.
-    qsizetype letras = 0;
-    while (letras < cola.size() && !esFinDeLinea(cola[letras])) ++letras;
-    const QByteArrayView fin8 = cola.sliced(letras);
-    const bool soloFin = fin8 == "\n" || fin8 == "\r" || fin8 == "\r\n";
-    if (soloFin && letras > 0 && letras % 2 == 0 && !pareceBytes(cola.first(letras))) {
-        const qsizetype en = out.size();
-        const bool desplazada = unidades16(s.sliced(ini, fin + letras - ini), grande, out);
-        if (adivinados && (desplazada || conUnidadesNulas(out, en))) adivinados->append(en);
-        for (char c : fin8) out += QLatin1Char(c);
-        return;
-    }
-    if (!cola.contains('\n') && !cola.contains('\r')) fin = s.size();
+    qsizetype propias = 0;
+    while (propias + 1 < cola.size() && unidadPropia(cola, propias, grande)) propias += 2;
+    const QByteArrayView resto = cola.sliced(propias);
+    const bool conBytes = resto.contains('\n') || resto.contains('\r');
+    fin = conBytes ? fin + propias : s.size();
     const qsizetype en = out.size();
     const bool desplazada = unidades16(s.sliced(ini, fin - ini), grande, out);
-    if (adivinados && (desplazada || conUnidadesNulas(out, en))) adivinados->append(en);
+    if (adivinados) {
+        // Bytes joined inside the line after letters that hold no NUL: where the text ends is a guess,
+        // and the line is two records of the files, the text's last one and the first line of bytes.
+        // A line read out of step, or UTF-32 read as UTF-16, counts every line of the files it folds:
+        // one for each byte LF inside it.
+        const QByteArrayView leida = s.sliced(ini, fin - ini);
+        const qsizetype registros = conBytes && propias > 0 && !esFinDeLinea(resto[0]) ? 2
+                                    : desplazada || conUnidadesNulas(out, en)         ? 1 + leida.first(std::max<qsizetype>(0, leida.size() - 2)).count('\n')
+                                                                                      : 0;
+        for (qsizetype i = 0; i < registros; ++i) adivinados->append(en);
+    }
     if (fin < s.size()) deBytes(s.sliced(fin), out, adivinados);
 }
 
@@ -500,29 +534,13 @@ QString deUtf32(QByteArrayView b, bool grandeAlFinal) {
     return out;
 }
 
-// UTF-32 text of one byte order: every whole unit a character, and most of them below U+10000. A
-// UTF-16 text has none of that (two of its characters make a code beyond U+10FFFF unless the second is
-// a control character).
-bool esUtf32(QByteArrayView b, bool grandeAlFinal) {
-    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
-    const qsizetype n = b.size() / 4;
-    qsizetype basicos = 0, otros = 0; // NUL units (padding, a file of NULs) count as neither
-    for (qsizetype i = 0; i < n; ++i) {
-        const char32_t u = unidad32(p, i, grandeAlFinal);
-        if (!esCaracter(u)) return false;
-        if (u != 0) ++(u <= 0xFFFF ? basicos : otros);
-    }
-    return basicos > otros;
-}
-
 // UTF-16 by where its NULs lie. A text's letters, digits, blanks and line ends below U+0100 have a NUL
 // high byte: of the two-byte units that are not NUL whole, a quarter at least have their one NUL on
 // one side, four times as many as on the other. A binary file has them on both sides alike, and a
 // text with stray NULs or NULs alone has few. Counted line by line (up to each LF byte), each line on
 // its stronger side, so that a stray byte, which puts the rest on the other side, costs its own line;
 // the byte order is that of the first line that shows one.
-// 'patron': how many units have their NUL on the side of the byte order found.
-std::optional<Codificacion> utf16PorNulos(QByteArrayView b, qsizetype *patron = nullptr) {
+std::optional<Codificacion> utf16PorNulos(QByteArrayView b) {
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     qsizetype fuerte = 0, debil = 0, unidades = 0;
     std::optional<Codificacion> orden;
@@ -543,7 +561,6 @@ std::optional<Codificacion> utf16PorNulos(QByteArrayView b, qsizetype *patron = 
         if (!orden && mas * 4 >= u && mas >= menos * 4 && mas > 0)
             orden = altoNulo > bajoNulo ? Codificacion::Utf16LE : Codificacion::Utf16BE;
     }
-    if (patron) *patron = fuerte;
     if (orden && fuerte * 4 >= unidades && fuerte >= debil * 4) return orden;
     return std::nullopt;
 }
@@ -557,20 +574,92 @@ struct Tramo16 {
     Codificacion orden = Codificacion::Utf16LE;
 };
 
-// Units of one byte order from i on that a text would hardly hold (see unidades16).
-qsizetype raras16(QByteArrayView b, qsizetype i, bool grande) {
+// What the search for UTF-16 after lines of bytes weighs at each place it tries, from there to the
+// end of the file: the units of each byte order that a text would hardly hold (a control character or
+// one outside the code page; a combining accent after no letter, which the other order of a text's
+// letters beyond U+02FF gives after each blank), and UTF-16's pattern of NULs (utf16PorNulos). One backward pass for each byte parity gives them at every place at once, so the
+// file is gone through once whatever the number of places.
+struct Sufijo16 {
+    qsizetype rarasLE = 0, rarasBE = 0;
+    qsizetype fuerte = 0, debil = 0, unidades = 0;
+    std::optional<Codificacion> orden;
+};
+
+void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16> &res) {
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
-    qsizetype r = 0;
-    char16_t antes = 0;
-    for (; i + 1 < b.size(); i += 2) {
-        const char16_t u = grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
-        r += u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'));
-        // A combining accent after no letter: a text hardly holds one, the other order of a text's
-        // letters beyond U+02FF gives one after each blank.
-        r += u >= 0x300 && u <= 0x36F && !QChar::isLetter(antes);
-        antes = u;
+    const qsizetype n = b.size();
+    auto rara = [](char16_t u, char16_t antes) {
+        return qsizetype(u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'))) +
+               qsizetype(u >= 0x300 && u <= 0x36F && !QChar::isLetter(antes));
+    };
+    auto le = [&](qsizetype i) { return i < 0 ? char16_t(0) : char16_t(p[i + 1] << 8 | p[i]); };
+    auto be = [&](qsizetype i) { return i < 0 ? char16_t(0) : char16_t(p[i] << 8 | p[i + 1]); };
+    for (int paridad = 0; paridad < 2; ++paridad) {
+        // The places of this parity, from the last.
+        QList<qsizetype> orden;
+        for (qsizetype k = 0; k < inicios.size(); ++k)
+            if (inicios[k] >= 0 && inicios[k] % 2 == paridad) orden.append(k);
+        if (orden.isEmpty()) continue;
+        std::sort(orden.begin(), orden.end(), [&](qsizetype x, qsizetype y) { return inicios[x] > inicios[y]; });
+        qsizetype rLE = 0, rBE = 0, fuerte = 0, debil = 0, unidades = 0;
+        qsizetype alto = 0, bajo = 0, u = 0; // the line being gathered, as little-endian units
+        std::optional<Codificacion> siguiente;  // that of the nearest whole line after it that shows one
+        auto muestra = [](qsizetype a, qsizetype bj, qsizetype un) -> std::optional<Codificacion> {
+            const qsizetype mas = std::max(a, bj), menos = std::min(a, bj);
+            if (mas * 4 >= un && mas >= menos * 4 && mas > 0) return a > bj ? Codificacion::Utf16LE : Codificacion::Utf16BE;
+            return std::nullopt;
+        };
+        qsizetype i = n - 2;
+        if ((i - paridad) % 2 != 0) --i;
+        qsizetype k = 0;
+        while (k < orden.size() && inicios[orden[k]] > i) ++k; // no whole unit from there: no text
+        for (; i >= paridad && k < orden.size(); i -= 2) {
+            if (p[i] == '\n' || p[i + 1] == '\n') {
+                // The pairs after this one were a whole line.
+                fuerte += std::max(alto, bajo);
+                debil += std::min(alto, bajo);
+                unidades += u;
+                if (const auto o = muestra(alto, bajo, u)) siguiente = o;
+                alto = bajo = u = 0;
+            }
+            if ((p[i] | p[i + 1]) != 0) {
+                ++u;
+                alto += p[i + 1] == 0;
+                bajo += p[i] == 0;
+            }
+            rLE += rara(le(i), le(i - 2));
+            rBE += rara(be(i), be(i - 2));
+            for (; k < orden.size() && inicios[orden[k]] == i; ++k) {
+                Sufijo16 &r = res[orden[k]];
+                // The first unit from a place follows nothing.
+                r.rarasLE = rLE - rara(le(i), le(i - 2)) + rara(le(i), 0);
+                r.rarasBE = rBE - rara(be(i), be(i - 2)) + rara(be(i), 0);
+                r.fuerte = fuerte + std::max(alto, bajo);
+                r.debil = debil + std::min(alto, bajo);
+                r.unidades = unidades + u;
+                const auto o = muestra(alto, bajo, u);
+                r.orden = o ? o : siguiente;
+            }
+        }
     }
-    return r;
+}
+
+// Whether UTF-16 text of one byte order seems to begin at i: of its first units that are not NUL
+// whole (up to 24 of them, within 64 units), eight at least have their NUL on that order's side,
+// before any byte line end (a CR or LF byte that is not that order's unit CR or LF). Lines of bytes
+// padded with NULs, or with a stray one, show one such unit in a line; a binary file hardly any.
+bool empiezaUtf16(QByteArrayView b, qsizetype i, bool grande) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    int pares = 0, vistas = 0, conNulo = 0;
+    for (; i >= 0 && i + 1 < b.size() && pares < 64 && vistas < 24 && conNulo < 8; i += 2, ++pares) {
+        const unsigned char letra = p[grande ? i + 1 : i], alta = p[grande ? i : i + 1];
+        if ((esFinDeLinea(char(letra)) && alta != 0) || esFinDeLinea(char(alta))) return false;
+        if ((letra | alta) != 0) {
+            ++vistas;
+            conNulo += alta == 0;
+        }
+    }
+    return conNulo >= 8;
 }
 
 // Where UTF-16 text begins in a file with NULs: at the first line of bytes holding a NUL (tried for the
@@ -578,11 +667,28 @@ qsizetype raras16(QByteArrayView b, qsizetype i, bool grande) {
 // big-endian) when one stands there; otherwise in the byte order whose units give fewer unlikely
 // characters from there on (the letters of the code page beyond ASCII set the two apart; plain ASCII
 // reads the same both ways), and on a tie little-endian unless the byte before the NUL ends a line of
-// bytes. The text from there must show UTF-16's pattern of NULs in that order, after lines of bytes in
-// eight units at least.
+// bytes. After lines of bytes its first units must show UTF-16's pattern of NULs in that order, eight
+// of them at least; the text from there to the end must show it too.
 std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
-    qsizetype q = b.indexOf('\0');
-    for (int intento = 0; q >= 0 && intento < 8; ++intento) {
+    // The first few lines of bytes holding a NUL where a mark stands or whose units show the pattern
+    // in either order; a line that shows neither costs only its own units.
+    QList<qsizetype> qs;
+    for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8;) {
+        if (q == 0 || (q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE")) || (q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF")) ||
+            empiezaUtf16(b, q - 1, false) || empiezaUtf16(b, q, true))
+            qs.append(q);
+        // The next line of bytes that holds a NUL.
+        qsizetype fin = q;
+        while (fin < b.size() && !esFinDeLinea(b[fin])) ++fin;
+        q = fin < b.size() ? b.indexOf('\0', fin) : -1;
+    }
+    // The places each try may weigh: the unit of its NUL in either byte order.
+    QList<qsizetype> inicios;
+    for (qsizetype q : qs) inicios << q - 1 << q;
+    QList<Sufijo16> sufijos(inicios.size());
+    sufijos16(b, inicios, sufijos);
+    for (qsizetype j = 0; j < qs.size(); ++j) {
+        const qsizetype q = qs[j];
         Tramo16 t;
         if (q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE")) {
             t = {q - 3, q - 1, Codificacion::Utf16LE};
@@ -591,136 +697,216 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
         } else if (q == 0) {
             t = {0, 0, Codificacion::Utf16BE};
         } else {
-            const qsizetype le = raras16(b, q - 1, false), be = raras16(b, q, true);
-            const bool grande = be < le || (be == le && esFinDeLinea(b[q - 1]));
+            const bool puedeLE = empiezaUtf16(b, q - 1, false), puedeBE = empiezaUtf16(b, q, true);
+            const qsizetype le = sufijos[2 * j].rarasLE, be = sufijos[2 * j + 1].rarasBE;
+            // Beside the unlikely units, where each order would begin: a file that is UTF-16 from its
+            // start is not one byte of bytes and UTF-16 after it, and little-endian text does not begin
+            // with the LF of a byte line end (the other order one byte before reads the same letters
+            // but those beyond U+00FF).
+            const bool grande = puedeBE && (!puedeLE || (q > 1 && (esFinDeLinea(b[q - 1]) ? true : be < le)));
             t = grande ? Tramo16{q, q, Codificacion::Utf16BE} : Tramo16{q - 1, q - 1, Codificacion::Utf16LE};
         }
-        // After lines of bytes, a few units in the pattern are stray NULs rather than a text.
-        qsizetype patron = 0;
-        if (utf16PorNulos(b.sliced(t.unidades), &patron) == t.orden && (t.inicio == 0 || patron >= 8)) return t;
-        // The next line of bytes that holds a NUL.
-        qsizetype fin = q;
-        while (fin < b.size() && !esFinDeLinea(b[fin])) ++fin;
-        q = fin < b.size() ? b.indexOf('\0', fin) : -1;
+        const Sufijo16 &r = sufijos[t.unidades == q ? 2 * j + 1 : 2 * j];
+        if (r.orden == t.orden && r.fuerte * 4 >= r.unidades && r.fuerte >= r.debil * 4 && (t.inicio == 0 || r.fuerte >= 8)) return t;
     }
     return std::nullopt;
 }
 
-// UTF-32 text that begins after lines of bytes (files joined): where the bytes end, where its units
-// begin (after its mark when it has one) and their byte order.
+// UTF-16 or UTF-32 text that begins after lines of bytes (files joined), or at the start: where the
+// bytes end (at its mark when it has one) and where its units begin.
 struct Tramo32 {
     qsizetype inicio = 0, unidades = 0;
     bool grande = false;
 };
 
-// Unlikely characters of UTF-32 units from i on, or -1 when they are not UTF-32 text (see esUtf32).
-qsizetype raras32(QByteArrayView b, qsizetype i, bool grande) {
-    if (i < 0 || b.size() - i < 16 || !esUtf32(b.sliced(i), grande)) return -1;
+// UTF-32 text of one byte order from i up to where it ends: at its first unit that is no character
+// and has no more characters than not among the eight units after it (lines of bytes or UTF-16 joined
+// after it give few: a character's unit holds NUL bytes in two places, while a stray bad unit inside
+// the text has characters after it), or at the end of the file when only a cut unit follows. Every
+// unit up to there a character, most of them below U+10000, four units at least when text of another
+// kind follows: a UTF-16 text has none of that (two of its characters make a code beyond U+10FFFF
+// unless the second is a control character); NUL units (padding, a file of NULs) count neither way.
+// Its unlikely characters are counted. Gone through from i up to where it ends, or up to its first
+// unit that is no character.
+struct Sufijo32 {
+    bool texto = false;
+    qsizetype raras = 0, unidades = 0, fin = 0;
+};
+
+Sufijo32 sufijo32(QByteArrayView b, qsizetype i, bool grande) {
+    Sufijo32 r;
+    if (i < 0 || i > b.size()) return r;
     const auto *p = reinterpret_cast<const unsigned char *>(b.data()) + i;
-    qsizetype r = 0;
-    for (qsizetype k = 0; k < (b.size() - i) / 4; ++k) {
+    const qsizetype n = (b.size() - i) / 4;
+    qsizetype basicos = 0, otros = 0, k = 0;
+    bool todos = true;
+    for (; k < n; ++k) {
         const char32_t u = unidad32(p, k, grande);
-        r += u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'));
+        if (esCaracter(u)) {
+            if (u != 0) ++(u <= 0xFFFF ? basicos : otros);
+            r.raras += u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'));
+            continue;
+        }
+        qsizetype vistas = 0, no = 0;
+        for (qsizetype j = k + 1; j < n && vistas < 8; ++j, ++vistas) no += !esCaracter(unidad32(p, j, grande));
+        if (no * 2 >= vistas) break; // where it ends
+        todos = false;               // a bad unit inside: no UTF-32 text from i
+        break;
     }
+    r.fin = i + 4 * k;
+    const QByteArrayView resto = b.sliced(r.fin);
+    if (k == n && resto.size() < 4 && !resto.contains('\n') && !resto.contains('\r')) r.fin = b.size();
+    r.unidades = k;
+    r.texto = todos && basicos > otros && (r.fin == b.size() || basicos >= 4);
     return r;
+}
+
+// Where UTF-32 text read from its start (after its mark) ends, bad units inside it read as marks.
+qsizetype finUtf32(QByteArrayView b, bool grande) {
+    for (qsizetype i = 0;;) {
+        const Sufijo32 r = sufijo32(b, i, grande);
+        if (r.fin >= b.size() || r.fin + 4 > b.size()) return r.fin;
+        // Stopped at a bad unit: the end when few characters follow it, otherwise read on past it.
+        const auto *p = reinterpret_cast<const unsigned char *>(b.data()) + r.fin;
+        const qsizetype n = (b.size() - r.fin) / 4;
+        qsizetype vistas = 0, no = 0;
+        for (qsizetype j = 1; j < n && vistas < 8; ++j, ++vistas) no += !esCaracter(unidad32(p, j, grande));
+        if (no * 2 >= vistas) return r.fin;
+        i = r.fin + 4;
+    }
 }
 
 // Where UTF-32 text begins in a file with NULs that is not UTF-32 from its start: at a run of NULs
 // (tried for the first few), from its mark when one stands there; otherwise at the unit, in either
-// byte order, from which to the end the file is UTF-32 with the fewest unlikely characters, and
-// mostly likely ones. Out of step, UTF-32 units are no characters or far from the code page.
+// byte order, from which up to where it ends the file is UTF-32 with the fewest unlikely characters,
+// and mostly likely ones. Out of step, UTF-32 units are no characters or far from the code page.
 std::optional<Tramo32> buscaUtf32(QByteArrayView b) {
-    qsizetype q = b.indexOf('\0');
-    for (int intento = 0; q >= 0 && intento < 8; ++intento) {
-        if (q >= 2 && b.sliced(q - 2).startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) && raras32(b, q + 2, false) >= 0)
-            return Tramo32{q - 2, q + 2, false};
-        if (b.sliced(q).startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) && raras32(b, q + 4, true) >= 0)
-            return Tramo32{q, q + 4, true};
-        std::optional<Tramo32> mejor;
-        qsizetype menos = 0, unidades = 0;
-        for (qsizetype i = q - 3; i <= q; ++i)
-            for (bool grande : {false, true}) {
-                const qsizetype r = raras32(b, i, grande);
-                if (r >= 0 && (!mejor || r < menos)) mejor = Tramo32{i, i, grande}, menos = r, unidades = (b.size() - i) / 4;
-            }
-        if (mejor && menos * 4 < unidades) return mejor;
+    QList<qsizetype> qs;
+    for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8;) {
+        qs.append(q);
         // The next run of NULs.
         while (q < b.size() && b[q] == 0) ++q;
         q = b.indexOf('\0', q);
     }
+    for (const qsizetype q : qs) {
+        if (q >= 2 && b.sliced(q - 2).startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) && sufijo32(b, q + 2, false).texto)
+            return Tramo32{q - 2, q + 2, false};
+        if (b.sliced(q).startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) && sufijo32(b, q + 4, true).texto) return Tramo32{q, q + 4, true};
+        // Where a line begins (after a byte line end, its first character no line end itself: the other
+        // byte order one byte before reads the same letters until one beyond U+00FF), then the fewest
+        // unlikely characters, then the longest text.
+        std::optional<Tramo32> mejor;
+        std::tuple<bool, qsizetype, qsizetype> menor;
+        qsizetype unidades = 0;
+        for (qsizetype i = q - 3; i <= q; ++i)
+            for (bool grande : {false, true}) {
+                const Sufijo32 r = sufijo32(b, i, grande);
+                if (!r.texto || r.unidades < 4) continue;
+                const char32_t primera = unidad32(reinterpret_cast<const unsigned char *>(b.data()) + i, 0, grande);
+                const bool linea = i == 0 || (esFinDeLinea(b[i - 1]) && primera != '\n' && primera != '\r');
+                const std::tuple<bool, qsizetype, qsizetype> clave{!linea, r.raras, -r.unidades};
+                if (!mejor || clave < menor) mejor = Tramo32{i, i, grande}, menor = clave, unidades = r.unidades;
+            }
+        if (mejor && std::get<1>(menor) * 4 < unidades) return mejor;
+    }
     return std::nullopt;
 }
 
-// The encoding that a byte-order mark or the NULs show; none for a file of bytes, decided line by line.
-std::optional<Codificacion> porMarcaONulos(QByteArrayView b) {
-    if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return Codificacion::Utf32LE;
-    if (b.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return Codificacion::Utf32BE;
-    if (b.startsWith("\xFF\xFE")) return Codificacion::Utf16LE;
-    if (b.startsWith("\xFE\xFF")) return Codificacion::Utf16BE;
-    if (!b.contains('\0')) return std::nullopt;
+// How a file is read: its encoding when a mark or the NULs show one (none for a file of bytes, decided
+// line by line), and for UTF-16 and UTF-32 where the lines of bytes before the text end and where its
+// units begin.
+struct Deteccion {
+    std::optional<Codificacion> codificacion;
+    qsizetype inicio = 0, unidades = 0;
+};
+
+Deteccion porMarcaONulos(QByteArrayView b) {
+    if (b.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return {Codificacion::Utf32LE, 0, 4};
+    if (b.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return {Codificacion::Utf32BE, 0, 4};
+    if (b.startsWith("\xFF\xFE")) return {Codificacion::Utf16LE, 0, 2};
+    if (b.startsWith("\xFE\xFF")) return {Codificacion::Utf16BE, 0, 2};
+    if (!b.contains('\0')) return {};
     const bool marca8 = b.startsWith("\xEF\xBB\xBF");
     if (!marca8 && b.size() >= 4) {
-        if (esUtf32(b, false)) return Codificacion::Utf32LE;
-        if (esUtf32(b, true)) return Codificacion::Utf32BE;
-    }
-    if (const auto t = buscaUtf32(b)) return t->grande ? Codificacion::Utf32BE : Codificacion::Utf32LE;
-    if (const auto t = buscaUtf16(b)) return t->orden;
-    if (marca8) return std::nullopt; // a UTF-8 text with stray NULs
-    if (const auto c = utf16PorNulos(b)) return *c;
-    if (!esTextoConNulos(b)) return Codificacion::NoTexto;
-    return std::nullopt;
-}
-
-// UTF-16 of one byte order, with the lines of bytes before it that another program wrote.
-void leeUtf16(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adivinados) {
-    const Codificacion orden = grande ? Codificacion::Utf16BE : Codificacion::Utf16LE;
-    if (b.startsWith(grande ? "\xFE\xFF" : "\xFF\xFE")) {
-        b = b.sliced(2);
-    } else if (const auto t = buscaUtf16(b); t && t->orden == orden && t->inicio > 0) {
-        deBytes(b.first(t->inicio), out, adivinados);
-        b = b.sliced(t->unidades);
-    }
-    deUtf16PorRenglones(b, grande, out, adivinados);
-}
-
-// UTF-32 of one byte order, with the lines of bytes before it that another program wrote.
-void leeUtf32(QByteArrayView b, bool grande, QString &out, QList<qsizetype> *adivinados) {
-    if (b.startsWith(grande ? QByteArrayView("\0\0\xFE\xFF", 4) : QByteArrayView("\xFF\xFE\0\0", 4))) {
-        b = b.sliced(4);
-    } else if (b.size() < 4 || !esUtf32(b, grande)) {
-        if (const auto t = buscaUtf32(b); t && t->grande == grande) {
-            deBytes(b.first(t->inicio), out, adivinados);
-            b = b.sliced(t->unidades);
+        // UTF-32 from its start, up to where it ends; text of another kind after it must leave it
+        // mostly likely characters.
+        for (bool grande : {false, true}) {
+            const Sufijo32 r = sufijo32(b, 0, grande);
+            if (r.texto && (r.fin == b.size() || r.raras * 4 < r.unidades)) return {grande ? Codificacion::Utf32BE : Codificacion::Utf32LE};
         }
     }
-    out += aPaginaDeCodigos(deUtf32(b, grande));
+    if (const auto t = buscaUtf32(b)) return {t->grande ? Codificacion::Utf32BE : Codificacion::Utf32LE, t->inicio, t->unidades};
+    if (const auto t = buscaUtf16(b)) return {t->orden, t->inicio, t->unidades};
+    if (marca8) return {}; // a UTF-8 text with stray NULs
+    if (const auto c = utf16PorNulos(b)) return {*c};
+    if (!esTextoConNulos(b)) return {Codificacion::NoTexto};
+    return {};
 }
 
-void decodificaEn(QByteArrayView b, Codificacion c, QString &out, QList<qsizetype> *adivinados) {
-    switch (c) {
+// Text that follows other text in the same file (UTF-32 ended where lines of bytes were joined after
+// it), read as a file of its own.
+void decodificaEn(QByteArrayView b, const Deteccion &d, QString &out, QList<qsizetype> *adivinados);
+void restoDe(QByteArrayView b, QString &out, QList<qsizetype> *adivinados) {
+    const Deteccion d = porMarcaONulos(b);
+    if (d.codificacion) decodificaEn(b, d, out, adivinados);
+    else deBytes(b, out, adivinados);
+}
+
+// Where UTF-16 of the other byte order, joined after a text of one, begins at its mark (followed by a
+// unit with its NUL on its side); the end when it does not.
+qsizetype marcaDelOtroOrden(QByteArrayView b, bool grande) {
+    const QByteArrayView marca = grande ? QByteArrayView("\xFF\xFE") : QByteArrayView("\xFE\xFF");
+    for (qsizetype i = b.indexOf(marca); i >= 0 && i + 3 < b.size(); i = b.indexOf(marca, i + 1))
+        if (grande ? b[i + 2] != 0 && b[i + 3] == 0 : b[i + 2] == 0 && b[i + 3] != 0) return i;
+    return b.size();
+}
+
+// UTF-16 of one byte order, with the lines of bytes before it that another program wrote, up to a
+// mark of the other order: from there on the other order (a file of each joined).
+void leeUtf16(QByteArrayView b, bool grande, const Deteccion &d, QString &out, QList<qsizetype> *adivinados) {
+    if (d.inicio > 0) deBytes(b.first(d.inicio), out, adivinados);
+    b = b.sliced(d.unidades);
+    const qsizetype otra = marcaDelOtroOrden(b, grande);
+    deUtf16PorRenglones(b.first(otra), grande, out, adivinados);
+    if (otra < b.size())
+        leeUtf16(b.sliced(otra), !grande, {grande ? Codificacion::Utf16LE : Codificacion::Utf16BE, 0, 2}, out, adivinados);
+}
+
+// UTF-32 of one byte order, with the lines of bytes before it that another program wrote, up to where
+// it ends; text joined after it is read as what it is, its last unit UTF-32's own.
+void leeUtf32(QByteArrayView b, bool grande, const Deteccion &d, QString &out, QList<qsizetype> *adivinados) {
+    if (d.inicio > 0) deBytes(b.first(d.inicio), out, adivinados);
+    b = b.sliced(d.unidades);
+    const qsizetype fin = finUtf32(b, grande);
+    out += aPaginaDeCodigos(deUtf32(b.first(fin), grande));
+    if (fin < b.size()) restoDe(b.sliced(fin), out, adivinados);
+}
+
+void decodificaEn(QByteArrayView b, const Deteccion &d, QString &out, QList<qsizetype> *adivinados) {
+    switch (*d.codificacion) {
     case Codificacion::Windows1252:
     case Codificacion::Utf8:
     case Codificacion::Mixta: deBytes(b, out, adivinados); return;
-    case Codificacion::Utf16LE: leeUtf16(b, false, out, adivinados); return;
-    case Codificacion::Utf16BE: leeUtf16(b, true, out, adivinados); return;
-    case Codificacion::Utf32LE: leeUtf32(b, false, out, adivinados); return;
-    case Codificacion::Utf32BE: leeUtf32(b, true, out, adivinados); return;
+    case Codificacion::Utf16LE: leeUtf16(b, false, d, out, adivinados); return;
+    case Codificacion::Utf16BE: leeUtf16(b, true, d, out, adivinados); return;
+    case Codificacion::Utf32LE: leeUtf32(b, false, d, out, adivinados); return;
+    case Codificacion::Utf32BE: leeUtf32(b, true, d, out, adivinados); return;
     case Codificacion::NoTexto: return;
     }
 }
 } // namespace
 
 Codificacion CodificacionDe(QByteArrayView b) {
-    if (const auto c = porMarcaONulos(b)) return *c;
+    if (const auto c = porMarcaONulos(b).codificacion) return *c;
     QString t;
     return deBytes(b, t, nullptr);
 }
 
 TextoDecodificado decodifica(QByteArrayView b) {
     TextoDecodificado r;
-    if (const auto c = porMarcaONulos(b)) {
-        r.codificacion = *c;
-        decodificaEn(b, *c, r.texto, &r.adivinados);
+    if (const Deteccion d = porMarcaONulos(b); d.codificacion) {
+        r.codificacion = *d.codificacion;
+        decodificaEn(b, d, r.texto, &r.adivinados);
     } else {
         r.codificacion = deBytes(b, r.texto, &r.adivinados);
     }
@@ -728,8 +914,18 @@ TextoDecodificado decodifica(QByteArrayView b) {
 }
 
 QString decodificaTexto(QByteArrayView b, Codificacion c) {
+    // Where the text begins as the search finds it for that encoding; from the start (after its mark)
+    // for an encoding the file does not show.
+    Deteccion d = porMarcaONulos(b);
+    if (d.codificacion != c) {
+        d = {c};
+        if (c == Codificacion::Utf16LE || c == Codificacion::Utf16BE)
+            d.unidades = b.startsWith(c == Codificacion::Utf16BE ? "\xFE\xFF" : "\xFF\xFE") ? 2 : 0;
+        if (c == Codificacion::Utf32LE || c == Codificacion::Utf32BE)
+            d.unidades = b.startsWith(c == Codificacion::Utf32BE ? QByteArrayView("\0\0\xFE\xFF", 4) : QByteArrayView("\xFF\xFE\0\0", 4)) ? 4 : 0;
+    }
     QString t;
-    decodificaEn(b, c, t, nullptr);
+    decodificaEn(b, d, t, nullptr);
     return t;
 }
 

@@ -14,17 +14,20 @@ QString deCp1252(const char *bytes, int n);
 // How the bytes of a text file that the system reads in (an import file) are to be decoded:
 // - by its byte-order mark: UTF-32 (FF FE 00 00 little-endian, 00 00 FE FF big-endian), UTF-16 (FF FE,
 //   FE FF);
-// - a file holding NUL bytes is UTF-32 when every four bytes are one character (most of them below
-//   U+10000, as a text's are), from its start or from a run of NULs on (after lines of bytes, read as a
-//   file of bytes of their own: at a UTF-32 mark, or at the unit and byte order from which the rest is
-//   UTF-32 with the fewest characters a text would hardly hold); UTF-16 where its NULs lie on one side of its two-byte units (the high
-//   byte of the letters, digits, blanks and line ends of any text), in a quarter of them at least and
-//   four times as often as on the other, counted from where the UTF-16 text begins: the file itself,
-//   or the first line of bytes (up to a CR or LF byte) that holds NULs, with or without its mark, at
-//   either byte parity (files joined by another program), the lines of bytes before it read as a file
-//   of bytes of their own; otherwise it is a file of bytes with stray NULs (read as blanks) while they
-//   are at most half of it and it holds few other control bytes, and no text (NoTexto: a binary file,
-//   NULs alone) when not;
+// - a file holding NUL bytes is UTF-32 when every four bytes up to where it ends (its last unit that is
+//   a character: text of another kind may be joined after it, either byte order) are one character,
+//   most of them below U+10000 as a text's are, from its start or from a run of NULs on (after lines
+//   of bytes, read as a file of bytes of their own: at a UTF-32 mark, or at the unit and byte order
+//   from which it is UTF-32 with the fewest characters a text would hardly hold); UTF-16 where its
+//   NULs lie on one side of its two-byte units (the high byte of the letters, digits, blanks and line
+//   ends of any text), in a quarter of them at least and four times as often as on the other, counted
+//   from where the UTF-16 text begins: the file itself, or the first of the lines of bytes (up to a CR
+//   or LF byte) holding NULs where its mark stands or whose first units show that pattern (eight of
+//   the first 24 at least; NUL-padded lines of bytes do not), at either byte parity (files joined by
+//   another program), the lines of bytes before it read as a file of bytes of their own; each place
+//   is weighed in one pass over the file, whatever their number. Otherwise it is a file of bytes with
+//   stray NULs (read as blanks) while they are at most half of it and it holds few other control
+//   bytes, and no text (NoTexto: a binary file, NULs alone) when not;
 // - any other file is a file of bytes, read line by line by TablaLectura: Windows1252 when no line is
 //   read as UTF-8, Utf8 when every line that is not ASCII is (or, all ASCII, after a UTF-8 mark), Mixta
 //   when some are and some are not.
@@ -51,7 +54,8 @@ enum class EvidenciaArchivo : unsigned char {
     SoloUtf8,    // no bad sequence: every line is ASCII or valid UTF-8
     Utf8,        // valid sequences at least twice as many as bad ones: clearly UTF-8
     Pareja,      // valid sequences as many as bad ones or more, but not twice: even
-    Windows1252, // more bad sequences than valid ones
+    Windows1252, // more bad sequences than valid ones, and one valid at least
+    SinUtf8,     // bad sequences and no valid one at all: a Windows-1252 text, whatever its last byte
 };
 EvidenciaArchivo EvidenciaDe(qsizetype validas, qsizetype malas);
 // How a line of each class is read in a file that shows each thing, and whether that reading is a
@@ -70,38 +74,48 @@ inline constexpr ReglaLectura TablaLectura[] = {
     {ClaseRenglon::Ascii,      EvidenciaArchivo::Utf8,        false, false},
     {ClaseRenglon::Ascii,      EvidenciaArchivo::Pareja,      false, false},
     {ClaseRenglon::Ascii,      EvidenciaArchivo::Windows1252, false, false},
+    {ClaseRenglon::Ascii,      EvidenciaArchivo::SinUtf8,     false, false},
     {ClaseRenglon::Utf8,       EvidenciaArchivo::SoloUtf8,    true,  false},
     {ClaseRenglon::Utf8,       EvidenciaArchivo::Utf8,        true,  true},  // or a Windows-1252 line
     {ClaseRenglon::Utf8,       EvidenciaArchivo::Pareja,      true,  true},
     {ClaseRenglon::Utf8,       EvidenciaArchivo::Windows1252, true,  true},  // a line a UTF-8 editor added, or "JOSÃ©"
+    {ClaseRenglon::Utf8,       EvidenciaArchivo::SinUtf8,     false, false}, // (cannot happen)
     {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::SoloUtf8,    true,  false},
     {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Utf8,        true,  true},  // whatever one stray line holds
     {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Pareja,      false, true},  // chance pairs among accents
     {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::Windows1252, false, true},  // a chance pair
+    {ClaseRenglon::Utf8Ajena,  EvidenciaArchivo::SinUtf8,     false, false}, // (cannot happen)
     {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::SoloUtf8,    true,  false},
     {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::Utf8,        true,  false},
     {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::Pareja,      true,  false},
     {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::Windows1252, true,  false},
+    {ClaseRenglon::Utf8Cierta, EvidenciaArchivo::SinUtf8,     false, false}, // (cannot happen)
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Utf8,        true,  true},  // the stray byte a mark
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Pareja,      true,  true},  // as the whole-file rule read it
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Windows1252, false, true},  // Windows-1252 with a chance pair, or UTF-8 with a stray byte
+    {ClaseRenglon::Mezcla,     EvidenciaArchivo::SinUtf8,     false, false}, // (cannot happen)
     {ClaseRenglon::Cortada,    EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Utf8,        true,  true},  // the cut character a mark
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Pareja,      true,  true},
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Windows1252, false, true},  // "IRMÃ", or a cut "Ã"
+    {ClaseRenglon::Cortada,    EvidenciaArchivo::SinUtf8,     false, false}, // "CAFÉ" with no line end: no UTF-8 to cut
     {ClaseRenglon::Bytes,      EvidenciaArchivo::SoloUtf8,    false, true},  // (cannot happen)
     {ClaseRenglon::Bytes,      EvidenciaArchivo::Utf8,        false, true},  // a Windows-1252 line, or stray bytes
     {ClaseRenglon::Bytes,      EvidenciaArchivo::Pareja,      false, true},
     {ClaseRenglon::Bytes,      EvidenciaArchivo::Windows1252, false, false},
+    {ClaseRenglon::Bytes,      EvidenciaArchivo::SinUtf8,     false, false},
 };
 const ReglaLectura &ReglaDe(ClaseRenglon c, EvidenciaArchivo e);
 // The class of one line (without its line end); 'ultima': the file's last line, with no line end
 // after it. Its valid multi-byte sequences and its bad ones are added to the counts.
 ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsizetype &malas);
 // Besides the table, a line is read by a guess when a NUL of it was taken for a blank and the file holds
-// more than that one stray NUL, when it is UTF-16 whose units a stray or missing byte put out of step, and when it is read as
-// UTF-16 with units U+0000 beyond a stray one before more text (UTF-32 joined after UTF-16).
+// more than that one stray NUL, when it is UTF-16 whose units a stray or missing byte put out of step,
+// when it is read as UTF-16 with units U+0000 beyond a stray one before more text (UTF-32 joined after
+// UTF-16), and when lines of bytes are joined inside it after UTF-16 letters beyond U+00FF (where the
+// text ends is a guess). Such a line counts once for each line of the files it holds: the UTF-16 line
+// and the line of bytes joined to it, or, read out of step, one more for each byte LF inside it.
 
 // The text of those bytes, c being what CodificacionDe found for them: each character one Windows-1252
 // character, or the mark of one that the data files cannot hold. Unicode text is composed (a letter
@@ -110,15 +124,19 @@ ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsiz
 // - A file of bytes line by line by TablaLectura, the whole file as evidence. A NUL is a blank.
 // - UTF-16 line by line: a line ends at the unit LF at either byte parity, so a stray or missing byte
 //   costs one mark in its own line and the lines after it are read in step; lines of bytes joined
-//   before or after the UTF-16 text are read as a file of bytes; a cut last byte is a mark, or nothing
-//   when it was the first byte of a line end.
+//   before or after the UTF-16 text are read as a file of bytes, the text's last unit its own whatever
+//   follows it (a letter beyond U+00FF holds no NUL: the units after the last NUL are the text's while
+//   they are letters and not lines of bytes); a cut last byte is a mark, or nothing when it was the
+//   first byte of a line end. A mark of the other byte order (two files joined) reads the rest in it.
+// - UTF-32 up to its last unit that is a character; lines of bytes or UTF-16 joined after it are read
+//   as a file of their own.
 // What cannot be read (a bad UTF-8 sequence of a line read as UTF-8 as the decoder finds it, a lone
 // surrogate, a code beyond U+10FFFF, the last bytes of a cut character) and every character outside
 // Windows-1252 become CaracterIlegible, which a field stores as "?", so that the lines holding one can
 // be told apart and counted before anything is written. NoTexto gives no text.
 QString decodificaTexto(QByteArrayView bytes, Codificacion c);
 // Both at once: a file of bytes is read line by line once, not once for each. 'adivinados': where in
-// the text each line read by a guess begins, in order.
+// the text each line read by a guess begins, in order, once for each line of the files it holds.
 struct TextoDecodificado {
     Codificacion codificacion = Codificacion::Windows1252;
     QString texto;

@@ -76,15 +76,16 @@ TextoImportado textoImportado(QByteArrayView b) {
         const qsizetype ini = p.inicios[i];
         r.lineas.append(t.sliced(ini, renglones::fin(unoAUno.constData(), p.inicios, p.finUltima, i) - ini));
     }
-    // A guessed line's start lies in the line that holds it.
+    // A guessed line's start lies in the line that holds it, once for each line of the files it folds.
     if (!adivinados.isEmpty() && !p.inicios.empty()) {
-        r.adivinadas = QList<bool>(r.lineas.size(), false);
+        r.adivinadas = QList<int>(r.lineas.size(), 0);
+        bool alguna = false;
         size_t i = 0;
         for (const qsizetype a : adivinados) {
             while (i + 1 < p.inicios.size() && qsizetype(p.inicios[i + 1]) <= a) ++i;
-            if (a < t.size()) r.adivinadas[qsizetype(i)] = true;
+            if (a < t.size()) ++r.adivinadas[qsizetype(i)], alguna = true;
         }
-        if (!r.adivinadas.contains(true)) r.adivinadas.clear();
+        if (!alguna) r.adivinadas.clear();
     }
     return r;
 }

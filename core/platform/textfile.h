@@ -15,12 +15,13 @@ QStringList lineasDeTexto(QByteArrayView bytes, Codificacion c);
 // of bytes, decided line by line with the whole file as evidence), and its lines decoded by
 // decodificaTexto (characters the data cannot hold marked), split where the listing viewer splits a
 // listing (viewer/renglones.h: LF, CR LF or a CR alone end a line). A file that is no text (NoTexto)
-// has no lines. adivinadas: by line, whether its reading was a guess (TablaLectura); empty when no
-// line's was.
+// has no lines. adivinadas: by line, how many lines of the files joined in it a guess read (0: its
+// reading was no guess; more than 1: a line that folds several, as UTF-16 read out of step over lines
+// of bytes); empty when no line's reading was a guess.
 struct TextoImportado {
     Codificacion codificacion = Codificacion::Windows1252;
     QStringList lineas;
-    QList<bool> adivinadas;
+    QList<int> adivinadas;
 };
 TextoImportado leeTextoImportado(const QString &ruta);
 TextoImportado textoImportado(QByteArrayView bytes);

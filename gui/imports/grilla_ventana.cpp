@@ -136,7 +136,7 @@ void VentanaGrilla::activa() {
     try {
         grilla_.cargaArchivo(Tag);
     } catch (const ErrorSistema &) {
-        grilla_.carga({});
+        grilla_.carga(QStringList());
     }
     pintaVista();
     for (int i = 0; i < CantSeparadores; ++i) casa_[i] = twips(Command12[i]);

@@ -51,7 +51,7 @@ void importa(VentanaGrilla &v, const char *paso, int maximo, P &&prepara) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ImportacionPreparada plan = prepara(v.grilla().renglonesCortados(), v.grilla().mapa(), v.grilla().adivinadosCortados());
+    const ImportacionPreparada plan = prepara(v.grilla().cortados(), v.grilla().mapa());
     QApplication::restoreOverrideCursor();
     const ResultadoImportacion &c = plan.cuenta;
     bool ilegiblesDichos = false;

@@ -96,7 +96,7 @@ TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
         raiz.escribe(QString("c/kev/") + n, "x");
 
     GrillaImportacion g = corta(ArchivoPrueba, SeparadoresClientes, CajasClientes);
-    const ResultadoImportacion r = ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+    const ResultadoImportacion r = ImportaClientesArchivo(g.cortados(), g.mapa());
     EXPECT_EQ(r.escritos, 6); // records: 5 (twice in the file), 1, and four lines by the counter
     EXPECT_EQ(r.saltados, 2); // 40000, 70000; the empty line stores nothing and is passed over
     EXPECT_EQ(r.cantidad, 6);
@@ -121,16 +121,16 @@ TEST_F(Importacion, ClientesDeUnArchivoRegistroARegistro) {
 TEST_F(Importacion, ClientesSinCodigoYContadorTopeado) {
     // No code column: every line by the free numbers; a code of 32700 counts as the highest written.
     GrillaImportacion g = corta("ana\r\nbeto\r\n", {}, {"2- Nombre"});
-    EXPECT_EQ(ImportaClientesArchivo(g.renglonesCortados(), g.mapa()).cantidad, 2);
+    EXPECT_EQ(ImportaClientesArchivo(g.cortados(), g.mapa()).cantidad, 2);
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2").left(275 * 2), registro("ANA", "") + registro("BETO", ""));
     GrillaImportacion h = corta("32700 ultimo\r\n    9 nueve\r\n", {650}, {"1- Codigo", "2- Nombre"});
-    EXPECT_EQ(ImportaClientesArchivo(h.renglonesCortados(), h.mapa()).cantidad, 32700);
+    EXPECT_EQ(ImportaClientesArchivo(h.cortados(), h.mapa()).cantidad, 32700);
     EXPECT_EQ(valor(raiz.lee("c/kev/constant.dat"), 1), 32700.0f);
     // Without a build nothing is written.
     GrillaImportacion vacia;
     vacia.carga({"1 x"});
     QFile::remove(raiz.host("c/kev/clientes.d2"));
-    EXPECT_EQ(ImportaClientesArchivo(vacia.renglonesCortados(), vacia.mapa()).escritos, 0);
+    EXPECT_EQ(ImportaClientesArchivo(vacia.cortados(), vacia.mapa()).escritos, 0);
     EXPECT_FALSE(QFile::exists(raiz.host("c/kev/clientes.d2")));
 }
 
@@ -152,7 +152,7 @@ TEST_F(Importacion, EscrituraFallidaDejaLaBaseEntera) {
         return ::pwrite(fd, p, n, pos);
     });
     try {
-        ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+        ImportaClientesArchivo(g.cortados(), g.mapa());
         FAIL() << "no error";
     } catch (const ErrorSistema &e) {
         EXPECT_EQ(e.numero(), ErrDiscoLleno);
@@ -176,7 +176,7 @@ TEST_F(Importacion, EsperaElBloqueoDeOtraEstacion) {
         otra.desbloquea(7000);
     });
     GrillaImportacion g = corta("ana\r\n", {}, {"2- Nombre"});
-    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+    ImportaClientesArchivo(g.cortados(), g.mapa());
     EXPECT_GE(pausas, 1);
     EXPECT_EQ(raiz.lee("c/kev/clientes.d2").size(), 32700 * 275);
 }
@@ -189,7 +189,7 @@ TEST_F(Importacion, MenuPrecioFueraDeRangoEsCero) {
     };
     const QByteArray archivo = linea("1", "9E99") + linea("2", "-4E38") + linea("3", "3E38") + linea("4", "7.25");
     GrillaImportacion g = corta(archivo, {550}, {"1- Codigo", "6- P.Venta Salon:"});
-    const ResultadoImportacion r = ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+    const ResultadoImportacion r = ImportaMenuArchivo(g.cortados(), g.mapa());
     EXPECT_EQ(r.escritos, 2); // a line whose only price is 0 stores an empty product: skipped
     const QByteArray m = raiz.lee("c/kev/menu.dat");
     ASSERT_EQ(m.size(), 2000 * 68);
@@ -218,7 +218,7 @@ TEST_F(Importacion, MenuDeUnArchivo) {
                                linea("", "SIN CODIGO", "2", "") + linea("70", "FLAN", "3,75", "") +
                                linea("2500", "GRANDE", "9", "") + linea("0", "CERO", "1", "");
     GrillaImportacion g = corta(archivo, {550, 2050, 2650}, {"1- Codigo", "2- Nombre Ticket:", "6- P.Venta Salon:", "4- Rubro:"});
-    const ResultadoImportacion r = ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+    const ResultadoImportacion r = ImportaMenuArchivo(g.cortados(), g.mapa());
     EXPECT_EQ(r.escritos, 5);
     EXPECT_EQ(r.saltados, 1); // 2500; 0 goes by the counter
     EXPECT_EQ(r.cantidad, 70);
@@ -267,7 +267,7 @@ TEST_F(Importacion, ArchivoUtf8ComoWindows1252) {
         GrillaImportacion g = corta(a.bytes, {550, 2050}, {"1- Codigo", "2- Nombre", "3- Direccion"});
         ASSERT_EQ(g.crudos().size(), 3);
         EXPECT_EQ(g.crudos()[0], texto.section("\r\n", 0, 0));
-        ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+        ImportaClientesArchivo(g.cortados(), g.mapa());
         const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
         EXPECT_EQ(d2.mid(4 * 275, 50), relleno("MU\xD1OZ JOS\xC9", 25) + relleno("\xD1" "and\xFA 1", 25));
         EXPECT_EQ(d2.mid(6 * 275, 50), relleno("\x9FVES GR\xD6\xDF" "E \xB5", 25) + relleno("Pe\xF1" "a Alta", 25)); // the tab a blank
@@ -276,7 +276,7 @@ TEST_F(Importacion, ArchivoUtf8ComoWindows1252) {
         EXPECT_TRUE(d2 == clientes); // not EXPECT_EQ: 9 MB printed on a failure
 
         GrillaImportacion h = corta(a.bytes, {550, 2050}, {"1- Codigo", "2- Nombre Ticket:", "3- Nombre Factura:"});
-        ImportaMenuArchivo(h.renglonesCortados(), h.mapa());
+        ImportaMenuArchivo(h.cortados(), h.mapa());
         const QByteArray m = raiz.lee("c/kev/menu.dat");
         EXPECT_EQ(m.mid(4 * 68, 40), relleno("MU\xD1OZ JOS\xC9", 15) + relleno("\xD1" "and\xFA 1", 25));
         if (menu.isEmpty()) menu = m;
@@ -309,7 +309,7 @@ TEST_F(Importacion, Utf16ConMarcaComoWindows1252) {
             GrillaImportacion c = corta(bytes, g.separadores, g.clientes);
             ASSERT_EQ(c.crudos().size(), 3);
             EXPECT_EQ(c.crudos()[1], texto.section("\r\n", 1, 1));
-            const ResultadoImportacion r = ImportaClientesArchivo(c.renglonesCortados(), c.mapa());
+            const ResultadoImportacion r = ImportaClientesArchivo(c.cortados(), c.mapa());
             EXPECT_EQ(r.escritos, 3);
             EXPECT_EQ(r.ilegibles, 0);
             const QByteArray d2 = raiz.lee("c/kev/clientes.d2");
@@ -318,7 +318,7 @@ TEST_F(Importacion, Utf16ConMarcaComoWindows1252) {
             EXPECT_TRUE(d2 == clientes); // not EXPECT_EQ: 9 MB printed on a failure
 
             GrillaImportacion m = corta(bytes, g.separadores, g.menu);
-            EXPECT_EQ(ImportaMenuArchivo(m.renglonesCortados(), m.mapa()).escritos, 3);
+            EXPECT_EQ(ImportaMenuArchivo(m.cortados(), m.mapa()).escritos, 3);
             if (menu.isEmpty()) menu = raiz.lee("c/kev/menu.dat");
             EXPECT_TRUE(raiz.lee("c/kev/menu.dat") == menu);
         }
@@ -382,7 +382,7 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
             GrillaImportacion g = corta(v.bytes, {650}, {"1- Codigo", menu ? "2- Nombre Ticket:" : "2- Nombre"});
             const auto antes = archivosDe(raiz.host("c"));
             const ImportacionPreparada p =
-                menu ? PreparaMenu(g.renglonesCortados(), g.mapa()) : PreparaClientes(g.renglonesCortados(), g.mapa());
+                menu ? PreparaMenu(g.cortados(), g.mapa()) : PreparaClientes(g.cortados(), g.mapa());
             EXPECT_EQ(p.cuenta.escritos, 0);
             EXPECT_EQ(p.cuenta.saltados, 0);
             EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Rechaza);
@@ -394,7 +394,7 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
     // a code after it gets 1. An address "0" is stored; a category 0 stores an empty product.
     const QByteArray mezcla = "    1\r\n      ana\r\n    2          0\r\n    3 luis\r\n                0\r\n";
     GrillaImportacion g = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre", "3- Direccion"});
-    ImportacionPreparada p = PreparaClientes(g.renglonesCortados(), g.mapa());
+    ImportacionPreparada p = PreparaClientes(g.cortados(), g.mapa());
     EXPECT_EQ(p.cuenta.escritos, 4);
     EXPECT_EQ(p.cuenta.saltados, 0);
     EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Sigue);
@@ -403,7 +403,7 @@ TEST_F(Importacion, RenglonesSinNadaQueGrabarSeOmiten) {
               registro("ANA", "") + registro("", " 0") + registro("LUIS", "") + registro("", "  0") + registro("", ""));
 
     GrillaImportacion h = corta(mezcla, {650, 1450}, {"1- Codigo", "2- Nombre Ticket:", "4- Rubro:"});
-    p = PreparaMenu(h.renglonesCortados(), h.mapa());
+    p = PreparaMenu(h.cortados(), h.mapa());
     EXPECT_EQ(p.cuenta.escritos, 2);
     EXPECT_EQ(p.cuenta.saltados, 0);
     EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Sigue);
@@ -428,8 +428,8 @@ TEST_F(Importacion, NadaLegibleNoEscribeYPrepararNoTocaNada) {
     for (bool menu : {false, true}) {
         GrillaImportacion g = corta(ilegible, {650}, {"1- Codigo", menu ? "2- Nombre Ticket:" : "2- Nombre"});
         const auto ahora = archivosDe(raiz.host("c"));
-        const ImportacionPreparada p = menu ? PreparaMenu(g.renglonesCortados(), g.mapa())
-                                            : PreparaClientes(g.renglonesCortados(), g.mapa());
+        const ImportacionPreparada p = menu ? PreparaMenu(g.cortados(), g.mapa())
+                                            : PreparaClientes(g.cortados(), g.mapa());
         EXPECT_EQ(p.cuenta.escritos, 0);
         EXPECT_EQ(p.cuenta.saltados, 3);
         EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Rechaza);
@@ -443,7 +443,7 @@ TEST_F(Importacion, NadaLegibleNoEscribeYPrepararNoTocaNada) {
     const QByteArray mayoria = "    5 ana\r\n    X luis\r\n   -1 eva\r\n99999 leo\r\n";
     GrillaImportacion g = corta(mayoria, {650}, {"1- Codigo", "2- Nombre"});
     const auto ahora = archivosDe(raiz.host("c"));
-    const ImportacionPreparada p = PreparaClientes(g.renglonesCortados(), g.mapa());
+    const ImportacionPreparada p = PreparaClientes(g.cortados(), g.mapa());
     EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
     EXPECT_TRUE(archivosDe(raiz.host("c")) == ahora);
     const ResultadoImportacion r = EscribeImportacion(p);
@@ -466,7 +466,7 @@ TEST_F(Importacion, Utf8ConPocosBytesMalos) {
                                "  -5 Ma\xF1" "a           X\r\n";
     GrillaImportacion g = corta(archivo, {550, 2050}, {"1- Codigo", "2- Nombre", "3- Direccion"});
     ASSERT_EQ(g.crudos().size(), 5);
-    const ResultadoImportacion r = ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+    const ResultadoImportacion r = ImportaClientesArchivo(g.cortados(), g.mapa());
     EXPECT_EQ(r.escritos, 5);
     EXPECT_EQ(r.saltados, 0);
     EXPECT_EQ(r.ilegibles, 1); // line 2 only: lines 4 and 5 read as Windows-1252
@@ -478,7 +478,7 @@ TEST_F(Importacion, Utf8ConPocosBytesMalos) {
     EXPECT_EQ(d2.mid(4 * 275, 50), registro("MA\xD1" "A", "X").left(50)); // code -5: the counter
 
     GrillaImportacion m = corta(archivo, {550, 2050}, {"1- Codigo", "2- Nombre Ticket:", "4- Rubro:"});
-    const ResultadoImportacion rm = ImportaMenuArchivo(m.renglonesCortados(), m.mapa());
+    const ResultadoImportacion rm = ImportaMenuArchivo(m.cortados(), m.mapa());
     EXPECT_EQ(rm.ilegibles, 1);
     EXPECT_EQ(raiz.lee("c/kev/menu.dat").mid(68, 40), relleno("CA\xD1" "AS ?", 15) + relleno("CA\xD1" "AS ?", 25));
 }
@@ -505,7 +505,7 @@ TEST_F(Importacion, CaracteresDeControlSeGrabanComoBlancos) {
             ASSERT_EQ(g.crudos().size(), renglones);
             EXPECT_EQ(g.crudos()[renglones - 2], "      CR");
             const ResultadoImportacion r =
-                menu ? ImportaMenuArchivo(g.renglonesCortados(), g.mapa()) : ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+                menu ? ImportaMenuArchivo(g.cortados(), g.mapa()) : ImportaClientesArchivo(g.cortados(), g.mapa());
             EXPECT_EQ(r.escritos, renglones - 1); // the empty line between the two CRs stores nothing
             const QByteArray datos = raiz.lee(menu ? "c/kev/menu.dat" : "c/kev/clientes.d2");
             const int largo = menu ? 68 : 275, desde = menu ? 15 : 25;
@@ -521,6 +521,15 @@ TEST_F(Importacion, CaracteresDeControlSeGrabanComoBlancos) {
                 for (char b : datos.mid((n - 1) * largo, menu ? 40 : largo)) EXPECT_FALSE(esControl(static_cast<unsigned char>(b))) << n;
         }
 }
+
+namespace {
+// By cut line, how many lines of the file a guess read in it.
+QList<int> adivinadosDe(const RenglonesCortados &c) {
+    QList<int> a;
+    for (qsizetype i = 0; i < c.size(); ++i) a << c.adivinados(i);
+    return a;
+}
+} // namespace
 
 // Lines read by a guess (TablaLectura) are counted by record as "?" lines are: a line that a later one
 // with the same number replaces is not counted; the first five of them are shown as they will be
@@ -542,9 +551,9 @@ TEST_F(Importacion, RenglonesAdivinadosSeCuentanYSeMuestranComoSeGrabarian) {
     for (bool menu : {false, true}) {
         SCOPED_TRACE(menu ? "menu" : "clientes");
         GrillaImportacion g = corta(archivo, {650}, {"1- Codigo", menu ? "2- Nombre Ticket:" : "2- Nombre"});
-        ASSERT_EQ(g.adivinadosCortados(), (QList<bool>{true, true, true, true, false, false, true, true, true, true}));
-        const ImportacionPreparada p = menu ? PreparaMenu(g.renglonesCortados(), g.mapa(), g.adivinadosCortados())
-                                            : PreparaClientes(g.renglonesCortados(), g.mapa(), g.adivinadosCortados());
+        ASSERT_EQ(adivinadosDe(g.cortados()), (QList<int>{1, 1, 1, 1, 0, 0, 1, 1, 1, 1}));
+        const ImportacionPreparada p = menu ? PreparaMenu(g.cortados(), g.mapa())
+                                            : PreparaClientes(g.cortados(), g.mapa());
         EXPECT_EQ(p.cuenta.escritos, 9);
         EXPECT_EQ(p.cuenta.ilegibles, 2);
         EXPECT_EQ(p.cuenta.adivinados, 7);
@@ -555,16 +564,78 @@ TEST_F(Importacion, RenglonesAdivinadosSeCuentanYSeMuestranComoSeGrabarian) {
                                                   "7: " + comoSeGuarda(QString::fromUtf8("DÍAZ"))}));
         EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
         EXPECT_FALSE(MasDeLaMitad(p.cuenta));
-        // The same lines handed over without their guesses count none.
-        const ImportacionPreparada sin = menu ? PreparaMenu(g.renglonesCortados(), g.mapa()) : PreparaClientes(g.renglonesCortados(), g.mapa());
+        // The same texts given as they stand (no file read) were read by no guess: the same records, none counted.
+        GrillaImportacion tal;
+        tal.carga(g.crudos());
+        tal.coloca(0, 650);
+        tal.asignaCampo(0, "1- Codigo");
+        tal.asignaCampo(1, menu ? "2- Nombre Ticket:" : "2- Nombre");
+        tal.arma(mide);
+        const ImportacionPreparada sin = menu ? PreparaMenu(tal.cortados(), tal.mapa()) : PreparaClientes(tal.cortados(), tal.mapa());
         EXPECT_EQ(sin.cuenta.adivinados, 0);
         EXPECT_EQ(sin.registros, p.registros);
     }
     // One reading for every line: nothing guessed, nothing asked.
     for (const QByteArray &uno : {QByteArray("    1 JOS\xC3\x89\r\n    2 \xC5\x81UKASZ\r\n"), QByteArray("    1 JOS\xC9\r\n    2 PE\xD1" "A\r\n")}) {
         GrillaImportacion g = corta(uno, {650}, {"1- Codigo", "2- Nombre"});
-        EXPECT_TRUE(g.adivinadosCortados().isEmpty());
+        EXPECT_EQ(adivinadosDe(g.cortados()), (QList<int>{0, 0}));
     }
     GrillaImportacion g = corta("    1 JOS\xC3\x89\r\n", {650}, {"1- Codigo", "2- Nombre"});
-    EXPECT_EQ(ControlDe(PreparaClientes(g.renglonesCortados(), g.mapa(), g.adivinadosCortados()).cuenta), ControlImportacion::Sigue);
+    EXPECT_EQ(ControlDe(PreparaClientes(g.cortados(), g.mapa()).cuenta), ControlImportacion::Sigue);
+}
+
+// A line of bytes joined inside the last line of a UTF-16 file that ends in a letter beyond U+00FF
+// (no final line end, another file appended): the letter is kept, and the line is asked as the two
+// lines of the files it holds, customers and menu.
+TEST_F(Importacion, UnaLineaQueUneDosArchivosCuentaPorAmbos) {
+    const QByteArray archivo = enUnicode(QString::fromUtf8("    1 ANA\r\n    2 PRECIO 5 €"), 2, false) + "    4 JOS\xC9\r\n    5 PE\xD1" "A\r\n";
+    for (bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "clientes");
+        GrillaImportacion g = corta(archivo, {650}, {"1- Codigo", menu ? "2- Nombre Ticket:" : "2- Nombre"});
+        ASSERT_EQ(g.crudos(), (QStringList{"    1 ANA", QString::fromUtf8("    2 PRECIO 5 €    4 JOSÉ"), QString::fromUtf8("    5 PEÑA")}));
+        EXPECT_EQ(adivinadosDe(g.cortados()), (QList<int>{0, 2, 0}));
+        const ImportacionPreparada p = menu ? PreparaMenu(g.cortados(), g.mapa()) : PreparaClientes(g.cortados(), g.mapa());
+        EXPECT_EQ(p.cuenta.escritos, 3);
+        EXPECT_EQ(p.cuenta.adivinados, 2);
+        EXPECT_EQ(p.cuenta.saltados, 0);
+        EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
+    }
+}
+
+// A line that a guess read as several lines of the file folded into one counts each of them: as read
+// by a guess, as "?" lines when it stores a "?", and as skipped when it is not written (nothing to
+// store, or a code beyond the base).
+TEST_F(Importacion, UnRenglonPlegadoCuentaCadaRenglonDelArchivo) {
+    const QString x = QString(QChar(CaracterIlegible));
+    const struct {
+        const char *nombre;
+        QString linea;
+        int plegados;
+        int escritos, adivinados, ilegibles, saltados;
+    } casos[] = {
+        {"legible", "    1 ANA EVA", 3, 1, 3, 0, 0},
+        {"con ?", "    1 ANA" + x + "EVA", 4, 1, 4, 4, 0},
+        {"sin nada que grabar", "             ", 5, 0, 0, 0, 5},
+        {"codigo fuera de la base", "99999 ANA", 2, 0, 0, 0, 2},
+        {"uno solo", "    1 ANA" + x, 1, 1, 1, 1, 0},
+    };
+    for (const auto &c : casos)
+        for (bool menu : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (menu ? " menu" : " clientes"));
+            TextoImportado t;
+            t.lineas = {"    7 LUIS", c.linea};
+            t.adivinadas = {0, c.plegados};
+            GrillaImportacion g;
+            g.carga(t);
+            g.coloca(0, 650);
+            g.asignaCampo(0, "1- Codigo");
+            g.asignaCampo(1, menu ? "2- Nombre Ticket:" : "2- Nombre");
+            g.arma(mide);
+            const ImportacionPreparada p = menu ? PreparaMenu(g.cortados(), g.mapa()) : PreparaClientes(g.cortados(), g.mapa());
+            EXPECT_EQ(p.cuenta.escritos, 1 + c.escritos);
+            EXPECT_EQ(p.cuenta.adivinados, c.adivinados);
+            EXPECT_EQ(p.cuenta.ilegibles, c.ilegibles);
+            EXPECT_EQ(p.cuenta.saltados, c.saltados);
+            EXPECT_EQ(ControlDe(p.cuenta), ControlImportacion::Pregunta);
+        }
 }

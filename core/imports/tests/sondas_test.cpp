@@ -213,7 +213,7 @@ TEST(SondasDeOtraImportacion, LaDeOtraBaseNoSeQuita) {
         const Dicho d = enEstacion(
             [] {
                 const GrillaImportacion g = grilla({"    1 pepe", "    2 juan"}, "2- Nombre");
-                ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+                ImportaClientesArchivo(g.cortados(), g.mapa());
             },
             Corte::Ninguno, dos);
         EXPECT_EQ(d.numero, 0) << vez << ": " << d.texto.toStdString();

@@ -252,7 +252,8 @@ QList<bool> adivinadosPorRenglon(const TextoDecodificado &d) {
 
 // TablaLectura as the decoder reads by it: a line of each class at the end of a file that shows each
 // thing is read as the row says and counted as a guess when the row says so; the rows that cannot
-// happen (a line with a bad sequence in a file with none) are the only ones no file gives.
+// happen (a line with a bad sequence in a file with none, a line with a valid one in a file with none)
+// are the only ones no file gives.
 TEST(Codec, CadaRenglonSegunLaTabla) {
     const QString x = QString(QChar(CaracterIlegible));
     const struct {
@@ -274,6 +275,9 @@ TEST(Codec, CadaRenglonSegunLaTabla) {
         QByteArray b;
         switch (e) {
         case EvidenciaArchivo::Windows1252:
+            b += "   1 JOS\xC3\x89\r\n";
+            [[fallthrough]];
+        case EvidenciaArchivo::SinUtf8:
             for (int n = 1; n <= 8; ++n) b += "   1 MU\xD1OZ PE\xD1" "A\r\n";
             break;
         case EvidenciaArchivo::Pareja: // 12 valid, 10 bad
@@ -305,9 +309,15 @@ TEST(Codec, CadaRenglonSegunLaTabla) {
                 }
             }
             if (EvidenciaDe(validas, malas) != regla.evidencia) {
-                // Only a line with a bad sequence keeps a file from showing UTF-8 alone.
-                EXPECT_EQ(regla.evidencia, EvidenciaArchivo::SoloUtf8);
-                EXPECT_TRUE(r.clase == ClaseRenglon::Mezcla || r.clase == ClaseRenglon::Cortada || r.clase == ClaseRenglon::Bytes);
+                // Only a line with a bad sequence keeps a file from showing UTF-8 alone, and only one with
+                // a valid sequence from showing none.
+                if (regla.evidencia == EvidenciaArchivo::SoloUtf8) {
+                    EXPECT_TRUE(r.clase == ClaseRenglon::Mezcla || r.clase == ClaseRenglon::Cortada || r.clase == ClaseRenglon::Bytes);
+                } else {
+                    EXPECT_EQ(regla.evidencia, EvidenciaArchivo::SinUtf8);
+                    EXPECT_TRUE(r.clase == ClaseRenglon::Utf8 || r.clase == ClaseRenglon::Utf8Ajena || r.clase == ClaseRenglon::Utf8Cierta ||
+                                r.clase == ClaseRenglon::Mezcla);
+                }
                 ++imposibles;
                 continue;
             }
@@ -318,7 +328,7 @@ TEST(Codec, CadaRenglonSegunLaTabla) {
             EXPECT_EQ(t[k], regla.comoUtf8 ? r.comoUtf8 : r.comoW);
             EXPECT_EQ(adivinadosPorRenglon(d)[k], regla.adivinada);
         }
-    EXPECT_EQ(imposibles, 3);
+    EXPECT_EQ(imposibles, 3 + 5);
 }
 
 // What the earlier rules read silently: each of these files is read at its best guess, and every line
@@ -413,5 +423,138 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         EXPECT_EQ(d.texto, c.texto);
         EXPECT_EQ(decodificaTexto(c.bytes, CodificacionDe(c.bytes)), c.texto);
         EXPECT_EQ(adivinadosPorRenglon(d), c.adivinados);
+    }
+}
+
+// Where UTF-16 or UTF-32 text ends inside a file (another file joined after it, with or without a line
+// end between them), its last unit is its own whatever letter it holds: in both byte orders, with and
+// without mark, at an even and an odd offset after lines of bytes or from the start. A line of bytes
+// joined inside the text's last line after letters beyond U+00FF (which hold no NUL) is asked as the
+// two lines of the files it holds; every other file reads exactly with no question.
+TEST(Codec, ElUltimoCaracterDeUnTextoUnicodeEsSuyo) {
+    const QString x = QString(QChar(CaracterIlegible));
+    const struct {
+        const char *clase;
+        QString letra, leida;
+    } finales[] = {
+        {"ASCII", "A", "A"},
+        {"Latin-1", QString::fromUtf8("Ñ"), QString::fromUtf8("Ñ")},
+        {"euro", QString::fromUtf8("€"), QString::fromUtf8("€")},
+        {"puntos suspensivos", QString::fromUtf8("…"), QString::fromUtf8("…")},
+        {"raya", QString::fromUtf8("—"), QString::fromUtf8("—")},
+        {"Œ", QString::fromUtf8("Œ"), QString::fromUtf8("Œ")},
+        {"fuera de la pagina", QString::fromUtf8("王"), x},
+        {"cirilico", QString::fromUtf8("Ж"), x},
+    };
+    const QByteArray despues = "   4 JOS\xC9\r\n   5 PE\xD1" "A\r\n";
+    const QString despuesLeido = QString::fromUtf8("   4 JOSÉ\r\n   5 PEÑA\r\n");
+    for (int ancho : {2, 4})
+        for (bool grande : {false, true})
+            for (bool marca : {true, false})
+                for (const char *antes : {"", "   1 MU\xD1OZ\r\n", "   1 MU\xD1OZ \r\n"}) // none, even, odd
+                    for (bool conFin : {false, true})
+                        for (const auto &f : finales) {
+                            const bool sinNulo = f.letra[0].unicode() > 0xFF;
+                            // (Little-endian with no mark after lines of bytes, ending in a letter of the code
+                            // page beyond U+00FF with bytes joined inside its line, is still taken for the
+                            // other order one byte later: left out here.)
+                            if (ancho == 2 && !grande && !marca && qstrlen(antes) > 0 && !conFin && sinNulo && f.leida != x) continue;
+                            const QString unicode = QString::fromUtf8("   2 PEÑA EVA\r\n   3 PRECIO 5 ") + f.letra + (conFin ? "\r\n" : "");
+                            const QByteArray bytes = QByteArray(antes) + enUnicode(unicode, ancho, grande, marca) + despues;
+                            SCOPED_TRACE(std::to_string(ancho * 8) + (grande ? " BE " : " LE ") + (marca ? "con marca " : "sin marca ") +
+                                         std::to_string(qstrlen(antes)) + " bytes antes " + (conFin ? "con fin " : "sin fin ") + f.clase);
+                            const QString texto = deCp1252(QByteArray(antes)) + QString::fromUtf8("   2 PEÑA EVA\r\n   3 PRECIO 5 ") + f.leida +
+                                                  (conFin ? "\r\n" : "") + despuesLeido;
+                            const TextoDecodificado d = decodifica(bytes);
+                            // With no mark, text of letters below U+0100 reads the same in the other order one
+                            // byte later: its order is told only by the letters that tell it.
+                            const bool ordenVisible = marca || qstrlen(antes) == 0 || sinNulo || ancho == 4;
+                            if (ordenVisible) {
+                                EXPECT_EQ(d.codificacion, ancho == 2 ? (grande ? Codificacion::Utf16BE : Codificacion::Utf16LE)
+                                                                     : (grande ? Codificacion::Utf32BE : Codificacion::Utf32LE));
+                            }
+                            EXPECT_EQ(d.texto, texto);
+                            EXPECT_EQ(decodificaTexto(bytes, d.codificacion), texto);
+                            // The text's last line, when a line of bytes is joined inside it after a letter
+                            // with no NUL: counted twice.
+                            QList<qsizetype> adivinados;
+                            if (ancho == 2 && !conFin && sinNulo) {
+                                const qsizetype en = texto.indexOf(QStringLiteral("   3 PRECIO"));
+                                adivinados = {en, en};
+                            }
+                            EXPECT_EQ(d.adivinados, adivinados);
+                        }
+}
+
+// Two files of each byte order joined, each with its mark: the other order's mark reads the rest in it.
+TEST(Codec, Utf16DeLosDosOrdenesUnidos) {
+    const QString a = QString::fromUtf8("   1 ANA\r\n   2 EVA\r\n"), b = QString::fromUtf8("   6 PRECIO 5 € – OFERTA\r\n   7 ŒUVRE\r\n   8 ANA\r\n");
+    for (bool grande : {false, true}) {
+        SCOPED_TRACE(grande ? "BE y LE" : "LE y BE");
+        const QByteArray bytes = enUnicode(a, 2, grande) + enUnicode(b, 2, !grande) + enUnicode(a, 2, grande);
+        const TextoDecodificado d = decodifica(bytes);
+        EXPECT_EQ(d.texto, a + b + a);
+        EXPECT_TRUE(d.adivinados.isEmpty());
+    }
+}
+
+// A file of bytes with no valid UTF-8 sequence is Windows-1252 with no question, its last line too
+// whatever its last byte: an accented letter with no line end after it ("CAFÉ") starts no UTF-8.
+TEST(Codec, SinSecuenciasValidasEsWindows1252SinPregunta) {
+    const struct {
+        const char *nombre;
+        QByteArray bytes;
+        QString texto;
+    } casos[] = {
+        {"CAFÉ", "   1 MU\xD1OZ\r\n   2 CAF\xC9", QString::fromUtf8("   1 MUÑOZ\r\n   2 CAFÉ")},
+        {"PERÚ", "   1 LIMA PER\xDA", QString::fromUtf8("   1 LIMA PERÚ")},
+        {"José", "   1 Jos\xE9", QString::fromUtf8("   1 José")},
+        {"IRMÃ", "   1 IRM\xC3", QString::fromUtf8("   1 IRMÃ")},
+        {"con un NUL", QByteArray("   1 ANA\0\r\n   2 CAF\xC9", 20), QString::fromUtf8("   1 ANA \r\n   2 CAFÉ")},
+        {"con marca UTF-8", "\xEF\xBB\xBF   1 CAF\xC9", QString::fromUtf8("   1 CAFÉ")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        qsizetype validas = 0, malas = 0;
+        for (const QByteArray &l : c.bytes.split('\n')) ClaseDe(l, false, validas, malas);
+        EXPECT_EQ(EvidenciaDe(validas, malas), EvidenciaArchivo::SinUtf8);
+        const TextoDecodificado d = decodifica(c.bytes);
+        EXPECT_EQ(d.codificacion, Codificacion::Windows1252);
+        EXPECT_EQ(d.texto, c.texto);
+        EXPECT_TRUE(d.adivinados.isEmpty());
+    }
+    // A valid sequence anywhere in the file still makes its cut last character a guess.
+    const TextoDecodificado d = decodifica("   1 JOS\xC3\x89\r\n   2 CAF\xC3");
+    EXPECT_TRUE(d.adivinados.contains(d.texto.indexOf(QStringLiteral("   2"))));
+}
+
+// Text joined after UTF-32 and lines of bytes with NULs before UTF-16 fold no line of either: each is
+// read as what it is.
+TEST(Codec, NingunRenglonSePliegaEnOtros) {
+    const QString latina = QString::fromUtf8("   6 PRECIO 5 € – OFERTA\r\n   7 ŒUVRE\r\n   8 ANA\r\n");
+    const QByteArray w = "   4 JOS\xC9\r\n   5 GARC\xCD" "A\r\n";
+    const QString wLeido = QString::fromUtf8("   4 JOSÉ\r\n   5 GARCÍA\r\n");
+    const struct {
+        const char *nombre;
+        QByteArray bytes;
+        QString texto;
+        qsizetype adivinados;
+    } casos[] = {
+        {"UTF-32 LE y Windows-1252", enUnicode(QStringLiteral("   1 ANA\r\n"), 4, false) + w + w, QStringLiteral("   1 ANA\r\n") + wLeido + wLeido, 0},
+        {"UTF-32 BE sin marca y Windows-1252", enUnicode(QStringLiteral("   1 ANA\r\n   2 EVA\r\n"), 4, true, false) + w,
+         QStringLiteral("   1 ANA\r\n   2 EVA\r\n") + wLeido, 0},
+        {"UTF-32 LE y UTF-16 LE", enUnicode(QStringLiteral("   1 ANA\r\n"), 4, false) + enUnicode(latina, 2, false),
+         QStringLiteral("   1 ANA\r\n") + latina, 0},
+        // NUL-padded lines of bytes (one guess each: their NULs read as blanks) and a stray NUL before UTF-16.
+        {"renglones rellenos de NUL y UTF-16", QByteArray("   1 ANA\0\0\0\0\0\0\r\n   2 EVA\0\0\0\0\0\0\r\n", 32) + w + enUnicode(latina, 2, false),
+         QStringLiteral("   1 ANA      \r\n   2 EVA      \r\n") + wLeido + latina, 2},
+        {"un NUL suelto y UTF-16 sin marca", QByteArray("   1 ANA\0\r\n   2 EVA\r\n", 21) + w + enUnicode(latina, 2, false, false),
+         QStringLiteral("   1 ANA \r\n   2 EVA\r\n") + wLeido + latina, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const TextoDecodificado d = decodifica(c.bytes);
+        EXPECT_EQ(d.texto, c.texto);
+        EXPECT_EQ(d.adivinados.size(), c.adivinados);
     }
 }

@@ -62,7 +62,7 @@ int importa(int quitada, bool hecha, bool venta) {
     g.asignaCampo(0, "1- Codigo");
     g.asignaCampo(1, "2- Nombre");
     g.arma([](QChar, double) { return 100.0; });
-    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+    ImportaClientesArchivo(g.cortados(), g.mapa());
     return 0;
 }
 

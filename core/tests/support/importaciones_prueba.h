@@ -60,12 +60,12 @@ inline void conMenuImportable(RaizDatos &raiz) { menuImportable(raiz); }
 
 inline void importaClientes() {
     const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
-    ImportaClientesArchivo(g.renglonesCortados(), g.mapa());
+    ImportaClientesArchivo(g.cortados(), g.mapa());
 }
 
 inline void importaMenu() {
     const GrillaImportacion g = grilla({"    1 cafe", "    2 te", "   30 medialuna"}, "2- Nombre ticket");
-    ImportaMenuArchivo(g.renglonesCortados(), g.mapa());
+    ImportaMenuArchivo(g.cortados(), g.mapa());
 }
 
 // Text as an editor saves it in UTF-16 (ancho 2) or UTF-32 (ancho 4), in either byte order, with its
