@@ -670,17 +670,25 @@ bool empiezaUtf16(QByteArrayView b, qsizetype i, bool grande) {
 // bytes. After lines of bytes its first units must show UTF-16's pattern of NULs in that order, eight
 // of them at least; the text from there to the end must show it too.
 std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
-    // The first few lines of bytes holding a NUL where a mark stands or whose units show the pattern
-    // in either order; a line that shows neither costs only its own units.
+    // The first few lines of bytes holding a NUL whose units show the pattern in either order (after
+    // its mark, in that order); a line that shows neither costs only its first units.
     QList<qsizetype> qs;
+    // The next CR and LF bytes (-2: not looked for yet, -1: none), the file gone through once for each.
+    qsizetype cr = -2, lf = -2;
+    auto siguiente = [&](qsizetype &pos, char c, qsizetype desde) {
+        if (pos == -2 || (pos >= 0 && pos < desde)) pos = b.indexOf(c, desde);
+    };
     for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8;) {
-        if (q == 0 || (q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE")) || (q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF")) ||
-            empiezaUtf16(b, q - 1, false) || empiezaUtf16(b, q, true))
+        const bool marcaLE = q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE");
+        const bool marcaBE = q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF");
+        if (q == 0 || (marcaLE && empiezaUtf16(b, q - 1, false)) || (marcaBE && empiezaUtf16(b, q, true)) ||
+            (!marcaLE && !marcaBE && (empiezaUtf16(b, q - 1, false) || empiezaUtf16(b, q, true))))
             qs.append(q);
         // The next line of bytes that holds a NUL.
-        qsizetype fin = q;
-        while (fin < b.size() && !esFinDeLinea(b[fin])) ++fin;
-        q = fin < b.size() ? b.indexOf('\0', fin) : -1;
+        siguiente(cr, '\r', q);
+        siguiente(lf, '\n', q);
+        const qsizetype fin = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
+        q = fin >= 0 ? b.indexOf('\0', fin) : -1;
     }
     // The places each try may weigh: the unit of its NUL in either byte order.
     QList<qsizetype> inicios;

@@ -22,8 +22,8 @@ QString deCp1252(const char *bytes, int n);
 //   NULs lie on one side of its two-byte units (the high byte of the letters, digits, blanks and line
 //   ends of any text), in a quarter of them at least and four times as often as on the other, counted
 //   from where the UTF-16 text begins: the file itself, or the first of the lines of bytes (up to a CR
-//   or LF byte) holding NULs where its mark stands or whose first units show that pattern (eight of
-//   the first 24 at least; NUL-padded lines of bytes do not), at either byte parity (files joined by
+//   or LF byte) holding NULs whose first units show that pattern, after its mark when one stands
+//   there (eight of the first 24 at least; NUL-padded lines of bytes do not), at either byte parity (files joined by
 //   another program), the lines of bytes before it read as a file of bytes of their own; each place
 //   is weighed in one pass over the file, whatever their number. Otherwise it is a file of bytes with
 //   stray NULs (read as blanks) while they are at most half of it and it holds few other control
