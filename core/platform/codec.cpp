@@ -577,8 +577,9 @@ struct Tramo16 {
 // What the search for UTF-16 after lines of bytes weighs at each place it tries, from there to the
 // end of the file: the units of each byte order that a text would hardly hold (a control character or
 // one outside the code page; a combining accent after no letter, which the other order of a text's
-// letters beyond U+02FF gives after each blank), and UTF-16's pattern of NULs (utf16PorNulos). One backward pass for each byte parity gives them at every place at once, so the
-// file is gone through once whatever the number of places.
+// letters beyond U+02FF gives after each blank), and UTF-16's pattern of NULs (utf16PorNulos). One
+// backward pass for each byte parity gives them at every place at once, so the file is gone through
+// once whatever the number of places.
 struct Sufijo16 {
     qsizetype rarasLE = 0, rarasBE = 0;
     qsizetype fuerte = 0, debil = 0, unidades = 0;
