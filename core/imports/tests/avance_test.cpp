@@ -256,31 +256,46 @@ int pasosDeUnaImportacion() {
 }
 } // namespace
 
-TEST(ImportacionContraUnaCaja, MuerteYDiscoLlenoEnCadaPaso) {
+// The campaigns over every step run as cases of their own, which ctest runs apart: case k takes the
+// steps k, k + Tramos, k + 2 Tramos... of the import, so that every step is covered whatever their number
+// and no case runs long.
+namespace {
+constexpr int Tramos = 16;
+std::string nombreTramo(const testing::TestParamInfo<int> &i) { return "Pasos" + std::to_string(i.param) + "Mas" + std::to_string(Tramos) + "n"; }
+bool enTramo(int en, int tramo) { return en % Tramos == tramo; }
+} // namespace
+
+class MuerteYDiscoLleno : public testing::TestWithParam<int> {};
+
+TEST_P(MuerteYDiscoLleno, EnCadaPaso) {
     const int pasos = pasosDeUnaImportacion();
     ASSERT_GT(pasos, 5);
     ASSERT_LT(pasos, 250);
     Cuentas c;
     for (int en = 1; en <= pasos + 1; ++en) {
+        if (!enTramo(en, GetParam())) continue;
         // The recovering station killed at each of its steps too, once for each third step of the import.
         ronda(en, false, en % 3 == 0 ? en / 3 : 0, c, unsigned(en));
         ronda(en, true, 0, c, unsigned(1000 + en));
         if (HasFatalFailure()) return;
     }
     EXPECT_EQ(c.mezcladas, 0);
-    std::printf("steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
-                pasos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
+    std::printf("steps %d (this case's: %d + %dn), kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
+                pasos, GetParam(), Tramos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo);
 
 // Objects planted in the working folder after a kill at each step: a file of another name, a FIFO, a
 // hard link to a file outside the data folder and a folder under a working file's name. The next
 // station refuses each, naming it, writes nothing (the outside file stays as it was) and never hangs.
-TEST(ImportacionContraUnaCaja, ObjetosPlantadosEnCadaPaso) {
+class ObjetosPlantados : public testing::TestWithParam<int> {};
+
+TEST_P(ObjetosPlantados, EnCadaPaso) {
     const int pasos = pasosDeUnaImportacion();
     ASSERT_GT(pasos, 5);
-    int plantados = 0;
+    int plantados = 0, conTaller = 0;
     for (int en = 1; en <= pasos; ++en)
-        for (int objeto = 0; objeto < 4; ++objeto) {
+        for (int objeto = 0; objeto < 4 && enTramo(en, GetParam()); ++objeto) {
             RaizDatos raiz;
             raiz.escribe("c/kev/clientes.d2", clientes(10));
             raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
@@ -295,6 +310,7 @@ TEST(ImportacionContraUnaCaja, ObjetosPlantadosEnCadaPaso) {
             ASSERT_TRUE(WIFEXITED(e));
             const QString taller = raiz.host("c/kev/clientes.d2.fin");
             if (!QDir(taller).exists()) continue;
+            ++conTaller;
             const QByteArray nombre = QFile::encodeName(taller + "/clientes.d2.nuevo");
             const bool habia = QFile::exists(QFile::decodeName(nombre));
             QString plantado;
@@ -325,9 +341,11 @@ TEST(ImportacionContraUnaCaja, ObjetosPlantadosEnCadaPaso) {
             EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), antes);
             EXPECT_TRUE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
         }
-    EXPECT_GT(plantados, 10);
+    // Another file in the working folder is planted whenever a kill left it.
+    EXPECT_GE(plantados, conTaller / 4);
     std::printf("planted objects refused: %d\n", plantados);
 }
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, ObjetosPlantados, testing::Range(0, Tramos), nombreTramo);
 
 // Under umask 077 the record files that an import creates are group-writable, with the folder's group.
 TEST(ImportacionContraUnaCaja, ArchivosCreadosBajoUmask077) {
@@ -471,7 +489,9 @@ std::map<QString, QByteArray> menuDe(const RaizDatos &raiz) {
 // removals), a second station killed at each of its recovery's steps for every third step, then a
 // station that finishes: the menu, its prices, the table counts and the count are all old or all new,
 // with nothing left beside them.
-TEST(ImportacionContraUnaCaja, MenuMuerteYDiscoLlenoEnCadaPaso) {
+class MenuMuerteYDiscoLleno : public testing::TestWithParam<int> {};
+
+TEST_P(MenuMuerteYDiscoLleno, EnCadaPaso) {
     std::map<QString, QByteArray> vieja, nueva;
     int pasos = 0;
     {
@@ -494,6 +514,7 @@ TEST(ImportacionContraUnaCaja, MenuMuerteYDiscoLlenoEnCadaPaso) {
     Cuentas c;
     for (int en = 1; en <= pasos + 1; ++en)
         for (bool falla : {false, true}) {
+            if (!enTramo(en, GetParam())) continue;
             const int enRecupera = !falla && en % 3 == 0 ? en / 3 : 0;
             RaizDatos raiz;
             conMenuImportable(raiz);
@@ -542,3 +563,4 @@ TEST(ImportacionContraUnaCaja, MenuMuerteYDiscoLlenoEnCadaPaso) {
     std::printf("menu: steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n", pasos,
                 c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MenuMuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo);
