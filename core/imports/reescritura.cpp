@@ -80,6 +80,7 @@ Lugares::Lugares(const Reescritura &r) : r(r) {
     textoB = marca + ".b";
     textoC = marca + ".c";
     textoD = marca + ".d";
+    lista = marca + ".l";
     for (const ArchivoReescrito &f : r.archivos) {
         const QByteArray hf = hostDe(f.ruta);
         nuevos << nombreHost(hf) + ".nuevo";
@@ -136,6 +137,12 @@ QByteArray nuevaIdentidad() {
         hecho += size_t(k);
     }
     return QByteArray(reinterpret_cast<const char *>(b), sizeof b).toHex();
+}
+
+QList<QByteArray> Lugares::propios() const {
+    QList<QByteArray> p = nuevos;
+    p << lista << nueva << textoD << textoC << textoB;
+    return p;
 }
 
 QString Lugares::rutaMarca() const { return r.archivos.front().ruta + ".imp"; }
@@ -267,7 +274,7 @@ int quitaNombre(int dir, const QByteArray &host, const QByteArray &nombre) {
     return e == ENOENT ? 0 : e;
 }
 
-QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta) {
+QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta, const EsSuyo &suyo) {
     // O_NONBLOCK: a FIFO planted under the name opens at once and is refused below, never waited for.
     const int fd = ::openat(dir, nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -276,7 +283,7 @@ QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const 
         lanzaErrno(errno, ruta);
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw ajeno(l, ruta);
     }
@@ -295,7 +302,21 @@ QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const 
         b.append(bloque, qsizetype(k));
     }
     ::close(fd);
+    if (st.st_nlink != 1 && !(suyo && suyo(b))) throw ajeno(l, ruta);
     return b;
+}
+
+EsSuyo suyoEnTaller(const Lugares &l, const Marca &m, const QByteArray &nombre) {
+    Marca b = m, c = m;
+    b.fase = 'B';
+    c.fase = 'C';
+    const qsizetype i = l.nuevos.indexOf(nombre);
+    if (i >= 0 && i < m.nuevos.size()) return [h = m.nuevos[i]](const QByteArray &x) { return esHuella(x, h); };
+    if (nombre == l.textoB) return [t = b.texto()](const QByteArray &x) { return x == t; };
+    if (nombre == l.textoC || nombre == l.textoD) return [t = c.texto()](const QByteArray &x) { return x == t; };
+    if (nombre == l.nueva) return [tb = b.texto(), tc = c.texto()](const QByteArray &x) { return x == tb || x == tc; };
+    if (nombre == l.lista && m.lista.first >= 0) return [h = m.lista](const QByteArray &x) { return esHuella(x, h); };
+    return {};
 }
 
 // Whether this user may remove from the folder 'hostCarpeta' a name owned by 'dueno' (none: not there):
@@ -333,9 +354,7 @@ bool quitaLoPreparado(Lugares &l) {
     bool limpio = true;
     if (l.dirTaller >= 0) {
         const QByteArray h = l.hostCarpeta + '/' + l.taller;
-        QList<QByteArray> propios = l.nuevos;
-        propios << l.nueva << l.textoD << l.textoC << l.textoB; // the commit's text last, as the clean-up does
-        for (const QByteArray &n : propios) limpio = quitaNombre(l.dirTaller, h, n) == 0 && limpio;
+        for (const QByteArray &n : l.propios()) limpio = quitaNombre(l.dirTaller, h, n) == 0 && limpio;
         ::close(l.dirTaller);
         l.dirTaller = -1;
         const int e = quitaPaso(h, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
@@ -387,8 +406,11 @@ void Reescribe(const Reescritura &r, float cuenta,
             if (d >= 0) ::close(d);
         }
     } cierra{dirConsumos};
-    // Every right that a step after the commit needs, before anything is written.
-    compruebaDerechos(l, dirConsumos);
+    // Every right that a step after the commit needs, before anything is written. The consumption files
+    // present now are the ones the deletions take; one made after this holds sales made during the
+    // import and stays with the new customer of its number.
+    const QList<Final> finales = finalesPresentes(l, dirConsumos);
+    compruebaDerechos(l, dirConsumos, finales);
 
     QList<QByteArray> viejos;
     for (const ArchivoReescrito &a : r.archivos) viejos << leeArchivo(a.ruta);
@@ -408,6 +430,8 @@ void Reescribe(const Reescritura &r, float cuenta,
     grabaSimple(marca.cuentaBytes.data(), cuenta);
     if (l.consumos) marca.consumos = l.consumos->rel;
     marca.id = nuevaIdentidad();
+    const QByteArray lista = textoLista(finales);
+    if (l.consumos) marca.lista = {lista.size(), resumen(lista)};
     l.fijaId(marca);
 
     // The marker before anything else: every later step is one that the next station finds.
@@ -419,6 +443,8 @@ void Reescribe(const Reescritura &r, float cuenta,
         b.fase = 'B';
         c.fase = 'C';
         escribeNuevo(l.dirTaller, l.textoB, b.texto(), l.rutaEnTaller(l.textoB));
+        // After the commit's text, which tells a damaged marker's reader that nothing was committed.
+        if (l.consumos) escribeNuevo(l.dirTaller, l.lista, lista, l.rutaEnTaller(l.lista));
         escribeNuevo(l.dirTaller, l.textoC, c.texto(), l.rutaEnTaller(l.textoC));
         escribeNuevo(l.dirTaller, l.textoD, c.texto(), l.rutaEnTaller(l.textoD));
         sincroniza(l.dirTaller);
@@ -433,7 +459,7 @@ void Reescribe(const Reescritura &r, float cuenta,
         throw;
     }
     sincroniza(l.carpeta);
-    avanza(l, marca, escritos);
+    avanza(l, marca, escritos, l.consumos ? std::optional(finales) : std::nullopt);
 }
 
 bool RecuperaReescritura(const Reescritura &r) {

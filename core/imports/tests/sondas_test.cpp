@@ -271,9 +271,10 @@ TEST(SondasDeOtraImportacion, CortadaAlEscribirLaSonda) {
 }
 
 // What stands under the token's name when a station recovers an import killed at "B". Anything but the
-// import's whole token (a link to a copy of it, a hard link to one, a FIFO, a folder, a file of other
-// text) is refused and named, nothing touched (the copy outside included); a token that is gone means
-// this station does not reach the importer's folder (3427); the token put back whole lets it finish.
+// import's whole token (a link to a copy of it, a FIFO, a folder, a file of other text, a hard link to
+// one) is refused and named, nothing touched (the copy outside included); a token that is gone means
+// this station does not reach the importer's folder (3427); the token put back whole, or a hard link to a
+// copy of it, lets it finish (the copy keeps its bytes).
 TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
     enum Resultado { Ajeno, SinAlcance, Termina };
     struct Caso {
@@ -283,7 +284,15 @@ TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
     };
     const Caso casos[] = {
         {"a link to a copy", [](const QByteArray &s, const QByteArray &c, const QByteArray &) { ::symlink(c.constData(), s.constData()); }, Ajeno},
-        {"a hard link to a copy", [](const QByteArray &s, const QByteArray &c, const QByteArray &) { ::link(c.constData(), s.constData()); }, Ajeno},
+        // A second link (a deduplicating job's) to a file of the token's text is the token: read, and its
+        // name removed; the other name keeps its file. One to a file of other text is another's.
+        {"a hard link to a copy", [](const QByteArray &s, const QByteArray &c, const QByteArray &) { ::link(c.constData(), s.constData()); }, Termina},
+        {"a hard link to a file of other text",
+         [](const QByteArray &s, const QByteArray &c, const QByteArray &t) {
+             escribe(QFile::decodeName(c) + ".otra", t.left(t.size() - 2) + "x\n");
+             ::link((c + ".otra").constData(), s.constData());
+         },
+         Ajeno},
         {"a FIFO", [](const QByteArray &s, const QByteArray &, const QByteArray &) { ::mkfifo(s.constData(), 0666); }, Ajeno},
         {"a folder", [](const QByteArray &s, const QByteArray &, const QByteArray &) { ::mkdir(s.constData(), 0777); }, Ajeno},
         {"a file of other text", [](const QByteArray &s, const QByteArray &, const QByteArray &t) { escribe(QFile::decodeName(s), t.left(t.size() - 2) + "x\n"); }, Ajeno},
