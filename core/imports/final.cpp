@@ -156,12 +156,20 @@ void quitaSondas(Lugares &l) {
 
 void compruebaSondas(Lugares &l, const QList<QByteArray> &pendientes) {
     if (l.sonda.isEmpty()) return; // an older import, which made none
-    for (const Sitio &c : l.carpetasSonda()) {
+    const QList<Sitio> carpetas = l.carpetasSonda();
+    for (qsizetype i = 0; i < carpetas.size(); ++i) {
+        const Sitio &c = carpetas[i];
         if (!pendientes.contains(c.rel)) continue;
         const int d = abreSitio(c);
         if (d < 0) throw sinAlcance(l, c.ruta);
         Cierra cierra{d};
-        if (!sondaPropia(l, c, d)) throw sinAlcance(l, c.ruta);
+        if (sondaPropia(l, c, d)) continue;
+        // The token gone (a clean-up of the folder, a rotation, moved away): the folder is still the
+        // importer's when this station sees it as the importing station saw it; otherwise this station
+        // cannot tell, and names the station that can.
+        if (l.carpetasId.size() == carpetas.size() && identidadCarpeta(d) == l.carpetasId[i]) continue;
+        if (l.estacion.isEmpty()) throw sinAlcance(l, c.ruta); // an older import's marker: its token alone tells
+        throw sinSonda(l, c.ruta, rutaSonda(c, l.sonda), l.estacion);
     }
 }
 

@@ -7,6 +7,7 @@
 //                  its tokens in the other folders; a marker without it (an older import) has no token
 //   "L l sha"      the list of the consumption files to delete (the working folder's F.imp.l): its length
 //                  and SHA-256; a marker without it (an older import) deletes every one present
+//   "S host d:i…"  the importing station's name (hex) and each token folder as it saw it (device:inode)
 // Every rel is a path relative to the first file's folder ('/' between names, ".." allowed), the last
 // thing on its line, and lands inside a drive folder of the data root as every path of the system does.
 #include "reescritura_interna.h"
@@ -66,6 +67,7 @@ QByteArray Marca::texto() const {
     t += consumos.isEmpty() ? QByteArray("E\n") : "E " + consumos + '\n';
     if (!id.isEmpty()) t += "I " + id + '\n';
     if (lista.first >= 0) t += "L " + QByteArray::number(lista.first) + ' ' + lista.second + '\n';
+    if (!estacion.isEmpty()) t += "S " + estacion.toHex() + (carpetas.isEmpty() ? QByteArray() : ' ' + carpetas.join(' ')) + '\n';
     return t;
 }
 
@@ -144,7 +146,7 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
     QList<QByteArray> l = texto.split('\n');
     l.removeLast();
     const qsizetype n = r.archivos.size();
-    if (l.size() < 3 + n || l.size() > 5 + n || (l[0] != "A" && l[0] != "B" && l[0] != "C")) return std::nullopt;
+    if (l.size() < 3 + n || l.size() > 6 + n || (l[0] != "A" && l[0] != "B" && l[0] != "C")) return std::nullopt;
     Marca m;
     const auto hex = [](QByteArrayView v) {
         for (char x : v)
@@ -157,13 +159,25 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
         if (i.size() != 2 + 32 || !i.startsWith("I ") || !hex(i.mid(2))) return std::nullopt;
         m.id = i.mid(2);
     }
-    if (k < l.size()) {
+    if (k < l.size() && l[k].startsWith("L ")) {
         const QList<QByteArray> p = l[k++].split(' ');
         bool ok = false;
         const qint64 largo = p.size() == 3 ? p[1].toLongLong(&ok) : -1;
         if (!ok || p[0] != "L" || largo < 0 || p[1] != QByteArray::number(largo) || p[2].size() != 64 || !hex(p[2])) return std::nullopt;
         m.lista = {largo, p[2]};
     }
+    if (k < l.size()) {
+        QList<QByteArray> p = l[k++].split(' ');
+        if (p.size() < 2 || p[0] != "S" || p[1].isEmpty() || p[1].size() > 510 || !hex(p[1]) || m.id.isEmpty()) return std::nullopt;
+        m.estacion = QByteArray::fromHex(p[1]);
+        for (qsizetype i = 2; i < p.size(); ++i) {
+            const QList<QByteArray> di = p[i].split(':');
+            bool a = false, b = false;
+            if (di.size() != 2 || (di[0].toULongLong(&a), !a) || (di[1].toULongLong(&b), !b)) return std::nullopt;
+            m.carpetas << p[i];
+        }
+    }
+    if (k != l.size()) return std::nullopt;
     m.fase = l[0][0];
     m.registro = r.registroCuenta;
     const QByteArray base = nombreHostDe(r.archivos.front().ruta);

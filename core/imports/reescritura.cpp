@@ -10,6 +10,7 @@
 #include <deque>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -125,6 +126,8 @@ void Lugares::fijaId(const Marca &m) {
     c.fase = 'C';
     textoSonda = c.texto();
     sonda = m.id.isEmpty() ? QByteArray() : marca + ".e." + m.id;
+    estacion = m.estacion;
+    carpetasId = m.carpetas;
 }
 
 QByteArray nuevaIdentidad() {
@@ -220,6 +223,17 @@ ErrorSistema sinLectura(const Lugares &l, const QString &cual) {
 }
 ErrorSistema sinAlcance(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrRutaNoEncontrada, cual, texto(TextoSinAlcance, {primero(l), cual, l.rutaMarca()}));
+}
+ErrorSistema sinSonda(const Lugares &l, const QString &carpeta, const QString &sonda, const QByteArray &estacion) {
+    QString t = texto(TextoSondaPerdida, {primero(l), carpeta, sonda});
+    t.replace("%4", estacion.isEmpty() ? QStringLiteral("?") : QString::fromUtf8(estacion));
+    return ErrorSistema(ErrRutaNoEncontrada, carpeta, t);
+}
+
+QByteArray identidadCarpeta(int dir) {
+    struct stat st;
+    if (dir < 0 || ::fstat(dir, &st) != 0) return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
 }
 // A step that failed otherwise (an I/O error, a full disk): its own number, the marker stays.
 ErrorSistema pasoFallido(const Lugares &l, int numero, const QString &cual) {
@@ -430,6 +444,20 @@ void Reescribe(const Reescritura &r, float cuenta,
     grabaSimple(marca.cuentaBytes.data(), cuenta);
     if (l.consumos) marca.consumos = l.consumos->rel;
     marca.id = nuevaIdentidad();
+    {
+        // This station, and each token folder as it sees it: a station that sees a folder so is at
+        // the importer's folder when its token is gone.
+        char nombre[256] = {};
+        if (::gethostname(nombre, sizeof nombre - 1) != 0 || !nombre[0]) std::strcpy(nombre, "?");
+        marca.estacion = QByteArray(nombre);
+        l.fijaId(marca);
+        for (const Sitio &c : l.carpetasSonda()) {
+            const int d = ::open(c.host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (d < 0) lanzaErrno(errno, c.ruta);
+            marca.carpetas << identidadCarpeta(d);
+            ::close(d);
+        }
+    }
     const QByteArray lista = textoLista(finales);
     if (l.consumos) marca.lista = {lista.size(), resumen(lista)};
     l.fijaId(marca);

@@ -125,6 +125,7 @@ constexpr int TextoSinEscrituraFinal = 3426;       // %2 the file that the impor
 constexpr int TextoSinAlcance = 3427;              // %2 the file or folder this station cannot reach, %3 the marker
 constexpr int TextoMarcaDanadaSinCambios = 3428;   // %2 the marker, %3 the working folder: nothing was changed
 constexpr int TextoMarcaDanadaEmpezada = 3429;     // %2 the marker, %3 the working folder: deletions had begun
+constexpr int TextoSondaPerdida = 3430;            // %2 the folder, %3 its token that is gone, %4 the importing station
 
 // Each removal and move of a rewrite (a consumption file, a working file, the working folder, the marker) runs
 // through the installed function, which gets the step to do ('hace': 0 or an errno value) and gives

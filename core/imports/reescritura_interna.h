@@ -55,6 +55,11 @@ struct Marca {
     // The list of the consumption files present at the rights check (the working folder's F.imp.l): its
     // length and digest. Length -1: none recorded (an older import, or no consumption folder).
     Huella lista{-1, {}};
+    // The importing station's name and, for each other folder that holds a token (in the order of
+    // Lugares::carpetasSonda), that folder as it saw it ("device:inode"): a station that sees a folder
+    // so goes on there when the token is gone. Empty: an older import, whose token alone tells.
+    QByteArray estacion;
+    QList<QByteArray> carpetas;
     QByteArray texto() const;
 };
 
@@ -118,6 +123,8 @@ struct Lugares {
     // another import (an earlier one, another base's) from passing for this one's.
     QByteArray sonda;      // empty: an import without tokens
     QByteArray textoSonda;
+    QByteArray estacion;         // the importing station, as its marker names it
+    QList<QByteArray> carpetasId; // the token folders as it saw them (empty: not recorded)
     void fijaId(const Marca &m);
     QList<Sitio> carpetasSonda() const;
     void desdeMarca(const Marca &m);
@@ -152,6 +159,10 @@ ErrorSistema sinEscritura(const Lugares &l, const QString &cual);
 ErrorSistema sinBorrado(const Lugares &l, const QString &cual);
 ErrorSistema sinLectura(const Lugares &l, const QString &cual);
 ErrorSistema sinAlcance(const Lugares &l, const QString &cual);
+// A folder whose token is gone, which this station does not see as the importing station saw it.
+ErrorSistema sinSonda(const Lugares &l, const QString &carpeta, const QString &sonda, const QByteArray &estacion);
+// A folder as this station sees it ("device:inode" of an open folder).
+QByteArray identidadCarpeta(int dir);
 ErrorSistema pasoFallido(const Lugares &l, int numero, const QString &cual);
 ErrorSistema noSeQuito(const Lugares &l, const QString &cual, int e); // by errno
 bool esRechazo(int e);

@@ -731,10 +731,13 @@ TEST(FinalEntreEstaciones, ConsumosEnOtraUnidadSoloDondeLlegaLaImportacion) {
     for (int vez = 0; vez < 2; ++vez) {
         const EnOtraRaiz r = enOtraRaiz(dos.path(), [] { LeeContadores(); });
         EXPECT_EQ(r.numero, ErrRutaNoEncontrada) << vez << ": " << r.texto.toStdString();
-        const QString esperado = LeeDiccionario(TextoSinAlcance, 1)
+        // Its own C:\Kev has no token of the import, and it does not see it as the importing station did:
+        // it names the folder, the token and the station that can finish.
+        const QString esperado = LeeDiccionario(TextoSondaPerdida, 1)
                                      .replace("%1", "D:\\BASE\\CLIENTES.D2")
                                      .replace("%2", "C:\\KEV")
-                                     .replace("%3", "D:\\BASE\\CLIENTES.D2.IMP");
+                                     .replace("%3", "C:\\KEV\\" + sondasEn(raiz.host("c/kev"), "clientes.d2").value(0))
+                                     .replace("%4", estaEstacion());
         EXPECT_EQ(r.texto.toUpper().toStdString(), esperado.toUpper().toStdString()) << vez;
         EXPECT_TRUE(r.avisos.isEmpty()) << vez;
     }
@@ -829,10 +832,11 @@ TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
     for (int vez = 0; vez < 2; ++vez) {
         const EnOtraRaiz r = enOtraRaiz(dos.path(), [] { LeeCantProductos(); });
         EXPECT_EQ(r.numero, ErrRutaNoEncontrada) << vez << ": " << r.texto.toStdString();
-        const QString esperado = LeeDiccionario(TextoSinAlcance, 1)
+        const QString esperado = LeeDiccionario(TextoSondaPerdida, 1)
                                      .replace("%1", "C:\\KEV\\MENU.DAT")
                                      .replace("%2", "D:\\MESAS")
-                                     .replace("%3", "C:\\KEV\\MENU.DAT.IMP");
+                                     .replace("%3", "D:\\MESAS\\" + sondasEn(raiz.host("d/mesas"), "menu.dat").value(0))
+                                     .replace("%4", estaEstacion());
         EXPECT_EQ(r.texto.toUpper().toStdString(), esperado.toUpper().toStdString()) << vez;
         EXPECT_TRUE(r.avisos.isEmpty()) << vez;
     }
@@ -968,6 +972,8 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         {"identity gone", [](QList<QByteArray> l) { l.removeAt(4); return l; }},
         {"identity edited", [](QList<QByteArray> l) { l[4][5] = l[4][5] == '0' ? '1' : '0'; return l; }},
         {"list gone", [](QList<QByteArray> l) { l.removeAt(5); return l; }},
+        {"station gone", [](QList<QByteArray> l) { l.removeAt(6); return l; }},
+        {"station edited", [](QList<QByteArray> l) { l[6] += "61"; return l; }},
         {"list's digest edited", [](QList<QByteArray> l) { l[5][l[5].size() - 1] = l[5].endsWith('0') ? '1' : '0'; return l; }},
         {"list's length edited", [](QList<QByteArray> l) { l[5] = "L 1 " + l[5].mid(l[5].lastIndexOf(' ') + 1); return l; }},
         {"empty", [](QList<QByteArray>) { return QList<QByteArray>{}; }},
@@ -979,7 +985,7 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         ASSERT_TRUE(mataEnB(Clientes));
         const QByteArray t = raiz.lee("c/kev/clientes.d2.imp");
         QList<QByteArray> lineas = t.split('\n');
-        ASSERT_EQ(lineas.size(), 7) << t.toStdString();
+        ASSERT_EQ(lineas.size(), 8) << t.toStdString();
         lineas = c.edita(lineas);
         raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
         const auto antes = todo(raiz);
