@@ -182,15 +182,6 @@ int abreConsumos(Lugares &l) {
 }
 
 namespace {
-// A file whose own flags (immutable, append-only) keep every user, root too, from removing it.
-bool fijoPorSusAtributos(int dir, const char *nombre) {
-    struct statx sx;
-    if (::statx(dir, nombre, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0, &sx) != 0) return false;
-    return (sx.stx_attributes & sx.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
-}
-} // namespace
-
-namespace {
 // A consumption file as it is now; none when there is none or a folder stands under its name.
 std::optional<Final> comoEsta(int dir, const QByteArray &nombre) {
     struct statx sx;
@@ -228,8 +219,11 @@ QList<Final> finalesQueQuedan(int dir, const QList<Final> &lista) {
 }
 
 void compruebaDerechos(Lugares &l, int dirConsumos, const QList<Final> &finales) {
-    for (const Sitio &s : l.archivos)
+    for (const Sitio &s : l.archivos) {
+        if (fijoPorSusAtributos(AT_FDCWD, s.host.constData())) throw atributoFijo(l, s.ruta);
         if (!puedeEscribir(s.host)) throw sinEscritura(l, s.ruta);
+    }
+    if (fijoPorSusAtributos(AT_FDCWD, l.cuenta.host.constData())) throw atributoFijo(l, l.cuenta.ruta);
     if (!puedeEscribir(l.cuenta.host)) throw sinEscritura(l, l.cuenta.ruta);
     if (dirConsumos < 0) return;
     struct stat c;
@@ -239,7 +233,7 @@ void compruebaDerechos(Lugares &l, int dirConsumos, const QList<Final> &finales)
     // flags, can then refuse.
     for (const Final &e : finales) {
         if (fijoPorSusAtributos(dirConsumos, e.nombre.constData()))
-            lanzaErrno(EPERM, rutaConsumo(l, e.nombre)); // no other user can do it either
+            throw atributoFijo(l, rutaConsumo(l, e.nombre)); // no other user can do it either
         if (escribible && !pegajosa) continue;
         struct stat st;
         if (::fstatat(dirConsumos, e.nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;

@@ -87,6 +87,8 @@ bool recuperaBloqueado(const Reescritura &r) {
             (objetoEn(l.dirTaller, l.textoC) != Objeto::Nada || objetoEn(l.dirTaller, l.textoD) != Objeto::Nada))
             throw marcaDanada(l);
         if (!puedeQuitarDe(l.hostCarpeta, std::nullopt)) throw sinPermiso(l, l.rutaMarca());
+        // The space the import reserved past each file's end goes back with it.
+        for (int i = 0; i < l.archivos.size(); ++i) devuelveReserva(l.archivos[i].host, m->nuevos[i].first);
         deshaceAntes(l);
         avisa(r, FinReescritura::Deshecha);
         return true;

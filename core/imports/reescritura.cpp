@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,6 +225,32 @@ ErrorSistema sinLectura(const Lugares &l, const QString &cual) {
 ErrorSistema sinAlcance(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrRutaNoEncontrada, cual, texto(TextoSinAlcance, {primero(l), cual, l.rutaMarca()}));
 }
+ErrorSistema atributoFijo(const Lugares &l, const QString &cual) {
+    return ErrorSistema(ErrAccesoRuta, cual, texto(TextoAtributoFijo, {primero(l), cual}));
+}
+
+bool fijoPorSusAtributos(int dir, const char *nombre) {
+    struct statx sx;
+    if (::statx(dir, nombre, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0, &sx) != 0) return false;
+    return (sx.stx_attributes & sx.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+}
+
+void devuelveReserva(const QByteArray &host, qint64 largo) {
+    // Never blocks on what stands under the name, and never follows a link (none was reserved through one).
+    const int fd = ::open(host.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    const auto enteros = [](off_t n, off_t b) { return b > 0 ? (n + b - 1) / b * b : n; };
+    // Only a file that holds blocks past its end, and its time of change kept: nothing in it changed.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < largo &&
+        off_t(st.st_blocks) * 512 > enteros(st.st_size, st.st_blksize) &&
+        ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size, off_t(largo) - st.st_size) == 0) {
+        const timespec t[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ::futimens(fd, t);
+    }
+    ::close(fd);
+}
+
 ErrorSistema sinSonda(const Lugares &l, const QString &carpeta, const QString &sonda, const QByteArray &estacion) {
     QString t = texto(TextoSondaPerdida, {primero(l), carpeta, sonda});
     t.replace("%4", estacion.isEmpty() ? QStringLiteral("?") : QString::fromUtf8(estacion));
@@ -374,10 +401,27 @@ bool quitaLoPreparado(Lugares &l) {
         const int e = quitaPaso(h, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
         limpio = (e == 0 || e == ENOENT) && limpio;
     }
+    for (int i = 0; i < l.archivos.size(); ++i) devuelveReserva(l.archivos[i].host, l.r.archivos[i].largo);
     if (limpio) limpio = quitaNombre(l.carpeta, l.hostCarpeta, l.marca) == 0;
     sincroniza(l.carpeta);
     quitaSondas(l);
     return limpio;
+}
+
+// Each file the import reads and writes in place is a plain file under its own name: a pipe (which an
+// open would wait on), a device or a folder is refused before anything is opened, and so is a link
+// (the writes in place never follow one).
+void compruebaEnSitio(const Reescritura &r) {
+    QList<QString> rutas;
+    for (const ArchivoReescrito &a : r.archivos) rutas << a.ruta;
+    rutas << r.rutaCuenta;
+    for (const QString &ruta : rutas) {
+        struct stat st;
+        if (::lstat(hostDe(ruta).constData(), &st) != 0) continue; // missing: made empty
+        const QString primero = r.archivos.front().ruta;
+        if (S_ISLNK(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoEnlaceEnSitio, {primero, ruta}));
+        if (!S_ISREG(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoNoEsArchivo, {primero, ruta}));
+    }
 }
 
 // The new length of a file in place reserved without changing what it holds or its length, so that
@@ -393,6 +437,7 @@ void reservaEnSitio(ArchivoRegistros &f, off_t largo, const QString &ruta) {
 
 void Reescribe(const Reescritura &r, float cuenta,
                const std::function<QList<QByteArray>(const QList<QByteArray> &viejos)> &arma) {
+    compruebaEnSitio(r);
     // Every file opened (created when missing) before anything is written.
     std::deque<ArchivoRegistros> archivos;
     for (const ArchivoReescrito &a : r.archivos) archivos.emplace_back(a.ruta, int(a.largo), a.acceso);

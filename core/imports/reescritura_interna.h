@@ -159,6 +159,11 @@ ErrorSistema sinEscritura(const Lugares &l, const QString &cual);
 ErrorSistema sinBorrado(const Lugares &l, const QString &cual);
 ErrorSistema sinLectura(const Lugares &l, const QString &cual);
 ErrorSistema sinAlcance(const Lugares &l, const QString &cual);
+ErrorSistema atributoFijo(const Lugares &l, const QString &cual);
+// Whether a file's own flags (immutable, append-only) keep every user, root too, from changing or removing it.
+bool fijoPorSusAtributos(int dir, const char *nombre);
+// The space a prepared import reserved past the end of a file in place, up to 'largo', given back.
+void devuelveReserva(const QByteArray &host, qint64 largo);
 // A folder whose token is gone, which this station does not see as the importing station saw it.
 ErrorSistema sinSonda(const Lugares &l, const QString &carpeta, const QString &sonda, const QByteArray &estacion);
 // A folder as this station sees it ("device:inode" of an open folder).

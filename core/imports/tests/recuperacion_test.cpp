@@ -1133,6 +1133,10 @@ TEST(ImportacionSinDerecho, ConsumoQueNadiePuedeQuitar) {
         ASSERT_TRUE(fijaAtributos(evc3, 0));
         EXPECT_TRUE(dicho.contains("evc3.dat", Qt::CaseInsensitive)) << dicho.toStdString();
         EXPECT_FALSE(dicho.contains(LeeDiccionario(TextoFinalSinPermiso, 1).left(20))) << "no other user can do it";
+        // The text names the flag, which no user's rights can pass.
+        EXPECT_TRUE(dicho.startsWith(texto(TextoAtributoFijo, {rutaClientes(), rutaClientes().left(rutaClientes().lastIndexOf('\\')) + "\\evc3.dat"}),
+                                     Qt::CaseInsensitive))
+            << dicho.toStdString();
         EXPECT_TRUE(igual);
         EXPECT_EQ(quedan, QStringList());
         EXPECT_EQ(numeroDeError([] { Clientes.importa(); }), 0);
