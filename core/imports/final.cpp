@@ -90,7 +90,8 @@ bool sondaPropia(const Lugares &l, const Sitio &c, int dir) {
     case Objeto::Otro: throw ajeno(l, ruta);
     case Objeto::Archivo: break;
     }
-    if (leePropio(l, dir, l.sonda, ruta) != l.textoSonda) throw ajeno(l, ruta);
+    const auto suyo = [&](const QByteArray &t) { return t == l.textoSonda; };
+    if (leePropio(l, dir, l.sonda, ruta, suyo) != l.textoSonda) throw ajeno(l, ruta);
     return true;
 }
 } // namespace
@@ -142,7 +143,7 @@ void quitaSondas(Lugares &l) {
         if (objetoEn(d, l.sonda) != Objeto::Archivo) continue;
         QByteArray t;
         try {
-            t = leePropio(l, d, l.sonda, rutaSonda(c, l.sonda));
+            t = leePropio(l, d, l.sonda, rutaSonda(c, l.sonda), [&](const QByteArray &x) { return x == l.textoSonda; });
         } catch (const ErrorSistema &) {
             continue;
         }
@@ -155,12 +156,20 @@ void quitaSondas(Lugares &l) {
 
 void compruebaSondas(Lugares &l, const QList<QByteArray> &pendientes) {
     if (l.sonda.isEmpty()) return; // an older import, which made none
-    for (const Sitio &c : l.carpetasSonda()) {
+    const QList<Sitio> carpetas = l.carpetasSonda();
+    for (qsizetype i = 0; i < carpetas.size(); ++i) {
+        const Sitio &c = carpetas[i];
         if (!pendientes.contains(c.rel)) continue;
         const int d = abreSitio(c);
         if (d < 0) throw sinAlcance(l, c.ruta);
         Cierra cierra{d};
-        if (!sondaPropia(l, c, d)) throw sinAlcance(l, c.ruta);
+        if (sondaPropia(l, c, d)) continue;
+        // The token gone (a clean-up of the folder, a rotation, moved away): the folder is still the
+        // importer's when this station sees it as the importing station saw it; otherwise this station
+        // cannot tell, and names the station that can.
+        if (l.carpetasId.size() == carpetas.size() && identidadCarpeta(d) == l.carpetasId[i]) continue;
+        if (l.estacion.isEmpty()) throw sinAlcance(l, c.ruta); // an older import's marker: its token alone tells
+        throw sinSonda(l, c.ruta, rutaSonda(c, l.sonda), l.estacion);
     }
 }
 
@@ -173,17 +182,48 @@ int abreConsumos(Lugares &l) {
 }
 
 namespace {
-// A file whose own flags (immutable, append-only) keep every user, root too, from removing it.
-bool fijoPorSusAtributos(int dir, const char *nombre) {
+// A consumption file as it is now; none when there is none or a folder stands under its name.
+std::optional<Final> comoEsta(int dir, const QByteArray &nombre) {
     struct statx sx;
-    if (::statx(dir, nombre, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0, &sx) != 0) return false;
-    return (sx.stx_attributes & sx.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+    if (::statx(dir, nombre.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME, &sx) != 0 ||
+        S_ISDIR(sx.stx_mode))
+        return std::nullopt;
+    Final f{nombre, sx.stx_ino, qint64(sx.stx_size), -1};
+    if (sx.stx_mask & STATX_BTIME) f.nacido = qint64(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+    return f;
+}
+// Whether the file now under a recorded name is the recorded one: the same inode, no shorter, and
+// born at the same moment where both stations' file systems tell it. A file made anew gets a new birth
+// time, and its length starts again from nothing.
+bool esElAnotado(const Final &ahora, const Final &anotado) {
+    if (ahora.inodo != anotado.inodo || ahora.largo < anotado.largo) return false;
+    return ahora.nacido < 0 || anotado.nacido < 0 || ahora.nacido == anotado.nacido;
 }
 } // namespace
 
-void compruebaDerechos(Lugares &l, int dirConsumos) {
-    for (const Sitio &s : l.archivos)
+QList<Final> finalesPresentes(const Lugares &l, int dir) {
+    QList<Final> f;
+    for (const Entrada &e : listaFinales(l, dir)) {
+        if (e.tipo == DT_DIR) continue; // a folder under such a name is no consumption file
+        if (auto a = comoEsta(dir, e.nombre)) f.append(std::move(*a));
+    }
+    return f;
+}
+
+QList<Final> finalesQueQuedan(int dir, const QList<Final> &lista) {
+    QList<Final> f;
+    if (dir < 0) return f;
+    for (const Final &anotado : lista)
+        if (const auto a = comoEsta(dir, anotado.nombre); a && esElAnotado(*a, anotado)) f.append(anotado);
+    return f;
+}
+
+void compruebaDerechos(Lugares &l, int dirConsumos, const QList<Final> &finales) {
+    for (const Sitio &s : l.archivos) {
+        if (fijoPorSusAtributos(AT_FDCWD, s.host.constData())) throw atributoFijo(l, s.ruta);
         if (!puedeEscribir(s.host)) throw sinEscritura(l, s.ruta);
+    }
+    if (fijoPorSusAtributos(AT_FDCWD, l.cuenta.host.constData())) throw atributoFijo(l, l.cuenta.ruta);
     if (!puedeEscribir(l.cuenta.host)) throw sinEscritura(l, l.cuenta.ruta);
     if (dirConsumos < 0) return;
     struct stat c;
@@ -191,25 +231,30 @@ void compruebaDerechos(Lugares &l, int dirConsumos) {
     const bool escribible = puedeQuitarDe(l.consumos->host, std::nullopt);
     // A writable folder without the sticky bit lets every name go: only an owner, or the file's own
     // flags, can then refuse.
-    for (const Entrada &e : listaFinales(l, dirConsumos)) {
-        if (e.tipo != DT_DIR && fijoPorSusAtributos(dirConsumos, e.nombre.constData()))
-            lanzaErrno(EPERM, rutaConsumo(l, e.nombre)); // no other user can do it either
+    for (const Final &e : finales) {
+        if (fijoPorSusAtributos(dirConsumos, e.nombre.constData()))
+            throw atributoFijo(l, rutaConsumo(l, e.nombre)); // no other user can do it either
         if (escribible && !pegajosa) continue;
         struct stat st;
-        if (e.tipo == DT_DIR || ::fstatat(dirConsumos, e.nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-            continue;
+        if (::fstatat(dirConsumos, e.nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
         if (!escribible || !puedeQuitarDe(l.consumos->host, st.st_uid)) throw sinBorrado(l, rutaConsumo(l, e.nombre));
     }
 }
 
-void borraFinales(Lugares &l, int dirConsumos) {
+void borraFinales(Lugares &l, int dirConsumos, const std::optional<QList<Final>> &finales) {
     if (dirConsumos < 0) return;
     const QByteArray carpeta = l.consumos->host + '/';
-    for (const Entrada &f : listaFinales(l, dirConsumos)) {
-        if (f.tipo == DT_DIR) continue; // a folder under such a name is no consumption file
-        const int e = quitaPaso(carpeta + f.nombre, [&] { return ::unlinkat(dirConsumos, f.nombre.constData(), 0) == 0 ? 0 : errno; });
+    const auto borra = [&](const QByteArray &nombre) {
+        const int e = quitaPaso(carpeta + nombre, [&] { return ::unlinkat(dirConsumos, nombre.constData(), 0) == 0 ? 0 : errno; });
         // ENOENT: the outside program removed it; EISDIR: a folder under such a name
-        if (e != 0 && e != ENOENT && e != EISDIR) throw fallo(l, e, rutaConsumo(l, f.nombre));
+        if (e != 0 && e != ENOENT && e != EISDIR) throw fallo(l, e, rutaConsumo(l, nombre));
+    };
+    if (!finales) {
+        for (const Entrada &f : listaFinales(l, dirConsumos))
+            if (f.tipo != DT_DIR) borra(f.nombre);
+    } else {
+        for (const Final &anotado : *finales)
+            if (const auto a = comoEsta(dirConsumos, anotado.nombre); a && esElAnotado(*a, anotado)) borra(anotado.nombre);
     }
     sincroniza(dirConsumos);
 }
@@ -269,15 +314,16 @@ void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes) 
             throw esRechazo(e) ? sinEscritura(l, l.cuenta.ruta) : pasoFallido(l, errorDeErrno(e), l.cuenta.ruta);
 }
 
-void compruebaTaller(Lugares &l) {
+void compruebaTaller(Lugares &l, const Marca &m) {
     if (l.dirTaller < 0) return;
-    QSet<QByteArray> propios(l.nuevos.begin(), l.nuevos.end());
-    propios << l.textoB << l.textoC << l.nueva << l.textoD;
+    const QList<QByteArray> nombres = l.propios();
+    const QSet<QByteArray> propios(nombres.begin(), nombres.end());
     for (const QByteArray &n : nombresEn(l.dirTaller)) {
         struct stat st;
-        if (!propios.contains(n) || ::fstatat(l.dirTaller, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_nlink != 1)
+        if (!propios.contains(n) || ::fstatat(l.dirTaller, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             throw ajeno(l, l.rutaEnTaller(n));
+        // A file of more than one link: read to tell whether it holds what the import recorded.
+        if (st.st_nlink != 1) leePropio(l, l.dirTaller, n, l.rutaEnTaller(n), suyoEnTaller(l, m, n));
     }
 }
 
@@ -287,11 +333,9 @@ void limpia(Lugares &l) {
     quitaSondas(l);
     const QByteArray taller = l.hostCarpeta + '/' + l.taller;
     if (l.dirTaller >= 0) {
-        QList<QByteArray> propios = l.nuevos;
         // The copy of the "C" text goes after the new bytes: while any of them is left, it is there.
         // Before the commit the commit's text goes last: while any text is left, it is there.
-        propios << l.nueva << l.textoD << l.textoC << l.textoB;
-        for (const QByteArray &n : propios)
+        for (const QByteArray &n : l.propios())
             if (const int e = quitaNombre(l.dirTaller, taller, n)) throw noSeQuito(l, l.rutaEnTaller(n), e);
         ::close(l.dirTaller);
         l.dirTaller = -1;
@@ -305,7 +349,7 @@ void limpia(Lugares &l) {
     sincroniza(l.carpeta);
 }
 
-void avanza(Lugares &l, Marca m, QList<QByteArray> bytes) {
+void avanza(Lugares &l, Marca m, QList<QByteArray> bytes, const std::optional<QList<Final>> &finales) {
     const int dirConsumos = m.fase == 'B' ? abreConsumos(l) : -1;
     struct Cierra {
         int d;
@@ -314,7 +358,7 @@ void avanza(Lugares &l, Marca m, QList<QByteArray> bytes) {
         }
     } cierra{dirConsumos};
     if (m.fase == 'B') {
-        borraFinales(l, dirConsumos);
+        borraFinales(l, dirConsumos, finales);
         m.fase = 'C';
         ponMarca(l, m);
     }

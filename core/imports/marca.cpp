@@ -5,6 +5,9 @@
 //   "E rel"        the consumption files' folder ("E" alone: none)
 //   "I hex"        the import's own identity (32 hex digits from the system's random source), which names
 //                  its tokens in the other folders; a marker without it (an older import) has no token
+//   "L l sha"      the list of the consumption files to delete (the working folder's F.imp.l): its length
+//                  and SHA-256; a marker without it (an older import) deletes every one present
+//   "S host d:i…"  the importing station's name (hex) and each token folder as it saw it (device:inode)
 // Every rel is a path relative to the first file's folder ('/' between names, ".." allowed), the last
 // thing on its line, and lands inside a drive folder of the data root as every path of the system does.
 #include "reescritura_interna.h"
@@ -63,7 +66,40 @@ QByteArray Marca::texto() const {
         t += "F " + QByteArray::number(nuevos[i].first) + ' ' + nuevos[i].second + ' ' + rel[i] + '\n';
     t += consumos.isEmpty() ? QByteArray("E\n") : "E " + consumos + '\n';
     if (!id.isEmpty()) t += "I " + id + '\n';
+    if (lista.first >= 0) t += "L " + QByteArray::number(lista.first) + ' ' + lista.second + '\n';
+    if (!estacion.isEmpty()) t += "S " + estacion.toHex() + (carpetas.isEmpty() ? QByteArray() : ' ' + carpetas.join(' ')) + '\n';
     return t;
+}
+
+// One line a file: "name inode length birth" (birth in nanoseconds, or "-").
+QByteArray textoLista(const QList<Final> &finales) {
+    QByteArray t;
+    t.reserve(finales.size() * 48);
+    for (const Final &f : finales)
+        t += f.nombre + ' ' + QByteArray::number(f.inodo) + ' ' + QByteArray::number(f.largo) + ' ' +
+             (f.nacido < 0 ? QByteArray("-") : QByteArray::number(f.nacido)) + '\n';
+    return t;
+}
+
+std::optional<QList<Final>> interpretaLista(const QByteArray &texto) {
+    QList<Final> l;
+    if (!texto.isEmpty() && !texto.endsWith('\n')) return std::nullopt;
+    for (qsizetype desde = 0; desde < texto.size();) {
+        const qsizetype fin = texto.indexOf('\n', desde);
+        const QByteArray linea = texto.mid(desde, fin - desde);
+        desde = fin + 1;
+        const QList<QByteArray> p = linea.split(' ');
+        if (p.size() != 4 || p[0].isEmpty() || p[0].contains('/')) return std::nullopt;
+        Final f;
+        bool a = false, b = false, c = true;
+        f.nombre = p[0];
+        f.inodo = p[1].toULongLong(&a);
+        f.largo = p[2].toLongLong(&b);
+        if (p[3] != "-") f.nacido = p[3].toLongLong(&c);
+        if (!a || !b || !c || f.largo < 0) return std::nullopt;
+        l.append(std::move(f));
+    }
+    return l;
 }
 
 namespace {
@@ -110,15 +146,38 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
     QList<QByteArray> l = texto.split('\n');
     l.removeLast();
     const qsizetype n = r.archivos.size();
-    if ((l.size() != 3 + n && l.size() != 4 + n) || (l[0] != "A" && l[0] != "B" && l[0] != "C")) return std::nullopt;
+    if (l.size() < 3 + n || l.size() > 6 + n || (l[0] != "A" && l[0] != "B" && l[0] != "C")) return std::nullopt;
     Marca m;
-    if (l.size() == 4 + n) {
-        const QByteArray &i = l[3 + n];
-        if (i.size() != 2 + 32 || !i.startsWith("I ")) return std::nullopt;
-        for (char x : i.mid(2))
-            if (!std::isdigit(static_cast<unsigned char>(x)) && !(x >= 'a' && x <= 'f')) return std::nullopt;
+    const auto hex = [](QByteArrayView v) {
+        for (char x : v)
+            if (!std::isdigit(static_cast<unsigned char>(x)) && !(x >= 'a' && x <= 'f')) return false;
+        return true;
+    };
+    qsizetype k = 3 + n;
+    if (k < l.size()) {
+        const QByteArray &i = l[k++];
+        if (i.size() != 2 + 32 || !i.startsWith("I ") || !hex(i.mid(2))) return std::nullopt;
         m.id = i.mid(2);
     }
+    if (k < l.size() && l[k].startsWith("L ")) {
+        const QList<QByteArray> p = l[k++].split(' ');
+        bool ok = false;
+        const qint64 largo = p.size() == 3 ? p[1].toLongLong(&ok) : -1;
+        if (!ok || p[0] != "L" || largo < 0 || p[1] != QByteArray::number(largo) || p[2].size() != 64 || !hex(p[2])) return std::nullopt;
+        m.lista = {largo, p[2]};
+    }
+    if (k < l.size()) {
+        QList<QByteArray> p = l[k++].split(' ');
+        if (p.size() < 2 || p[0] != "S" || p[1].isEmpty() || p[1].size() > 510 || !hex(p[1]) || m.id.isEmpty()) return std::nullopt;
+        m.estacion = QByteArray::fromHex(p[1]);
+        for (qsizetype i = 2; i < p.size(); ++i) {
+            const QList<QByteArray> di = p[i].split(':');
+            bool a = false, b = false;
+            if (di.size() != 2 || (di[0].toULongLong(&a), !a) || (di[1].toULongLong(&b), !b)) return std::nullopt;
+            m.carpetas << p[i];
+        }
+    }
+    if (k != l.size()) return std::nullopt;
     m.fase = l[0][0];
     m.registro = r.registroCuenta;
     const QByteArray base = nombreHostDe(r.archivos.front().ruta);
@@ -148,7 +207,7 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
         m.nuevos.append({largo, p[2]});
     }
     const QByteArray &e = l[2 + n];
-    if (e == "E") return m;
+    if (e == "E") return m.lista.first < 0 ? std::optional(m) : std::nullopt; // a list only with a folder
     if (!e.startsWith("E ")) return std::nullopt;
     m.consumos = e.mid(2);
     if (!esRelativa(m.consumos, base, true) || !enUnidad(m.consumos, desde, true)) return std::nullopt;
@@ -163,7 +222,7 @@ std::optional<Marca> leeMarca(Lugares &l) {
     }
     QByteArray t;
     try {
-        t = leePropio(l, l.carpeta, l.marca, l.rutaMarca());
+        t = leePropio(l, l.carpeta, l.marca, l.rutaMarca(), [&](const QByteArray &x) { return interpretaMarca(x, l.r).has_value(); });
     } catch (const ErrorSistema &e) {
         if (e.numero() == ErrNoEncontrado || e.numero() == ErrRutaNoEncontrada) return std::nullopt;
         throw;
@@ -207,7 +266,7 @@ void ponMarca(Lugares &l, const Marca &m) {
     bool listo = false;
     if (objetoEn(l.dirTaller, hecho) == Objeto::Archivo) {
         try {
-            listo = leePropio(l, l.dirTaller, hecho, l.rutaEnTaller(hecho)) == m.texto();
+            listo = leePropio(l, l.dirTaller, hecho, l.rutaEnTaller(hecho), suyoEnTaller(l, m, hecho)) == m.texto();
         } catch (const ErrorSistema &) {
         }
     }

@@ -47,7 +47,7 @@ void compruebaCopia(Lugares &l, const Marca &m) {
     const QByteArray esperado = m.texto().mid(1);
     for (const QByteArray &n : copias) {
         if (objetoEn(l.dirTaller, n) != Objeto::Archivo) throw marcaDanada(l);
-        const QByteArray c = leePropio(l, l.dirTaller, n, l.rutaEnTaller(n));
+        const QByteArray c = leePropio(l, l.dirTaller, n, l.rutaEnTaller(n), suyoEnTaller(l, m, n));
         if (!c.startsWith("C\n") || c.mid(1) != esperado) throw marcaDanada(l);
     }
 }
@@ -64,7 +64,7 @@ bool recuperaBloqueado(const Reescritura &r) {
     case Objeto::Archivo: {
         // Ours when it holds the start of a first marker ("A" and its lines), or nothing yet: its space
         // is reserved before the first byte, so what was not written reads as zeros.
-        QByteArray t = leePropio(l, l.carpeta, l.primera, l.rutaPrimera());
+        QByteArray t = leePropio(l, l.carpeta, l.primera, l.rutaPrimera(), [](const QByteArray &x) { return x.startsWith("A\n"); });
         while (t.endsWith('\0')) t.chop(1);
         if (!t.isEmpty() && t != "A" && !t.startsWith("A\n")) throw ajeno(l, l.rutaPrimera());
         if (const int e = quitaNombre(l.carpeta, l.hostCarpeta, l.primera)) throw noSeQuito(l, l.rutaPrimera(), e);
@@ -77,7 +77,7 @@ bool recuperaBloqueado(const Reescritura &r) {
     if (!m) return primera;
     l.desdeMarca(*m);
     l.abreTaller();
-    compruebaTaller(l);
+    compruebaTaller(l, *m);
 
     if (m->fase == 'A') {
         // Not committed: nothing in place and no consumption file was touched. The commit's text is
@@ -87,6 +87,8 @@ bool recuperaBloqueado(const Reescritura &r) {
             (objetoEn(l.dirTaller, l.textoC) != Objeto::Nada || objetoEn(l.dirTaller, l.textoD) != Objeto::Nada))
             throw marcaDanada(l);
         if (!puedeQuitarDe(l.hostCarpeta, std::nullopt)) throw sinPermiso(l, l.rutaMarca());
+        // The space the import reserved past each file's end goes back with it.
+        for (int i = 0; i < l.archivos.size(); ++i) devuelveReserva(l.archivos[i].host, m->nuevos[i].first);
         deshaceAntes(l);
         avisa(r, FinReescritura::Deshecha);
         return true;
@@ -116,7 +118,7 @@ bool recuperaBloqueado(const Reescritura &r) {
         }
         const QString ruta = l.rutaEnTaller(l.nuevos[i]);
         if (l.dirTaller < 0 || objetoEn(l.dirTaller, l.nuevos[i]) == Objeto::Nada) throw danada(l, ruta);
-        QByteArray b = leePropio(l, l.dirTaller, l.nuevos[i], ruta);
+        QByteArray b = leePropio(l, l.dirTaller, l.nuevos[i], ruta, suyoEnTaller(l, *m, l.nuevos[i]));
         if (!esHuella(b, m->nuevos[i])) throw danada(l, ruta);
         bytes.append(std::move(b));
     }
@@ -136,9 +138,20 @@ bool recuperaBloqueado(const Reescritura &r) {
         if (ahora.size() != pos + 4 || ahora.mid(qsizetype(pos)) != m->cuentaBytes) pendientes << carpetaDe(l.cuenta.rel);
     }
     compruebaSondas(l, pendientes);
-    compruebaDerechos(l, dirConsumos);
+    // The consumption files left to delete: those the import recorded at its rights check and that are
+    // still there as it found them (a marker of an older import recorded none: every one present).
+    std::optional<QList<Final>> finales;
+    if (m->fase == 'B' && dirConsumos >= 0 && m->lista.first >= 0) {
+        const QString ruta = l.rutaEnTaller(l.lista);
+        if (l.dirTaller < 0 || objetoEn(l.dirTaller, l.lista) == Objeto::Nada) throw danada(l, ruta);
+        const QByteArray t = leePropio(l, l.dirTaller, l.lista, ruta, suyoEnTaller(l, *m, l.lista));
+        if (!esHuella(t, m->lista)) throw danada(l, ruta);
+        finales = interpretaLista(t);
+        if (!finales) throw danada(l, ruta);
+    }
+    compruebaDerechos(l, dirConsumos, finales ? finalesQueQuedan(dirConsumos, *finales) : finalesPresentes(l, dirConsumos));
     if (!puedeQuitarDe(l.hostCarpeta, std::nullopt)) throw sinPermiso(l, l.rutaMarca());
-    avanza(l, *m, bytes);
+    avanza(l, *m, bytes, finales);
     avisa(r, FinReescritura::Terminada);
     return true;
 }

@@ -10,7 +10,9 @@
 #include <deque>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +82,7 @@ Lugares::Lugares(const Reescritura &r) : r(r) {
     textoB = marca + ".b";
     textoC = marca + ".c";
     textoD = marca + ".d";
+    lista = marca + ".l";
     for (const ArchivoReescrito &f : r.archivos) {
         const QByteArray hf = hostDe(f.ruta);
         nuevos << nombreHost(hf) + ".nuevo";
@@ -124,6 +127,8 @@ void Lugares::fijaId(const Marca &m) {
     c.fase = 'C';
     textoSonda = c.texto();
     sonda = m.id.isEmpty() ? QByteArray() : marca + ".e." + m.id;
+    estacion = m.estacion;
+    carpetasId = m.carpetas;
 }
 
 QByteArray nuevaIdentidad() {
@@ -136,6 +141,12 @@ QByteArray nuevaIdentidad() {
         hecho += size_t(k);
     }
     return QByteArray(reinterpret_cast<const char *>(b), sizeof b).toHex();
+}
+
+QList<QByteArray> Lugares::propios() const {
+    QList<QByteArray> p = nuevos;
+    p << lista << nueva << textoD << textoC << textoB;
+    return p;
 }
 
 QString Lugares::rutaMarca() const { return r.archivos.front().ruta + ".imp"; }
@@ -214,6 +225,43 @@ ErrorSistema sinLectura(const Lugares &l, const QString &cual) {
 ErrorSistema sinAlcance(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrRutaNoEncontrada, cual, texto(TextoSinAlcance, {primero(l), cual, l.rutaMarca()}));
 }
+ErrorSistema atributoFijo(const Lugares &l, const QString &cual) {
+    return ErrorSistema(ErrAccesoRuta, cual, texto(TextoAtributoFijo, {primero(l), cual}));
+}
+
+bool fijoPorSusAtributos(int dir, const char *nombre) {
+    struct statx sx;
+    if (::statx(dir, nombre, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0, &sx) != 0) return false;
+    return (sx.stx_attributes & sx.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+}
+
+void devuelveReserva(const QByteArray &host, qint64 largo) {
+    // Never blocks on what stands under the name, and never follows a link (none was reserved through one).
+    const int fd = ::open(host.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    const auto enteros = [](off_t n, off_t b) { return b > 0 ? (n + b - 1) / b * b : n; };
+    // Only a file that holds blocks past its end, and its time of change kept: nothing in it changed.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < largo &&
+        off_t(st.st_blocks) * 512 > enteros(st.st_size, st.st_blksize) &&
+        ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size, off_t(largo) - st.st_size) == 0) {
+        const timespec t[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ::futimens(fd, t);
+    }
+    ::close(fd);
+}
+
+ErrorSistema sinSonda(const Lugares &l, const QString &carpeta, const QString &sonda, const QByteArray &estacion) {
+    QString t = texto(TextoSondaPerdida, {primero(l), carpeta, sonda});
+    t.replace("%4", estacion.isEmpty() ? QStringLiteral("?") : QString::fromUtf8(estacion));
+    return ErrorSistema(ErrRutaNoEncontrada, carpeta, t);
+}
+
+QByteArray identidadCarpeta(int dir) {
+    struct stat st;
+    if (dir < 0 || ::fstat(dir, &st) != 0) return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
 // A step that failed otherwise (an I/O error, a full disk): its own number, the marker stays.
 ErrorSistema pasoFallido(const Lugares &l, int numero, const QString &cual) {
     return ErrorSistema(numero, cual, texto(TextoPasoFallido, {primero(l), cual, l.rutaMarca()}));
@@ -267,7 +315,7 @@ int quitaNombre(int dir, const QByteArray &host, const QByteArray &nombre) {
     return e == ENOENT ? 0 : e;
 }
 
-QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta) {
+QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta, const EsSuyo &suyo) {
     // O_NONBLOCK: a FIFO planted under the name opens at once and is refused below, never waited for.
     const int fd = ::openat(dir, nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -276,7 +324,7 @@ QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const 
         lanzaErrno(errno, ruta);
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw ajeno(l, ruta);
     }
@@ -295,7 +343,21 @@ QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const 
         b.append(bloque, qsizetype(k));
     }
     ::close(fd);
+    if (st.st_nlink != 1 && !(suyo && suyo(b))) throw ajeno(l, ruta);
     return b;
+}
+
+EsSuyo suyoEnTaller(const Lugares &l, const Marca &m, const QByteArray &nombre) {
+    Marca b = m, c = m;
+    b.fase = 'B';
+    c.fase = 'C';
+    const qsizetype i = l.nuevos.indexOf(nombre);
+    if (i >= 0 && i < m.nuevos.size()) return [h = m.nuevos[i]](const QByteArray &x) { return esHuella(x, h); };
+    if (nombre == l.textoB) return [t = b.texto()](const QByteArray &x) { return x == t; };
+    if (nombre == l.textoC || nombre == l.textoD) return [t = c.texto()](const QByteArray &x) { return x == t; };
+    if (nombre == l.nueva) return [tb = b.texto(), tc = c.texto()](const QByteArray &x) { return x == tb || x == tc; };
+    if (nombre == l.lista && m.lista.first >= 0) return [h = m.lista](const QByteArray &x) { return esHuella(x, h); };
+    return {};
 }
 
 // Whether this user may remove from the folder 'hostCarpeta' a name owned by 'dueno' (none: not there):
@@ -333,18 +395,33 @@ bool quitaLoPreparado(Lugares &l) {
     bool limpio = true;
     if (l.dirTaller >= 0) {
         const QByteArray h = l.hostCarpeta + '/' + l.taller;
-        QList<QByteArray> propios = l.nuevos;
-        propios << l.nueva << l.textoD << l.textoC << l.textoB; // the commit's text last, as the clean-up does
-        for (const QByteArray &n : propios) limpio = quitaNombre(l.dirTaller, h, n) == 0 && limpio;
+        for (const QByteArray &n : l.propios()) limpio = quitaNombre(l.dirTaller, h, n) == 0 && limpio;
         ::close(l.dirTaller);
         l.dirTaller = -1;
         const int e = quitaPaso(h, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
         limpio = (e == 0 || e == ENOENT) && limpio;
     }
+    for (int i = 0; i < l.archivos.size(); ++i) devuelveReserva(l.archivos[i].host, l.r.archivos[i].largo);
     if (limpio) limpio = quitaNombre(l.carpeta, l.hostCarpeta, l.marca) == 0;
     sincroniza(l.carpeta);
     quitaSondas(l);
     return limpio;
+}
+
+// Each file the import reads and writes in place is a plain file under its own name: a pipe (which an
+// open would wait on), a device or a folder is refused before anything is opened, and so is a link
+// (the writes in place never follow one).
+void compruebaEnSitio(const Reescritura &r) {
+    QList<QString> rutas;
+    for (const ArchivoReescrito &a : r.archivos) rutas << a.ruta;
+    rutas << r.rutaCuenta;
+    for (const QString &ruta : rutas) {
+        struct stat st;
+        if (::lstat(hostDe(ruta).constData(), &st) != 0) continue; // missing: made empty
+        const QString primero = r.archivos.front().ruta;
+        if (S_ISLNK(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoEnlaceEnSitio, {primero, ruta}));
+        if (!S_ISREG(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoNoEsArchivo, {primero, ruta}));
+    }
 }
 
 // The new length of a file in place reserved without changing what it holds or its length, so that
@@ -360,6 +437,7 @@ void reservaEnSitio(ArchivoRegistros &f, off_t largo, const QString &ruta) {
 
 void Reescribe(const Reescritura &r, float cuenta,
                const std::function<QList<QByteArray>(const QList<QByteArray> &viejos)> &arma) {
+    compruebaEnSitio(r);
     // Every file opened (created when missing) before anything is written.
     std::deque<ArchivoRegistros> archivos;
     for (const ArchivoReescrito &a : r.archivos) archivos.emplace_back(a.ruta, int(a.largo), a.acceso);
@@ -387,8 +465,11 @@ void Reescribe(const Reescritura &r, float cuenta,
             if (d >= 0) ::close(d);
         }
     } cierra{dirConsumos};
-    // Every right that a step after the commit needs, before anything is written.
-    compruebaDerechos(l, dirConsumos);
+    // Every right that a step after the commit needs, before anything is written. The consumption files
+    // present now are the ones the deletions take; one made after this holds sales made during the
+    // import and stays with the new customer of its number.
+    const QList<Final> finales = finalesPresentes(l, dirConsumos);
+    compruebaDerechos(l, dirConsumos, finales);
 
     QList<QByteArray> viejos;
     for (const ArchivoReescrito &a : r.archivos) viejos << leeArchivo(a.ruta);
@@ -408,6 +489,22 @@ void Reescribe(const Reescritura &r, float cuenta,
     grabaSimple(marca.cuentaBytes.data(), cuenta);
     if (l.consumos) marca.consumos = l.consumos->rel;
     marca.id = nuevaIdentidad();
+    {
+        // This station, and each token folder as it sees it: a station that sees a folder so is at
+        // the importer's folder when its token is gone.
+        char nombre[256] = {};
+        if (::gethostname(nombre, sizeof nombre - 1) != 0 || !nombre[0]) std::strcpy(nombre, "?");
+        marca.estacion = QByteArray(nombre);
+        l.fijaId(marca);
+        for (const Sitio &c : l.carpetasSonda()) {
+            const int d = ::open(c.host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (d < 0) lanzaErrno(errno, c.ruta);
+            marca.carpetas << identidadCarpeta(d);
+            ::close(d);
+        }
+    }
+    const QByteArray lista = textoLista(finales);
+    if (l.consumos) marca.lista = {lista.size(), resumen(lista)};
     l.fijaId(marca);
 
     // The marker before anything else: every later step is one that the next station finds.
@@ -419,6 +516,8 @@ void Reescribe(const Reescritura &r, float cuenta,
         b.fase = 'B';
         c.fase = 'C';
         escribeNuevo(l.dirTaller, l.textoB, b.texto(), l.rutaEnTaller(l.textoB));
+        // After the commit's text, which tells a damaged marker's reader that nothing was committed.
+        if (l.consumos) escribeNuevo(l.dirTaller, l.lista, lista, l.rutaEnTaller(l.lista));
         escribeNuevo(l.dirTaller, l.textoC, c.texto(), l.rutaEnTaller(l.textoC));
         escribeNuevo(l.dirTaller, l.textoD, c.texto(), l.rutaEnTaller(l.textoD));
         sincroniza(l.dirTaller);
@@ -433,7 +532,7 @@ void Reescribe(const Reescritura &r, float cuenta,
         throw;
     }
     sincroniza(l.carpeta);
-    avanza(l, marca, escritos);
+    avanza(l, marca, escritos, l.consumos ? std::optional(finales) : std::nullopt);
 }
 
 bool RecuperaReescritura(const Reescritura &r) {

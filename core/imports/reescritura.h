@@ -6,32 +6,44 @@
 // spoil it, and the commit (one rename of the marker) comes only once nothing after it can fail for
 // want of space or rights; before it nothing in place and no consumption file was touched, after it
 // every station only goes forward. No file of the outside program is ever opened: its consumption
-// files are deleted by name, and one that it writes again after the deletions is a new customer's.
+// files are deleted by name, only those present at the rights check and only while each is still the
+// one recorded (inode, length, birth time); one made after the check is a new customer's and stays.
 //
 // Names, beside the first file F (its host name), made by the rewrite itself, exclusively, and never
 // reached through a link:
 //   F.imp          the marker (marca.cpp): phase, the count's new record, each file and its new bytes'
-//                  digest, the consumption files' folder, the import's identity (random, its own); every
-//                  path relative to F's folder
+//                  digest, the consumption files' folder, the import's identity (random, its own), the
+//                  digest of the list of consumption files, the importing station and each token folder
+//                  as it saw it (device:inode); every path relative to F's folder
 //   F.imp.primer   the first marker while it is written, renamed to F.imp once whole
-//   F.fin/         the working folder: each file's new bytes (<name>.nuevo) and the marker's texts for
-//                  the commit (F.imp.b) and after the deletions (F.imp.c, and its copy F.imp.d that
-//                  stays through "C"); nothing else. The clean-up removes the new bytes, F.imp.d, F.imp.c
-//                  and F.imp.b last, so a text left tells how far the import got
+//   F.fin/         the working folder: each file's new bytes (<name>.nuevo), the list of the consumption
+//                  files to delete (F.imp.l, written after F.imp.b) and the marker's texts for the commit
+//                  (F.imp.b) and after the deletions (F.imp.c, and its copy F.imp.d that stays through
+//                  "C"); nothing else. The undo and the clean-up remove them in one order
+//                  (Lugares::propios): the new bytes and the list, F.imp.d, F.imp.c and F.imp.b last, so a
+//                  text left tells how far the import got
 //   F.imp.e.<id>   in every other folder that the marker names (another file's, the count's, the
 //                  consumption files'): the token of the import of identity <id> (the marker's text
 //                  after the deletions), made exclusively and synced before the commit, removed by its
 //                  exact name once everything else is done (an undo removes it too, whole or cut by a
 //                  kill). A station writes or deletes there only when it finds this import's token,
 //                  whole: a folder it reaches under the marker's relative path but that is not the
-//                  importer's (its own drive letters or lines leading elsewhere) has none, and the station
-//                  stops (TextoSinAlcance), keeping the marker; anything else under the token's name stops
+//                  importer's (its own drive letters or lines leading elsewhere) has none. A token gone
+//                  after the commit (a clean-up, a rotation, moved away as a text said): a station that
+//                  sees the folder as the importing station saw it (the marker's device:inode) goes on
+//                  there; any other stops, naming the folder, the token and the importing station
+//                  (TextoSondaPerdida), keeping the marker. Anything else under the token's name stops
 //                  it too (TextoNombreAjeno). An import never looks at another import's token: a leftover
 //                  (a station that could not reach it, a user who may not remove it) guards nothing and
 //                  blocks nothing
 // Anything else under one of these names, or in the working folder, is another's: the import refuses
 // to start and a station that meets it stops, naming it (TextoNombreAjeno); nothing is followed,
-// written or removed. Only plain files of one link are read there, opened so that none can block.
+// written or removed. Only plain files are read there, opened so that none can block; one of more than
+// one link (a deduplicating job links identical files) is the import's when it holds the bytes the
+// import recorded under that name, and is only read and removed by its name.
+// The files in place and the count are plain files under their own names: a pipe, device, folder
+// (TextoNoEsArchivo) or link (TextoEnlaceEnSitio) there, or a file with the immutable or append-only
+// flag (TextoAtributoFijo), stops the import before anything is opened or written.
 //
 // The import holds the lock on F's first record from start to end; every open of F and every lock taken
 // on it looks for F.imp and F.imp.primer (ArchivoRegistros::marcada) and then waits for that lock, so a
@@ -40,12 +52,17 @@
 // | marker              | the import (reescritura.cpp)             | a recovering station (recuperacion.cpp) | notice    |
 // |---------------------|------------------------------------------|-----------------------------------------|-----------|
 // | F.imp.primer only   | writes the first marker "A"              | removes it: nothing was written         | none      |
-// | "A" (prepares)      | checks rights; makes F.fin with the new  | removes F.fin's own files, F.fin and    | Deshecha  |
-// |                     | bytes, F.imp.b, .c, .d, synced; reserves | the marker: nothing in place was touched|           |
-// |                     | the new length in place                  |                                         |           |
+// | "A" (prepares)      | records the consumption files present and| gives back the space reserved past each | Deshecha  |
+// |                     | checks rights; makes F.fin with the new  | file's end, removes F.fin's own files,  |           |
+// |                     | bytes, F.imp.b, the list, .c, .d, synced;| F.fin and the marker: nothing in place  |           |
+// |                     | the tokens; reserves the new length in   | was touched                             |           |
+// |                     | place (a failure gives it all back)      |                                         |           |
 // | commit: F.imp.b -> F.imp ("B")                                                                                   |
-// | "B" (deletes)       | deletes every consumption file present,  | checks F.fin's files (digests) and the  | Terminada |
-// |                     | then F.imp.c -> F.imp                    | rights, then goes on as the import does |           |
+// | "B" (deletes)       | deletes each recorded consumption file   | checks F.fin's files and the list       | Terminada |
+// |                     | still as recorded, then F.imp.c -> F.imp | (digests), the tokens (or the folders as|           |
+// |                     |                                          | the importer saw them) and the rights to|           |
+// |                     |                                          | delete what is left of the list, then   |           |
+// |                     |                                          | goes on as the import does              |           |
 // | "C" (writes)        | writes each file in place and the count, | writes each file and the count that are | Terminada |
 // |                     | then removes F.fin's files, F.fin, F.imp | not yet the new ones, then the clean-up |           |
 // | no marker's text    | -                                        | stops: no import ran, delete the marker | -         |
@@ -125,6 +142,10 @@ constexpr int TextoSinEscrituraFinal = 3426;       // %2 the file that the impor
 constexpr int TextoSinAlcance = 3427;              // %2 the file or folder this station cannot reach, %3 the marker
 constexpr int TextoMarcaDanadaSinCambios = 3428;   // %2 the marker, %3 the working folder: nothing was changed
 constexpr int TextoMarcaDanadaEmpezada = 3429;     // %2 the marker, %3 the working folder: deletions had begun
+constexpr int TextoSondaPerdida = 3430;            // %2 the folder, %3 its token that is gone, %4 the importing station
+constexpr int TextoNoEsArchivo = 3431;             // %2 a file the import reads or writes that is a pipe, device or folder
+constexpr int TextoEnlaceEnSitio = 3432;           // %2 a file the import writes in place that is a link
+constexpr int TextoAtributoFijo = 3433;            // %2 a file whose immutable or append-only flag keeps everybody off
 
 // Each removal and move of a rewrite (a consumption file, a working file, the working folder, the marker) runs
 // through the installed function, which gets the step to do ('hace': 0 or an errno value) and gives

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -51,8 +52,29 @@ struct Marca {
     QList<Huella> nuevos;  // each file's new bytes (its first 'largo' bytes)
     QByteArray consumos;   // the consumption files' folder; empty: none
     QByteArray id;         // the import's identity (32 hex digits); empty: an older import, no token
+    // The list of the consumption files present at the rights check (the working folder's F.imp.l): its
+    // length and digest. Length -1: none recorded (an older import, or no consumption folder).
+    Huella lista{-1, {}};
+    // The importing station's name and, for each other folder that holds a token (in the order of
+    // Lugares::carpetasSonda), that folder as it saw it ("device:inode"): a station that sees a folder
+    // so goes on there when the token is gone. Empty: an older import, whose token alone tells.
+    QByteArray estacion;
+    QList<QByteArray> carpetas;
     QByteArray texto() const;
 };
+
+// A consumption file as the rights check found it, with what tells it apart from a file made anew
+// under its name afterwards: its inode, its length then (the outside program only appends) and its
+// birth time where the file system keeps one.
+struct Final {
+    QByteArray nombre;
+    quint64 inodo = 0;
+    qint64 largo = 0;
+    qint64 nacido = -1; // birth time in nanoseconds; -1: not kept
+    bool operator==(const Final &) const = default;
+};
+QByteArray textoLista(const QList<Final> &finales);
+std::optional<QList<Final>> interpretaLista(const QByteArray &texto);
 
 // The marker's text read back; none when it is not a whole marker of this rewrite (another form,
 // other files than this rewrite's, a name of the rewrite's own working files, a name too long).
@@ -83,6 +105,10 @@ struct Lugares {
     QByteArray nueva;   // the marker's next text, in the working folder, when one must be written again
     QByteArray textoB, textoC; // the committed marker's text and the one after the deletions, made before the commit
     QByteArray textoD; // a copy of textoC that stays through "C" (the last working file removed): what a "C" marker is checked against
+    QByteArray lista;  // the consumption files to delete, as the rights check found them
+    // The working files in the order they are removed: the new bytes and the list, then the texts, the
+    // commit's last, so that a text left tells how far the import got (the undo and the clean-up alike).
+    QList<QByteArray> propios() const;
     QList<QByteArray> nuevos;  // each file's new bytes, in the working folder
     int dirTaller = -1;        // the working folder once open (-1: not there)
 
@@ -97,6 +123,8 @@ struct Lugares {
     // another import (an earlier one, another base's) from passing for this one's.
     QByteArray sonda;      // empty: an import without tokens
     QByteArray textoSonda;
+    QByteArray estacion;         // the importing station, as its marker names it
+    QList<QByteArray> carpetasId; // the token folders as it saw them (empty: not recorded)
     void fijaId(const Marca &m);
     QList<Sitio> carpetasSonda() const;
     void desdeMarca(const Marca &m);
@@ -131,6 +159,15 @@ ErrorSistema sinEscritura(const Lugares &l, const QString &cual);
 ErrorSistema sinBorrado(const Lugares &l, const QString &cual);
 ErrorSistema sinLectura(const Lugares &l, const QString &cual);
 ErrorSistema sinAlcance(const Lugares &l, const QString &cual);
+ErrorSistema atributoFijo(const Lugares &l, const QString &cual);
+// Whether a file's own flags (immutable, append-only) keep every user, root too, from changing or removing it.
+bool fijoPorSusAtributos(int dir, const char *nombre);
+// The space a prepared import reserved past the end of a file in place, up to 'largo', given back.
+void devuelveReserva(const QByteArray &host, qint64 largo);
+// A folder whose token is gone, which this station does not see as the importing station saw it.
+ErrorSistema sinSonda(const Lugares &l, const QString &carpeta, const QString &sonda, const QByteArray &estacion);
+// A folder as this station sees it ("device:inode" of an open folder).
+QByteArray identidadCarpeta(int dir);
 ErrorSistema pasoFallido(const Lugares &l, int numero, const QString &cual);
 ErrorSistema noSeQuito(const Lugares &l, const QString &cual, int e); // by errno
 bool esRechazo(int e);
@@ -145,9 +182,15 @@ void escribeNuevo(int dir, const QByteArray &nombre, QByteArrayView bytes, const
 void sincroniza(int dir);
 // A name of 'dir' (host path 'host') removed: 0 when gone or never there, else the errno value.
 int quitaNombre(int dir, const QByteArray &host, const QByteArray &nombre);
-// The bytes of a working file: only a plain file with one link is read, opened so that nothing under
-// the name can block (a FIFO) and never through a link; anything else is ajeno.
-QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta);
+// The bytes of a working file: only a plain file is read, opened so that nothing under the name can
+// block (a FIFO) and never through a link; anything else is ajeno. A deduplicating job links files of
+// the same bytes (the marker's texts, the tokens, a new file and its file in place), so one of more than
+// one link is the import's when its bytes are what the import recorded ('suyo' says so); otherwise, or
+// with nothing to tell it by, it is ajeno. It is only ever read and removed by its name.
+using EsSuyo = std::function<bool(const QByteArray &bytes)>;
+QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const QString &ruta, const EsSuyo &suyo = {});
+// What each working name of 'm' holds when the import made it whole (a new file's digest, a text).
+EsSuyo suyoEnTaller(const Lugares &l, const Marca &m, const QByteArray &nombre);
 
 // 'desde' of 'dirDesde' renamed to 'hacia' of 'dirHacia' unless that name is taken (EEXIST): 0 or errno.
 int renombraSiLibre(int dirDesde, const QByteArray &desde, int dirHacia, const QByteArray &hacia);
@@ -170,15 +213,22 @@ struct Entrada {
     unsigned char tipo;
 };
 QList<Entrada> listaFinales(const Lugares &l, int dir);
-// Rights before the commit or a recovery's first step: this user may delete each consumption file
-// present (3421) and write each file in place and the count (3426).
-void compruebaDerechos(Lugares &l, int dirConsumos);
-// Every consumption file present deleted by its name, never opened.
-void borraFinales(Lugares &l, int dirConsumos);
+// The consumption files present now, each as 'Final' tells it (folders under such names left out).
+QList<Final> finalesPresentes(const Lugares &l, int dir);
+// Those of 'lista' that are still there as recorded: neither deleted nor made anew.
+QList<Final> finalesQueQuedan(int dir, const QList<Final> &lista);
+// Rights before the commit or a recovery's first step: this user may delete each of 'finales' (3421)
+// and write each file in place and the count (3426).
+void compruebaDerechos(Lugares &l, int dirConsumos, const QList<Final> &finales);
+// Each of 'finales' deleted by its name, never opened, while it is still the one recorded; a file made
+// anew under its name since holds sales made meanwhile and stays. None: an older import's marker, whose
+// deletions take every consumption file present.
+void borraFinales(Lugares &l, int dirConsumos, const std::optional<QList<Final>> &finales);
 // The files in place and the count become the new ones (each one only when it is not yet).
 void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes);
-// The working folder's names checked: only the rewrite's own names, each a plain file of one link.
-void compruebaTaller(Lugares &l);
+// The working folder's names checked: only the rewrite's own names, each a plain file, and one of
+// more than one link holding what the import recorded under its name.
+void compruebaTaller(Lugares &l, const Marca &m);
 // The working files, the working folder and then the marker removed by their exact names.
 void limpia(Lugares &l);
 // A new import's identity: 16 bytes of the system's random source, in hex.
@@ -203,7 +253,8 @@ bool recuperaBloqueado(const Reescritura &r);
 // The steps after the commit, from the marker's phase on: deletions, then writes in place, then the
 // clean-up. 'bytes': the new files' bytes when the caller has them (the import), else read from the
 // working folder.
-void avanza(Lugares &l, Marca m, QList<QByteArray> bytes);
+// 'finales': the consumption files the import recorded (none: an older import's marker).
+void avanza(Lugares &l, Marca m, QList<QByteArray> bytes, const std::optional<QList<Final>> &finales);
 
 bool puedeQuitarDe(const QByteArray &hostCarpeta, std::optional<uid_t> dueno);
 bool puedeEscribir(const QByteArray &host);

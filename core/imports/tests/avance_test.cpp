@@ -256,31 +256,46 @@ int pasosDeUnaImportacion() {
 }
 } // namespace
 
-TEST(ImportacionContraUnaCaja, MuerteYDiscoLlenoEnCadaPaso) {
+// The campaigns over every step run as cases of their own, which ctest runs apart: case k takes the
+// steps k, k + Tramos, k + 2 Tramos... of the import, so that every step is covered whatever their number
+// and no case runs long.
+namespace {
+constexpr int Tramos = 16;
+std::string nombreTramo(const testing::TestParamInfo<int> &i) { return "Pasos" + std::to_string(i.param) + "Mas" + std::to_string(Tramos) + "n"; }
+bool enTramo(int en, int tramo) { return en % Tramos == tramo; }
+} // namespace
+
+class MuerteYDiscoLleno : public testing::TestWithParam<int> {};
+
+TEST_P(MuerteYDiscoLleno, EnCadaPaso) {
     const int pasos = pasosDeUnaImportacion();
     ASSERT_GT(pasos, 5);
     ASSERT_LT(pasos, 250);
     Cuentas c;
     for (int en = 1; en <= pasos + 1; ++en) {
+        if (!enTramo(en, GetParam())) continue;
         // The recovering station killed at each of its steps too, once for each third step of the import.
         ronda(en, false, en % 3 == 0 ? en / 3 : 0, c, unsigned(en));
         ronda(en, true, 0, c, unsigned(1000 + en));
         if (HasFatalFailure()) return;
     }
     EXPECT_EQ(c.mezcladas, 0);
-    std::printf("steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
-                pasos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
+    std::printf("steps %d (this case's: %d + %dn), kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
+                pasos, GetParam(), Tramos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo);
 
 // Objects planted in the working folder after a kill at each step: a file of another name, a FIFO, a
 // hard link to a file outside the data folder and a folder under a working file's name. The next
 // station refuses each, naming it, writes nothing (the outside file stays as it was) and never hangs.
-TEST(ImportacionContraUnaCaja, ObjetosPlantadosEnCadaPaso) {
+class ObjetosPlantados : public testing::TestWithParam<int> {};
+
+TEST_P(ObjetosPlantados, EnCadaPaso) {
     const int pasos = pasosDeUnaImportacion();
     ASSERT_GT(pasos, 5);
-    int plantados = 0;
+    int plantados = 0, conTaller = 0;
     for (int en = 1; en <= pasos; ++en)
-        for (int objeto = 0; objeto < 4; ++objeto) {
+        for (int objeto = 0; objeto < 4 && enTramo(en, GetParam()); ++objeto) {
             RaizDatos raiz;
             raiz.escribe("c/kev/clientes.d2", clientes(10));
             raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
@@ -295,6 +310,7 @@ TEST(ImportacionContraUnaCaja, ObjetosPlantadosEnCadaPaso) {
             ASSERT_TRUE(WIFEXITED(e));
             const QString taller = raiz.host("c/kev/clientes.d2.fin");
             if (!QDir(taller).exists()) continue;
+            ++conTaller;
             const QByteArray nombre = QFile::encodeName(taller + "/clientes.d2.nuevo");
             const bool habia = QFile::exists(QFile::decodeName(nombre));
             QString plantado;
@@ -325,9 +341,11 @@ TEST(ImportacionContraUnaCaja, ObjetosPlantadosEnCadaPaso) {
             EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), antes);
             EXPECT_TRUE(QFile::exists(raiz.host("c/kev/clientes.d2.imp")));
         }
-    EXPECT_GT(plantados, 10);
+    // Another file in the working folder is planted whenever a kill left it.
+    EXPECT_GE(plantados, conTaller / 4);
     std::printf("planted objects refused: %d\n", plantados);
 }
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, ObjetosPlantados, testing::Range(0, Tramos), nombreTramo);
 
 // Under umask 077 the record files that an import creates are group-writable, with the folder's group.
 TEST(ImportacionContraUnaCaja, ArchivosCreadosBajoUmask077) {
@@ -471,7 +489,9 @@ std::map<QString, QByteArray> menuDe(const RaizDatos &raiz) {
 // removals), a second station killed at each of its recovery's steps for every third step, then a
 // station that finishes: the menu, its prices, the table counts and the count are all old or all new,
 // with nothing left beside them.
-TEST(ImportacionContraUnaCaja, MenuMuerteYDiscoLlenoEnCadaPaso) {
+class MenuMuerteYDiscoLleno : public testing::TestWithParam<int> {};
+
+TEST_P(MenuMuerteYDiscoLleno, EnCadaPaso) {
     std::map<QString, QByteArray> vieja, nueva;
     int pasos = 0;
     {
@@ -494,6 +514,7 @@ TEST(ImportacionContraUnaCaja, MenuMuerteYDiscoLlenoEnCadaPaso) {
     Cuentas c;
     for (int en = 1; en <= pasos + 1; ++en)
         for (bool falla : {false, true}) {
+            if (!enTramo(en, GetParam())) continue;
             const int enRecupera = !falla && en % 3 == 0 ? en / 3 : 0;
             RaizDatos raiz;
             conMenuImportable(raiz);
@@ -542,3 +563,191 @@ TEST(ImportacionContraUnaCaja, MenuMuerteYDiscoLlenoEnCadaPaso) {
     std::printf("menu: steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n", pasos,
                 c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MenuMuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo);
+
+namespace {
+// The steps of one customer import over the folder that 'prepara' makes (counted, never cut).
+int pasosCon(const std::function<void(RaizDatos &)> &prepara) {
+    RaizDatos raiz;
+    prepara(raiz);
+    DirClientes();
+    const int e = enEstaciones(1, [&](int) {
+        Pasos::instala(0, false);
+        importaClientes();
+        return std::min(Pasos::vistos, 250);
+    })[0];
+    return WIFEXITED(e) ? WEXITSTATUS(e) : 0;
+}
+
+void conCincoConsumos(RaizDatos &raiz) {
+    raiz.escribe("c/kev/clientes.d2", clientes(10));
+    raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+    for (int n = 1; n <= 5; ++n) raiz.escribe(QString("c/kev/evc%1.dat").arg(n), "venta " + QByteArray::number(n));
+}
+
+// Files of the data folder with more than one link.
+int conVariosEnlaces(const QString &carpeta) {
+    int n = 0;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(it.next()).constData(), &st) == 0 && st.st_nlink > 1) ++n;
+    }
+    return n;
+}
+} // namespace
+
+// A deduplicating job (util-linux hardlink, by content) run over the data folder after the import is
+// killed at each of its steps links its byte-identical working files (the marker's texts, the marker at
+// "C", a new file and the file written in place). The next station finishes or undoes the import as
+// without the links: the base old with every consumption file, or new without them, and nothing left.
+class EnlacesTrasUnaMuerte : public testing::TestWithParam<int> {};
+
+TEST_P(EnlacesTrasUnaMuerte, EnCadaPaso) {
+    if (!QFile::exists("/usr/bin/hardlink")) GTEST_SKIP() << "needs util-linux hardlink";
+    const int pasos = pasosCon(conCincoConsumos);
+    ASSERT_GT(pasos, 5);
+    int enlazadas = 0, viejas = 0, nuevas = 0;
+    for (int en = 1; en <= pasos; ++en) {
+        if (!enTramo(en, GetParam())) continue;
+        RaizDatos raiz;
+        conCincoConsumos(raiz);
+        DirClientes();
+        const auto antes = todo(raiz);
+        const int e = enEstaciones(1, [&](int) {
+            Pasos::instala(en, false);
+            importaClientes();
+            return 7;
+        })[0];
+        ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 9) << "step " << en << ": " << e;
+        QProcess h;
+        h.start("/usr/bin/hardlink", {"-c", "-q", raiz.host("c")});
+        ASSERT_TRUE(h.waitForFinished(60000));
+        if (conVariosEnlaces(raiz.host("c")) > 0) ++enlazadas;
+        const QString salida = raiz.host("dicho");
+        ASSERT_EQ(enEstaciones(1, [&](int) { return anotaDicho(salida, [] { LeeCliente(1); }); })[0], 0);
+        const DichoEstacion d = leeDicho(salida);
+        EXPECT_EQ(d.numero, 0) << "step " << en << ": " << d.texto.toStdString();
+        const bool nueva = raiz.lee("c/kev/clientes.d2").startsWith("ANA");
+        (nueva ? nuevas : viejas)++;
+        auto despues = todo(raiz);
+        if (!nueva) {
+            EXPECT_TRUE(despues == antes) << "step " << en << ": left " << sobrantes(raiz).join(' ').toStdString();
+        } else {
+            for (int n = 1; n <= 5; ++n) EXPECT_FALSE(QFile::exists(raiz.host(QString("c/kev/evc%1.dat").arg(n)))) << "step " << en;
+            EXPECT_EQ(LeeContadores(), 12) << "step " << en;
+        }
+        EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"clientes.d2.*"}), QStringList()) << "step " << en;
+    }
+    std::printf("hardlink after a kill: steps %d (this case's: %d + %dn), linked %d, old %d, new %d\n", pasos, GetParam(), Tramos,
+                enlazadas, viejas, nuevas);
+}
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, EnlacesTrasUnaMuerte, testing::Range(0, Tramos), nombreTramo);
+
+// A sticky consumption folder, operators of one group, the cash program of a user of its own: no
+// consumption file of the cash program at the rights check, and at each step of the import the cash
+// program writes its first sale (evc5.dat, 0640, its own). The import finishes (or, killed right after
+// the sale, the operator's next access does) without refusing anything: the sale stays with the new
+// customer 5, and only the file present at the check (the operator's evc3.dat) goes with the new base.
+class VentaTardiaEnCarpetaPegajosa : public testing::TestWithParam<int> {};
+
+TEST_P(VentaTardiaEnCarpetaPegajosa, EnCadaPaso) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+    const gid_t grupo = 4610;
+    const uid_t caja = 4611, uno = 4612;
+    const auto prepara = [&](RaizDatos &raiz) {
+        raiz.escribe("c/kev/clientes.d2", clientes(10));
+        raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+        raiz.escribe("c/kev/evc3.dat", "venta del operador");
+    };
+    const int pasos = pasosCon(prepara);
+    ASSERT_GT(pasos, 5);
+    const QString salida = QDir::tempPath() + "/venta-tardia-" + QString::number(::getpid());
+    int rondas = 0, muertes = 0, nuevas = 0, ventas = 0;
+    for (int en = 1; en <= pasos; ++en) {
+        if (!enTramo(en, GetParam())) continue;
+        for (bool muere : {false, true}) {
+            RaizDatos raiz;
+            prepara(raiz);
+            DirClientes();
+            for (const QString &d : {raiz.dir.path(), raiz.host("c")}) ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0755), 0);
+            const auto propio = [&](const QString &n, uid_t u, mode_t m) {
+                const QByteArray h = QFile::encodeName(raiz.host(n));
+                ASSERT_EQ(::chown(h.constData(), u, grupo), 0);
+                ASSERT_EQ(::chmod(h.constData(), m), 0);
+            };
+            propio("c/kev", 0, 03770);
+            for (const char *n : {"c/kevw.ini", "c/kev/dicterus.dat"}) ASSERT_EQ(::chmod(QFile::encodeName(raiz.host(n)).constData(), 0644), 0);
+            propio("c/kev/clientes.d2", 0, 0660);
+            propio("c/kev/constant.dat", 0, 0660);
+            propio("c/kev/evc3.dat", uno, 0660);
+            const QByteArray cinco = QFile::encodeName(raiz.host("c/kev/evc5.dat"));
+            Tubo aviso, sigue;
+            const std::vector<int> e = enEstaciones(2, [&](int estacion) {
+                if (estacion == 1) {
+                    // The cash program: its first sale when the import says so.
+                    if (aviso.oye() != 'p') return 0;
+                    if (::setgroups(1, &grupo) != 0 || ::setgid(grupo) != 0 || ::setuid(caja) != 0) return 90;
+                    const int fd = ::open(cinco.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+                    const bool bien = fd >= 0 && ::write(fd, "5:1\n", 4) == 4;
+                    if (fd >= 0) ::close(fd);
+                    sigue.dice('v');
+                    return bien ? 10 : 91;
+                }
+                if (::setgroups(1, &grupo) != 0 || ::setgid(grupo) != 0 || ::setuid(uno) != 0) return 90;
+                ::umask(077);
+                bool avisado = false;
+                Pasos::vistos = 0;
+                const auto paso = [&]() -> int {
+                    if (++Pasos::vistos == en) {
+                        aviso.dice('p');
+                        avisado = true;
+                        if (sigue.oye() != 'v') _exit(92);
+                        if (muere) _exit(9);
+                    }
+                    return 0;
+                };
+                fijaEscrituraDisco([paso](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+                    paso();
+                    return ::pwrite(fd, p, n, pos);
+                });
+                fijaReservaDisco([paso](int fd, off_t desde, off_t largo, bool) -> int {
+                    paso();
+                    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, desde, largo) == 0 ? 0 : errno;
+                });
+                fijaQuitaArchivoReescritura([paso](const QByteArray &, const std::function<int()> &hace) -> int {
+                    paso();
+                    return hace();
+                });
+                const int r = anotaDicho(salida, importaClientes);
+                if (!avisado) aviso.dice('f');
+                return r;
+            });
+            ASSERT_EQ(e.size(), 2u);
+            ASSERT_TRUE(WIFEXITED(e[1]) && (WEXITSTATUS(e[1]) == 0 || WEXITSTATUS(e[1]) == 10)) << "step " << en << ": " << e[1];
+            const bool vendio = WEXITSTATUS(e[1]) == 10;
+            ASSERT_TRUE(WIFEXITED(e[0])) << e[0];
+            if (WEXITSTATUS(e[0]) == 9) {
+                ++muertes;
+                ::unlink(QFile::encodeName(salida).constData());
+                // The same operator's next access (in a sticky folder only the owner removes the working files).
+                ASSERT_EQ(comoOperador(uno, grupo, [] { LeeCliente(1); }, salida), 0);
+            } else {
+                ASSERT_EQ(WEXITSTATUS(e[0]), 0) << "step " << en;
+            }
+            ++rondas;
+            ventas += vendio;
+            const auto [numero, texto] = dicho(salida);
+            EXPECT_EQ(numero, 0) << "step " << en << (muere ? " killed" : "") << ": " << texto.toStdString();
+            const bool nueva = raiz.lee("c/kev/clientes.d2").startsWith("ANA");
+            if (nueva) ++nuevas;
+            EXPECT_EQ(QFile::exists(raiz.host("c/kev/evc3.dat")), !nueva) << "step " << en;
+            if (vendio) {
+                EXPECT_EQ(raiz.lee("c/kev/evc5.dat"), "5:1\n") << "step " << en << (muere ? " killed" : "");
+            }
+            EXPECT_EQ(sobrantes(raiz), QStringList()) << "step " << en;
+        }
+    }
+    std::printf("late first sale in a sticky folder: rounds %d, sales %d, kills %d, new %d\n", rondas, ventas, muertes, nuevas);
+}
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, VentaTardiaEnCarpetaPegajosa, testing::Range(0, Tramos), nombreTramo);

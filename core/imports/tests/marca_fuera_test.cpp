@@ -77,7 +77,7 @@ TEST(MarcaEditada, RutasQueLaImportacionNoAnotoNoSeTocan) {
         DirClientes();
         mataAntesDeQuitar(importaClientes, 1);
         QList<QByteArray> l = raiz.lee("c/kev/clientes.d2.imp").split('\n');
-        ASSERT_EQ(l.size(), 6) << c.caso; // phase, count, file, folder, identity and the last newline
+        ASSERT_EQ(l.size(), 8) << c.caso; // phase, count, file, folder, identity, list, station and the last newline
         ASSERT_EQ(l[0], "B") << c.caso;
         ASSERT_TRUE(l[3].startsWith("E ")) << c.caso;
         c.edita(l);

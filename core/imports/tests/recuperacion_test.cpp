@@ -262,9 +262,9 @@ TEST(MarcaDanada, LineaDeCuentaCambiada) {
 // The customer import killed at each deletion and removal, from the first consumption file deleted to
 // its marker's removal (before it and right after it landed), or the station that finishes a killed
 // import killed the same way. After each kill the outside program writes a consumption file anew under
-// a name that has gone, and one under a new name: while the marker says the deletions are not done
-// both are old customers' and go; after that both stay through every later access, here and at other
-// stations. The base ends new, whole, nothing left beside it.
+// a name that has gone, and one under a new name: both were made after the import's rights check, so
+// both stay through every later access, here and at other stations, while the marker says the
+// deletions are not done too. The base ends new, whole, nothing left beside it.
 namespace {
 void muerteEnCadaLlamada(bool recuperando) {
     const auto nueva = baseNueva(Clientes);
@@ -291,22 +291,21 @@ void muerteEnCadaLlamada(bool recuperando) {
                     break;
                 }
                 ++muertes;
-                // Committed with its deletions not done: every consumption file present is deleted.
+                // Committed with its deletions not done: the consumption files it recorded that are still
+                // there go; one made after its rights check (evc5, evc3 made anew) is the new customer's.
                 const bool enB = QFile::exists(raiz.host("c/kev/clientes.d2.imp")) && raiz.lee("c/kev/clientes.d2.imp").startsWith("B\n");
                 // The outside program's consumption files, after the kill.
                 const bool tresFuera = !QFile::exists(raiz.host("c/kev/evc3.dat"));
                 if (tresFuera) raiz.escribe("c/kev/evc3.dat", "nuevo tres");
                 raiz.escribe("c/kev/evc5.dat", "nuevo cinco");
                 auto esperada = nueva;
-                if (!enB) {
-                    esperada["c/kev/evc3.dat"] = tresFuera ? "nuevo tres" : "consumo";
-                    esperada["c/kev/evc5.dat"] = "nuevo cinco";
-                }
+                if (tresFuera) esperada["c/kev/evc3.dat"] = "nuevo tres";
+                esperada["c/kev/evc5.dat"] = "nuevo cinco";
                 const int estado = enEstaciones(1, [&](int) {
                     for (int k = 0; k < 2; ++k) {
                         Clientes.abre();
-                        if (!enB && !QFile::exists(raiz.host("c/kev/evc5.dat"))) return 1;
-                        if (!enB && tresFuera && !QFile::exists(raiz.host("c/kev/evc3.dat"))) return 2;
+                        if (!QFile::exists(raiz.host("c/kev/evc5.dat"))) return 1;
+                        if (tresFuera && !QFile::exists(raiz.host("c/kev/evc3.dat"))) return 2;
                     }
                     return 0;
                 })[0];
@@ -563,9 +562,9 @@ void escribeAjeno(const QString &host, const QByteArray &bytes, mode_t modo, gid
 // deletions and removals, before it and once it landed, and station two's first access finishes it
 // (every other time with statx hiding birth times) on the files the marker names. After the kill the
 // outside program writes evc5 under a new name, and evc3 anew, each with a mode and group of its own;
-// during the clean-up it appends a sale to evc7. While the marker says the deletions are not done both
-// are old customers' and go, as does the evc7 still there; otherwise each file written after the kill
-// keeps its bytes, inode, owner, group and mode. The new base stays and nothing is left beside it.
+// during the clean-up it appends a sale to evc7. Both were made after the import's rights check, so at
+// every step each keeps its bytes, inode, owner, group and mode (the new customers' files); while the
+// marker says the deletions are not done the evc7 that the import recorded goes. The new base stays and nothing is left beside it.
 TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
     const auto nueva = baseNueva(Clientes);
     Recuento cuenta;
@@ -618,11 +617,9 @@ TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
         EXPECT_EQ(dijo, aviso + (enA ? "cuenta 10\n" : "cuenta 12\n")) << caso;
         EXPECT_EQ(enEstacion(false, {"abre", otra.path()}).second, enA ? "cuenta 10\n" : "cuenta 12\n") << caso;
         auto esperada = enA ? vieja : nueva;
-        if (!enB) {
-            esperada["c/kev/evc5.dat"] = "nuevo cinco";
-            esperada["c/kev/evc3.dat"] = "nuevo tres";
-        }
-        const bool junta = enB;
+        // Made after the import's rights check: the new customers' files, at "B" too.
+        esperada["c/kev/evc5.dat"] = "nuevo cinco";
+        esperada["c/kev/evc3.dat"] = "nuevo tres";
         if (venta) esperada["c/kev/evc7.dat"] = " venta durante";
         const auto despues = todo(raiz);
         if (despues == esperada) (enA ? cuenta.viejas : cuenta.nuevas)++;
@@ -630,12 +627,8 @@ TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
         EXPECT_TRUE(despues == esperada) << caso << (enB ? " (B)" : " (C)") << ": evc3 " << raiz.lee("c/kev/evc3.dat").toStdString()
                                          << ", evc7 " << raiz.lee("c/kev/evc7.dat").toStdString() << ", left "
                                          << sobrantes(raiz).join(' ').toStdString();
-        if (!junta) {
-            EXPECT_TRUE(fichaDe(tres) == tresAntes) << caso << ": evc3 not kept as written";
-        }
-        if (!enB) {
-            EXPECT_TRUE(fichaDe(cinco) == cincoAntes) << caso << ": evc5 not kept as written";
-        }
+        EXPECT_TRUE(fichaDe(tres) == tresAntes) << caso << ": evc3 not kept as written";
+        EXPECT_TRUE(fichaDe(cinco) == cincoAntes) << caso << ": evc5 not kept as written";
         if (venta) {
             EXPECT_TRUE(fichaDe(siete) == sieteAntes) << caso << ": the sale during the clean-up not kept";
         }
@@ -738,10 +731,13 @@ TEST(FinalEntreEstaciones, ConsumosEnOtraUnidadSoloDondeLlegaLaImportacion) {
     for (int vez = 0; vez < 2; ++vez) {
         const EnOtraRaiz r = enOtraRaiz(dos.path(), [] { LeeContadores(); });
         EXPECT_EQ(r.numero, ErrRutaNoEncontrada) << vez << ": " << r.texto.toStdString();
-        const QString esperado = LeeDiccionario(TextoSinAlcance, 1)
+        // Its own C:\Kev has no token of the import, and it does not see it as the importing station did:
+        // it names the folder, the token and the station that can finish.
+        const QString esperado = LeeDiccionario(TextoSondaPerdida, 1)
                                      .replace("%1", "D:\\BASE\\CLIENTES.D2")
                                      .replace("%2", "C:\\KEV")
-                                     .replace("%3", "D:\\BASE\\CLIENTES.D2.IMP");
+                                     .replace("%3", "C:\\KEV\\" + sondasEn(raiz.host("c/kev"), "clientes.d2").value(0))
+                                     .replace("%4", estaEstacion());
         EXPECT_EQ(r.texto.toUpper().toStdString(), esperado.toUpper().toStdString()) << vez;
         EXPECT_TRUE(r.avisos.isEmpty()) << vez;
     }
@@ -836,10 +832,11 @@ TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
     for (int vez = 0; vez < 2; ++vez) {
         const EnOtraRaiz r = enOtraRaiz(dos.path(), [] { LeeCantProductos(); });
         EXPECT_EQ(r.numero, ErrRutaNoEncontrada) << vez << ": " << r.texto.toStdString();
-        const QString esperado = LeeDiccionario(TextoSinAlcance, 1)
+        const QString esperado = LeeDiccionario(TextoSondaPerdida, 1)
                                      .replace("%1", "C:\\KEV\\MENU.DAT")
                                      .replace("%2", "D:\\MESAS")
-                                     .replace("%3", "C:\\KEV\\MENU.DAT.IMP");
+                                     .replace("%3", "D:\\MESAS\\" + sondasEn(raiz.host("d/mesas"), "menu.dat").value(0))
+                                     .replace("%4", estaEstacion());
         EXPECT_EQ(r.texto.toUpper().toStdString(), esperado.toUpper().toStdString()) << vez;
         EXPECT_TRUE(r.avisos.isEmpty()) << vez;
     }
@@ -974,6 +971,11 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         {"old form", [](QList<QByteArray> l) { l[3] = "T 2"; return l; }},
         {"identity gone", [](QList<QByteArray> l) { l.removeAt(4); return l; }},
         {"identity edited", [](QList<QByteArray> l) { l[4][5] = l[4][5] == '0' ? '1' : '0'; return l; }},
+        {"list gone", [](QList<QByteArray> l) { l.removeAt(5); return l; }},
+        {"station gone", [](QList<QByteArray> l) { l.removeAt(6); return l; }},
+        {"station edited", [](QList<QByteArray> l) { l[6] += "61"; return l; }},
+        {"list's digest edited", [](QList<QByteArray> l) { l[5][l[5].size() - 1] = l[5].endsWith('0') ? '1' : '0'; return l; }},
+        {"list's length edited", [](QList<QByteArray> l) { l[5] = "L 1 " + l[5].mid(l[5].lastIndexOf(' ') + 1); return l; }},
         {"empty", [](QList<QByteArray>) { return QList<QByteArray>{}; }},
     };
     for (const auto &c : casos) {
@@ -983,7 +985,7 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         ASSERT_TRUE(mataEnB(Clientes));
         const QByteArray t = raiz.lee("c/kev/clientes.d2.imp");
         QList<QByteArray> lineas = t.split('\n');
-        ASSERT_EQ(lineas.size(), 6) << t.toStdString();
+        ASSERT_EQ(lineas.size(), 8) << t.toStdString();
         lineas = c.edita(lineas);
         raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
         const auto antes = todo(raiz);
@@ -1131,6 +1133,10 @@ TEST(ImportacionSinDerecho, ConsumoQueNadiePuedeQuitar) {
         ASSERT_TRUE(fijaAtributos(evc3, 0));
         EXPECT_TRUE(dicho.contains("evc3.dat", Qt::CaseInsensitive)) << dicho.toStdString();
         EXPECT_FALSE(dicho.contains(LeeDiccionario(TextoFinalSinPermiso, 1).left(20))) << "no other user can do it";
+        // The text names the flag, which no user's rights can pass.
+        EXPECT_TRUE(dicho.startsWith(texto(TextoAtributoFijo, {rutaClientes(), rutaClientes().left(rutaClientes().lastIndexOf('\\')) + "\\evc3.dat"}),
+                                     Qt::CaseInsensitive))
+            << dicho.toStdString();
         EXPECT_TRUE(igual);
         EXPECT_EQ(quedan, QStringList());
         EXPECT_EQ(numeroDeError([] { Clientes.importa(); }), 0);

@@ -327,8 +327,8 @@ TEST(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
 // A "B" marker finishes the files it describes, and only those, however they are now: the old files
 // as the import left them, a base that a restore or an earlier station already made the new one (not
 // written again), a base changed or cut (written whole from the working folder). Every consumption
-// file present at "B" is an old customer's and goes, the one written after the kill included; files
-// that the marker does not name stay: the operator's copy of the base, a file of another folder, and
+// file the import recorded at its rights check goes; one written after the kill is the new customer's
+// and stays, as do files that the marker does not name: the operator's copy of the base, a file of another folder, and
 // names that are no consumption file.
 TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
     const struct {
@@ -378,6 +378,8 @@ TEST(MarcaB, SoloTerminaLosArchivosQueDescribe) {
         esperada["c/kev/evc3.dat.bak"] = "copia de un consumo";
         esperada["c/kev/evc0.dat"] = "no es de un cliente";
         esperada["c/otra/evc4.dat"] = "de otra carpeta";
+        // Made after the import's rights check: not one it recorded, a sale of the new customer 5.
+        esperada["c/kev/evc5.dat"] = "de despues";
         EXPECT_TRUE(todo(raiz) == esperada) << c.caso << ": left " << sobrantes(raiz).join(' ').toStdString();
     }
 }

@@ -18,6 +18,7 @@
 #include "support/importaciones_prueba.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <grp.h>
@@ -173,7 +174,9 @@ TEST(SondasDeOtraImportacion, LaDeUnaImportacionAnteriorNoValeParaLaNueva) {
     for (int vez = 0; vez < 2; ++vez) {
         d = enEstacion([] { LeeContadores(); }, Corte::Ninguno, dos);
         EXPECT_EQ(d.numero, ErrRutaNoEncontrada) << vez << ": " << d.texto.toStdString();
-        EXPECT_EQ(d.texto.toUpper(), esperado(TextoSinAlcance, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV", "D:\\BASE\\CLIENTES.D2.IMP"})) << vez;
+        EXPECT_EQ(d.texto.toUpper(), esperado(TextoSondaPerdida, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV", "C:\\KEV\\" + nueva.front().toUpper(),
+                                                                 estaEstacion().toUpper()}))
+            << vez;
         EXPECT_TRUE(d.avisos.isEmpty()) << vez;
         EXPECT_TRUE(archivosDe(dos + "/c/kev") == propiosDos) << vez << ": station two's own files touched";
         EXPECT_TRUE(raizEntera(raiz) == antes) << vez;
@@ -271,11 +274,12 @@ TEST(SondasDeOtraImportacion, CortadaAlEscribirLaSonda) {
 }
 
 // What stands under the token's name when a station recovers an import killed at "B". Anything but the
-// import's whole token (a link to a copy of it, a hard link to one, a FIFO, a folder, a file of other
-// text) is refused and named, nothing touched (the copy outside included); a token that is gone means
-// this station does not reach the importer's folder (3427); the token put back whole lets it finish.
+// import's whole token (a link to a copy of it, a FIFO, a folder, a file of other text, a hard link to
+// one) is refused and named, nothing touched (the copy outside included); the token gone, put back whole,
+// or a hard link to a copy of it lets this station, which sees the folder as the importing one did,
+// finish (the copy keeps its bytes).
 TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
-    enum Resultado { Ajeno, SinAlcance, Termina };
+    enum Resultado { Ajeno, Termina };
     struct Caso {
         const char *caso;
         std::function<void(const QByteArray &sonda, const QByteArray &copia, const QByteArray &texto)> planta;
@@ -283,11 +287,20 @@ TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
     };
     const Caso casos[] = {
         {"a link to a copy", [](const QByteArray &s, const QByteArray &c, const QByteArray &) { ::symlink(c.constData(), s.constData()); }, Ajeno},
-        {"a hard link to a copy", [](const QByteArray &s, const QByteArray &c, const QByteArray &) { ::link(c.constData(), s.constData()); }, Ajeno},
+        // A second link (a deduplicating job's) to a file of the token's text is the token: read, and its
+        // name removed; the other name keeps its file. One to a file of other text is another's.
+        {"a hard link to a copy", [](const QByteArray &s, const QByteArray &c, const QByteArray &) { ::link(c.constData(), s.constData()); }, Termina},
+        {"a hard link to a file of other text",
+         [](const QByteArray &s, const QByteArray &c, const QByteArray &t) {
+             escribe(QFile::decodeName(c) + ".otra", t.left(t.size() - 2) + "x\n");
+             ::link((c + ".otra").constData(), s.constData());
+         },
+         Ajeno},
         {"a FIFO", [](const QByteArray &s, const QByteArray &, const QByteArray &) { ::mkfifo(s.constData(), 0666); }, Ajeno},
         {"a folder", [](const QByteArray &s, const QByteArray &, const QByteArray &) { ::mkdir(s.constData(), 0777); }, Ajeno},
         {"a file of other text", [](const QByteArray &s, const QByteArray &, const QByteArray &t) { escribe(QFile::decodeName(s), t.left(t.size() - 2) + "x\n"); }, Ajeno},
-        {"nothing", [](const QByteArray &, const QByteArray &, const QByteArray &) {}, SinAlcance},
+        // Gone: this station sees C:\Kev as the importing station saw it, and finishes there.
+        {"nothing", [](const QByteArray &, const QByteArray &, const QByteArray &) {}, Termina},
         {"the token put back by hand", [](const QByteArray &s, const QByteArray &, const QByteArray &t) { escribe(QFile::decodeName(s), t); }, Termina},
     };
     for (const Caso &c : casos) {
@@ -309,10 +322,6 @@ TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
         case Ajeno:
             EXPECT_EQ(d.numero, ErrAccesoRuta) << c.caso << ": " << d.texto.toStdString();
             EXPECT_EQ(d.texto.toUpper(), esperado(TextoNombreAjeno, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV\\" + sondas.front().toUpper()})) << c.caso;
-            break;
-        case SinAlcance:
-            EXPECT_EQ(d.numero, ErrRutaNoEncontrada) << c.caso << ": " << d.texto.toStdString();
-            EXPECT_EQ(d.texto.toUpper(), esperado(TextoSinAlcance, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV", "D:\\BASE\\CLIENTES.D2.IMP"})) << c.caso;
             break;
         case Termina:
             EXPECT_EQ(d.numero, 0) << c.caso << ": " << d.texto.toStdString();
@@ -402,4 +411,82 @@ TEST(SondasDeOtraImportacion, CarpetaDeConsumosPegajosa) {
         EXPECT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2"), suya) << uid;
     }
     EXPECT_EQ(std::system(("chown -R 0:0 " + r).constData()), 0);
+}
+
+// The token gone after the commit, as a clean-up of the cash program's folder, a rotation (renamed
+// aside) or an operator who moved away what 3424 named (another's file put in its place) leave it,
+// at "B" and at "C". The importing station, which sees C:\Kev as it saw it, finishes: the new base, the
+// consumption files it recorded gone, nothing of the import left but what the rotation or the operator
+// put aside. At "B" a station whose C:\Kev is a folder of its own names that folder, the token and the
+// importing station, and touches nothing, its own files included; the importing station then finishes.
+// At "C" nothing is left to do in C:\Kev, and that station finishes on D:\Base.
+TEST(SondasDeOtraImportacion, SondaPerdidaTrasElCompromiso) {
+    const struct {
+        const char *caso;
+        // True when the station it ran already finished the import.
+        std::function<bool(const QString &sonda, RaizDatos &raiz, Corte corte)> quita;
+    } quitas[] = {
+        {"removed", [](const QString &s, RaizDatos &, Corte) { return QFile::remove(s) && false; }},
+        {"rotated", [](const QString &s, RaizDatos &, Corte) { return QFile::rename(s, s + ".1") && false; }},
+        {"replaced, then moved away as told",
+         [](const QString &s, RaizDatos &raiz, Corte corte) {
+             QFile::remove(s);
+             escribe(s, "de otro programa");
+             const Dicho d = enEstacion([] { LeeContadores(); });
+             if (corte == Corte::EnC) {
+                 // Nothing left to do in C:\Kev: finished, the other program's file left as it is.
+                 EXPECT_EQ(d.numero, 0) << d.texto.toStdString();
+                 EXPECT_EQ(lee(s), "de otro programa");
+                 QFile::remove(s);
+                 return true;
+             }
+             EXPECT_EQ(d.numero, ErrAccesoRuta) << d.texto.toStdString();
+             EXPECT_TRUE(d.texto.contains(QFileInfo(s).fileName(), Qt::CaseInsensitive)) << d.texto.toStdString();
+             return !QFile::rename(s, raiz.host("aparte")) && false;
+         }},
+    };
+    int terminadas = 0;
+    for (const auto &q : quitas)
+        for (Corte corte : {Corte::EnB, Corte::EnC})
+            for (bool otraPrimero : {false, true}) {
+                const std::string caso = std::string(q.caso) + (corte == Corte::EnB ? " at B" : " at C") + (otraPrimero ? ", another station first" : "");
+                RaizDatos raiz;
+                prepara(raiz);
+                enEstacion(importaClientes, corte);
+                const QStringList sondas = sondasEn(raiz.host("c/kev"), "clientes.d2");
+                ASSERT_EQ(sondas.size(), 1) << caso;
+                const bool yaTerminada = q.quita(raiz.host("c/kev/" + sondas.front()), raiz, corte);
+                ASSERT_FALSE(HasFailure()) << caso;
+                // At "C" only the files on D:\Base are left to write: station two, which reaches them,
+                // finishes without C:\Kev.
+                const bool terminaLaOtra = otraPrimero && corte == Corte::EnC && !yaTerminada;
+                if (otraPrimero && !yaTerminada) {
+                    QTemporaryDir dosD;
+                    otraEstacion(raiz, dosD.path(), true, false);
+                    escribe(dosD.path() + "/c/kev/evc3.dat", "de la estacion dos");
+                    const auto antes = raizEntera(raiz);
+                    const Dicho d = enEstacion([] { LeeContadores(); }, Corte::Ninguno, dosD.path());
+                    EXPECT_EQ(lee(dosD.path() + "/c/kev/evc3.dat"), "de la estacion dos") << caso << ": station two's own file touched";
+                    if (terminaLaOtra) {
+                        EXPECT_EQ(d.numero, 0) << caso << ": " << d.texto.toStdString();
+                        EXPECT_EQ(d.avisos, QList<FinReescritura>{FinReescritura::Terminada}) << caso;
+                    } else {
+                        EXPECT_EQ(d.numero, ErrRutaNoEncontrada) << caso << ": " << d.texto.toStdString();
+                        EXPECT_EQ(d.texto.toUpper(), esperado(TextoSondaPerdida, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV", "C:\\KEV\\" + sondas.front().toUpper(),
+                                                                                 estaEstacion().toUpper()}))
+                            << caso;
+                        EXPECT_TRUE(raizEntera(raiz) == antes) << caso;
+                    }
+                }
+                const Dicho d = enEstacion([] { LeeContadores(); });
+                EXPECT_EQ(d.numero, 0) << caso << ": " << d.texto.toStdString();
+                EXPECT_EQ(d.avisos, terminaLaOtra || yaTerminada ? QList<FinReescritura>() : QList<FinReescritura>{FinReescritura::Terminada}) << caso;
+                EXPECT_EQ(LeeContadores(), 12) << caso;
+                EXPECT_TRUE(raiz.lee("d/base/clientes.d2").startsWith("ANA")) << caso;
+                for (const char *n : {"evc3.dat", "evc7.dat"}) EXPECT_FALSE(QFile::exists(raiz.host("c/kev/") + n)) << caso << ": " << n;
+                EXPECT_EQ(QDir(raiz.host("d/base")).entryList({"clientes.d2.*"}), QStringList()) << caso;
+                EXPECT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2").filter(QRegularExpression("\\.e\\.[0-9a-f]{32}$")), QStringList()) << caso;
+                terminadas += d.numero == 0;
+            }
+    std::printf("token gone after the commit: finished %d of %d\n", terminadas, 12);
 }

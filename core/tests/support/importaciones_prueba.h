@@ -127,6 +127,13 @@ inline QStringList sondasEn(const QString &carpeta, const QString &base) {
     return QDir(carpeta).entryList({base + ".imp.e.*"}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// This machine's name, as an import records its station.
+inline QString estaEstacion() {
+    char n[256] = {};
+    ::gethostname(n, sizeof n - 1);
+    return QString::fromUtf8(n);
+}
+
 // What a station said: the number and text of its error (0: none) and its notices of imports finished or undone.
 struct DichoEstacion {
     int numero = -1;

@@ -1,0 +1,153 @@
+// The files an import reads and writes in place: the space it reserves past a short file's end goes
+// back when it fails or is undone, and what is not a plain file under its own name (a pipe in place of
+// can_pl.d2, a link in place of the base) is refused and named before anything is opened or written.
+// Stations are real processes.
+#include "customers/clientes.h"
+#include "imports/reescritura.h"
+#include "platform/paths.h"
+#include "platform/recordfile.h"
+#include "products/product.h"
+#include "shared/dictionary.h"
+#include "support/disco.h"
+#include "support/estaciones.h"
+#include "support/importaciones_prueba.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QString nombreDeFd(int fd) { return QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget(); }
+
+// The bytes a file takes on the disk.
+qint64 ocupa(const QString &host) {
+    struct stat st;
+    return ::stat(QFile::encodeName(host).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+}
+
+// Every plain file of drive C with its bytes, and what kind of thing stands under every other name:
+// never opened, so that a pipe is not waited on.
+std::map<QString, QByteArray> sinAbrir(const RaizDatos &raiz) {
+    std::map<QString, QByteArray> m;
+    QDirIterator it(raiz.host("c"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        struct stat st;
+        if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0) continue;
+        QByteArray v = S_ISREG(st.st_mode) ? QByteArray() : QByteArray("kind ") + QByteArray::number(st.st_mode & S_IFMT);
+        if (S_ISREG(st.st_mode)) {
+            QFile f(ruta);
+            if (f.open(QIODevice::ReadOnly)) v = f.readAll();
+        }
+        m[ruta] = v;
+    }
+    return m;
+}
+
+QString textoDe(int numero, const QStringList &rutas) {
+    QString t = LeeDiccionario(numero, 1);
+    for (int i = 0; i < rutas.size(); ++i) t.replace("%" + QString::number(i + 1), Rutas::absoluta(rutas[i]));
+    return t;
+}
+} // namespace
+
+// A base of ten customers (2,750 bytes) that the import reserves to its full length in place (about 9 MB)
+// before its commit: killed once the count's space is reserved, the next station's undo gives the
+// space back; failing there on a full disk, the import gives it back itself. The base keeps its bytes.
+TEST(ReservaEnSitio, LaImportacionFallidaODeshechaDevuelveElEspacio) {
+    for (bool muere : {true, false}) {
+        SCOPED_TRACE(muere ? "killed, undone by the next station" : "failed on a full disk");
+        RaizDatos raiz;
+        raiz.escribe("c/kev/clientes.d2", clientes(10));
+        raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+        raiz.escribe("c/kev/evc3.dat", "venta");
+        DirClientes();
+        const QString base = raiz.host("c/kev/clientes.d2");
+        const QByteArray vieja = raiz.lee("c/kev/clientes.d2");
+        const qint64 antes = ocupa(base);
+        qint64 reservado = 0;
+        const int e = enEstaciones(1, [&](int) {
+            fijaReservaDisco([&](int fd, off_t desde, off_t largo, bool conservando) -> int {
+                if (conservando && nombreDeFd(fd).endsWith("/constant.dat")) {
+                    if (muere) _exit(DiscoQueMuere::Codigo);
+                    return ENOSPC;
+                }
+                return ::fallocate(fd, conservando ? FALLOC_FL_KEEP_SIZE : 0, desde, largo) == 0 ? 0 : errno;
+            });
+            try {
+                importaClientes();
+            } catch (const ErrorSistema &x) {
+                return x.numero() == ErrDiscoLleno ? 6 : 5;
+            }
+            return 7;
+        })[0];
+        ASSERT_TRUE(WIFEXITED(e)) << e;
+        ASSERT_EQ(WEXITSTATUS(e), muere ? DiscoQueMuere::Codigo : 6);
+        if (muere) {
+            reservado = ocupa(base);
+            EXPECT_GT(reservado, 1024 * 1024) << "the kill came after the base's reservation";
+            ASSERT_EQ(enEstaciones(1, [](int) {
+                          LeeCliente(1);
+                          return 0;
+                      })[0],
+                      0);
+        }
+        EXPECT_EQ(raiz.lee("c/kev/clientes.d2"), vieja);
+        EXPECT_LE(ocupa(base), std::max<qint64>(antes, 64 * 1024)) << "reserved " << reservado;
+        EXPECT_EQ(sobrantes(raiz), QStringList());
+        EXPECT_EQ(raiz.lee("c/kev/evc3.dat"), "venta");
+    }
+}
+
+// A pipe in place of can_pl.d2 (menu import), a folder in place of the count, a link in place of the base
+// (customer import): refused at once with the text that names it, never waited on, nothing changed.
+TEST(ArchivoEnSitio, LoQueNoEsUnArchivoComunSeNombra) {
+    const struct {
+        const char *caso;
+        bool menu;
+        const char *nombre;
+        int texto;
+        std::function<void(RaizDatos &, const QByteArray &host)> planta;
+    } casos[] = {
+        {"a pipe for can_pl.d2", true, "c/kev/can_pl.d2", TextoNoEsArchivo,
+         [](RaizDatos &, const QByteArray &h) {
+             ::unlink(h.constData());
+             ASSERT_EQ(::mkfifo(h.constData(), 0660), 0);
+         }},
+        {"a folder for the count", false, "c/kev/constant.dat", TextoNoEsArchivo,
+         [](RaizDatos &, const QByteArray &h) {
+             ::unlink(h.constData());
+             ASSERT_EQ(::mkdir(h.constData(), 0770), 0);
+         }},
+        {"a link for the base", false, "c/kev/clientes.d2", TextoEnlaceEnSitio,
+         [](RaizDatos &raiz, const QByteArray &h) {
+             raiz.escribe("c/kev/clientes.real", raiz.lee("c/kev/clientes.d2"));
+             ::unlink(h.constData());
+             ASSERT_EQ(::symlink("clientes.real", h.constData()), 0);
+         }},
+    };
+    for (const auto &c : casos) {
+        RaizDatos raiz;
+        menuImportable(raiz);
+        raiz.escribe("c/kev/clientes.d2", clientes(10));
+        raiz.escribe("c/kev/evc3.dat", "venta");
+        DirClientes();
+        c.planta(raiz, QFile::encodeName(raiz.host(c.nombre)));
+        const auto antes = sinAbrir(raiz);
+        const QString salida = raiz.host("dicho");
+        const int e = enEstaciones(1, [&](int) {
+            ::alarm(30); // a wait on the pipe ends the station with SIGALRM, and the test says so
+            return anotaDicho(salida, [&] { c.menu ? importaMenu() : importaClientes(); });
+        })[0];
+        ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 0) << c.caso << ": " << e;
+        const DichoEstacion d = leeDicho(salida);
+        EXPECT_EQ(d.numero, ErrAccesoRuta) << c.caso << ": " << d.texto.toStdString();
+        const QString primero = c.menu ? Rutas::directorioActual() + "\\menu.dat" : rutaClientes();
+        EXPECT_EQ(d.texto.toUpper(), textoDe(c.texto, {primero, Rutas::directorioActual() + "\\" + QFileInfo(c.nombre).fileName()}).toUpper())
+            << c.caso;
+        EXPECT_TRUE(sinAbrir(raiz) == antes) << c.caso;
+    }
+}
