@@ -55,3 +55,14 @@ WId ventanaDelIniciado(qint64 pid, const QByteArray &id, QSet<quint32> &vistas);
 bool activaVentanaAjena(WId ventana);
 // Whether the window manager says that window is the active one.
 bool ventanaActiva(WId ventana);
+// The window the window manager says is active; 0 when none (or not X11).
+WId ventanaActivaAhora();
+// Asks the window manager to put that window above the others of its layer, the focus left where it is
+// (as a pager asks: _NET_RESTACK_WINDOW where the manager supports it, a configure request elsewhere).
+// Only "above all" is asked for: some managers take "just below that sibling" as "below all".
+bool elevaVentanaAjena(WId ventana);
+// The X server time of the operator's last key or click in that window, as its program says
+// (_NET_WM_USER_TIME, on the window that _NET_WM_USER_TIME_WINDOW names when it names one); 0 when unknown.
+quint32 tiempoUsuarioDe(WId ventana);
+// Whether the X server time 'a' is later than 'b' (times wrap around).
+inline bool posteriorX(quint32 a, quint32 b) { return qint32(a - b) > 0; }
