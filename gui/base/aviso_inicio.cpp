@@ -293,10 +293,8 @@ bool elevaVentanaAjena(WId ventana) {
     return true;
 }
 
-quint32 tiempoUsuarioDe(WId ventana) {
+QList<quint32> pilaVentanas() {
     xcb_connection_t *c = conexionX();
-    if (!c || ventana == 0) return 0;
-    const QList<quint32> otra = valores(c, xcb_window_t(ventana), "_NET_WM_USER_TIME_WINDOW");
-    const QList<quint32> t = valores(c, otra.isEmpty() ? xcb_window_t(ventana) : otra[0], "_NET_WM_USER_TIME");
-    return t.isEmpty() ? 0 : t[0];
+    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
+    return s ? valores(c, s->root, "_NET_CLIENT_LIST_STACKING") : QList<quint32>();
 }

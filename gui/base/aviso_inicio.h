@@ -7,6 +7,7 @@
 // on its windows (_NET_STARTUP_ID) and ends the start as its first window shows. Elsewhere (offscreen,
 // before any action) nothing is announced.
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QWindow>
@@ -61,8 +62,5 @@ WId ventanaActivaAhora();
 // (as a pager asks: _NET_RESTACK_WINDOW where the manager supports it, a configure request elsewhere).
 // Only "above all" is asked for: some managers take "just below that sibling" as "below all".
 bool elevaVentanaAjena(WId ventana);
-// The X server time of the operator's last key or click in that window, as its program says
-// (_NET_WM_USER_TIME, on the window that _NET_WM_USER_TIME_WINDOW names when it names one); 0 when unknown.
-quint32 tiempoUsuarioDe(WId ventana);
-// Whether the X server time 'a' is later than 'b' (times wrap around).
-inline bool posteriorX(quint32 a, quint32 b) { return qint32(a - b) > 0; }
+// The windows the window manager holds, in their stacking order, bottom first (empty when not X11).
+QList<quint32> pilaVentanas();

@@ -110,6 +110,7 @@ struct VisorIniciado {
     quint32 pedidoEn = 0;             // the time of the operator's action of its latest request
     QElapsedTimer desde;              // looked for a bounded while: without a window manager none is taken
     QElapsedTimer visto;              // since its window was found (the manager gives the focus as it maps)
+    quint64 hallado = 0;              // the latest request when its window was found
     QSet<quint32> vistas;             // windows looked at that were not it
     std::vector<std::function<void()>> alTerminar;
 };
@@ -203,17 +204,18 @@ bool termino(const VisorIniciado &v) {
 // request whose window shows after it is placed just behind it, above the main window, without the focus
 // (the operator reaches it by its title in the window list, or by leaving the one in front). Whatever the
 // window manager does as a window maps, this program puts the windows in that order:
-// - an earlier request's viewer that shows: raised, then the latest one's raised over it (managers take
+// - an earlier request's viewer that shows after the latest request: raised, then the latest one's
+//   raised over it, also when the latest one shows after it (managers take
 //   "just below that one" as "below all", but every one raises on request), while the operator is at the
 //   viewers (one of the two is active); with this program's own window active the operator is there, and
 //   nothing is covered;
 // - the focus that the manager gives an earlier request's viewer as it shows, within a short while of its
-//   map and before the operator has acted in it, goes back to the latest one's (the keys the operator
-//   types are meant for what was asked for last);
+//   map, goes back to the latest one's (the keys the operator types are meant for what was asked for last);
 // - the latest request's viewer, as it shows, takes the focus when this program is still the active one
 //   and the operator acted here after asking for it (a manager that keeps new windows from taking the
 //   focus leaves it behind after a click here while it started), or was asked for again, or when the
-//   focus is on an earlier request's viewer the operator has not acted in since. With no such action the
+//   focus is on an earlier request's viewer that showed after it was asked for; those viewers are then
+//   placed just behind it. With no such action the
 //   manager judged its start by the action that asked for it: it put it in front, or the operator went
 //   elsewhere; it never takes the focus back from a main window the operator has brought in front
 //   meanwhile (the click meant for that window would land on the viewer). A viewer whose later request's
@@ -234,23 +236,61 @@ bool hayPosterior(const VisorIniciado &v) {
     return std::any_of(visores.begin(), visores.end(), [&v](const auto &u) { return u->turno > v.turno; });
 }
 
-// The active window is an earlier request's viewer than 'f' in which the operator has not acted since
-// asking for 'f'; 'reciente': only one whose window showed a short while ago (its map gave it the focus).
-bool focoEnAnterior(const VisorIniciado &f, WId activa, bool reciente) {
-    return std::any_of(visores.begin(), visores.end(), [&](const auto &u) {
-        return u.get() != &f && u->ventana && u->ventana == activa && u->turno < f.turno &&
-               (!reciente || u->visto.elapsed() < kOrdenMs) && !posteriorX(tiempoUsuarioDe(u->ventana), f.pedidoEn);
+// The viewers of earlier requests than 'f' whose windows showed after 'f' was asked for, oldest first.
+std::vector<VisorIniciado *> detrasDe(const VisorIniciado &f) {
+    std::vector<VisorIniciado *> d;
+    for (const auto &u : visores)
+        if (u.get() != &f && u->ventana && u->turno < f.turno && u->hallado >= f.turno) d.push_back(u.get());
+    std::sort(d.begin(), d.end(), [](const VisorIniciado *a, const VisorIniciado *b) { return a->turno < b->turno; });
+    return d;
+}
+
+// The active window is one of them; 'reciente': only one whose window showed a short while ago (the
+// manager gave it the focus as it mapped).
+bool focoEnAnterior(const std::vector<VisorIniciado *> &d, WId activa, bool reciente) {
+    return activa && std::any_of(d.begin(), d.end(), [&](const VisorIniciado *u) {
+               return u->ventana == activa && (!reciente || u->visto.elapsed() < kOrdenMs);
+           });
+}
+
+// Puts those viewers just behind 'f' (each raised, oldest first, then 'f' over them) while the operator
+// is at the viewers, or as 'f' takes the focus ('activa'); then hands 'f' the focus when asked.
+void ordena(VisorIniciado &f, bool activa) {
+    const std::vector<VisorIniciado *> d = detrasDe(f);
+    const WId ahora = ventanaActivaAhora();
+    if (!d.empty() && (activa || ahora == f.ventana || focoEnAnterior(d, ahora, false))) {
+        for (VisorIniciado *u : d) elevaVentanaAjena(u->ventana);
+        if (!activa) elevaVentanaAjena(f.ventana);
+    }
+    if (activa) activaVentanaAjena(f.ventana);
+}
+
+// Whether 'f' is above those viewers and they are above every window of this program.
+bool enOrden(const VisorIniciado &f, const std::vector<VisorIniciado *> &d) {
+    const QList<quint32> pila = pilaVentanas();
+    qsizetype propia = -1;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->internalWinId()) propia = std::max(propia, pila.indexOf(quint32(w->internalWinId())));
+    const qsizetype arriba = pila.indexOf(quint32(f.ventana));
+    return std::all_of(d.begin(), d.end(), [&](const VisorIniciado *u) {
+        const qsizetype i = pila.indexOf(quint32(u->ventana));
+        return i > propia && i < arriba;
     });
 }
 
-void devuelveFoco() {
+// For a short while after a window of them shows (the manager maps, stacks and focuses it in its own
+// time): the focus the manager gave a viewer placed behind the latest one goes back to the latest one,
+// and the order is put right again while the operator is at the viewers.
+void mantieneOrden() {
     VisorIniciado *f = delante();
-    if (!f || std::none_of(visores.begin(), visores.end(), [f](const auto &u) {
-            return u.get() != f && u->ventana && u->visto.elapsed() < kOrdenMs;
-        }))
+    if (!f) return;
+    const std::vector<VisorIniciado *> d = detrasDe(*f);
+    if (d.empty() || (f->visto.elapsed() >= kOrdenMs &&
+                      std::none_of(d.begin(), d.end(), [](const VisorIniciado *u) { return u->visto.elapsed() < kOrdenMs; })))
         return;
-    const WId activa = ventanaActivaAhora();
-    if (activa && activa != f->ventana && focoEnAnterior(*f, activa, true)) activaVentanaAjena(f->ventana);
+    const WId ahora = ventanaActivaAhora();
+    if (focoEnAnterior(d, ahora, true)) ordena(*f, true);
+    else if ((ahora == f->ventana || focoEnAnterior(d, ahora, false)) && !enOrden(*f, d)) ordena(*f, false);
 }
 
 void buscaVentana(VisorIniciado &v) {
@@ -258,22 +298,17 @@ void buscaVentana(VisorIniciado &v) {
     v.ventana = ventanaDelIniciado(v.pid, v.idInicio, v.vistas);
     if (!v.ventana) return;
     v.visto.start();
+    v.hallado = turnos;
     VisorIniciado *f = delante();
-    const WId activa = ventanaActivaAhora();
     if (f != &v) {
-        if (activa == v.ventana || activa == f->ventana) {
-            elevaVentanaAjena(v.ventana);
-            elevaVentanaAjena(f->ventana);
-        }
-        devuelveFoco();
+        ordena(*f, focoEnAnterior(detrasDe(*f), ventanaActivaAhora(), true));
         return;
     }
     const bool aqui = QGuiApplication::applicationState() == Qt::ApplicationActive &&
                       (v.pedido || (tiempoUltimaAccion() != v.accion && !hayPosterior(v)));
-    if (aqui || (!hayPosterior(v) && activa && focoEnAnterior(v, activa, false))) {
-        cierraAviso(v.pid);
-        if (!QApplication::activeModalWidget()) activaVentanaAjena(v.ventana);
-    }
+    const bool tomaFoco = aqui || (!hayPosterior(v) && focoEnAnterior(detrasDe(v), ventanaActivaAhora(), false));
+    if (tomaFoco) cierraAviso(v.pid);
+    ordena(v, tomaFoco && !QApplication::activeModalWidget());
 }
 
 void vigila() {
@@ -298,7 +333,7 @@ void vigila() {
         buscaVentana(*v);
         if (aviso.pid == v->pid && v->ventana && ventanaActiva(v->ventana)) cierraAviso(v->pid);
     }
-    devuelveFoco();
+    mantieneOrden();
     const bool falta = aviso.pid != 0 || std::any_of(visores.begin(), visores.end(), [](const auto &v) {
         return (enX11() && !v->ventana && v->desde.elapsed() < kBuscaVentanaMs) || v->fd < 0 ||
                (v->ventana && v->visto.elapsed() < kOrdenMs);
