@@ -107,7 +107,6 @@ struct VisorIniciado {
     quint32 accion = 0;               // the operator's last action here when it started
     bool pedido = false;              // asked for again before its window was found
     quint64 turno = 0;                // the order of the operator's requests: the latest has the highest
-    quint32 pedidoEn = 0;             // the time of the operator's action of its latest request
     QElapsedTimer desde;              // looked for a bounded while: without a window manager none is taken
     QElapsedTimer visto;              // since its window was found (the manager gives the focus as it maps)
     quint64 hallado = 0;              // the latest request when its window was found
@@ -120,10 +119,7 @@ constexpr qint64 kOrdenMs = 3000; // a window manager gives or keeps the focus o
 quint64 turnos = 0;
 
 // A request of the operator for that viewer (its start, or asked for again): it is now the latest.
-void pide(VisorIniciado &v) {
-    v.turno = ++turnos;
-    v.pedidoEn = tiempoUltimaAccion();
-}
+void pide(VisorIniciado &v) { v.turno = ++turnos; }
 QTimer *vigia = nullptr; // while a viewer's window is still to be found, or an end cannot be noticed otherwise
 
 VisorIniciado *visorDe(qint64 pid) {
@@ -204,22 +200,23 @@ bool termino(const VisorIniciado &v) {
 // request whose window shows after it is placed just behind it, above the main window, without the focus
 // (the operator reaches it by its title in the window list, or by leaving the one in front). Whatever the
 // window manager does as a window maps, this program puts the windows in that order:
-// - an earlier request's viewer that shows after the latest request: raised, then the latest one's
-//   raised over it, also when the latest one shows after it (managers take
-//   "just below that one" as "below all", but every one raises on request), while the operator is at the
-//   viewers (one of the two is active); with this program's own window active the operator is there, and
-//   nothing is covered;
+// - an earlier request's viewer that shows after the latest request was made (before or after the latest
+//   one's window): raised, then the latest one's raised over it (managers take "just below that one" as
+//   "below all", but every one raises on request), while the operator is at the viewers (one of them is
+//   active) or as the latest one takes the focus; with this program's own window active the operator is
+//   there, and nothing is covered;
 // - the focus that the manager gives an earlier request's viewer as it shows, within a short while of its
 //   map, goes back to the latest one's (the keys the operator types are meant for what was asked for last);
 // - the latest request's viewer, as it shows, takes the focus when this program is still the active one
 //   and the operator acted here after asking for it (a manager that keeps new windows from taking the
 //   focus leaves it behind after a click here while it started), or was asked for again, or when the
-//   focus is on an earlier request's viewer that showed after it was asked for; those viewers are then
-//   placed just behind it. With no such action the
+//   focus is on an earlier request's viewer that showed after it was asked for. With no such action the
 //   manager judged its start by the action that asked for it: it put it in front, or the operator went
 //   elsewhere; it never takes the focus back from a main window the operator has brought in front
 //   meanwhile (the click meant for that window would land on the viewer). A viewer whose later request's
-//   viewer is still to show takes no focus from this program.
+//   viewer is still to show takes no focus from this program;
+// - for a short while after each of those windows shows, the order is put right again while the
+//   operator is at the viewers (the manager maps, stacks and focuses in its own time).
 // A notice that speaks of a viewer (it waits for an answer) closes as that viewer comes forward, so that it
 // never stays behind it, still saying so, to take the next click; any other box of this program open then
 // keeps the focus (the operator is answering it), and the viewer waits behind until asked for again. A
