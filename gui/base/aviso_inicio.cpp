@@ -258,3 +258,43 @@ bool ventanaActiva(WId ventana) {
     const QList<quint32> a = valores(c, s->root, "_NET_ACTIVE_WINDOW");
     return !a.isEmpty() && a[0] == quint32(ventana);
 }
+
+WId ventanaActivaAhora() {
+    xcb_connection_t *c = conexionX();
+    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
+    if (!s) return 0;
+    const QList<quint32> a = valores(c, s->root, "_NET_ACTIVE_WINDOW");
+    return a.isEmpty() ? 0 : WId(a[0]);
+}
+
+bool elevaVentanaAjena(WId ventana) {
+    xcb_connection_t *c = conexionX();
+    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
+    if (!s || ventana == 0) return false;
+    const xcb_atom_t restack = atomo(c, "_NET_RESTACK_WINDOW");
+    if (restack != XCB_ATOM_NONE && valores(c, s->root, "_NET_SUPPORTED").contains(restack)) {
+        xcb_client_message_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = xcb_window_t(ventana);
+        ev.type = restack;
+        ev.data.data32[0] = 2; // a pager's request: the manager does it, whatever the focus
+        ev.data.data32[1] = XCB_NONE;
+        ev.data.data32[2] = XCB_STACK_MODE_ABOVE;
+        xcb_send_event(c, 0, s->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&ev));
+    } else {
+        // The manager redirects it to itself; with none, the window is raised among its siblings.
+        const uint32_t arriba = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, xcb_window_t(ventana), XCB_CONFIG_WINDOW_STACK_MODE, &arriba);
+    }
+    xcb_flush(c);
+    return true;
+}
+
+QList<quint32> pilaVentanas() {
+    xcb_connection_t *c = conexionX();
+    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
+    return s ? valores(c, s->root, "_NET_CLIENT_LIST_STACKING") : QList<quint32>();
+}

@@ -7,6 +7,7 @@
 // on its windows (_NET_STARTUP_ID) and ends the start as its first window shows. Elsewhere (offscreen,
 // before any action) nothing is announced.
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QWindow>
@@ -55,3 +56,11 @@ WId ventanaDelIniciado(qint64 pid, const QByteArray &id, QSet<quint32> &vistas);
 bool activaVentanaAjena(WId ventana);
 // Whether the window manager says that window is the active one.
 bool ventanaActiva(WId ventana);
+// The window the window manager says is active; 0 when none (or not X11).
+WId ventanaActivaAhora();
+// Asks the window manager to put that window above the others of its layer, the focus left where it is
+// (as a pager asks: _NET_RESTACK_WINDOW where the manager supports it, a configure request elsewhere).
+// Only "above all" is asked for: some managers take "just below that sibling" as "below all".
+bool elevaVentanaAjena(WId ventana);
+// The windows the window manager holds, in their stacking order, bottom first (empty when not X11).
+QList<quint32> pilaVentanas();

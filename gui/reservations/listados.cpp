@@ -84,7 +84,7 @@ void ListaDia(VentanaTarvell &w) {
     int celda = -1;
     for (int i = 0; i <= UltimaCelda && celda < 0; ++i)
         if (elegida(w, i)) celda = i;
-    const QString pedido = celda < 0 ? QString() : w.FechaCelda(celda);
+    const QString pedido = celda < 0 ? QString() : seisDigitos(w, celda, celda / CeldasPorColumna);
     if (yaPedido(w, CaminoVisor::Dia, pedido, true)) return;
     if (celda < 0) {
         VentanaTarvell::muestraMensaje(w.texto(2993), MensajeAviso);

@@ -126,6 +126,7 @@ void MensUsu::carga() {
 
 void MensUsu::ponMensaje(const QString &t) {
     Text1->setPlainText(paraCaja(t));
+    vez_ = ++veces_;
     lineaPendiente_ = true;
 }
 

@@ -44,6 +44,10 @@ public:
     void ponMensaje(const QString &texto);
     // The message as the box holds it, lines separated by CR LF.
     QString mensaje() const;
+    // Which showing of a message this is: each message put in the box is a new one, whatever its text.
+    quint64 vez() const { return vez_; }
+    // The last showing given to a message in any box: the next message shown is veces() + 1.
+    static quint64 veces() { return veces_; }
     // The picture that Image2 shows (one of Image3 or Image1), by identity.
     const QPixmap *imagenMostrada() const { return mostrada_; }
 
@@ -58,5 +62,7 @@ public:
 private:
     void muestraImagen(const QPixmap *p);
     const QPixmap *mostrada_ = nullptr;
+    quint64 vez_ = 0;
+    static inline quint64 veces_ = 0; // across every box made: a box made anew never repeats a showing
     bool lineaPendiente_ = false; // the leading empty line is still to be put before the message
 };

@@ -8,6 +8,7 @@
 #include "shared/settings.h"
 #include "viewer/columnas.h"
 #include "viewer/exportacion.h"
+#include "viewer/listing.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,10 +72,36 @@ QString carpetaLibros() {
     return carpeta;
 }
 
-// The file's name says what it holds and when it was made: "listado-2026-12-16-2353.xlsx", then
-// "listado-2026-12-16-2353-2.xlsx" and on when that name is taken.
+// yymmdd as the listings write a date, with dashes: "01-03-24".
+QString fechaNombre(const QString &seis) {
+    return seis.mid(4, 2) + "-" + seis.mid(2, 2) + "-" + seis.left(2);
+}
+bool seisDigitos(const QString &t) {
+    return t.size() == 6 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Which listing the viewer holds, as the reservation program said (VariableListado): "dia-01-03-24",
+// "periodo-01-03-24-al-20-03-24", "borrado" ("day-", "period-...-to-...", "deletion" in English); empty
+// for any other listing, or a value that does not read.
+QString contenidoListado() {
+    const QString v = qEnvironmentVariable(VariableListado);
+    if (v == QStringLiteral("borrado")) return ingles() ? QStringLiteral("deletion") : QStringLiteral("borrado");
+    if (v.startsWith(QStringLiteral("dia:")) && seisDigitos(v.mid(4)))
+        return (ingles() ? QStringLiteral("day-") : QStringLiteral("dia-")) + fechaNombre(v.mid(4));
+    if (v.startsWith(QStringLiteral("periodo:")) && v.size() == 21 && v[14] == u'-' && seisDigitos(v.mid(8, 6)) &&
+        seisDigitos(v.mid(15)))
+        return (ingles() ? QStringLiteral("period-") : QStringLiteral("periodo-")) + fechaNombre(v.mid(8, 6)) +
+               (ingles() ? QStringLiteral("-to-") : QStringLiteral("-al-")) + fechaNombre(v.mid(15));
+    return {};
+}
+
+// The file's name says what it holds and when it was made: "listado-2026-12-16-2353.xlsx", or for a
+// listing of the reservation program "listado-periodo-01-03-24-al-20-03-24_2026-12-16-2353.xlsx", then
+// "-2" and on before ".xlsx" when that name is taken.
 QString nombreLibro(const QString &carpeta, int vez) {
+    const QString que = contenidoListado();
     const QString base = (ingles() ? QStringLiteral("listing-") : QStringLiteral("listado-")) +
+                         (que.isEmpty() ? QString() : que + "_") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmm"));
     return QDir(carpeta).filePath(base + (vez > 1 ? "-" + QString::number(vez) : QString()) + ".xlsx");
 }

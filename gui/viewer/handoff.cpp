@@ -106,12 +106,20 @@ struct VisorIniciado {
     WId ventana = 0;                  // its main window, once the window manager has taken it
     quint32 accion = 0;               // the operator's last action here when it started
     bool pedido = false;              // asked for again before its window was found
+    quint64 turno = 0;                // the order of the operator's requests: the latest has the highest
     QElapsedTimer desde;              // looked for a bounded while: without a window manager none is taken
+    QElapsedTimer visto;              // since its window was found (the manager gives the focus as it maps)
+    quint64 hallado = 0;              // the latest request when its window was found
     QSet<quint32> vistas;             // windows looked at that were not it
     std::vector<std::function<void()>> alTerminar;
 };
 std::vector<std::unique_ptr<VisorIniciado>> visores;
 constexpr qint64 kBuscaVentanaMs = 120000; // a viewer shows its window well within this, even on a long listing
+constexpr qint64 kOrdenMs = 3000; // a window manager gives or keeps the focus of a window within this of its map
+quint64 turnos = 0;
+
+// A request of the operator for that viewer (its start, or asked for again): it is now the latest.
+void pide(VisorIniciado &v) { v.turno = ++turnos; }
 QTimer *vigia = nullptr; // while a viewer's window is still to be found, or an end cannot be noticed otherwise
 
 VisorIniciado *visorDe(qint64 pid) {
@@ -128,26 +136,30 @@ VisorIniciado *visorDe(CaminoVisor camino) {
     return nullptr;
 }
 
-// The notice about the viewer whose answer a request waits for, while it is on screen (AvisaVisorEsperado).
+// The notice about the viewer whose answer a request waits for, while it is on screen (AvisaVisorEsperado):
+// known by its showing in the shared message window, never by its text (another message shown there
+// meanwhile, a print's, is not the operator's answer to it).
 struct AvisoVisor {
     qint64 pid = 0; // 0: none open
-    QString texto;
+    quint64 vez = 0;
 };
 AvisoVisor aviso;
 
-bool avisoEnPantalla(const QString &texto) {
-    if (!ventanaExiste<MensUsu>()) return false;
-    MensUsu &m = ventana<MensUsu>();
-    return m.isVisible() && m.mensaje() == texto;
+enum class EstadoAviso { EnPantalla, Contestado, Reemplazado };
+EstadoAviso estadoAviso() {
+    if (!ventanaExiste<MensUsu>()) return EstadoAviso::Contestado;
+    const MensUsu &m = ventana<MensUsu>();
+    if (m.vez() != aviso.vez) return EstadoAviso::Reemplazado;
+    return m.isVisible() ? EstadoAviso::EnPantalla : EstadoAviso::Contestado;
 }
 
 // Closes that notice when it is about the viewer 'pid' (as the operator's "Continue" does): the viewer
-// it speaks of is in front, has ended, or no longer waits.
+// it speaks of is in front, has ended, or no longer waits. Another message shown in its place stays.
 void cierraAviso(qint64 pid) {
     if (aviso.pid == 0 || aviso.pid != pid) return;
-    const QString texto = aviso.texto;
+    const bool enPantalla = estadoAviso() == EstadoAviso::EnPantalla;
     aviso = {};
-    if (avisoEnPantalla(texto)) ventana<MensUsu>().Command1->click();
+    if (enPantalla) ventana<MensUsu>().Command1->click();
 }
 
 // A viewer's folder goes once it has ended and no request reads its answer any more; its listing (the
@@ -183,36 +195,127 @@ bool termino(const VisorIniciado &v) {
     return true;
 }
 
-// Who takes the focus when a started viewer's window shows, the one rule of the hand-off: the viewer, when
-// this program is still the active one and the operator acted here after it started (or asked for it
-// again): a window manager that keeps new windows from taking the focus leaves it behind after a click here
-// while it started. With no such action the window manager judged its start by the action that asked for
-// it: it put it in front, or the operator went elsewhere; a viewer found late never takes the focus back
-// from a main window the operator has brought back in front meanwhile (the click meant for that window
-// would land on the viewer), nor from a viewer of a later request (what the operator asked for last stays
-// in front; the earlier one comes when asked for again). A notice that speaks of that viewer (it waits for an answer) closes as the
-// viewer comes forward, so that it never stays behind it, still saying so, to take the next click; any
-// other box of this program open then keeps the focus (the operator is answering it), and the viewer
-// waits behind until asked for again. A notice about a viewer also closes when the operator brings that
-// viewer forward some other way, and when the viewer ends.
+// The order of the viewers' windows, the one rule of the hand-off. The viewer of the operator's latest
+// request (its start, or that viewer asked for again) is in front with the focus; a viewer of an earlier
+// request whose window shows after it is placed just behind it, above the main window, without the focus
+// (the operator reaches it by its title in the window list, or by leaving the one in front). Whatever the
+// window manager does as a window maps, this program puts the windows in that order:
+// - an earlier request's viewer that shows after the latest request was made (before or after the latest
+//   one's window): raised, then the latest one's raised over it (managers take "just below that one" as
+//   "below all", but every one raises on request), while the operator is at the viewers (one of them is
+//   active) or as the latest one takes the focus; with this program's own window active the operator is
+//   there, and nothing is covered;
+// - the focus that the manager gives an earlier request's viewer as it shows, within a short while of its
+//   map, goes back to the latest one's (the keys the operator types are meant for what was asked for last);
+// - the latest request's viewer, as it shows, takes the focus when this program is still the active one
+//   and the operator acted here after asking for it (a manager that keeps new windows from taking the
+//   focus leaves it behind after a click here while it started), or was asked for again, or when the
+//   focus is on an earlier request's viewer that showed after it was asked for. With no such action the
+//   manager judged its start by the action that asked for it: it put it in front, or the operator went
+//   elsewhere; it never takes the focus back from a main window the operator has brought in front
+//   meanwhile (the click meant for that window would land on the viewer). A viewer whose later request's
+//   viewer is still to show takes no focus from this program;
+// - for a short while after each of those windows shows, the order is put right again while the
+//   operator is at the viewers (the manager maps, stacks and focuses in its own time).
+// A notice that speaks of a viewer (it waits for an answer) closes as that viewer comes forward, so that it
+// never stays behind it, still saying so, to take the next click; any other box of this program open then
+// keeps the focus (the operator is answering it), and the viewer waits behind until asked for again. A
+// notice about a viewer also closes when the operator brings that viewer forward some other way, and when
+// the viewer ends.
+VisorIniciado *delante() {
+    VisorIniciado *f = nullptr;
+    for (const auto &v : visores)
+        if (v->ventana && (!f || v->turno > f->turno)) f = v.get();
+    return f;
+}
+
+bool hayPosterior(const VisorIniciado &v) {
+    return std::any_of(visores.begin(), visores.end(), [&v](const auto &u) { return u->turno > v.turno; });
+}
+
+// The viewers of earlier requests than 'f' whose windows showed after 'f' was asked for, oldest first.
+std::vector<VisorIniciado *> detrasDe(const VisorIniciado &f) {
+    std::vector<VisorIniciado *> d;
+    for (const auto &u : visores)
+        if (u.get() != &f && u->ventana && u->turno < f.turno && u->hallado >= f.turno) d.push_back(u.get());
+    std::sort(d.begin(), d.end(), [](const VisorIniciado *a, const VisorIniciado *b) { return a->turno < b->turno; });
+    return d;
+}
+
+// The active window is one of them; 'reciente': only one whose window showed a short while ago (the
+// manager gave it the focus as it mapped).
+bool focoEnAnterior(const std::vector<VisorIniciado *> &d, WId activa, bool reciente) {
+    return activa && std::any_of(d.begin(), d.end(), [&](const VisorIniciado *u) {
+               return u->ventana == activa && (!reciente || u->visto.elapsed() < kOrdenMs);
+           });
+}
+
+// Puts those viewers just behind 'f' (each raised, oldest first, then 'f' over them) while the operator
+// is at the viewers, or as 'f' takes the focus ('activa'); then hands 'f' the focus when asked.
+void ordena(VisorIniciado &f, bool activa) {
+    const std::vector<VisorIniciado *> d = detrasDe(f);
+    const WId ahora = ventanaActivaAhora();
+    if (!d.empty() && (activa || ahora == f.ventana || focoEnAnterior(d, ahora, false))) {
+        for (VisorIniciado *u : d) elevaVentanaAjena(u->ventana);
+        if (!activa) elevaVentanaAjena(f.ventana);
+    }
+    if (activa) activaVentanaAjena(f.ventana);
+}
+
+// Whether 'f' is above those viewers and they are above every window of this program.
+bool enOrden(const VisorIniciado &f, const std::vector<VisorIniciado *> &d) {
+    const QList<quint32> pila = pilaVentanas();
+    qsizetype propia = -1;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->internalWinId()) propia = std::max(propia, pila.indexOf(quint32(w->internalWinId())));
+    const qsizetype arriba = pila.indexOf(quint32(f.ventana));
+    return std::all_of(d.begin(), d.end(), [&](const VisorIniciado *u) {
+        const qsizetype i = pila.indexOf(quint32(u->ventana));
+        return i > propia && i < arriba;
+    });
+}
+
+// For a short while after a window of them shows (the manager maps, stacks and focuses it in its own
+// time): the focus the manager gave a viewer placed behind the latest one goes back to the latest one,
+// and the order is put right again while the operator is at the viewers.
+void mantieneOrden() {
+    VisorIniciado *f = delante();
+    if (!f) return;
+    const std::vector<VisorIniciado *> d = detrasDe(*f);
+    if (d.empty() || (f->visto.elapsed() >= kOrdenMs &&
+                      std::none_of(d.begin(), d.end(), [](const VisorIniciado *u) { return u->visto.elapsed() < kOrdenMs; })))
+        return;
+    const WId ahora = ventanaActivaAhora();
+    if (focoEnAnterior(d, ahora, true)) ordena(*f, true);
+    else if ((ahora == f->ventana || focoEnAnterior(d, ahora, false)) && !enOrden(*f, d)) ordena(*f, false);
+}
+
 void buscaVentana(VisorIniciado &v) {
     if (v.ventana || v.desde.elapsed() >= kBuscaVentanaMs) return;
     v.ventana = ventanaDelIniciado(v.pid, v.idInicio, v.vistas);
     if (!v.ventana) return;
-    const auto suyo = std::find_if(visores.begin(), visores.end(), [&v](const auto &u) { return u.get() == &v; });
-    const bool posterior = suyo != visores.end() && suyo + 1 != visores.end();
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive &&
-        (v.pedido || (tiempoUltimaAccion() != v.accion && !posterior))) {
-        cierraAviso(v.pid);
-        if (!QApplication::activeModalWidget()) activaVentanaAjena(v.ventana);
+    v.visto.start();
+    v.hallado = turnos;
+    VisorIniciado *f = delante();
+    if (f != &v) {
+        ordena(*f, focoEnAnterior(detrasDe(*f), ventanaActivaAhora(), true));
+        return;
     }
+    const bool aqui = QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                      (v.pedido || (tiempoUltimaAccion() != v.accion && !hayPosterior(v)));
+    const bool tomaFoco = aqui || (!hayPosterior(v) && focoEnAnterior(detrasDe(v), ventanaActivaAhora(), false));
+    if (tomaFoco) cierraAviso(v.pid);
+    ordena(v, tomaFoco && !QApplication::activeModalWidget());
 }
 
 void vigila() {
-    // The operator answered the notice about the waiting viewer: that viewer comes forward.
-    if (aviso.pid != 0 && !avisoEnPantalla(aviso.texto)) {
-        aviso = {};
-        TraeVisorEsperado();
+    // The operator answered the notice about the waiting viewer: that viewer comes forward. Another
+    // message shown in its place is left in front.
+    if (aviso.pid != 0) {
+        if (const EstadoAviso e = estadoAviso(); e != EstadoAviso::EnPantalla) {
+            aviso = {};
+            if (e == EstadoAviso::Contestado) TraeVisorEsperado();
+        }
     }
     // By number: an end handled here (and what runs after it) changes the list.
     std::vector<qint64> todos;
@@ -227,8 +330,10 @@ void vigila() {
         buscaVentana(*v);
         if (aviso.pid == v->pid && v->ventana && ventanaActiva(v->ventana)) cierraAviso(v->pid);
     }
+    mantieneOrden();
     const bool falta = aviso.pid != 0 || std::any_of(visores.begin(), visores.end(), [](const auto &v) {
-        return (enX11() && !v->ventana && v->desde.elapsed() < kBuscaVentanaMs) || v->fd < 0;
+        return (enX11() && !v->ventana && v->desde.elapsed() < kBuscaVentanaMs) || v->fd < 0 ||
+               (v->ventana && v->visto.elapsed() < kOrdenMs);
     });
     if (!falta) vigia->stop();
 }
@@ -255,6 +360,7 @@ void anota(qint64 pid, const QByteArray &id, CaminoVisor camino, const QString &
     v->solicitud = pedido;
     v->carpeta = carpeta;
     v->accion = tiempoUltimaAccion();
+    pide(*v);
     v->desde.start();
     v->fd = descriptorProceso(pid);
     if (v->fd >= 0) {
@@ -306,6 +412,21 @@ Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, 
     env.insert(VariableVentana, estado == EstadoVisor::Normal ? "normal" : "maximizada");
     if (tecla.isEmpty()) env.remove(VariableLetra);
     else env.insert(VariableLetra, tecla);
+    // What it lists, for the name of an export of it.
+    switch (camino) {
+    case CaminoVisor::Dia:
+        env.insert(VariableListado, "dia:" + pedido);
+        break;
+    case CaminoVisor::Periodo:
+        env.insert(VariableListado, "periodo:" + pedido);
+        break;
+    case CaminoVisor::Borrado:
+        env.insert(VariableListado, "borrado");
+        break;
+    case CaminoVisor::Otro:
+        env.remove(VariableListado);
+        break;
+    }
     // The operator's click or key that asked for the listing goes with it: the window manager brings
     // the viewer to the front for it.
     const QByteArray inicio = preparaInicio(env, "lunde");
@@ -345,6 +466,7 @@ QByteArray guardaRespuesta(const QString &carpeta, const QString &nombre) {
 
 FrenteVisor alFrente(VisorIniciado &v) {
     if (!enX11()) return FrenteVisor::Abierto;
+    pide(v);
     // Not shown yet: brought to the front as it shows.
     if (v.ventana) {
         activaVentanaAjena(v.ventana);
@@ -413,20 +535,18 @@ void AvisaVisorEsperado(const QString &texto, const std::function<void(const QSt
     // The notice tells the operator to answer there: the viewer is asked for, and takes the focus as it
     // shows, whatever started since.
     if (!v->ventana) {
+        pide(*v);
         v->pedido = true;
         v->desde.restart();
     }
     const qint64 pid = v->pid;
-    aviso = {pid, texto};
+    // The notice is the next showing of the message window.
+    aviso = {pid, MensUsu::veces() + 1};
     arrancaVigia(); // the notice closes as its viewer comes forward, ends or no longer waits
     muestra(texto);
     // A notice still on screen was shown without a loop of its own (the wait it speaks of goes on under
-    // it and may end first): its "Continue" brings the viewer forward (vigila). It is known by the text
-    // the box holds, in the box's own form.
-    if (aviso.pid == pid && ventanaExiste<MensUsu>() && ventana<MensUsu>().isVisible()) {
-        aviso.texto = ventana<MensUsu>().mensaje();
-        return;
-    }
+    // it and may end first): its "Continue" brings the viewer forward (vigila).
+    if (aviso.pid == pid && estadoAviso() == EstadoAviso::EnPantalla) return;
     aviso = {};
     TraeVisorEsperado();
 }

@@ -25,8 +25,9 @@ enum class CaminoVisor { Otro, Dia, Periodo, Borrado };
 // Starts the viewer with a command line (one argument; none when empty) on the listing last written to
 // texto, in an exchange folder of its own (its copy of the listing, its answers). 'pedido' names what the
 // request lists (the road's own words), so that a repeat of it can be told. The process id, or 0 when it
-// could not be started. Who takes the focus as its window shows is the rule written at buscaVentana
-// (handoff.cpp); every viewer started is ended with this program (TerminaPrograma).
+// could not be started. The order of the viewers' windows, and which takes the focus as it shows, is the
+// rule written above buscaVentana (handoff.cpp); every viewer started is ended with this program
+// (TerminaPrograma).
 qint64 IniciaVisor(const QString &lineaComandos, EstadoVisor estado, const QString &tecla,
                    CaminoVisor camino = CaminoVisor::Otro, const QString &pedido = {});
 // EligeRenglon for the day listing 'pedido' (a repeat of it can be told while its viewer starts).

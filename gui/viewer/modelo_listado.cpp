@@ -15,11 +15,13 @@ QVariant ModeloListado::data(const QModelIndex &i, int rol) const {
 }
 
 QString TextoAccesible(QString linea) {
-    // The list draws a control character as an empty box (the font has no sign for it); a screen reader
-    // gets that box too, never the character itself (a NUL would end the name there). The C1 controls
-    // (U+0080..U+009F) too: the five bytes Windows-1252 leaves undefined are read as those.
+    // A screen reader gets a control character as the list draws it, never the character itself (a NUL
+    // would end the name there): a tab is drawn as a gap, read as a blank; any other as an empty box (the
+    // font has no sign for it). The C1 controls (U+0080..U+009F) too: the five bytes Windows-1252 leaves
+    // undefined are read as those.
     for (QChar &c : linea)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) c = QChar(0x25AF);
+        if (c == u'\t') c = u' ';
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) c = QChar(0x25AF);
     return linea;
 }
 

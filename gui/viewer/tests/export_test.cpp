@@ -1,4 +1,5 @@
 #include "viewer/export.h"
+#include "viewer/listing.h"
 
 #include "base/geometry.h"
 #include "platform/carpetas_privadas.h"
@@ -240,6 +241,44 @@ TEST_F(ExportaVisor, ElLibroQuedaSinPisarOtroYSeLeeDespues) {
     const QStringList leidas = leidasPorOpenpyxl(libro, 1, 3);
     if (leidas.isEmpty()) GTEST_SKIP() << "no python3 with openpyxl (Debian python3-openpyxl)";
     EXPECT_EQ(leidas, (QStringList{"str:00123 General", "str:Perez General", "float:12.5 0.00"}));
+}
+
+// The file's name says which listing it holds, as the reservation program said when it started the
+// viewer: the day, the period with its dates, the deletion; two exports of each in the same minute give
+// two files, and neither is written over. A value that does not read names no listing.
+TEST_F(ExportaVisor, ElNombreDiceQueListadoGuarda) {
+    const struct {
+        const char *valor, *nombre;
+    } casos[] = {
+        {"dia:240301", "listado-dia-01-03-24_"},
+        {"periodo:240301-240320", "listado-periodo-01-03-24-al-20-03-24_"},
+        {"borrado", "listado-borrado_"},
+        {"", "listado-"},
+        {"dia:2403", "listado-"},
+        {"periodo:240301/240320", "listado-"},
+    };
+    QStringList todos;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.valor);
+        if (*c.valor) qputenv(VariableListado, c.valor);
+        else qunsetenv(VariableListado);
+        const QString a = QFileInfo(EscribeLibro({{"1"}})).fileName();
+        const QString b = QFileInfo(EscribeLibro({{"2"}})).fileName();
+        const QRegularExpression forma("^" + QRegularExpression::escape(c.nombre) +
+                                       "\\d{4}-\\d\\d-\\d\\d-\\d{4}(-\\d)?\\.xlsx$");
+        EXPECT_TRUE(forma.match(a).hasMatch()) << a.toStdString();
+        EXPECT_TRUE(forma.match(b).hasMatch()) << b.toStdString();
+        EXPECT_NE(a, b);
+        todos << a << b;
+    }
+    qunsetenv(VariableListado);
+    const QDir carpeta(privada.path() + "/Listados exportados");
+    EXPECT_EQ(carpeta.entryList(QDir::Files | QDir::Hidden).size(), todos.size()); // each its own file
+    for (int i = 0; i < todos.size(); ++i) {
+        const QStringList leidas = leidasPorOpenpyxl(carpeta.filePath(todos[i]), 1, 1);
+        if (leidas.isEmpty()) GTEST_SKIP() << "no python3 with openpyxl (Debian python3-openpyxl)";
+        EXPECT_EQ(leidas, QStringList{QString("int:%1 0").arg(i % 2 + 1)}) << todos[i].toStdString();
+    }
 }
 
 // A cell too long for the spreadsheet no longer fails the export: the file is written, the program

@@ -661,6 +661,69 @@ TEST_F(Traspaso, ElAvisoRealSeCierraCuandoSuVisorTermina) {
     EXPECT_TRUE(esperaCorriendo([] { return PidVisor(CaminoVisor::Dia) == 0; }));
 }
 
+TEST_F(Traspaso, OtroMensajeEnLaVentanaDelAvisoNoEsSuRespuesta) {
+    // The notice about the waiting day listing, then another message shown in the same message window
+    // while it is up (as a print's message comes, modal): the notice is known by its showing, not by its
+    // text. When the viewer ends, the other message stays on screen until the operator answers it, also
+    // when it says the very words of the notice.
+    VentanaTarvell &w = abreSinClave();
+    cliente(7, "ANA");
+    grabaLibro(1, {reserva(240320, 240322, 7)});
+    VentanaTarvell::mensaje = nullptr;
+    const QString textoAviso = LeeDiccionario(TextoEsperaDia, 1);
+    for (const QString &otro : {QStringLiteral("La impresora no responde."), textoAviso}) {
+        SCOPED_TRACE(otro.toStdString());
+        nuevaVuelta(w);
+        VentanaTarvell::mensaje = nullptr;
+        enum { Espera, Aviso, Otro, Hecho } paso = Espera;
+        bool avisoVisto = false, otroTrasFin = false;
+        QString dicho;
+        quint64 vezAviso = 0;
+        QTimer mira, dentro;
+        QObject::connect(&mira, &QTimer::timeout, [&] {
+            switch (paso) {
+            case Espera: // the day listing waits: "Borrar" shows the notice
+                if (PidVisor(CaminoVisor::Dia) == 0 || !VisorEsperando()) return;
+                paso = Aviso;
+                w.Command16->click();
+                return;
+            case Aviso: // the notice up: another message over it, in the same window, with a loop of its own
+                if (!ventanaExiste<MensUsu>() || !ventana<MensUsu>().isVisible()) return;
+                avisoVisto = ventana<MensUsu>().mensaje() == "\r\n" + textoAviso;
+                vezAviso = ventana<MensUsu>().vez();
+                paso = Otro;
+                dentro.start(5);
+                raiz.escribe("sigue", ""); // the viewer ends while the other message is up
+                MuestraMensaje(otro, MensajeAdvertencia);
+                paso = Hecho; // closed by the operator below, or (a fault) with the notice's viewer
+                return;
+            case Otro:
+            case Hecho:
+                return;
+            }
+        });
+        // Inside the other message's loop (a timer never runs inside its own handler): the wait ends, and
+        // the message stays.
+        QObject::connect(&dentro, &QTimer::timeout, [&] {
+            // The viewer's end is handled here; the request's wait ends once this loop has.
+            if (paso != Otro || PidVisor(CaminoVisor::Dia) != 0) return;
+            otroTrasFin = ventana<MensUsu>().isVisible() && ventana<MensUsu>().vez() != vezAviso;
+            dicho = ventana<MensUsu>().mensaje();
+            dentro.stop();
+            if (ventana<MensUsu>().isVisible()) ventana<MensUsu>().Command1->click(); // the operator answers
+        });
+        mira.start(5);
+        w.Command11->click();
+        EXPECT_TRUE(esperaCorriendo([&] { return paso == Hecho && !VisorEsperando(); }));
+        mira.stop();
+        dentro.stop();
+        EXPECT_TRUE(avisoVisto);
+        EXPECT_TRUE(otroTrasFin) << "the other message was closed with the notice's viewer";
+        EXPECT_EQ(dicho.startsWith("\r\n") ? dicho.mid(2) : dicho, otro); // without the box's own first line
+        EXPECT_FALSE(ventana<MensUsu>().isVisible());
+    }
+}
+
 TEST_F(Traspaso, BorradoQueDejaLineasNoDetieneLaVentana) {
     // Ana's line and Luis's marked and deleted while another station changes Ana's: Luis's slot is
     // freed and Ana's left. While the viewer stays open after its answer, the main window's count is the

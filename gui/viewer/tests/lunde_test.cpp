@@ -358,13 +358,15 @@ TEST_F(LundePrueba, BorrarTrasOrdenarDaLosLugaresDelListadoCargado) {
 }
 
 // A row's name for a screen reader is the line as the list draws it: a NUL or another control
-// character an older record left is read as the box drawn for it, and the text after it is read too.
+// character an older record left is read as the box drawn for it, a tab as the gap drawn for it, and the
+// text after them is read too.
 TEST_F(LundePrueba, NombreAccesibleDeUnaFilaConControl) {
-    texto(QByteArray("ABC\0DEF\x1bGH\x7f", 11) + "\r\nuno\r\n");
+    texto(QByteArray("ABC\0DEF\x1bGH\x7f\tI", 13) + "\r\nuno\r\n");
     Lunde &w = abre();
     ASSERT_EQ(w.Modelo->rowCount(), 2);
     const QString caja(QChar(0x25AF));
-    const QString esperado = " ABC" + caja + "DEF" + caja + "GH" + caja;
+    // A tab is drawn as a gap: read as a blank.
+    const QString esperado = " ABC" + caja + "DEF" + caja + "GH" + caja + " I";
     EXPECT_EQ(w.Modelo->data(w.Modelo->index(0), Qt::AccessibleTextRole).toString(), esperado);
     EXPECT_EQ(w.Modelo->data(w.Modelo->index(1), Qt::AccessibleTextRole).toString(), " uno");
     // As the accessibility layer hands it to a screen reader.

@@ -14,6 +14,7 @@
 #include "viewer/handoff.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -629,230 +630,312 @@ quint32 ventanaDeVisor(qint64 pid) {
 }
 } // namespace
 
-// Under openbox (visor_al_frente_casillas: bajo-openbox.sh with "VisorAlFrenteMuchas.*"): its listings are long.
-class VisorAlFrenteMuchas : public VisorAlFrente {};
+namespace {
+// How the first listing's viewer is when the second button is pressed.
+enum class Carga {
+    Retenida, // still loading, held until the test lets it show (both windows then map together)
+    Real,     // loading the listing for real (it may have shown already on a short one)
+    Mostrada, // shown, waiting in front; the main window brought in front again for the second press
+};
+struct CasoOrden {
+    int primero, segundo; // the listing buttons: 0 the period report, 1 the day listing, 2 "Borrar"
+    Carga carga;
+};
+const char *const NombreBoton[] = {"Periodo", "Dia", "Borrar"};
+const char *const NombreCarga[] = {"Retenida", "Real", "Mostrada"};
 
-TEST_F(VisorAlFrenteMuchas, OtroBotonMientrasCargaOEspera) {
-    // 3,000 bookings of Ana from the 1st to the 20th of March (TARVELL_CASILLAS_VISOR sets another count:
-    // 300,000 take about 18 s a case, beyond the display's bound for one run), each listing lists them
-    // all. The period report first, and each other road's button pressed while its viewer still loads
-    // (the scripted viewer shows its window only once the test lets it) and once it shows, with the real
-    // message window: what is on screen once the viewers have mapped, once they have ended, and whether
-    // the next click is taken. Each road is the first in turn.
+std::vector<CasoOrden> casosOrden() {
+    std::vector<CasoOrden> c;
+    for (int p = 0; p < 3; ++p)
+        for (int s = 0; s < 3; ++s)
+            if (p != s)
+                for (Carga k : {Carga::Retenida, Carga::Real, Carga::Mostrada}) c.push_back({p, s, k});
+    return c;
+}
+} // namespace
+
+// Under openbox (visor_al_frente_casillas_*: bajo-openbox.sh with "Casillas/VisorAlFrenteMuchas.*/<first
+// button>*"): its listings are long, one case a run of the test program's cases.
+class VisorAlFrenteMuchas : public VisorAlFrente, public ::testing::WithParamInterface<CasoOrden> {};
+
+TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
+    // 3,000 bookings of Ana from the 1st to the 20th of March (TARVELL_CASILLAS_VISOR sets another count),
+    // each listing lists them all. One listing button, then another pressed while the first one's viewer
+    // loads (held, or for real) or once it shows, with the real message window. Once the windows have
+    // shown: the viewer of the latest request is the top window and the active one, an earlier request's
+    // viewer that showed after the second press lies just behind it and above the main window, and the keys
+    // typed next reach the latest one (a notice about a waiting viewer asks for that viewer again: it is
+    // then the latest). Once the viewers have ended no notice and no modal window is left, and the first
+    // button starts its viewer again. Each step waits for what it checks; the bounds only end a case that
+    // went wrong.
+    const CasoOrden caso = GetParam();
     const int Casillas = qEnvironmentVariableIsSet("TARVELL_CASILLAS_VISOR")
                              ? qEnvironmentVariableIntValue("TARVELL_CASILLAS_VISOR")
                              : 3000;
     grabaLibro(Casillas, std::vector<RegReserva>(size_t(Casillas), reserva(240301, 240320, 7)));
     fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
     QTemporaryDir dir;
-    const QString antes = dir.filePath("antes");
-    qputenv("LUNDE_ANTES", QFile::encodeName(antes));
+    const QString antes = dir.filePath("antes"), teclas = dir.filePath("teclas");
+    ASSERT_TRUE(QDir().mkpath(teclas));
+    if (caso.carga == Carga::Real) qunsetenv("LUNDE_ANTES");
+    else qputenv("LUNDE_ANTES", QFile::encodeName(antes));
+    qputenv("LUNDE_TECLAS", QFile::encodeName(teclas));
     qunsetenv("LUNDE_INICIOS");
     qunsetenv("LUNDE_GUION");
     VentanaTarvell::mensaje = {}; // the real message window, modal, as the operator gets it
     VentanaTarvell &w = principal();
     struct Camino {
-        const char *nombre;
         QWidget *boton;
         CaminoVisor visor;
         bool espera; // waits for the viewer's answer
         int aviso;   // what another waiting road is told while it waits
     };
     const Camino caminos[] = {
-        {"Listado del período marcado", w.Command12, CaminoVisor::Periodo, false, 0},
-        {"Listado del día marcado", w.Command11, CaminoVisor::Dia, true, TextoEsperaDia},
-        {"Borrar", w.Command16, CaminoVisor::Borrado, true, TextoEsperaBorrado},
+        {w.Command12, CaminoVisor::Periodo, false, 0},
+        {w.Command11, CaminoVisor::Dia, true, TextoEsperaDia},
+        {w.Command16, CaminoVisor::Borrado, true, TextoEsperaBorrado},
     };
+    const Camino &primero = caminos[caso.primero], &segundo = caminos[caso.segundo];
     const auto marcaDia = [&w] {
         if (w.Seleccion.estado(5) != EstadoCelda::Elegida) w.Label11_Click(5);
     };
-    // Each road first: the other two pressed while its viewer loads or waits.
-    for (const Camino *p : {&caminos[0], &caminos[1], &caminos[2]})
-        for (const Camino &segundo : caminos) {
-            const Camino &primero = *p;
-            if (&primero == &segundo) continue;
-            for (const bool cargando : {true, false}) {
-                SCOPED_TRACE(std::string(primero.nombre) + ", then " + segundo.nombre +
-                             (cargando ? " while it loads" : " while it waits"));
-                QFile::remove(antes);
-                marcaDia();
-                ASSERT_TRUE(esperaCorriendo([&] { return w.isActiveWindow(); })) << "the main window is not active";
-                const bool avisa = primero.espera && segundo.espera;
-                enum { Arranca, Muestra, Principal, Segundo, Mapea, Termina, Siguiente, Hecho } paso = Arranca;
-                qint64 pid = 0, otro = 0, siguiente = 0;
-                bool avisoVisto = false, avisoConVisorSinMapear = false, avisoTrasMapear = true, delanteTrasMapear = false,
-                     avisoTrasFin = true, modalTrasFin = true;
-                QString avisoTexto;
-                std::string segundoPerdido;
-                QProcess clics, clics2, clics3, trae;
-                QElapsedTimer t, total;
-                t.start();
-                total.start();
-                // Both viewers end, also one that has not shown its window yet (a long listing on a
-                // loaded machine): by their numbers, or a repeat of its request would find it still
-                // starting.
-                const auto terminaLosDos = [&] {
-                    terminaVisores();
-                    for (const CaminoVisor c : {primero.visor, segundo.visor})
-                        if (const qint64 v = PidVisor(c)) ::kill(pid_t(v), SIGTERM);
-                };
-                QTimer mira;
-                std::string pasos; // each step reached, and when
-                int ultimoPaso = -1;
-                QObject::connect(&mira, &QTimer::timeout, [&] {
-                    if (int(paso) != ultimoPaso) {
-                        ultimoPaso = int(paso);
-                        pasos += " " + std::to_string(ultimoPaso) + "@" + std::to_string(total.elapsed());
-                    }
-                    switch (paso) {
-                    case Arranca: // the first viewer runs, its window not shown yet
-                        if ((pid = PidVisor(primero.visor)) == 0) return;
-                        if (!cargando) {
-                            QFile a(antes);
-                            EXPECT_TRUE(a.open(QIODevice::WriteOnly));
-                            paso = Muestra;
-                            return;
-                        }
-                        marcaDia();
-                        clicSinEsperar(clics2, segundo.boton);
-                        paso = Segundo;
-                        t.restart();
-                        return;
-                    case Muestra: { // it waits in front; then the main window in front again
-                        const Frente f = frente();
-                        if (!(f.arriba && f.activa && f.pid == pid)) return;
-                        alFrenteSinEsperar(trae, &w);
-                        paso = Principal;
-                        t.restart();
-                        return;
-                    }
-                    case Principal:
-                        if (trae.state() != QProcess::NotRunning) return;
-                        if (!w.isActiveWindow()) {
-                            if (t.elapsed() >= 5000) {
-                                alFrenteSinEsperar(trae, &w);
-                                t.restart();
-                            }
-                            return;
-                        }
-                        marcaDia();
-                        clicSinEsperar(clics2, segundo.boton);
-                        paso = Segundo;
-                        t.restart();
-                        return;
-                    case Segundo: // the click taken: a notice, or a viewer of its own
-                        if (t.elapsed() >= 30000) { // never taken: said below
-                            segundoPerdido = QString("the second click was not taken: notice %1, viewers %2 %3, waiting %4")
-                                                 .arg(avisoEnPantalla() ? ventana<MensUsu>().mensaje() : "none")
-                                                 .arg(PidVisor(primero.visor))
-                                                 .arg(PidVisor(segundo.visor))
-                                                 .arg(VisorEsperando())
-                                                 .toStdString();
-                            terminaLosDos();
-                            paso = Hecho;
-                            mira.stop();
-                            return;
-                        }
-                        if (avisa) {
-                            if (!avisoEnPantalla()) return;
-                            avisoVisto = true;
-                            avisoTexto = ventana<MensUsu>().mensaje();
-                            if (avisoTexto.startsWith("\r\n")) avisoTexto.remove(0, 2); // the box's own first line
-                            avisoConVisorSinMapear = ventanaDeVisor(pid) == 0;
-                        } else {
-                            otro = PidVisor(segundo.visor);
-                            if (otro == 0 || otro == pid) return;
-                        }
-                        if (cargando) {
-                            QFile a(antes);
-                            EXPECT_TRUE(a.open(QIODevice::WriteOnly)); // the viewers' windows show
-                        }
-                        paso = Mapea;
-                        t.restart();
-                        return;
-                    case Mapea: { // what the operator has in front once the windows have shown
-                        const Frente f = frente();
-                        const qint64 delante = avisa ? pid : otro;
-                        delanteTrasMapear = f.arriba && f.activa && f.pid == delante;
-                        avisoTrasMapear = avisoEnPantalla();
-                        // While it waits, a notice asked for over the shown viewer stays until it is
-                        // answered or its viewer ends; a viewer that shows closes the notice about it.
-                        const bool listo = avisa && !cargando ? avisoTrasMapear : delanteTrasMapear && !avisoTrasMapear;
-                        if (!listo && t.elapsed() < 30000) return;
-                        terminaLosDos(); // the viewers end (the operator leaves them)
-                        paso = Termina;
-                        t.restart();
-                        return;
-                    }
-                    case Termina:
-                        if ((hayVisor() || VisorEsperando() || avisoEnPantalla()) && t.elapsed() < 15000) return;
-                        avisoTrasFin = avisoEnPantalla();
-                        modalTrasFin = QApplication::activeModalWidget() != nullptr;
-                        alFrenteSinEsperar(trae, &w);
-                        paso = Siguiente;
-                        t.restart();
-                        return;
-                    case Siguiente: // the next click: the first road starts its viewer again
-                        if (siguiente == 0) {
-                            if (trae.state() != QProcess::NotRunning) return;
-                            if (!w.isActiveWindow() && t.elapsed() < 5000) return;
-                            marcaDia();
-                            clicSinEsperar(clics3, primero.boton);
-                            siguiente = -1;
-                            t.restart();
-                            return;
-                        }
-                        if (siguiente < 0) {
-                            const qint64 n = PidVisor(primero.visor);
-                            if ((n == 0 || n == pid) && t.elapsed() < 60000) return;
-                            siguiente = n == pid ? 0 : n;
-                            if (siguiente == 0) siguiente = -2;
-                        }
-                        // Also one that has not shown its window yet: a waiting road ends with it.
-                        terminaLosDos();
-                        paso = Hecho;
-                        mira.stop();
-                        return;
-                    case Hecho:
-                        return;
-                    }
-                });
-                mira.start(20);
-                clicSinEsperar(clics, primero.boton);
-                EXPECT_TRUE(esperaCorriendo([&] { return paso == Hecho && !VisorEsperando(); }, 120000))
-                    << "stopped at step " << int(paso);
-                mira.stop();
-                EXPECT_EQ(segundoPerdido, "");
-                clics2.waitForFinished();
-                clics3.waitForFinished();
-                recogeCamino(clics, trae, paso == Hecho);
-                std::printf("%s, then %s %s: %lld ms (steps%s)\n", primero.nombre, segundo.nombre,
-                            cargando ? "while it loads" : "while it waits", total.elapsed(), pasos.c_str());
-                std::fflush(stdout);
-                if (avisa) {
-                    EXPECT_TRUE(avisoVisto) << "no notice about the waiting listing";
-                    EXPECT_EQ(avisoTexto, LeeDiccionario(primero.aviso, 1));
-                    if (cargando) {
-                        EXPECT_TRUE(avisoConVisorSinMapear) << "the viewer had shown before the notice";
-                        EXPECT_FALSE(avisoTrasMapear) << "the notice stayed on screen with its viewer in front";
-                        EXPECT_TRUE(delanteTrasMapear) << "the waiting viewer is not in front";
-                    } else {
-                        EXPECT_TRUE(avisoTrasMapear) << "the notice over the shown viewer went before it was answered";
-                    }
-                } else {
-                    EXPECT_GT(otro, 0) << "the other road started no viewer";
-                    EXPECT_FALSE(avisoTrasMapear) << "a notice is on screen";
-                    EXPECT_TRUE(delanteTrasMapear) << "the viewer of the last request is not in front";
-                }
-                EXPECT_FALSE(avisoTrasFin) << "the notice outlived its viewer";
-                EXPECT_FALSE(modalTrasFin) << "a modal window is left after the viewers ended";
-                EXPECT_GT(siguiente, 0) << "the next click started no viewer";
-                if (avisoEnPantalla()) ventana<MensUsu>().Command1->click();
-                ASSERT_TRUE(esperaCorriendo([] { return !hayVisor() && !VisorEsperando(); }));
-                QProcess vuelve;
-                alFrenteSinEsperar(vuelve, &w);
-                vuelve.waitForFinished();
-            }
+    const auto suelta = [&] {
+        QFile a(antes);
+        EXPECT_TRUE(a.open(QIODevice::WriteOnly)); // the held viewers' windows show
+    };
+    // Keys that reached this program's windows.
+    int teclasAqui = 0;
+    struct Teclas : QObject {
+        int *n;
+        explicit Teclas(int *c) : n(c) {}
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (e->type() == QEvent::KeyPress && e->spontaneous() && o->isWindowType()) ++*n;
+            return false;
         }
+    } registroTeclas(&teclasAqui);
+    qApp->installEventFilter(&registroTeclas);
+    // Who got the keys typed: a viewer (its process), this program, or none yet.
+    const auto quienTeclas = [&]() -> QString {
+        if (teclasAqui > 0) return "the main program";
+        const QStringList f = QDir(teclas).entryList(QDir::Files);
+        return f.isEmpty() ? QString() : "the viewer " + f.join(',');
+    };
+    // The main window and the viewers as they are stacked, top first.
+    const auto pila = [&] {
+        QList<quint32> p;
+        const QList<quint32> todas = valoresX(raizX(), "_NET_CLIENT_LIST_STACKING");
+        for (auto it = todas.rbegin(); it != todas.rend(); ++it)
+            if (*it == quint32(w.winId()) || propiedadX(*it, "WM_CLASS").startsWith("lunde")) p << *it;
+        return p;
+    };
+    const auto describe = [&] {
+        QStringList n;
+        for (quint32 v : pila()) n << nombreX(v, w);
+        const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
+        return QString("top first: %1; active %2").arg(n.join(", "), nombreX(activa.isEmpty() ? 0 : activa[0], w));
+    };
+
+    const bool avisa = primero.espera && segundo.espera;
+    enum { Arranca, Muestra, Principal, Segundo, Mapea, Contesta, Teclea, Termina, Siguiente, Hecho } paso = Arranca;
+    qint64 pid = 0, otro = 0, siguiente = 0;
+    bool avisoVisto = false, avisoConVisorSinMapear = false, ordenBueno = false, primeroAntes = false,
+         avisoTrasFin = true, modalTrasFin = true;
+    QString avisoTexto, orden, tecleado;
+    std::string perdido;
+    QProcess clics, clics2, clics3, trae, tecla;
+    QElapsedTimer t, total;
+    t.start();
+    total.start();
+    // Both viewers end, also one that has not shown its window yet.
+    const auto terminaLosDos = [&] {
+        terminaVisores();
+        for (const CaminoVisor c : {primero.visor, segundo.visor})
+            if (const qint64 v = PidVisor(c)) ::kill(pid_t(v), SIGTERM);
+        if (caso.carga != Carga::Real) suelta(); // a held one ends as it starts to show
+    };
+    const auto falla = [&](const std::string &que) {
+        perdido = que + " (" + describe().toStdString() + ")";
+        terminaLosDos();
+        paso = Hecho;
+    };
+    // The order once the windows have shown: the latest request's viewer top and active; the earlier one,
+    // when it showed after the second press, just behind it and above the main window.
+    const auto enOrden = [&] {
+        if (avisoEnPantalla()) return false;
+        const qint64 delante = avisa ? pid : otro;
+        const quint32 vd = ventanaDeVisor(delante);
+        if (vd == 0 || (!avisa && ventanaDeVisor(pid) == 0)) return false;
+        const QList<quint32> p = pila();
+        const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
+        if (p.isEmpty() || p[0] != vd || activa.isEmpty() || activa[0] != vd) return false;
+        if (avisa || primeroAntes) return true;
+        return p.size() >= 3 && p[1] == ventanaDeVisor(pid) && p[2] == quint32(w.winId());
+    };
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        switch (paso) {
+        case Arranca: // the first viewer runs
+            if ((pid = PidVisor(primero.visor)) == 0) return;
+            if (caso.carga == Carga::Mostrada) {
+                suelta();
+                paso = Muestra;
+                return;
+            }
+            marcaDia();
+            clicSinEsperar(clics2, segundo.boton);
+            paso = Segundo;
+            t.restart();
+            return;
+        case Muestra: { // it is in front; then the main window in front again
+            const Frente f = frente();
+            if (!(f.arriba && f.activa && f.pid == pid)) {
+                if (t.elapsed() >= 60000) falla("the first viewer never came in front");
+                return;
+            }
+            alFrenteSinEsperar(trae, &w);
+            paso = Principal;
+            t.restart();
+            return;
+        }
+        case Principal:
+            if (trae.state() != QProcess::NotRunning) return;
+            if (!w.isActiveWindow()) {
+                if (t.elapsed() >= 5000) { // a request the manager let go by, asked again
+                    alFrenteSinEsperar(trae, &w);
+                    t.restart();
+                }
+                return;
+            }
+            marcaDia();
+            clicSinEsperar(clics2, segundo.boton);
+            paso = Segundo;
+            t.restart();
+            return;
+        case Segundo: // the click taken: a notice, or a viewer of its own
+            if (avisa) {
+                if (!avisoEnPantalla()) {
+                    if (t.elapsed() >= 60000) falla("the second click was not taken");
+                    return;
+                }
+                avisoVisto = true;
+                avisoTexto = ventana<MensUsu>().mensaje();
+                if (avisoTexto.startsWith("\r\n")) avisoTexto.remove(0, 2); // the box's own first line
+                avisoConVisorSinMapear = ventanaDeVisor(pid) == 0;
+            } else {
+                otro = PidVisor(segundo.visor);
+                if (otro == 0 || otro == pid) {
+                    if (t.elapsed() >= 60000) falla("the second click started no viewer");
+                    return;
+                }
+            }
+            primeroAntes = ventanaDeVisor(pid) != 0;
+            if (caso.carga == Carga::Retenida) suelta();
+            paso = Mapea;
+            t.restart();
+            return;
+        case Mapea: // both shown, in their order
+            if (avisa && caso.carga == Carga::Mostrada) {
+                // A notice over the shown viewer stays until answered: the operator answers it.
+                if (avisoEnPantalla()) {
+                    clicSinEsperar(clics3, ventana<MensUsu>().Command1);
+                    paso = Contesta;
+                    t.restart();
+                    return;
+                }
+            }
+            if (!(ordenBueno = enOrden()) && t.elapsed() < 60000) return;
+            orden = describe();
+            paso = Teclea;
+            tecla.start("xdotool", {"key", "ctrl"});
+            t.restart();
+            return;
+        case Contesta:
+            if (clics3.state() != QProcess::NotRunning) return;
+            paso = Mapea;
+            t.restart();
+            return;
+        case Teclea: // where the key went
+            tecleado = quienTeclas();
+            if (tecleado.isEmpty() && t.elapsed() < 30000) return;
+            terminaLosDos(); // the viewers end (the operator leaves them)
+            paso = Termina;
+            t.restart();
+            return;
+        case Termina:
+            if ((hayVisor() || VisorEsperando() || avisoEnPantalla()) && t.elapsed() < 30000) return;
+            avisoTrasFin = avisoEnPantalla();
+            modalTrasFin = QApplication::activeModalWidget() != nullptr;
+            alFrenteSinEsperar(trae, &w);
+            paso = Siguiente;
+            t.restart();
+            return;
+        case Siguiente: // the next click: the first road starts its viewer again
+            if (siguiente == 0) {
+                if (trae.state() != QProcess::NotRunning) return;
+                if (!w.isActiveWindow() && t.elapsed() < 5000) return;
+                marcaDia();
+                clicSinEsperar(clics3, primero.boton);
+                siguiente = -1;
+                t.restart();
+                return;
+            }
+            {
+                const qint64 n = PidVisor(primero.visor);
+                if ((n == 0 || n == pid) && t.elapsed() < 60000) return;
+                siguiente = n == pid ? 0 : n;
+            }
+            terminaLosDos();
+            paso = Hecho;
+            return;
+        case Hecho:
+            return;
+        }
+    });
+    mira.start(20);
+    marcaDia();
+    ASSERT_TRUE(esperaCorriendo([&] { return w.isActiveWindow(); })) << "the main window is not active";
+    clicSinEsperar(clics, primero.boton);
+    EXPECT_TRUE(esperaCorriendo([&] { return paso == Hecho && !VisorEsperando(); }, 240000))
+        << "stopped at step " << int(paso);
+    mira.stop();
+    qApp->removeEventFilter(&registroTeclas);
+    clics2.waitForFinished();
+    clics3.waitForFinished();
+    tecla.waitForFinished();
+    recogeCamino(clics, trae, paso == Hecho);
+    const QString delante = avisa ? QString("the viewer %1").arg(pid) : QString("the viewer %1").arg(otro);
+    std::printf("%s, then %s (%s, %d slots): %lld ms; first viewer %s before the second press; %s; keys to %s\n",
+                NombreBoton[caso.primero], NombreBoton[caso.segundo], NombreCarga[int(caso.carga)], Casillas,
+                total.elapsed(), primeroAntes ? "shown" : "not shown", orden.toUtf8().constData(),
+                tecleado.isEmpty() ? "none" : tecleado.toUtf8().constData());
+    std::fflush(stdout);
+    EXPECT_EQ(perdido, "");
+    EXPECT_TRUE(ordenBueno) << "not in order: " << orden.toStdString() << "; the latest request's viewer is "
+                            << delante.toStdString();
+    EXPECT_EQ(tecleado, "the viewer " + QString::number(avisa ? pid : otro)) << "the keys typed went elsewhere";
+    if (avisa) {
+        EXPECT_TRUE(avisoVisto) << "no notice about the waiting listing";
+        EXPECT_EQ(avisoTexto, LeeDiccionario(primero.aviso, 1));
+        if (caso.carga == Carga::Retenida) {
+            EXPECT_TRUE(avisoConVisorSinMapear) << "the viewer had shown before the notice";
+        }
+    } else {
+        EXPECT_GT(otro, 0) << "the other road started no viewer";
+    }
+    EXPECT_FALSE(avisoTrasFin) << "the notice outlived its viewer";
+    EXPECT_FALSE(modalTrasFin) << "a modal window is left after the viewers ended";
+    EXPECT_GT(siguiente, 0) << "the next click started no viewer";
+    if (avisoEnPantalla()) ventana<MensUsu>().Command1->click();
+    EXPECT_TRUE(esperaCorriendo([] { return !hayVisor() && !VisorEsperando(); }));
+    QProcess vuelve;
+    alFrenteSinEsperar(vuelve, &w);
+    vuelve.waitForFinished();
     qunsetenv("LUNDE_ANTES");
+    qunsetenv("LUNDE_TECLAS");
 }
+
+INSTANTIATE_TEST_SUITE_P(Casillas, VisorAlFrenteMuchas, ::testing::ValuesIn(casosOrden()),
+                         [](const ::testing::TestParamInfo<CasoOrden> &i) {
+                             return std::string(NombreBoton[i.param.primero]) + "Luego" +
+                                    NombreBoton[i.param.segundo] + NombreCarga[int(i.param.carga)];
+                         });

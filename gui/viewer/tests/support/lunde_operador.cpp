@@ -16,6 +16,8 @@
 // its process number as a line to the file LUNDE_INICIOS names, and when LUNDE_ANTES names a file, it
 // waits for the test to make it before its window shows (as a long listing keeps the real one loading).
 // With LUNDE_SORDO set it lets SIGTERM do nothing (as a viewer busy loading reads no event that ends it).
+// When LUNDE_TECLAS names a folder, each key the operator types in its windows adds a line (the key's
+// number) to the file named by its process number there: where typed keys went.
 #include "base/aviso_inicio.h"
 #include "base/colors.h"
 #include "base/window.h"
@@ -33,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -50,11 +53,17 @@ QStringList ventanas; // "QMessageBox|icon|title|text", "EditaLunde|title|text w
 QStringList buscando; // "muestra W", "ancho W" of Picture1, "oculta"
 QStringList mensajes; // MensUsu: "colour|text with ~ for line ends"
 QString edicion = "cancela";
+const QString teclas = qEnvironmentVariable("LUNDE_TECLAS");
 
 // Watches the progress window from outside: its showing, its bar's width, its hiding.
 class Observador : public QObject {
 public:
     bool eventFilter(QObject *o, QEvent *e) override {
+        // A key from the X server reaches its window once, before the widget that takes it.
+        if (e->type() == QEvent::KeyPress && e->spontaneous() && o->isWindowType() && !teclas.isEmpty()) {
+            QFile f(QDir(teclas).filePath(QString::number(QCoreApplication::applicationPid())));
+            if (f.open(QIODevice::Append)) f.write(QByteArray::number(static_cast<QKeyEvent *>(e)->key()) + "\n");
+        }
         auto *w = qobject_cast<QWidget *>(o);
         if (!w) return false;
         if (w->objectName() == "Buscando" && w->isWindow()) {
