@@ -800,7 +800,7 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
     };
     qsizetype hechos = servidor->trabajos().size();
     for (const Papel papel : {Papel{"58x80mm", 164, 4}, Papel{"80x200mm", 227, 6}})
-        for (const char *comando : {"EstadCli/Imprime", "Calculator", "Lunde"}) {
+        for (const char *comando : {"EstadCli/Imprime", "Calculator", "Lunde", "Lunde/marcadas", "Lunde/ancho"}) {
             SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
             servidor->quita(Cola);
             ASSERT_TRUE(servidor->creaCola(Cola, papel.nombre));
@@ -831,6 +831,24 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
                 w.EncabezadoLinea2 = "LISTADO DE RESERVAS DEL 01/01/27 AL 31/01/27";
                 w.Command3D3->click();
                 enteras = {"RESTAURANTE", "ESQUINA", "PUERTO", "RESERVAS", "01/01/27", "31/01/27", "15/03/24"};
+            } else if (QString(comando).startsWith("Lunde/")) {
+                // Listing lines wider than the roll, their fields parted by blanks, tabs and no-break spaces
+                // (byte 0xA0): the marked ones, or the whole listing centred.
+                escribeListado("LISTADO DE RESERVAS\r\n"
+                               " 15/03/24  18/03/24  ACOSTA\xa0MARTINEZ DE LA SIERRA  HABITACION 225  |2\r\n"
+                               " 16/03/24\t17/03/24  BENITEZ\xa0GUTIERREZ   DESAYUNO INCLUIDO  226 S|3\r\n");
+                Lunde &w = ventana<Lunde>();
+                w.resize(800, 600);
+                w.show();
+                QApplication::processEvents();
+                if (QString(comando) == "Lunde/marcadas") {
+                    for (int i : {1, 2}) w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+                    w.Command3D1->click();
+                } else {
+                    w.Command3D3->click();
+                }
+                enteras = {"ACOSTA", "MARTINEZ", "SIERRA", "HABITACION", "BENITEZ", "GUTIERREZ", "INCLUIDO",
+                           "15/03/24", "17/03/24"};
             } else {
                 raiz.escribe("c/kev/evc7.dat",
                              "Fecha: 01/01/26  12:00  Mesa 14  Mozo 3\r\n    2 AGUA MINERAL SIN GAS            3.50\r\n"
@@ -851,6 +869,10 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
                 palabras << w.texto;
                 EXPECT_GE(w.x1, papel.margen - 2) << w.texto.toStdString();
                 EXPECT_LE(w.x2, papel.ancho - papel.margen + 2) << w.texto.toStdString() << " " << w.x2;
+            }
+            if (QString(comando).startsWith("Lunde/")) {
+                // The listing's words whole, each where it begins: none cut, none left out.
+                EXPECT_TRUE(palabras.contains("225")) << palabras.join(' ').toStdString();
             }
             for (const QString &e : enteras) EXPECT_TRUE(palabras.contains(e)) << e.toStdString() << ": " << palabras.join(' ').toStdString();
             if (QString(comando) == "Calculator") {
