@@ -1447,6 +1447,19 @@ TEST_P(Esperas, UnServidorQueSeCongelaTrasLaPrimeraPregunta) {
     }
 }
 
+// The server goes (killed) as Qt asks it for its printers while the printer is made: it lists none, and the
+// operator reads that the server does not run, with how to start it, not that no printer is installed.
+TEST_P(Esperas, UnServidorQueCaeMientrasQtPregunta) {
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    guion.caeTras(IPP_OP_CUPS_GET_PRINTERS);
+    enVentana = {};
+    imprime("EstadCli/Imprime");
+    EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 1) << "Qt did not ask for the printers";
+    EXPECT_EQ(avisos, QStringList{mensaje(3551, 3552)});
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
+}
+
 // No print server at all (its socket gone). A print with a dialog opens it at once, on its PDF file; a
 // print without one tells that the server does not run, and how to start it, by the operator's queue (or
 // by none when none is known), not that no printer is installed.
