@@ -238,40 +238,63 @@ QStringList PartesRenglon(const QString &texto, int ancho) {
     return out;
 }
 
+bool EsBlanco(QChar c) { return c.isSpace(); }
+
 QStringList PartesQueCaben(const QString &texto, double limite, const std::function<double(const QString &)> &mide) {
     if (mide(texto) <= limite) return {texto};
     qsizetype blancos = 0;
-    while (blancos < texto.size() && texto[blancos] == ' ') ++blancos;
+    while (blancos < texto.size() && EsBlanco(texto[blancos])) ++blancos;
     // The pieces after the first keep the line's indent where it takes less than half the paper.
     const QString sangria = mide(texto.left(blancos)) * 2 < limite ? texto.left(blancos) : QString();
     QStringList out;
     QString pieza = texto.left(blancos);
     bool conPalabra = false;
+    // The blanks of a break print on neither piece.
+    const auto cierra = [&] {
+        while (!pieza.isEmpty() && EsBlanco(pieza.back())) pieza.chop(1);
+        out << pieza;
+        pieza = sangria;
+        conPalabra = false;
+    };
     qsizetype i = blancos;
     while (i < texto.size()) {
         qsizetype fin = i;
-        while (fin < texto.size() && !texto[fin].isSpace()) ++fin;
-        const QString palabra = texto.mid(i, fin - i);
+        while (fin < texto.size() && !EsBlanco(texto[fin])) ++fin;
+        QString palabra = texto.mid(i, fin - i);
         qsizetype siguiente = fin;
-        while (siguiente < texto.size() && texto[siguiente].isSpace()) ++siguiente;
-        if (conPalabra && mide(pieza + palabra) > limite) {
-            // The blanks of the break print on neither piece.
-            while (pieza.back().isSpace()) pieza.chop(1);
-            out << pieza;
-            pieza = sangria;
+        while (siguiente < texto.size() && EsBlanco(texto[siguiente])) ++siguiente;
+        if (conPalabra && mide(pieza + palabra) > limite) cierra();
+        // An indent that leaves no room for the word goes.
+        if (!conPalabra && mide(pieza + palabra) > limite) pieza.clear();
+        // A word alone wider than the line: cut at the line's end, so that nothing prints past the paper.
+        while (palabra.size() > 1 && mide(pieza + palabra) > limite) {
+            qsizetype n = 1;
+            while (n + 1 < palabra.size() && mide(pieza + palabra.left(n + 1)) <= limite) ++n;
+            pieza += palabra.left(n);
+            palabra.remove(0, n);
+            conPalabra = true;
+            cierra();
+            if (mide(pieza + palabra) > limite) pieza.clear();
         }
         pieza += palabra;
         conPalabra = true;
         pieza += texto.mid(fin, siguiente - fin);
         i = siguiente;
     }
-    while (conPalabra && pieza.back().isSpace()) pieza.chop(1);
-    out << pieza;
+    while (!pieza.isEmpty() && EsBlanco(pieza.back())) pieza.chop(1);
+    if (conPalabra || out.isEmpty()) out << pieza;
     return out;
 }
 
 double PalabraMasAncha(const QString &texto, const std::function<double(const QString &)> &mide) {
     double r = 0;
-    for (const QString &w : texto.split(' ', Qt::SkipEmptyParts)) r = std::max(r, mide(w));
+    qsizetype i = 0;
+    while (i < texto.size()) {
+        while (i < texto.size() && EsBlanco(texto[i])) ++i;
+        qsizetype fin = i;
+        while (fin < texto.size() && !EsBlanco(texto[fin])) ++fin;
+        if (fin > i) r = std::max(r, mide(texto.mid(i, fin - i)));
+        i = fin;
+    }
     return r;
 }

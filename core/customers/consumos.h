@@ -63,11 +63,14 @@ int AnchoQueCabe(QString renglon, double limite, const std::function<double(cons
 // A line cut into printed pieces of at most 'ancho' characters, between words or fields (the blanks of a
 // break go), never inside one unless it alone is wider (an empty line is one empty piece).
 QStringList PartesRenglon(const QString &texto, int ancho);
+// A blank, where a printed line breaks and between the words that are measured: a space, a tab, a no-break
+// space (byte 0xA0 of the listings) and every other separator.
+bool EsBlanco(QChar c);
 // The same cut by a measure ('mide', of a font that need not be fixed): pieces of at most 'limite', between
-// words or fields; a word wider than the limit stays whole, on a piece of its own. A line that fits is one
-// piece, as it is.
+// words or fields; only a word alone wider than the limit is cut, at the limit (nothing prints past the
+// paper). A line that fits is one piece, as it is.
 QStringList PartesQueCaben(const QString &texto, double limite, const std::function<double(const QString &)> &mide);
-// The widest of the words of 'texto' by that measure (0 for none).
+// The widest of the words of 'texto' (parted by blanks, EsBlanco) by that measure (0 for none).
 double PalabraMasAncha(const QString &texto, const std::function<double(const QString &)> &mide);
 // The paper limit in twips of a width in inches (567 twips per cm, 2.54 cm per inch).
 inline double LimitePapel(float anchoPapel) { return double(anchoPapel) * 2.54 * 567; }

@@ -404,13 +404,15 @@ void EstadCli::imprime() {
     const QString nota = Text1->text();
     // A partial print puts nothing on paper until its first selected line: one that selects nothing
     // leaves no document behind.
-    bool notaPendiente = !nota.isEmpty();
+    // The box keeps the note until the job that carries it is handed over: a print that fails leaves it
+    // for the print again.
+    bool notaPendiente = !nota.isEmpty(), notaImpresa = false;
     auto imprimeNota = [&] {
         if (!notaPendiente) return;
         notaPendiente = false;
         ImprimeLinea(nota);
         ImprimeLinea("");
-        Text1->clear();
+        notaImpresa = true;
     };
     if (!ImprimeParcial) imprimeNota();
     bool detenida = false;
@@ -438,7 +440,7 @@ void EstadCli::imprime() {
             ImprimeLinea(texto(247));
         }
         for (int i = 0; i < 6; ++i) ImprimeLinea(" ");
-        terminaImpresion();
+        if (terminaImpresion() && notaImpresa && Text1->text() == nota) Text1->clear();
     }
     if (List1->count() > 0) List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     Imprimiendo = false;

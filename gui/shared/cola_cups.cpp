@@ -1,6 +1,6 @@
 #include "cola_cups.h"
 
-#include "base/window.h"
+#include "espera_ventanas.h"
 
 // Only for the types and prototypes: the functions are taken from the library loaded at the first print.
 #include <cups/cups.h>
@@ -8,18 +8,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <dlfcn.h>
-#include <pthread.h>
-#include <sched.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <algorithm>
@@ -45,7 +43,8 @@ struct Cups {
     decltype(&httpConnect2) connect = nullptr;
     decltype(&httpSetTimeout) setTimeout = nullptr;
     decltype(&httpClose) close = nullptr;
-    decltype(&httpShutdown) shutdown = nullptr;
+    decltype(&httpGetFd) getFd = nullptr;
+    decltype(&httpFlushWrite) flushWrite = nullptr;
     decltype(&ippNewRequest) newRequest = nullptr;
     decltype(&ippAddString) addString = nullptr;
     decltype(&ippAddStrings) addStrings = nullptr;
@@ -108,7 +107,8 @@ const Cups &cups() {
         toma(r.connect, "httpConnect2");
         toma(r.setTimeout, "httpSetTimeout");
         toma(r.close, "httpClose");
-        toma(r.shutdown, "httpShutdown");
+        toma(r.getFd, "httpGetFd");
+        toma(r.flushWrite, "httpFlushWrite");
         toma(r.newRequest, "ippNewRequest");
         toma(r.addString, "ippAddString");
         toma(r.addStrings, "ippAddStrings");
@@ -157,93 +157,83 @@ std::optional<Servidor> servidor() {
     return Servidor{&c, QByteArray(c.server()), c.port(), c.encryption(), limiteCola()};
 }
 
-// The last sign of life of the call that the current thread runs for a wait (esperaEnHilo): each answer
-// of the server moves it on, so that the wait bounds each request, not the whole call.
-using Latido = std::atomic<Reloj::rep>;
-thread_local Latido *latidoDelHilo = nullptr;
-void late() {
-    if (latidoDelHilo) latidoDelHilo->store(Reloj::now().time_since_epoch().count());
-}
+// An answer of the server (or a request's start): the wait's deadline moves on.
+void late() { lateDelHilo(); }
 
-// A connection of its own for one call: its connect, and each request's reads and writes, give up at the
-// request's deadline, so that the thread asking a frozen server ends by itself, while a slow one that
-// answers each request within the bound is waited for, whatever the number of requests the call makes.
-// libcups's own wait is the whole bound: with a shorter one it fails now and then a request whose answer
-// comes in more than one piece, the next one later than that wait (it reads an answer's IPP body waiting
-// that long for each piece, without asking the callback), although the server keeps answering. The
-// deadline itself is kept by a watch of the connection's own, which shuts the socket when it passes: every
-// wait of libcups on it then ends at once.
+// A connection of its own for one call, owned by the thread that makes it. A request ends only when the
+// server gives no sign of life for a whole bound: the wait that runs the call keeps that deadline on a
+// duplicate of the socket (EsperaVentanas), so a slow server that keeps answering, or keeps taking a file, is
+// waited for whatever the call's length. libcups's own wait is the whole bound too (a shorter one fails
+// now and then an answer that comes in pieces, each later than that wait: it reads an IPP body without
+// asking the callback); when it passes with nothing read or written, its callback lets the request go on
+// only while the wait runs and saw the server alive, so a call that no wait keeps (a job's follower, or
+// work the wait gave up on) ends by itself.
 struct Conexion {
     const Cups &c;
     std::chrono::milliseconds limite;
     http_t *http = nullptr;
     bool rehusada = false; // the connection failed before the deadline: no server listens
-    explicit Conexion(const Servidor &s) : c(*s.c), limite(s.limite), fin_(Reloj::now() + limite) {
+    explicit Conexion(const Servidor &s) : c(*s.c), limite(s.limite), espera_(EsperaVentanas::delHilo()) {
+        const auto desde = Reloj::now();
         http = c.connect(s.nombre.constData(), s.puerto, nullptr, AF_UNSPEC, s.cifrado, 1, int(limite.count()), nullptr);
         if (!http) {
-            rehusada = Reloj::now() < fin();
+            rehusada = Reloj::now() - desde < limite;
             return;
         }
         late();
         c.setTimeout(
             http, double(limite.count()) / 1000.0,
-            [](http_t *, void *d) { return static_cast<Conexion *>(d)->vencida() ? 0 : 1; }, this);
-        vigia_ = std::thread([this] {
-            std::unique_lock l(m_);
-            while (!cerrada_) {
-                if (cv_.wait_until(l, fin_, [this] { return cerrada_; })) break;
-                if (Reloj::now() >= fin_) {
-                    c.shutdown(http);
-                    break;
-                }
-            }
-        });
+            [](http_t *, void *d) { return static_cast<Conexion *>(d)->sigue() ? 1 : 0; }, this);
+        entrega();
     }
-    // The next request (or block of a file) gets a bound of its own: the server answered the last one.
+    // A new request: its bound starts now.
     void renueva() {
-        {
-            std::lock_guard l(m_);
-            fin_ = Reloj::now() + limite;
-        }
-        cv_.notify_all();
+        entrega();
         late();
     }
-    bool vencida() const { return Reloj::now() >= fin(); }
+    // The last request ended for want of a sign of life (the bound passed), not because the server closed.
+    bool vencida() const { return vencida_ || (espera_ && espera_->cortada()); }
     ~Conexion() {
-        if (vigia_.joinable()) {
-            {
-                std::lock_guard l(m_);
-                cerrada_ = true;
-            }
-            cv_.notify_all();
-            vigia_.join();
-        }
+        if (espera_) espera_->suelta(this);
         if (http) c.close(http);
     }
     Conexion(const Conexion &) = delete;
     Conexion &operator=(const Conexion &) = delete;
 
 private:
-    Reloj::time_point fin() const {
-        std::lock_guard l(m_);
-        return fin_;
+    // A whole bound passed with nothing read or written: the wait that still runs decides (it shuts the
+    // socket at its deadline); with none, or past it, the request ends.
+    bool sigue() {
+        if (espera_ && espera_->vigente() && !espera_->cortada() && Reloj::now() - espera_->ultimo() < 2 * limite)
+            return true;
+        vencida_ = true;
+        return false;
     }
-    mutable std::mutex m_;
-    std::condition_variable cv_;
-    Reloj::time_point fin_;
-    bool cerrada_ = false;
-    std::thread vigia_;
+    // The wait gets a duplicate of the socket (anew when libcups reconnected on another one).
+    void entrega() {
+        if (!espera_ || !http) return;
+        const int s = c.getFd(http);
+        struct stat st {};
+        if (s < 0 || ::fstat(s, &st) != 0) return;
+        if (socket_ == st.st_ino) return;
+        const int d = ::fcntl(s, F_DUPFD_CLOEXEC, 0);
+        if (d < 0) return;
+        socket_ = st.st_ino;
+        espera_->vigila(this, d);
+    }
+    EsperaVentanas *espera_;
+    ino_t socket_ = 0;
+    bool vencida_ = false;
 };
 
-// Runs 'f' on a thread of its own, bounded (esperaEnHilo): nullopt when it did not end in time. 'tarde'
+// Runs 'f' on a thread of its own, bounded (esperaConVentanas): nullopt when it did not end in time. 'tarde'
 // gets its value, on the window thread, when it ends after that.
 template <class R>
 std::optional<R> acotado(std::function<R()> f, int limiteMs, std::function<void(const R &)> tarde = {}) {
     auto valor = std::make_shared<std::optional<R>>();
     std::function<void()> luego;
     if (tarde) luego = [valor, tarde] { tarde(**valor); };
-    // The call gives up by its own deadline; the wait gives it a little more, so that its answer is read.
-    if (!esperaEnHilo([valor, f = std::move(f)] { *valor = f(); }, limiteMs + 1000, std::move(luego)))
+    if (!esperaConVentanas([valor, f = std::move(f)] { *valor = f(); }, limiteMs, std::move(luego)))
         return std::nullopt;
     return std::move(*valor);
 }
@@ -367,150 +357,24 @@ EstadoCola preguntaPorOmision(Conexion &k) {
     return EstadoCola::Acepta;
 }
 } // namespace
-
 namespace {
-constexpr int NotaLenta = 2000; // how long a wait goes before the operator reads that the server is slow
-
-// The note that the print server is slow, over the window that waits; it goes when the wait ends.
-class NotaServidorLento {
-public:
-    NotaServidorLento() : fin_(NotaLenta) {}
-    ~NotaServidorLento() {
-        if (!nota_) return;
-        nota_->hide();
-        nota_->deleteLater();
-    }
-    NotaServidorLento(const NotaServidorLento &) = delete;
-    NotaServidorLento &operator=(const NotaServidorLento &) = delete;
-    void mira() {
-        if (nota_ || !fin_.hasExpired() || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
-        nota_ = new QLabel(textoServidorLento());
-        nota_->setObjectName(QStringLiteral("notaServidorLento"));
-        nota_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                              Qt::WindowDoesNotAcceptFocus);
-        nota_->setAttribute(Qt::WA_ShowWithoutActivating);
-        nota_->setFrameStyle(QFrame::Box | QFrame::Plain);
-        nota_->setMargin(8);
-        nota_->adjustSize();
-        if (const QWidget *w = QApplication::activeWindow()) {
-            const QRect r = w->frameGeometry();
-            nota_->move(r.center().x() - nota_->width() / 2, r.top() + r.height() / 3);
-        }
-        nota_->show();
-    }
-
-private:
-    QDeadlineTimer fin_;
-    QPointer<QLabel> nota_;
-};
-
-constexpr std::chrono::milliseconds PrimeraEspera{100};
-
-struct Espera {
-    std::mutex m;
-    std::condition_variable cv;
-    bool listo = false, abandonado = false;
-    // The window thread's event dispatcher, woken as the work ends; touched under 'm' only while the wait
-    // runs (not abandoned).
-    QAbstractEventDispatcher *despertador = nullptr;
-    Latido latido{Reloj::now().time_since_epoch().count()};
-    Reloj::time_point ultimo() const { return Reloj::time_point(Reloj::duration(latido.load())); }
-};
-
 // Asks the server, until the wait ends, whether it still answers (each question within the bound): its
 // answers are the wait's signs of life while Qt's own questions, which give none, run.
 // Work done within a quarter of a second asks nothing more.
-void sondea(const std::shared_ptr<Espera> &e, const Servidor &s) {
-    latidoDelHilo = &e->latido;
-    for (;;) {
-        {
-            std::unique_lock l(e->m);
-            if (e->cv.wait_for(l, std::chrono::milliseconds(250), [&] { return e->listo || e->abandonado; })) break;
-        }
+void sondea(EsperaVentanas &e, const Servidor &s) {
+    while (!e.terminaEn(std::chrono::milliseconds(250))) {
         Conexion k(s);
         if (preguntaPorOmision(k) != EstadoCola::Acepta) break;
     }
-    latidoDelHilo = nullptr;
-}
-
-bool espera(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde, std::optional<Servidor> sonda) {
-    auto e = std::make_shared<Espera>();
-    const bool ventanas = qApp && QThread::currentThread() == qApp->thread();
-    if (ventanas) e->despertador = QAbstractEventDispatcher::instance();
-    const int cpu = sched_getcpu();
-    std::thread([e, cpu, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
-        // The work talks with the server in many short exchanges while the window thread sleeps: it runs
-        // on the window thread's processor. On another one, idle until each answer woke it, Qt's questions
-        // as a printer is made took nearly twice as long on a virtual machine.
-        if (cpu >= 0) {
-            cpu_set_t uno;
-            CPU_ZERO(&uno);
-            CPU_SET(cpu, &uno);
-            pthread_setaffinity_np(pthread_self(), sizeof uno, &uno);
-        }
-        latidoDelHilo = &e->latido;
-        trabajo();
-        latidoDelHilo = nullptr;
-        bool avisa;
-        {
-            std::lock_guard l(e->m);
-            e->listo = true;
-            avisa = e->abandonado && tarde;
-            e->cv.notify_all();
-            if (!e->abandonado && e->despertador) e->despertador->wakeUp();
-        }
-        if (avisa && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarde), Qt::QueuedConnection);
-    }).detach();
-    if (sonda) std::thread([e, s = *sonda] { sondea(e, s); }).detach();
-    const auto limite = std::chrono::milliseconds(limiteMs);
-    bool cursor = false, listo = false, primera = true;
-    NotaServidorLento nota;
-    // Then the window thread sleeps in its event loop until an event comes, the work ends (it wakes the
-    // loop) or the look at the bound is due.
-    QTimer mira;
-    if (e->despertador) mira.start(50);
-    for (;;) {
-        {
-            std::unique_lock l(e->m);
-            // Work done within a tenth of a second (Qt's questions as a printer is made, on a server that
-            // answers) shows nothing: the window thread sleeps through it, as it did when it asked them
-            // itself. Woken meanwhile, it made that work take nearly twice as long.
-            if (primera || !e->despertador)
-                e->cv.wait_for(l, primera ? PrimeraEspera : std::chrono::milliseconds(5), [&] { return e->listo; });
-            primera = false;
-            listo = e->listo;
-            // No sign of life within the bound: the server does not answer.
-            if (listo || Reloj::now() - e->ultimo() > limite) {
-                e->abandonado = !listo;
-                e->cv.notify_all();
-                break;
-            }
-        }
-        if (!cursor && qApp) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            cursor = true;
-        }
-        nota.mira();
-        if (e->despertador)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-        else
-            dejaCorrerVentanas();
-    }
-    if (cursor) QGuiApplication::restoreOverrideCursor();
-    return listo;
 }
 } // namespace
-
-bool esperaEnHilo(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde) {
-    return espera(std::move(trabajo), limiteMs, std::move(tarde), std::nullopt);
-}
 
 EstadoCola esperaMientrasResponda(std::function<void()> trabajo) {
     // Without libcups nothing can be asked: the work is bounded as a whole.
     const auto s = servidor();
-    const bool hecho = s ? espera(std::move(trabajo), s->limite + 1000, {}, *s)
-                         : espera(std::move(trabajo), limiteCola(), {}, std::nullopt);
+    const bool hecho = s ? esperaConVentanas(std::move(trabajo), s->limite + 1000, {},
+                                             [s = *s](EsperaVentanas &e) { sondea(e, s); })
+                         : esperaConVentanas(std::move(trabajo), limiteCola());
     return hecho ? EstadoCola::Acepta : EstadoCola::NoResponde;
 }
 
@@ -716,12 +580,17 @@ EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &rut
     http_status_t h = etapas.abandonado ? HTTP_STATUS_ERROR
                                         : c.startDocument(k.http, cola.constData(), trabajo, titulo.constData(),
                                                           CUPS_FORMAT_AUTO, 1);
-    QByteArray bloque(64 * 1024, Qt::Uninitialized);
+    // The file goes in small pieces, each handed to the socket as it is written. Once the socket's buffer
+    // is full a piece goes only as the server takes bytes: each piece that went is a sign of life, also from
+    // a server that takes a few hundred bytes a second (a frozen one fills the buffer at once, and then
+    // none goes). What the buffer still holds at the end the wait sees drain (EsperaVentanas).
+    QByteArray bloque(1024, Qt::Uninitialized);
     while (h == HTTP_STATUS_CONTINUE && !etapas.abandonado) {
         const qint64 n = archivo.read(bloque.data(), bloque.size());
         if (n <= 0) break;
-        k.renueva(); // the server took the last block
         h = c.writeRequestData(k.http, bloque.constData(), size_t(n));
+        if (h == HTTP_STATUS_CONTINUE && c.flushWrite(k.http) < 0) h = HTTP_STATUS_ERROR;
+        if (h == HTTP_STATUS_CONTINUE) late();
     }
     const bool entero = h == HTTP_STATUS_CONTINUE && archivo.atEnd() && !etapas.abandonado;
     if (!entero) {

@@ -2,7 +2,8 @@
 // The print system's queues, asked through libcups: whether a queue takes jobs now, the submission of a
 // job's file, whose answer says whether the queue took it, and what became of a job sent.
 // libcups is loaded on the first call (the programs start without it); every call to the print server
-// runs on a thread of its own, each of its requests bounded, while the windows run with the wait cursor.
+// runs on a thread of its own, which owns its connections, while the windows wait for it
+// (espera_ventanas.h): a request ends only when the server gives no sign of life for a whole bound.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -28,19 +29,11 @@ QString faltaBibliotecaCups();
 // running goes on with the library it began with.
 void fijaBibliotecaCups(const QByteArray &nombre);
 
-// Runs 'trabajo' on a thread of its own and waits for it with the windows running (they repaint and timers
-// fire; what the operator types or clicks waits until the end) and the wait cursor shown, and after a short
-// while a note that the print server is slow: false when no sign of life came within 'limiteMs' (each
-// answer of the server to a call of this file made on that thread is one, so each request is bounded, not
-// the whole work). It then runs on alone, and 'tarde', when given, runs on the window thread once it ends.
-bool esperaEnHilo(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde = {});
-// The same wait for work that asks the server by other roads (Qt's own questions as a printer is made),
-// which give no sign of life: the server is asked meanwhile, a question at a time each within the bound,
-// whether it still answers. Acepta when the work ended; NoResponde when the server stopped answering
-// first (the work then runs on alone). Without libcups the work is bounded as a whole.
+// The same wait as esperaConVentanas for work that asks the server by other roads (Qt's own questions as a
+// printer is made), which give no sign of life: the server is asked meanwhile, a question at a time each
+// within the bound, whether it still answers. Acepta when the work ended; NoResponde when the server
+// stopped answering first (the work then runs on alone). Without libcups the work is bounded as a whole.
 EstadoCola esperaMientrasResponda(std::function<void()> trabajo);
-// The note's text (the program's dictionary).
-QString textoServidorLento();
 
 // The state of the queue named as Qt names it ("queue" or "queue/instance").
 EstadoCola estadoCola(const QString &cola);

@@ -61,9 +61,19 @@ public:
         QObject *manejador = lista_ ? lista_->parent() : nullptr;
         while (manejador && qstrcmp(manejador->metaObject()->className(), "QUnixPrintWidget") != 0)
             manejador = manejador->parent();
-        if (!manejador) return;
-        if (lista_ && QObject::disconnect(lista_, SIGNAL(currentIndexChanged(int)), manejador,
-                                          SLOT(_q_printerChanged(int)))) {
+        // What is not found is not taken over (Qt renamed it): said, and a test fails on it.
+        const auto falta = [this](const char *que) {
+            sinTomar_ << QString::fromLatin1(que);
+            qWarning("Print dialog: %s not found; a frozen print server may hold the dialog", que);
+        };
+        if (!manejador) {
+            falta("QUnixPrintWidget");
+            return;
+        }
+        if (!lista_ || !QObject::disconnect(lista_, SIGNAL(currentIndexChanged(int)), manejador,
+                                            SLOT(_q_printerChanged(int))))
+            falta("_q_printerChanged");
+        else {
             elegida_ = lista_->currentIndex();
             connect(lista_, &QComboBox::currentIndexChanged, this, [this, manejador](int i) {
                 if (i == elegida_) return;
@@ -78,8 +88,10 @@ public:
                 QMetaObject::invokeMethod(manejador, "_q_printerChanged", Qt::DirectConnection, Q_ARG(int, i));
             });
         }
-        if (propiedades && QObject::disconnect(propiedades, SIGNAL(clicked()), manejador,
-                                               SLOT(_q_btnPropertiesClicked()))) {
+        if (!propiedades || !QObject::disconnect(propiedades, SIGNAL(clicked()), manejador,
+                                                 SLOT(_q_btnPropertiesClicked())))
+            falta("_q_btnPropertiesClicked");
+        else {
             connect(propiedades, &QAbstractButton::clicked, this, [this, manejador] {
                 if (responde(colaElegida()))
                     QMetaObject::invokeMethod(manejador, "_q_btnPropertiesClicked", Qt::DirectConnection);
@@ -95,6 +107,9 @@ public:
         QPrintDialog::accept();
     }
 
+    // The handlers of Qt's dialog that were not found to take over (empty when all were).
+    const QStringList &sinTomar() const { return sinTomar_; }
+
 private:
     QString colaElegida() const { return lista_ ? lista_->currentText() : printer()->printerName(); }
     // The server answers (for a queue of this computer, 'cola', its state is read too); else the operator
@@ -107,6 +122,7 @@ private:
         return false;
     }
     QStringList instaladas_;
+    QStringList sinTomar_;
     QComboBox *lista_ = nullptr;
     int elegida_ = -1; // the printer the dialog has: Qt was told of it
 };
@@ -175,3 +191,10 @@ bool dialogoImprimir(int &copias) {
 }
 
 void fijaDialogoImprimir(std::function<bool(int &)> dialogo) { dialogoInstalado = std::move(dialogo); }
+
+QStringList sinTomarDelDialogo() {
+    QPrinter p(QPrinter::HighResolution);
+    p.setOutputFormat(QPrinter::PdfFormat);
+    DialogoImprimir d(&p, {}, nullptr);
+    return d.sinTomar();
+}

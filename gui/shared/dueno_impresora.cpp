@@ -29,10 +29,12 @@ void DuenoImpresora::olvida() {
     if (uso_ == 0) impresora_.reset();
 }
 
-void DuenoImpresora::termina() {
-    if (uso_ > 0) return; // a job that is starting or ending under it ends there
-    if (impresora_) impresora_->EndDoc();
+bool DuenoImpresora::termina() {
+    if (uso_ > 0) return false; // a job that is starting or ending under it ends there
+    bool entregado = false;
+    if (impresora_) entregado = impresora_->EndDoc();
     if (!fabrica_) olvida();
+    return entregado;
 }
 
 void DuenoImpresora::fijaFabrica(std::function<std::unique_ptr<Impresora>()> fabrica) {
@@ -70,7 +72,7 @@ bool impresoraTomada() { return duenoImpresora().tomada(); }
 
 void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica) { duenoImpresora().fijaFabrica(std::move(fabrica)); }
 
-void terminaImpresion() { duenoImpresora().termina(); }
+bool terminaImpresion() { return duenoImpresora().termina(); }
 
 void fijaImpresorasInstaladas(std::function<QStringList()> lista) { duenoImpresora().fijaLista(std::move(lista)); }
 

@@ -32,8 +32,9 @@ public:
     bool recienHecha() const { return recienHecha_; }
     // Forgets the printer, so that the next job takes it anew: not while it is in use.
     void olvida();
-    // The job ends (EndDoc) and the printer is forgotten (a test's stays): not while it is in use.
-    void termina();
+    // The job ends (EndDoc) and the printer is forgotten (a test's stays): not while it is in use. true when
+    // a job was handed over whole (its printer or queue took it).
+    bool termina();
     bool deFabrica() const { return bool(fabrica_); }
     void fijaFabrica(std::function<std::unique_ptr<Impresora>()> fabrica);
     void fijaLista(std::function<QStringList()> lista);

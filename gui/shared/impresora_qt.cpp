@@ -233,11 +233,11 @@ private:
     // A job the queue took may still not print (its device fails): it is followed a while, and the
     // operator told if the queue holds, stops or aborts it.
     static void sigue(const QString &cola, int trabajo, bool dialogo) {
-        sigueTrabajo(cola, trabajo, [cola, dialogo](const SituacionTrabajo &s) {
+        sigueTrabajo(cola, trabajo, [cola, dialogo, trabajo](const SituacionTrabajo &s) {
             const FalloImpresora f = s.estado == EstadoTrabajo::Retenido   ? FalloImpresora::TrabajoRetenido
                                      : s.estado == EstadoTrabajo::Detenido ? FalloImpresora::TrabajoDetenido
                                                                            : FalloImpresora::TrabajoAbortado;
-            MuestraMensaje(mensajeImpresion(f, cola, dialogo, s.detalle), MensajeError);
+            MuestraMensaje(mensajeImpresion(f, cola, dialogo, s.detalle, trabajo), MensajeError);
         });
     }
     bool sinServidorAhora() const {
@@ -303,8 +303,17 @@ std::unique_ptr<Impresora> impresoraReal(const std::function<QStringList()> &lis
     if (esperaMientrasResponda([hecha, elegida, pregunta, lista = listaInstalada] {
             // (Without libcups Qt has no queue either, and its print dialog still offers a PDF file.)
             const EstadoCola e = pregunta ? servidorRespondeAqui() : EstadoCola::Acepta;
-            if (e == EstadoCola::NoResponde || e == EstadoCola::SinServidor) hecha->servidor = e;
-            else *hecha = preparaImpresora(elegida, lista);
+            if (e == EstadoCola::NoResponde || e == EstadoCola::SinServidor) {
+                hecha->servidor = e;
+                return;
+            }
+            *hecha = preparaImpresora(elegida, lista);
+            // Qt lists no printer also when the server went away during its questions: that is told as
+            // a server that does not run (or answer), not as a computer with no printer installed.
+            if (pregunta && hecha->instaladas.isEmpty()) {
+                const EstadoCola otra = servidorRespondeAqui();
+                if (otra == EstadoCola::NoResponde || otra == EstadoCola::SinServidor) hecha->servidor = otra;
+            }
         }) != EstadoCola::Acepta ||
         hecha->servidor == EstadoCola::NoResponde)
         return impresoraSinServidor(FalloImpresora::NoResponde, elegida);

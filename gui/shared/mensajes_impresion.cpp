@@ -1,5 +1,6 @@
 // What the operator reads of a print that failed, in the program's language.
 #include "cola_cups.h"
+#include "espera_ventanas.h"
 #include "dialogs.h"
 #include "impresion_interna.h"
 #include "printing.h"
@@ -18,7 +19,8 @@ QString textoImpresion(int n) {
 void avisaFallo(FalloImpresora f, const QString &destino, bool conDialogo) {
     MuestraMensaje(mensajeImpresion(f, destino, conDialogo), MensajeError);
 }
-QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialogo, const QString &detalle) {
+QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialogo, const QString &detalle,
+                         int trabajo) {
     // What went wrong, and what the operator can do about it: print to a file only from a print dialog.
     int n = 3301, consejo = conDialogo ? 3303 : 3545;
     QString sujeto = destino;
@@ -52,13 +54,15 @@ QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialo
         consejo = 3543;
         sujeto = faltaBibliotecaCups();
         break;
-    case FalloImpresora::TrabajoRetenido: n = 3546; consejo = 3545; break;
-    case FalloImpresora::TrabajoDetenido: n = 3547; consejo = 3545; break;
+    // A job that waits in its queue prints once released or once its printer works: the advice mends
+    // that, and never asks for the job again.
+    case FalloImpresora::TrabajoRetenido: n = 3546; consejo = 3565; break;
+    case FalloImpresora::TrabajoDetenido: n = 3547; consejo = 3566; break;
     case FalloImpresora::TrabajoAbortado: n = 3548; consejo = 3545; break;
     case FalloImpresora::Ninguno:
     case FalloImpresora::Rechazada: break;
     }
-    QString m = textoImpresion(n).replace(QLatin1String("%1"), sujeto);
+    QString m = textoImpresion(n).replace(QLatin1String("%1"), sujeto).replace(QLatin1String("%2"), QString::number(trabajo));
     if (!detalle.trimmed().isEmpty()) m += "\r\n(" + detalle.trimmed() + ")";
     return m + "\r\n\r\n" + textoImpresion(consejo);
 }

@@ -82,22 +82,23 @@ void Impresora::NewPage() {
     CurrentY = 0;
 }
 
-void Impresora::EndDoc() {
+bool Impresora::EndDoc() {
     const bool abierto = abierto_, fallido = fallido_;
     abierto_ = fallido_ = false;
     fallo_ = FalloImpresora::Ninguno;
     CurrentX = 0;
     CurrentY = 0;
-    if (fallido) return; // nothing of it reached the printer
+    if (fallido) return false; // nothing of it reached the printer
     terminaDocumento();
     // A printer that refuses the job only as it ends: the operator is told, the caller goes on.
-    if (!abierto) return;
+    if (!abierto) return false;
     FalloImpresora f;
     {
         DuenoImpresora::Uso uso(duenoImpresora());
         f = cierraTrabajo();
     }
     if (f != FalloImpresora::Ninguno) avisaFallo(f, destino(), ConDialogo);
+    return f == FalloImpresora::Ninguno;
 }
 
 ImpresoraRegistro::ImpresoraRegistro(QString nombre, double ancho, double alto, QStringList fuentes)
@@ -156,9 +157,8 @@ void FijaFuente(const QString &nombre, double tamano, bool negrita, bool cursiva
 }
 
 namespace {
-// The heading band; 'parte': a heading wider than the paper breaks into lines (a band's title within a
-// listing is cut to the page before it comes here).
-void imprimeBanda(float tamano, const QString &titulo, const QString &subtitulo, double color, bool parte) {
+// The heading band: a heading wider than the paper breaks into lines.
+void imprimeBanda(float tamano, const QString &titulo, const QString &subtitulo, double color) {
     Impresora &p = impresora();
     const QString nombre = p.FontName;
     const double tam = p.FontSize;
@@ -172,9 +172,8 @@ void imprimeBanda(float tamano, const QString &titulo, const QString &subtitulo,
     const QString encabezado = titulo + " - " + subtitulo;
     const double izquierda = p.ScaleWidth() / 40, cabe = p.ScaleWidth() - izquierda;
     const auto mide = [&p](const QString &t) { return p.TextWidth(t); };
-    if (parte)
-        while (p.FontSize > 4 && PalabraMasAncha(encabezado, mide) > cabe) p.FontSize -= 0.5;
-    const QStringList partes = parte ? PartesQueCaben(encabezado, cabe, mide) : QStringList{encabezado};
+    while (p.FontSize > 4 && PalabraMasAncha(encabezado, mide) > cabe) p.FontSize -= 0.5;
+    const QStringList partes = PartesQueCaben(encabezado, cabe, mide);
     double alto = p.ScaleHeight() / 30;
     if (partes.size() > 1) {
         double lineas = 0;
@@ -203,7 +202,7 @@ void imprimeBanda(float tamano, const QString &titulo, const QString &subtitulo,
 } // namespace
 
 void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &color) {
-    imprimeBanda(tamano, titulo, subtitulo, color, true);
+    imprimeBanda(tamano, titulo, subtitulo, color);
 }
 
 void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
@@ -220,7 +219,7 @@ void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
         if (indiceColor == k) {
             QString vacio;
             double c = bandas[k - 1];
-            imprimeBanda(tamano, renglon, vacio, c, false);
+            imprimeBanda(tamano, renglon, vacio, c);
             return;
         }
 }

@@ -18,8 +18,9 @@ class QListWidget;
 // Why a job could not print: no printer to print on, a printer (or file) that refused the job, a print
 // queue that refuses jobs, is stopped or no longer exists, a print server that does not answer or does not
 // run, or no print library to ask it with. Incierto: the server's answer did not come in time after the
-// job was asked for, so the job may print. The last three come after the job was sent: the queue held it,
-// stopped with it, or aborted it.
+// job's whole file went out, so the job may print; ServidorCaido: the server went away then, the same. The
+// last three come after the job was sent: it waits in the queue, held or behind a stopped printer (it
+// prints once released or mended), or the queue aborted it (nothing prints).
 enum class FalloImpresora {
     Ninguno,
     SinImpresora,
@@ -31,7 +32,7 @@ enum class FalloImpresora {
     SinServidor,
     SinBiblioteca,
     Incierto,
-    ServidorCaido, // the server went away as it took the job's file
+    ServidorCaido, // the server went away after the job's whole file went out
     TrabajoRetenido,
     TrabajoDetenido,
     TrabajoAbortado,
@@ -39,9 +40,10 @@ enum class FalloImpresora {
 
 // What the operator reads when a job fails ('destino': the printer's name or the file), with advice that
 // the command can follow: only a command with a print dialog can print to a file instead. 'detalle': the
-// print system's own words, when it gives them.
+// print system's own words, when it gives them; 'trabajo': the job's number in its queue, for a job that
+// waits there (held, or behind a stopped printer), which is never told to be printed again.
 QString mensajeImpresion(FalloImpresora fallo, const QString &destino, bool conDialogo = true,
-                         const QString &detalle = {});
+                         const QString &detalle = {}, int trabajo = 0);
 
 // A printer failure. The operator has been told once (texts 3300-3303, 3470-3472, 3540-3564) when it is thrown; every later
 // output of the same job throws it again without drawing, until the job ends.
@@ -86,7 +88,8 @@ public:
     // A picture stretched into the box (x1, y1)-(x2, y2).
     void PaintPicture(const QImage &imagen, double x1, double y1, double x2, double y2);
     virtual void NewPage();
-    virtual void EndDoc();
+    // Ends the job: true when one had begun and was handed over whole (else the operator was told).
+    virtual bool EndDoc();
     virtual void KillDoc() {}
     // The current job failed (the operator was told); its outputs throw until it ends.
     bool trabajoFallido() const { return fallido_; }
@@ -183,8 +186,9 @@ void fijaImpresora(std::function<std::unique_ptr<Impresora>()> fabrica);
 // A printer that prints to a PDF file (used by tests and by "print to file"), on pages of the given
 // size (the default one when none is given).
 std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf, const QPageSize &pagina = QPageSize());
-// Ends the current job (EndDoc) and forgets the printer, so the next job starts a new document.
-void terminaImpresion();
+// Ends the current job (EndDoc) and forgets the printer, so the next job starts a new document. true when
+// the job was handed over whole (the printer, or the print queue, took it).
+bool terminaImpresion();
 // The printers the print system offers (QPrinterInfo, asked as the printer is made): a test may set the
 // list (empty function: the real one). With none, the system's own jobs have no printer, and the print
 // dialog offers a PDF file.
@@ -201,6 +205,9 @@ void nombraTrabajo(const QListWidget *lista);
 // for a PDF is named after the job, as a name that can be written.
 bool dialogoImprimir(int &copias);
 void fijaDialogoImprimir(std::function<bool(int &)> dialogo);
+// The handlers of Qt's print dialog that ask the server unbounded (its printer list's, its properties
+// button's) and that the print dialog takes over, as Qt names them: those not found (empty when all were).
+QStringList sinTomarDelDialogo();
 
 // Shared printing procedures.
 void FijaFuente(const QString &nombre, double tamano, bool negrita, bool cursiva, int color);

@@ -39,6 +39,7 @@
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QStandardPaths>
@@ -651,14 +652,17 @@ TEST_P(Imprimen, LasOpcionesDelDialogo) {
 // policy), aborts it, or holds it for a later try; the operator is told once, after the job was sent,
 // with the windows free meanwhile; with a dialog or without one.
 TEST_P(Imprimen, UnTrabajoQueLaColaNoPuedeImprimir) {
+    // A printer that stops keeps the job in its queue: the message names it and says what to mend, never
+    // to print again. An aborted job is gone: to print again is safe.
     struct Caso {
         const char *politica;
-        int texto;
+        int texto, consejo;
         const char *comando;
     };
-    const Caso casos[] = {{"stop-printer", 3547, "Calculator"},
-                          {"abort-job", 3548, "EstadCli/Imprime"},
-                          {"abort-job", 3548, "Editor"}};
+    const Caso casos[] = {{"stop-printer", 3547, 3566, "Calculator"},
+                          {"stop-printer", 3547, 3566, "EstadCli/Imprime"},
+                          {"abort-job", 3548, 3545, "EstadCli/Imprime"},
+                          {"abort-job", 3548, 3545, "Editor"}};
     const QString Rota = QStringLiteral("rota");
     GrabaWinIni("Windows", "device", Rota);
     for (const Caso &caso : casos) {
@@ -676,10 +680,19 @@ TEST_P(Imprimen, UnTrabajoQueLaColaNoPuedeImprimir) {
             QCoreApplication::processEvents();
             QThread::msleep(10);
         }
-        const QString consejo = "\r\n\r\n" + texto(3545);
+        const QString consejo = "\r\n\r\n" + texto(caso.consejo);
         ASSERT_EQ(avisos.size(), 1);
-        EXPECT_TRUE(avisos[0].startsWith(texto(caso.texto).replace("%1", Rota))) << avisos[0].toStdString();
+        EXPECT_TRUE(avisos[0].startsWith(texto(caso.texto).replace("%1", Rota).section("%2", 0, 0)))
+            << avisos[0].toStdString();
         EXPECT_TRUE(avisos[0].endsWith(consejo)) << avisos[0].toStdString();
+        EXPECT_FALSE(avisos[0].contains("%2")) << avisos[0].toStdString();
+        if (caso.consejo == 3566) {
+            // The job named waits in the queue, and prints once when the printer is enabled again.
+            const QString trabajos = servidor->ejecuta("lpstat", {"-o", Rota}).trimmed();
+            ASSERT_EQ(trabajos.split('\n', Qt::SkipEmptyParts).size(), 1) << trabajos.toStdString();
+            const QString numero = trabajos.section(' ', 0, 0).section('-', -1);
+            EXPECT_TRUE(avisos[0].contains(" " + numero + " ")) << avisos[0].toStdString();
+        }
         Ventanas::descartaTodas();
     }
     servidor->quita(Rota);
@@ -787,7 +800,7 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
     };
     qsizetype hechos = servidor->trabajos().size();
     for (const Papel papel : {Papel{"58x80mm", 164, 4}, Papel{"80x200mm", 227, 6}})
-        for (const char *comando : {"EstadCli/Imprime", "Calculator", "Lunde"}) {
+        for (const char *comando : {"EstadCli/Imprime", "Calculator", "Lunde", "Lunde/marcadas", "Lunde/ancho"}) {
             SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
             servidor->quita(Cola);
             ASSERT_TRUE(servidor->creaCola(Cola, papel.nombre));
@@ -818,6 +831,24 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
                 w.EncabezadoLinea2 = "LISTADO DE RESERVAS DEL 01/01/27 AL 31/01/27";
                 w.Command3D3->click();
                 enteras = {"RESTAURANTE", "ESQUINA", "PUERTO", "RESERVAS", "01/01/27", "31/01/27", "15/03/24"};
+            } else if (QString(comando).startsWith("Lunde/")) {
+                // Listing lines wider than the roll, their fields parted by blanks, tabs and no-break spaces
+                // (byte 0xA0): the marked ones, or the whole listing centred.
+                escribeListado("LISTADO DE RESERVAS\r\n"
+                               " 15/03/24  18/03/24  ACOSTA\xa0MARTINEZ DE LA SIERRA  HABITACION 225  |2\r\n"
+                               " 16/03/24\t17/03/24  BENITEZ\xa0GUTIERREZ   DESAYUNO INCLUIDO  226 S|3\r\n");
+                Lunde &w = ventana<Lunde>();
+                w.resize(800, 600);
+                w.show();
+                QApplication::processEvents();
+                if (QString(comando) == "Lunde/marcadas") {
+                    for (int i : {1, 2}) w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+                    w.Command3D1->click();
+                } else {
+                    w.Command3D3->click();
+                }
+                enteras = {"ACOSTA", "MARTINEZ", "SIERRA", "HABITACION", "BENITEZ", "GUTIERREZ", "INCLUIDO",
+                           "15/03/24", "17/03/24"};
             } else {
                 raiz.escribe("c/kev/evc7.dat",
                              "Fecha: 01/01/26  12:00  Mesa 14  Mozo 3\r\n    2 AGUA MINERAL SIN GAS            3.50\r\n"
@@ -838,6 +869,10 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
                 palabras << w.texto;
                 EXPECT_GE(w.x1, papel.margen - 2) << w.texto.toStdString();
                 EXPECT_LE(w.x2, papel.ancho - papel.margen + 2) << w.texto.toStdString() << " " << w.x2;
+            }
+            if (QString(comando).startsWith("Lunde/")) {
+                // The listing's words whole, each where it begins: none cut, none left out.
+                EXPECT_TRUE(palabras.contains("225")) << palabras.join(' ').toStdString();
             }
             for (const QString &e : enteras) EXPECT_TRUE(palabras.contains(e)) << e.toStdString() << ": " << palabras.join(' ').toStdString();
             if (QString(comando) == "Calculator") {
@@ -1301,10 +1336,9 @@ TEST_P(Esperas, UnTrabajoAjenoDelMismoTituloQuedaEnLaCola) {
 }
 
 // A server that takes the job's file slowly (a busy or remote one): the file goes up a piece at a time,
-// and the server answers once all of it has arrived. Within the bound the print is waited for and prints
-// once without a word. Slower than the bound, the operator reads that the job may print all the same
-// while its file is still arriving; the job, held by the server until then (job-incoming), is followed as
-// in progress, never told as held, and reaches the device once.
+// and the server answers once all of it has arrived. The bytes it takes are its signs of life: the print
+// is waited for and prints once without a word, also when the whole upload takes far longer than the
+// bound; the job is followed as in progress, never told as held, and reaches the device once.
 TEST_P(Esperas, UnaSubidaLenta) {
     // The tape's file as it reaches the device: its size sets the pace of the upload.
     cinta().Command3D2->click();
@@ -1316,9 +1350,8 @@ TEST_P(Esperas, UnaSubidaLenta) {
     struct Caso {
         int limite;      // the bound of a request (0: the default)
         double segundos; // how long the file takes to go up
-        bool aviso;      // the answer to the file comes after the bound
     };
-    for (const Caso caso : {Caso{0, 1.5, false}, Caso{1500, 5, true}}) {
+    for (const Caso caso : {Caso{0, 1.5}, Caso{1500, 5}}) {
         SCOPED_TRACE(caso.segundos);
         fijaLimiteCola(caso.limite);
         avisos.clear();
@@ -1328,12 +1361,7 @@ TEST_P(Esperas, UnaSubidaLenta) {
         guion.subeLento(int(double(largo) / caso.segundos) + 1);
         Calculator &c = cinta();
         c.Command3D2->click();
-        const QStringList dicho = caso.aviso ? QStringList{mensaje(3549, 3550)} : QStringList();
-        EXPECT_EQ(avisos, dicho);
-        // Told before its file had arrived whole: nothing had reached the device yet.
-        if (caso.aviso) {
-            EXPECT_EQ(servidor->trabajos().size(), hechos);
-        }
+        EXPECT_EQ(avisos, QStringList());
         // The job is followed until it completes, and nothing more is said of it.
         QDeadlineTimer limite(60000);
         while (trabajosSeguidos() > 0 && !limite.hasExpired()) {
@@ -1341,7 +1369,7 @@ TEST_P(Esperas, UnaSubidaLenta) {
             QThread::msleep(10);
         }
         EXPECT_EQ(trabajosSeguidos(), 0);
-        EXPECT_EQ(avisos, dicho);
+        EXPECT_EQ(avisos, QStringList());
         EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
         EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 1);
         t = esperaTrabajos(*servidor, int(hechos) + 1);
@@ -1355,6 +1383,45 @@ TEST_P(Esperas, UnaSubidaLenta) {
     EXPECT_EQ(servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).trimmed(), QString());
     EXPECT_TRUE(hecho);
     EXPECT_EQ(servidor->trabajos().size(), hechos + 1);
+}
+
+// A file of several hundred kilobytes (a picture) going up to a server that takes it a few tens of
+// kilobytes a second, each 64 KiB of it slower than the bound: the bytes the server takes are its signs
+// of life, so the upload is waited for, the queue's answer read, and the job prints once.
+TEST_P(Esperas, UnaSubidaLentaDeVariosBloques) {
+    QTemporaryDir d;
+    const QString pdf = d.filePath("imagen.pdf");
+    {
+        QImage ruido(500, 500, QImage::Format_RGB32);
+        quint32 x = 12345;
+        for (int y = 0; y < ruido.height(); ++y)
+            for (int i = 0; i < ruido.width(); ++i) {
+                x = x * 1664525u + 1013904223u;
+                ruido.setPixel(i, y, x >> 8);
+            }
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        QPainter pintor(&p);
+        pintor.drawImage(QRectF(0, 0, 3000, 3000), ruido);
+    }
+    const qint64 largo = QFileInfo(pdf).size();
+    ASSERT_GT(largo, 3 * 64 * 1024) << "the file is not several blocks";
+    fijaLimiteCola(1500);
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    // About six seconds for the whole file: each 64 KiB of it takes longer than the bound.
+    guion.subeLento(int(largo / 6));
+    QElapsedTimer reloj;
+    reloj.start();
+    const EnvioCola e = enviaACola(Cola, pdf, QStringLiteral("imagen"), {}, {});
+    EXPECT_GT(reloj.elapsed(), 3000) << "the file did not go up slowly";
+    EXPECT_EQ(e.motivo, EstadoCola::Acepta);
+    EXPECT_GT(e.trabajo, 0);
+    EXPECT_FALSE(e.incierto);
+    EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+    EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 1);
+    EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
 }
 
 // A server that answers the first question (whether it answers at all) and then freezes: Qt's own
@@ -1378,6 +1445,19 @@ TEST_P(Esperas, UnServidorQueSeCongelaTrasLaPrimeraPregunta) {
         EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
         Ventanas::descartaTodas();
     }
+}
+
+// The server goes (killed) as Qt asks it for its printers while the printer is made: it lists none, and the
+// operator reads that the server does not run, with how to start it, not that no printer is installed.
+TEST_P(Esperas, UnServidorQueCaeMientrasQtPregunta) {
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    guion.caeTras(IPP_OP_CUPS_GET_PRINTERS);
+    enVentana = {};
+    imprime("EstadCli/Imprime");
+    EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 1) << "Qt did not ask for the printers";
+    EXPECT_EQ(avisos, QStringList{mensaje(3551, 3552)});
+    EXPECT_EQ(servidor->trabajos().size(), hechos);
 }
 
 // No print server at all (its socket gone). A print with a dialog opens it at once, on its PDF file; a

@@ -2,6 +2,7 @@
 
 #include "base/colors.h"
 #include "base/window.h"
+#include "customers/consumos.h"
 #include "platform/errors.h"
 #include "platform/recordfile.h"
 #include "shared/dictionary.h"
@@ -53,19 +54,25 @@ public:
     }
 
     // One list line: a blank before it, a new page when it no longer fits. false on a failure. Only what
-    // the page can show of a long line is taken and printed.
+    // the page can show of a long line is taken; a line wider than the paper from the margin breaks between
+    // its words or fields into lines that fit (a heading band breaks within its band).
     bool renglon(const Lineas &lineas, int f, double tamano, double margen) {
         Impresora &p = impresora();
         try {
-            QString r = QStringLiteral(" ") +
-                        PlanImpresion::renglonVisible(lineas, f, PlanImpresion::alcanceRenglon(p.ScaleWidth()),
-                                                      [&p](const QString &t) { return p.TextWidth(t); });
-            const double alto = PlanImpresion::altoRenglon(r, p.TextHeight(r), p.ScaleHeight());
-            if (!PlanImpresion::cabe(p.CurrentY, alto, p.ScaleHeight())) p.NewPage();
-            p.CurrentX = margen;
+            const auto mide = [&p](const QString &t) { return p.TextWidth(t); };
+            const QString r = QStringLiteral(" ") +
+                              PlanImpresion::renglonVisible(lineas, f, PlanImpresion::alcanceRenglon(p.ScaleWidth()), mide);
             float t = float(tamano);
             double indice = PlanImpresion::indiceColor();
-            ImprimeRenglon(r, t, indice);
+            const QStringList partes = r.contains(QLatin1String(" ||"))
+                                           ? QStringList{r}
+                                           : PartesQueCaben(r, p.ScaleWidth() - margen, mide);
+            for (QString parte : partes) {
+                const double alto = PlanImpresion::altoRenglon(parte, p.TextHeight(parte), p.ScaleHeight());
+                if (!PlanImpresion::cabe(p.CurrentY, alto, p.ScaleHeight())) p.NewPage();
+                p.CurrentX = margen;
+                ImprimeRenglon(parte, t, indice);
+            }
             return true;
         } catch (const ErrorSistema &) {
             fallo_ = true;

@@ -168,7 +168,9 @@ TEST(Consumos, CorteDeRenglones) {
 }
 
 // The cut by a measure of a proportional font (here: a digit and a letter 2, a blank and a sign 1): between
-// words only, a word wider than the line alone on its piece, whole; the indent kept where it leaves room.
+// words only, the indent kept where it leaves room; a word alone wider than the line is cut at the line's
+// end, and no piece is wider than the line. Every blank parts words alike: a tab and a no-break space
+// (byte 0xA0) too, also at the line's start.
 TEST(Consumos, CorteDeRenglonesPorMedida) {
     auto mide = [](const QString &t) {
         double r = 0;
@@ -178,27 +180,43 @@ TEST(Consumos, CorteDeRenglonesPorMedida) {
     struct Caso {
         const char *renglon;
         double limite;
-        QStringList partes;
+        std::vector<const char *> partes;
     };
     for (const Caso &c : {Caso{"999999999999.000 +", 40, {"999999999999.000 +"}},
-                          Caso{"999999999999999999999999999.000 +", 40, {"999999999999999999999999999.000", "+"}},
+                          Caso{"999999999999999999999999999.000 +", 40, {"99999999999999999999", "9999999.000 +"}},
                           Caso{"  12.5 +", 9, {"  12.5", "  +"}},
                           Caso{"LISTADO DE RESERVAS - 01/01/27 al 31/01/27", 40,
                                {"LISTADO DE RESERVAS -", "01/01/27 al 31/01/27"}},
-                          Caso{"Fecha: 01/01/26  12:00", 12, {"Fecha:", "01/01/26", "12:00"}},
+                          Caso{"Fecha: 01/01/26  12:00", 14, {"Fecha:", "01/01/26", "12:00"}},
                           Caso{"", 5, {""}},
-                          Caso{"abc   ", 3, {"abc"}}}) {
-        SCOPED_TRACE(c.renglon);
-        const QStringList r = PartesQueCaben(c.renglon, c.limite, mide);
-        EXPECT_EQ(r, c.partes);
-        // Every word of the line is on one piece, whole.
-        EXPECT_EQ(r.join(' ').split(' ', Qt::SkipEmptyParts), QString(c.renglon).split(' ', Qt::SkipEmptyParts));
-        for (const QString &parte : r)
-            if (parte.trimmed().contains(' ')) {
-                EXPECT_LE(mide(parte), c.limite) << parte.toStdString();
-            }
+                          Caso{"abc   ", 6, {"abc"}},
+                          Caso{"\xa0LISTADO\xa0" "DE RESERVAS", 17, {"\xa0LISTADO", "\xa0" "DE", "\xa0RESERVAS"}},
+                          Caso{"\tLISTADO\tDE RESERVAS", 17, {"\tLISTADO", "\tDE", "\tRESERVAS"}},
+                          Caso{"\xa0\xa0\xa0\xa0\xa0\xa0 ABCDEF", 12, {"ABCDEF"}},
+                          Caso{"\t\t\t", 2, {""}},
+                          Caso{"  ABCDEFGH", 6, {"ABC", "DEF", "  GH"}}}) {
+        const QString renglon = QString::fromLatin1(c.renglon);
+        SCOPED_TRACE(renglon.toStdString());
+        QStringList partes;
+        for (const char *p : c.partes) partes << QString::fromLatin1(p);
+        const QStringList r = PartesQueCaben(renglon, c.limite, mide);
+        EXPECT_EQ(r, partes);
+        for (const QString &parte : r) EXPECT_LE(mide(parte), c.limite) << parte.toStdString();
+        // Every word of the line is on one piece, whole, unless it alone is wider than the line.
+        const auto palabras = [](const QString &t) {
+            QStringList w;
+            for (const QString &x : QString(t).replace('\t', ' ').replace(QChar(0xA0), ' ').split(' ', Qt::SkipEmptyParts)) w << x;
+            return w;
+        };
+        if (PalabraMasAncha(renglon, mide) <= c.limite) {
+            EXPECT_EQ(palabras(r.join(' ')), palabras(renglon));
+        } else {
+            EXPECT_EQ(palabras(r.join(' ')).join(QString()), palabras(renglon).join(QString()));
+        }
     }
     EXPECT_EQ(PalabraMasAncha("12 +  12345", mide), 10);
+    EXPECT_EQ(PalabraMasAncha(QString::fromLatin1("12\t+\xa0\xa0" "12345"), mide), 10);
+    EXPECT_EQ(PalabraMasAncha(QString::fromLatin1("\xa0\t "), mide), 0);
     EXPECT_EQ(PalabraMasAncha("   ", mide), 0);
 }
 

@@ -27,6 +27,11 @@ public:
     using ImpresoraRegistro::ImpresoraRegistro;
     double TextWidth(const QString &t) const override { return 100.0 * t.size(); }
     double TextHeight(const QString &) const override { return 200; }
+    // The job's end told as this failure (a queue that did not take it).
+    FalloImpresora alCerrar = FalloImpresora::Ninguno;
+
+protected:
+    FalloImpresora cierraTrabajo() override { return alCerrar; }
 };
 
 QString articulo(int cantidad, const QString &nombre, int codigo) {
@@ -211,6 +216,37 @@ TEST_F(PruebaEstadCli, ImpresionConFuentesYCorte) {
     });
     MuestraConsumos("x", "12");
     EXPECT_EQ(LeeWinIni("Windows", "device"), "EPSON TM-T88,winspool,USB001");
+}
+
+// The note box keeps its text until the job that carries it is handed over: a printer that refuses the job
+// at its start, or a queue that does not take it at its end, leaves the note for the print again.
+TEST_F(PruebaEstadCli, LaNotaQuedaHastaQueElTrabajoSeEntrega) {
+    consumos(lineasBase());
+    struct Caso {
+        FalloImpresora alEmpezar, alCerrar;
+        bool queda;
+    };
+    for (const Caso caso : {Caso{FalloImpresora::Rechazada, FalloImpresora::Ninguno, true},
+                            Caso{FalloImpresora::Ninguno, FalloImpresora::NoResponde, true},
+                            Caso{FalloImpresora::Ninguno, FalloImpresora::Incierto, true},
+                            Caso{FalloImpresora::Ninguno, FalloImpresora::Ninguno, false}}) {
+        SCOPED_TRACE(int(caso.alCerrar));
+        fijaImpresora([this, caso] {
+            auto p = std::make_unique<ImpresoraFija>("EPSON TM-T88", 11000, 15500, QStringList{"F0", "F1", "F2", "F3"});
+            p->fallaAlEmpezar = caso.alEmpezar;
+            p->alCerrar = caso.alCerrar;
+            impresa = p.get();
+            return p;
+        });
+        mensajes.clear();
+        enEstad([&](EstadCli &e) {
+            e.Text1->setText("nota de la mesa");
+            e.Command1->click();
+            EXPECT_EQ(e.Text1->text(), caso.queda ? "nota de la mesa" : "");
+        });
+        MuestraConsumos("x", "12");
+        EXPECT_EQ(mensajes.size(), caso.queda ? 1 : 0);
+    }
 }
 
 // No med_form.dat (no paper width): the page's width holds the line whole, not one character a line.

@@ -193,3 +193,10 @@ TEST(Impresion, PdfEnTwipsSinHojaEnBlancoAlFinal) {
     }
     EXPECT_EQ(paginasPdf(dos), 2);
 }
+
+// The print dialog takes over the handlers of Qt's dialog that ask the print server without a bound (another
+// printer picked, its properties opened): this Qt still has them by the names the takeover looks for. A Qt
+// that renamed them would leave the open dialog frozen on a frozen server, silently; this fails instead.
+TEST(Impresion, ElDialogoTomaLosManejadoresDeQt) {
+    EXPECT_EQ(sinTomarDelDialogo(), QStringList());
+}

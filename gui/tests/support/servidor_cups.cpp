@@ -57,7 +57,7 @@ QString ServidorCups::falta() {
 ServidorCups::ServidorCups() {
     if (!(error_ = falta()).isEmpty()) return;
     const QString d = carpeta_.path();
-    for (const char *sub : {"conf", "spool", "cache", "state", "log", "bin/backend", "salida"})
+    for (const char *sub : {"conf", "spool", "cache", "state", "log", "bin/backend", "salida", "ssl"})
         QDir().mkpath(d + "/" + sub);
     // Jobs run as the server's job user when the server runs as root: they must reach the folder.
     QFile::setPermissions(d + "/salida", QFile::Permissions(0x7777));
@@ -83,7 +83,7 @@ ServidorCups::ServidorCups() {
                  ("ServerRoot " + d + "/conf\nRequestRoot " + d + "/spool\nTempDir " + d + "/spool\nCacheDir " + d +
                   "/cache\nStateDir " + d + "/state\nServerBin " + d + "/bin\nDataDir /usr/share/cups\n" +
                   "FileDevice No\nPrintcap " + d + "/printcap\nErrorLog " + d + "/log/error_log\nAccessLog " + d +
-                  "/log/access_log\nPageLog " + d + "/log/page_log\n")
+                  "/log/access_log\nPageLog " + d + "/log/page_log\nServerKeychain " + d + "/ssl\n")
                      .toLocal8Bit(),
                  r)) {
         error_ = "the server's files could not be written in " + d;

@@ -171,9 +171,10 @@ TEST_F(ImpresionVisor, CentradoAchicaYTermina) {
     EXPECT_EQ(p->operaciones.back().tipo, OperacionImpresa::Fin);
 }
 
-// Lines far wider than the page print as the page shows them: the font size, the margin, the lines,
-// bands and pages stay as if each line were measured whole, and each printed text is the start of its
-// line, running past the page's right edge in the font it is printed in.
+// Lines far wider than the page: the font size and the margin stay as if each line were measured whole;
+// only what the page can show of a line is taken (never the whole of a long one), and it breaks into lines
+// that fit the page, a band's title within its band: no text runs past the page's right edge, and what is
+// printed of each line is its start, in order.
 TEST_F(ImpresionVisor, LineaLargaSeImprimeComoLaMuestraLaPagina) {
     QString larga;
     for (int i = 0; i < 40000; ++i) larga += QChar(u'a' + i % 26);
@@ -195,37 +196,21 @@ TEST_F(ImpresionVisor, LineaLargaSeImprimeComoLaMuestraLaPagina) {
             EXPECT_EQ(c.margen, 0);
         }
         EXPECT_EQ(r.impresas, todo ? QList<int>({0, 1, 2, 3, 4}) : QList<int>({1, 2, 3}));
-        // Whole lines' texts, in print order: the list line after a blank, or a band's title and " - ".
-        QStringList enteras;
-        for (int f : r.impresas) {
-            const QString t = " " + l[f];
-            const qsizetype k = t.indexOf(" ||");
-            enteras << (k < 0 ? t : t.left(k + 1) + " - ");
-            if (k >= 0) enteras << QString(); // the band's rule, checked apart
-        }
-        std::vector<OperacionImpresa> textos;
-        for (const auto &o : p->operaciones)
-            if (o.tipo == OperacionImpresa::Texto) textos.push_back(o);
-        ASSERT_EQ(textos.size(), size_t(2 + enteras.size())); // the heading's title and rule, then the lines
-        for (qsizetype j = 0; j < enteras.size(); ++j) {
-            const OperacionImpresa &o = textos[size_t(2 + j)];
-            const QString &entera = enteras[j];
-            if (entera.isEmpty()) {
-                EXPECT_TRUE(o.texto.startsWith(QChar(0x2014))) << j;
-                continue;
-            }
-            EXPECT_LT(o.texto.size(), 20000) << j; // never the whole of a long line
-            if (o.texto == entera) continue;
-            // A cut band's title ends in the blank of its mark and " - ": both past the page.
-            QString vista = o.texto.endsWith(" - ") ? o.texto.chopped(3) : o.texto;
-            while (vista.endsWith(' ')) vista.chop(1);
-            EXPECT_TRUE(entera.startsWith(vista)) << j;
+        QString impreso;
+        for (const auto &o : p->operaciones) {
+            if (o.tipo != OperacionImpresa::Texto) continue;
             p->FontName = o.fuente;
             p->FontSize = o.tamano;
             p->FontBold = o.negrita;
             p->FontItalic = o.cursiva;
-            EXPECT_GT(o.x + p->TextWidth(vista), 11000) << j; // what is left out lies off the page
+            EXPECT_LE(o.x + p->TextWidth(o.texto), 11000.5) << o.texto.left(40).toStdString();
+            EXPECT_LT(o.texto.size(), 20000);
+            if (!o.texto.startsWith(QChar(0x2014))) impreso += o.texto.trimmed();
         }
+        // The long line's start, and the band's, went out whole up to where the page's reach cut them.
+        EXPECT_TRUE(impreso.contains(larga.left(200)));
+        EXPECT_TRUE(impreso.contains(QString(200, QChar(u'i'))));
+        EXPECT_FALSE(impreso.contains(larga));
         EXPECT_EQ(cajas(ColorEncabezadoVisor), 1);
         EXPECT_EQ(cuenta(OperacionImpresa::Fin), 1);
     }
