@@ -268,8 +268,13 @@ QStringList PartesQueCaben(const QString &texto, double limite, const std::funct
         if (!conPalabra && mide(pieza + palabra) > limite) pieza.clear();
         // A word alone wider than the line: cut at the line's end, so that nothing prints past the paper.
         while (palabra.size() > 1 && mide(pieza + palabra) > limite) {
-            qsizetype n = 1;
-            while (n + 1 < palabra.size() && mide(pieza + palabra.left(n + 1)) <= limite) ++n;
+            // The longest head that fits, one letter at least: a halving search, since a long word measures
+            // slowly one letter at a time.
+            qsizetype n = 1, hasta = palabra.size() - 1;
+            while (n < hasta) {
+                const qsizetype medio = n + (hasta - n + 1) / 2;
+                if (mide(pieza + palabra.left(medio)) <= limite) n = medio; else hasta = medio - 1;
+            }
             pieza += palabra.left(n);
             palabra.remove(0, n);
             conPalabra = true;
