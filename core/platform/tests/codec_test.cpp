@@ -526,6 +526,13 @@ TEST(Codec, SinSecuenciasValidasEsWindows1252SinPregunta) {
     // A valid sequence anywhere in the file still makes its cut last character a guess.
     const TextoDecodificado d = decodifica("   1 JOS\xC3\x89\r\n   2 CAF\xC3");
     EXPECT_TRUE(d.adivinados.contains(d.texto.indexOf(QStringLiteral("   2"))));
+    // A lead byte cut with its continuation bytes is UTF-8, even as the file's only one: asked.
+    for (const QByteArray &corte : {QByteArray("\xE2\x82"), QByteArray("\xE7\x8E"), QByteArray("\xF0\x9F\x98"),
+                                    QByteArray("\xF0\x9F")}) {
+        SCOPED_TRACE(corte.toHex().toStdString());
+        const TextoDecodificado c = decodifica("    1 ANA\r\n  999 " + corte);
+        EXPECT_TRUE(c.adivinados.contains(c.texto.indexOf(QStringLiteral("  999"))));
+    }
 }
 
 // Text joined after UTF-32 and lines of bytes with NULs before UTF-16 fold no line of either: each is
