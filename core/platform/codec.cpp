@@ -130,10 +130,10 @@ unsigned char claseYMarcas(QByteArrayView l, bool ultima, qsizetype &buenas, qsi
         if (!s.valida) {
             // Cut by the end of the file: the last line's last character.
             cortada = valida && ultima && i + s.largo == n && p[i] >= 0xC2 && p[i] <= 0xF4;
-            // A lead byte with continuation bytes after it is UTF-8 even cut ("\xE2\x82" of a cut "€"); a lone
+            ++malas;
+            // A lead byte with continuation bytes after it shows UTF-8 even cut ("\xE2\x82" of a cut "€"); a lone
             // one is as likely the accent of a Windows-1252 text ("CAFÉ").
             if (cortada && s.largo > 1) ++buenas;
-            else ++malas;
             valida = false;
         } else if (s.codigo == 0xFEFF) {
             marcas |= ConArreglo; // a mark where two files were joined: nothing

@@ -95,9 +95,9 @@ inline constexpr ReglaLectura TablaLectura[] = {
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Pareja,      true,  true},  // as the whole-file rule read it
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::Windows1252, false, true},  // Windows-1252 with a chance pair, or UTF-8 with a stray byte
     {ClaseRenglon::Mezcla,     EvidenciaArchivo::SinUtf8,     false, false}, // (cannot happen)
-    {ClaseRenglon::Cortada,    EvidenciaArchivo::SoloUtf8,    true,  true},  // "999 €" cut after "\xE2\x82": UTF-8 all the same
+    {ClaseRenglon::Cortada,    EvidenciaArchivo::SoloUtf8,    true,  true},  // (cannot happen)
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Utf8,        true,  true},  // the cut character a mark
-    {ClaseRenglon::Cortada,    EvidenciaArchivo::Pareja,      true,  true},
+    {ClaseRenglon::Cortada,    EvidenciaArchivo::Pareja,      true,  true},  // "999 €" cut after "\xE2\x82"
     {ClaseRenglon::Cortada,    EvidenciaArchivo::Windows1252, false, true},  // "IRMÃ", or a cut "Ã"
     {ClaseRenglon::Cortada,    EvidenciaArchivo::SinUtf8,     false, false}, // "CAFÉ" with no line end: no UTF-8 to cut
     {ClaseRenglon::Bytes,      EvidenciaArchivo::SoloUtf8,    false, true},  // (cannot happen)
