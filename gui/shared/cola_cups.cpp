@@ -71,6 +71,7 @@ struct Cups {
     decltype(&ippAddBoolean) addBoolean = nullptr;
     decltype(&ippNextAttribute) nextAttribute = nullptr;
     decltype(&ippGetName) getName = nullptr;
+    decltype(&ippGetCollection) getCollection = nullptr;
     QString error; // why it could not be loaded
 };
 
@@ -135,6 +136,7 @@ const Cups &cups() {
         toma(r.addBoolean, "ippAddBoolean");
         toma(r.nextAttribute, "ippNextAttribute");
         toma(r.getName, "ippGetName");
+        toma(r.getCollection, "ippGetCollection");
         return r;
     }();
 }
@@ -357,27 +359,6 @@ EstadoCola preguntaPorOmision(Conexion &k) {
     return EstadoCola::Acepta;
 }
 } // namespace
-namespace {
-// Asks the server, until the wait ends, whether it still answers (each question within the bound): its
-// answers are the wait's signs of life while Qt's own questions, which give none, run.
-// Work done within a quarter of a second asks nothing more.
-void sondea(EsperaVentanas &e, const Servidor &s) {
-    while (!e.terminaEn(std::chrono::milliseconds(250))) {
-        Conexion k(s);
-        if (preguntaPorOmision(k) != EstadoCola::Acepta) break;
-    }
-}
-} // namespace
-
-EstadoCola esperaMientrasResponda(std::function<void()> trabajo) {
-    // Without libcups nothing can be asked: the work is bounded as a whole.
-    const auto s = servidor();
-    const bool hecho = s ? esperaConVentanas(std::move(trabajo), s->limite + 1000, {},
-                                             [s = *s](EsperaVentanas &e) { sondea(e, s); })
-                         : esperaConVentanas(std::move(trabajo), limiteCola());
-    return hecho ? EstadoCola::Acepta : EstadoCola::NoResponde;
-}
-
 QString colaPorOmisionConocida() {
     {
         std::lock_guard l(mutexPorOmision);
@@ -398,13 +379,6 @@ EstadoCola estadoCola(const QString &cola) {
         },
         s->limite);
     return r.value_or(EstadoCola::NoResponde);
-}
-
-EstadoCola servidorRespondeAqui() {
-    const auto s = servidor();
-    if (!s) return EstadoCola::SinBiblioteca;
-    Conexion k(*s);
-    return preguntaPorOmision(k);
 }
 
 EstadoCola servidorResponde() {
@@ -657,6 +631,89 @@ EnvioCola enviaACola(const QString &cola, const QString &archivo, const QString 
     r.motivo = EstadoCola::NoResponde;
     r.incierto = etapas->etapa == Etapas::Enviado;
     return r;
+}
+
+namespace {
+// A queue's paper as one answer describes it ('cola' empty: the server's default queue, which is kept as
+// last heard).
+PapelCola leePapel(Conexion &k, const QByteArray &cola) {
+    const Cups &c = k.c;
+    PapelCola q;
+    std::initializer_list<const char *> atributos = {"printer-name", "printer-state", "printer-is-accepting-jobs",
+                                                     "media-default", "media-col-default"};
+    ipp_t *p;
+    if (cola.isEmpty()) {
+        p = c.newRequest(IPP_OP_CUPS_GET_DEFAULT);
+        std::vector<const char *> a(atributos);
+        c.addStrings(p, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(a.size()), nullptr, a.data());
+    } else
+        p = pedidoCola(c, IPP_OP_GET_PRINTER_ATTRIBUTES, cola, atributos);
+    Respuesta r(c);
+    pide(k, p, r);
+    if (r.estado == IPP_STATUS_ERROR_NOT_FOUND) {
+        q.estado = EstadoCola::NoExiste;
+        return q;
+    }
+    if (!r.ipp) return q; // NoResponde
+    if (r.estado > IPP_STATUS_OK_CONFLICTING) {
+        q.estado = porError(r.estado);
+        return q;
+    }
+    q.estado = EstadoCola::Acepta;
+    q.cola = QString::fromLocal8Bit(cola);
+    if (ipp_attribute_t *n = c.findAttribute(r.ipp, "printer-name", IPP_TAG_NAME)) {
+        q.cola = QString::fromUtf8(c.getString(n, 0, nullptr));
+        if (cola.isEmpty()) {
+            std::lock_guard l(mutexPorOmision);
+            porOmisionDelServidor = q.cola;
+        }
+    }
+    ipp_attribute_t *acepta = c.findAttribute(r.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    ipp_attribute_t *estado = c.findAttribute(r.ipp, "printer-state", IPP_TAG_ENUM);
+    if (acepta && !c.getBoolean(acepta, 0)) q.estado = EstadoCola::NoAcepta;
+    else if (estado && c.getInteger(estado, 0) == IPP_PSTATE_STOPPED) q.estado = EstadoCola::Detenida;
+    if (ipp_attribute_t *m = c.findAttribute(r.ipp, "media-default", IPP_TAG_ZERO))
+        q.medio = c.getString(m, 0, nullptr);
+    ipp_attribute_t *col = c.findAttribute(r.ipp, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
+    ipp_t *medio = col ? c.getCollection(col, 0) : nullptr;
+    if (!medio) return q;
+    const auto entero = [&c](ipp_t *de, const char *nombre) {
+        ipp_attribute_t *a = c.findAttribute(de, nombre, IPP_TAG_INTEGER);
+        return a ? std::max(0, c.getInteger(a, 0)) : 0;
+    };
+    if (ipp_attribute_t *t = c.findAttribute(medio, "media-size", IPP_TAG_BEGIN_COLLECTION))
+        if (ipp_t *tamano = c.getCollection(t, 0)) {
+            q.ancho = entero(tamano, "x-dimension");
+            q.alto = entero(tamano, "y-dimension");
+        }
+    q.izquierda = entero(medio, "media-left-margin");
+    q.derecha = entero(medio, "media-right-margin");
+    q.arriba = entero(medio, "media-top-margin");
+    q.abajo = entero(medio, "media-bottom-margin");
+    return q;
+}
+} // namespace
+
+PapelCola papelDeCola(const QString &elegida) {
+    const auto s = servidor();
+    if (!s) return {EstadoCola::SinBiblioteca};
+    QList<QByteArray> nombres;
+    if (!elegida.isEmpty()) nombres << separa(elegida).cola;
+    if (const QByteArray u = separa(porOmisionDelUsuario()).cola; !u.isEmpty() && !nombres.contains(u)) nombres << u;
+    const auto r = acotado<PapelCola>(
+        [s = *s, nombres] {
+            Conexion k(s);
+            if (!k.http) return PapelCola{k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde};
+            PapelCola q;
+            for (const QByteArray &n : nombres)
+                if ((q = leePapel(k, n)).estado != EstadoCola::NoExiste) break;
+            if (q.estado == EstadoCola::NoExiste || nombres.isEmpty()) q = leePapel(k, {});
+            // An answer that did not come: a server that went away is told as one that does not run.
+            if (q.estado == EstadoCola::NoResponde && servidorSeFue(s, k)) q.estado = EstadoCola::SinServidor;
+            return q;
+        },
+        s->limite);
+    return r.value_or(PapelCola{EstadoCola::NoResponde});
 }
 
 namespace {

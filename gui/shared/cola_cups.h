@@ -29,21 +29,25 @@ QString faltaBibliotecaCups();
 // running goes on with the library it began with.
 void fijaBibliotecaCups(const QByteArray &nombre);
 
-// The same wait as esperaConVentanas for work that asks the server by other roads (Qt's own questions as a
-// printer is made), which give no sign of life: the server is asked meanwhile, a question at a time each
-// within the bound, whether it still answers. Acepta when the work ended; NoResponde when the server
-// stopped answering first (the work then runs on alone). Without libcups the work is bounded as a whole.
-EstadoCola esperaMientrasResponda(std::function<void()> trabajo);
-
 // The state of the queue named as Qt names it ("queue" or "queue/instance").
 EstadoCola estadoCola(const QString &cola);
 
 // Whether the print server answers at all within the bound: Acepta, NoResponde, SinServidor or
 // SinBiblioteca.
 EstadoCola servidorResponde();
-// The same question asked on the calling thread (within the bound of one request), for work that a wait
-// of this file already runs on a thread of its own: its answer is a sign of life of that wait.
-EstadoCola servidorRespondeAqui();
+// The queue of the system's own jobs and its default paper, as the server describes it: 'elegida' when it
+// exists, else the user's default queue, else the server's. One request within the bound (one more for each
+// of those named that no longer exists). Acepta, NoAcepta or Detenida for the queue found; NoExiste when
+// there is none to print on; NoResponde, SinServidor or SinBiblioteca when the server could not be asked.
+struct PapelCola {
+    EstadoCola estado = EstadoCola::NoResponde;
+    QString cola;
+    QByteArray medio; // its name for the paper (media-default)
+    // The paper and the margins of its printable area, in hundredths of a millimetre (0: not described).
+    int ancho = 0, alto = 0;
+    int izquierda = 0, derecha = 0, arriba = 0, abajo = 0;
+};
+PapelCola papelDeCola(const QString &elegida);
 // The operator's default queue as last known: the server's answer to the last question that had one, the
 // user's own default (LPDEST, PRINTER, ~/.cups/lpoptions) otherwise; empty when none is known.
 QString colaPorOmisionConocida();

@@ -142,7 +142,23 @@ bool dialogoImprimir(int &copias) {
         if (!impresora().trabajoAbierto()) duenoImpresora().olvida();
         return false;
     }
-    QPrinter &pr = printerDe(*qt);
+    // Qt asks the server for its printers as its printer and its dialog are made, without a bound: a server
+    // that stopped answering since the printer was made is told instead (one that does not run fails at
+    // once, and the dialog opens on its file). A printer made just now, with nothing in between (a print
+    // names its job and opens its dialog at once), asked the server a moment ago: no second question.
+    if (!duenoImpresora().recienHecha() && servidorResponde() == EstadoCola::NoResponde) {
+        const QString nombre = impresora().DeviceName();
+        MuestraMensaje(mensajeImpresion(FalloImpresora::NoResponde, nombre == "PDF" ? colaPorOmisionConocida() : nombre),
+                       MensajeError);
+        if (!impresora().trabajoAbierto()) duenoImpresora().olvida();
+        return false;
+    }
+    QPrinter *impresoraDeQt;
+    {
+        CursorDeEspera espera;
+        impresoraDeQt = &printerDe(*qt);
+    }
+    QPrinter &pr = *impresoraDeQt;
     // The dialog names the PDF file after the job: a title such as "... 01/01/27 - 31/01/27" would name
     // folders that do not exist. It gets a name that can be written; the job keeps its title (set
     // again as the job begins).
@@ -153,18 +169,6 @@ bool dialogoImprimir(int &copias) {
         const QString casa = QDir::homePath(), aqui = QDir::currentPath();
         const QString carpeta = aqui == casa || aqui.startsWith(casa + '/') ? aqui : casa;
         pr.setOutputFileName(QDir(carpeta).filePath(archivo + ".pdf"));
-    }
-    // Qt's dialog asks the server for its printers as it is made, without a bound: a server that stopped
-    // answering since the printer was made is told instead (one that does not run fails at once, and the
-    // dialog opens on its file). A printer made just now, with nothing in between (a print names its job
-    // and opens its dialog at once), needs no second question.
-    if (!duenoImpresora().recienHecha() && servidorResponde() == EstadoCola::NoResponde) {
-        const QString cola = pr.outputFormat() == QPrinter::PdfFormat || pr.printerName().isEmpty()
-                                 ? colaPorOmisionConocida()
-                                 : pr.printerName();
-        MuestraMensaje(mensajeImpresion(FalloImpresora::NoResponde, cola), MensajeError);
-        if (!impresora().trabajoAbierto()) duenoImpresora().olvida();
-        return false;
     }
     int r = QDialog::Rejected;
     {
@@ -186,6 +190,7 @@ bool dialogoImprimir(int &copias) {
         if (!impresora().trabajoAbierto()) duenoImpresora().olvida();
         return false;
     }
+    aceptadoElDialogo(*qt);
     copias = pr.copyCount();
     return true;
 }

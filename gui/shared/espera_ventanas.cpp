@@ -12,8 +12,6 @@
 #include <QTimer>
 
 #include <linux/sockios.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,11 +56,6 @@ bool EsperaVentanas::cortada() {
     return cortado_;
 }
 
-bool EsperaVentanas::terminaEn(std::chrono::milliseconds tiempo) {
-    std::unique_lock l(m_);
-    return cv_.wait_for(l, tiempo, [this] { return listo_ || abandonado_; });
-}
-
 void EsperaVentanas::vigila(const void *conexion, int socket) {
     std::lock_guard l(m_);
     Vista &v = vistas_[conexion];
@@ -104,7 +97,7 @@ constexpr int NotaLenta = 2000; // how long a wait goes before the operator read
 // The note that the print server is slow, over the window that waits; it goes when the wait ends.
 class NotaServidorLento {
 public:
-    NotaServidorLento() : fin_(NotaLenta) {}
+    explicit NotaServidorLento(int limiteMs) : fin_(NotaLenta), limite_(limiteMs) {}
     ~NotaServidorLento() {
         if (!nota_) return;
         nota_->hide();
@@ -114,7 +107,7 @@ public:
     NotaServidorLento &operator=(const NotaServidorLento &) = delete;
     void mira() {
         if (nota_ || !fin_.hasExpired() || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
-        nota_ = new QLabel(textoServidorLento());
+        nota_ = new QLabel(textoServidorLento(limite_));
         nota_->setObjectName(QStringLiteral("notaServidorLento"));
         nota_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                               Qt::WindowDoesNotAcceptFocus);
@@ -131,32 +124,22 @@ public:
 
 private:
     QDeadlineTimer fin_;
+    int limite_;
     QPointer<QLabel> nota_;
 };
 
-constexpr std::chrono::milliseconds PrimeraEspera{100};
+constexpr int CursorTras = 100; // milliseconds
 // How long the work may still take once its sockets were shut down at the deadline: it ends its requests
 // at once, and tidies up what it left on the server (a job asked for and not sent is cancelled).
 constexpr std::chrono::milliseconds Gracia{1000};
 } // namespace
 
-bool esperaConVentanas(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde,
-                       std::function<void(EsperaVentanas &)> sonda) {
+bool esperaConVentanas(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde) {
     using Reloj = EsperaVentanas::Reloj;
     auto e = std::make_shared<EsperaVentanas>();
     const bool ventanas = qApp && QThread::currentThread() == qApp->thread();
     if (ventanas) e->despertador_ = QAbstractEventDispatcher::instance();
-    const int cpu = sched_getcpu();
-    std::thread([e, cpu, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
-        // The work talks with the server in many short exchanges while the window thread sleeps: it runs
-        // on the window thread's processor. On another one, idle until each answer woke it, Qt's questions
-        // as a printer is made took nearly twice as long on a virtual machine.
-        if (cpu >= 0) {
-            cpu_set_t uno;
-            CPU_ZERO(&uno);
-            CPU_SET(cpu, &uno);
-            pthread_setaffinity_np(pthread_self(), sizeof uno, &uno);
-        }
+    std::thread([e, trabajo = std::move(trabajo), tarde = std::move(tarde)]() mutable {
         esperaDelHilo = e.get();
         trabajo();
         esperaDelHilo = nullptr;
@@ -171,17 +154,12 @@ bool esperaConVentanas(std::function<void()> trabajo, int limiteMs, std::functio
         if (avisa && QCoreApplication::instance())
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarde), Qt::QueuedConnection);
     }).detach();
-    if (sonda)
-        std::thread([e, sonda = std::move(sonda)] {
-            esperaDelHilo = e.get();
-            sonda(*e);
-            esperaDelHilo = nullptr;
-        }).detach();
     const auto limite = std::chrono::milliseconds(limiteMs);
-    bool cursor = false, listo = false, primera = true;
+    bool cursor = false, listo = false;
+    const QDeadlineTimer conCursor(CursorTras);
     std::optional<Reloj::time_point> cortada; // when the deadline passed
-    NotaServidorLento nota;
-    // Then the window thread sleeps in its event loop until an event comes, the work ends (it wakes the
+    NotaServidorLento nota(limiteMs);
+    // The window thread sleeps in its event loop until an event comes, the work ends (it wakes the
     // loop) or the look at the bound is due.
     QTimer mira;
     if (e->despertador_) mira.start(50);
@@ -189,12 +167,7 @@ bool esperaConVentanas(std::function<void()> trabajo, int limiteMs, std::functio
         e->mira();
         {
             std::unique_lock l(e->m_);
-            // Work done within a tenth of a second (Qt's questions as a printer is made, on a server that
-            // answers) shows nothing: the window thread sleeps through it, as it did when it asked them
-            // itself. Woken meanwhile, it made that work take nearly twice as long.
-            if (primera || !e->despertador_)
-                e->cv_.wait_for(l, primera ? PrimeraEspera : std::chrono::milliseconds(5), [&] { return e->listo_; });
-            primera = false;
+            if (!e->despertador_) e->cv_.wait_for(l, std::chrono::milliseconds(5), [&] { return e->listo_; });
             listo = e->listo_;
             // No sign of life within the bound: the server does not answer, and the work's waits on it end;
             // the work then has a short while to end by itself (its own account of what it did stands),
@@ -210,7 +183,8 @@ bool esperaConVentanas(std::function<void()> trabajo, int limiteMs, std::functio
                 break;
             }
         }
-        if (!cursor && qApp) {
+        // Work done within a tenth of a second shows no wait cursor.
+        if (!cursor && qApp && conCursor.hasExpired()) {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             cursor = true;
         }

@@ -32,8 +32,6 @@ public:
     bool vigente();
     // Whether its bound passed with no sign of life: the work's sockets were shut down.
     bool cortada();
-    // Sleeps until the wait ends or 'tiempo' passes: true when it ended.
-    bool terminaEn(std::chrono::milliseconds tiempo);
 
     // A duplicate of the socket of a connection of the work, handed over by the work's thread: the wait owns
     // it. The window thread reads on it how many bytes the server took and sent (each a sign of life), and
@@ -44,8 +42,7 @@ public:
     void suelta(const void *conexion);
 
 private:
-    friend bool esperaConVentanas(std::function<void()>, int, std::function<void()>,
-                                  std::function<void(EsperaVentanas &)>);
+    friend bool esperaConVentanas(std::function<void()>, int, std::function<void()>);
     void mira();
     void corta();
     std::mutex m_;
@@ -63,11 +60,10 @@ private:
 };
 
 // Runs 'trabajo' on a thread of its own and waits for it (above): false when no sign of life came within
-// 'limiteMs'. 'tarde', when given, runs on the window thread once a work given up ends. 'sonda', when
-// given, runs meanwhile on a thread of its own (its signs of life count too), until the wait ends.
-bool esperaConVentanas(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde = {},
-                       std::function<void(EsperaVentanas &)> sonda = {});
+// 'limiteMs'. 'tarde', when given, runs on the window thread once a work given up ends.
+bool esperaConVentanas(std::function<void()> trabajo, int limiteMs, std::function<void()> tarde = {});
 // A sign of life for the wait of the work the current thread runs, if any.
 void lateDelHilo();
-// The note's text (the program's dictionary).
-QString textoServidorLento();
+// The note's text (the program's dictionary), for a wait whose bound is 'limiteMs': it promises no outcome,
+// as the wait may still end with the server told as not answering.
+QString textoServidorLento(int limiteMs);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -28,28 +29,19 @@ private:
     static inline QtMessageHandler anterior_ = nullptr;
 };
 
-// A printer made, and Qt's questions of the print server asked, where a bound holds (preparaImpresora).
-struct Preparada {
-    std::unique_ptr<QPrinter> printer;
-    QStringList instaladas; // the printers the print system offered then
-    EstadoCola servidor = EstadoCola::Acepta; // the server's answer to the first question
-};
-
-// Qt asks the print server as it makes a printer (its default printer), lists the printers, names one and
-// reads its description (its paper and margins), none of it bounded: this runs on a thread of its own.
-Preparada preparaImpresora(const QString &elegida, const std::function<QStringList()> &lista) {
-    Preparada r;
-    r.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter &p = *r.printer;
-    r.instaladas = lista ? lista() : QPrinterInfo::availablePrinterNames();
-    if (r.instaladas.isEmpty()) {
+// Qt's printer for the print dialog: Qt asks the print server as it makes it (its default printer), lists the
+// printers, names one and reads its description (its paper and margins), none of it bounded.
+std::unique_ptr<QPrinter> printerDeQt(const QString &cola, const QStringList &instaladas) {
+    auto r = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter &p = *r;
+    if (instaladas.isEmpty()) {
         // Nothing to print on but the file the print dialog may give.
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName({});
         p.setOutputFormat(QPrinter::PdfFormat);
         return r;
     }
-    if (!elegida.isEmpty() && r.instaladas.contains(elegida)) p.setPrinterName(elegida);
+    if (!cola.isEmpty() && instaladas.contains(cola)) p.setPrinterName(cola);
     // The printer's own paper and margins, as a print dialog starts from them: Qt keeps its A4 on any
     // printer that lists A4 among its sizes, and its own margins wherever the printer's are smaller.
     const QPageSize pagina = QPrinterInfo(p).defaultPageSize();
@@ -59,12 +51,28 @@ Preparada preparaImpresora(const QString &elegida, const std::function<QStringLi
     return r;
 }
 
+// The queue's paper and printable area as the server described it; an undescribed one stays Qt's default.
+QPageLayout hojaDe(const PapelCola &papel) {
+    const auto puntos = [](int centesimas) { return centesimas * 72.0 / 2540.0; };
+    if (papel.ancho <= 0 || papel.alto <= 0) return QPdfWriter(QString()).pageLayout();
+    const QPageSize tamano(QSizeF(puntos(papel.ancho), puntos(papel.alto)), QPageSize::Point, QString(),
+                           QPageSize::FuzzyMatch);
+    const QMarginsF margenes(puntos(papel.izquierda), puntos(papel.arriba), puntos(papel.derecha), puntos(papel.abajo));
+    return QPageLayout(tamano, QPageLayout::Portrait, margenes, QPageLayout::Point, margenes);
+}
+
 } // namespace
 
 class ImpresoraQt : public Impresora {
 public:
-    // A printer of the print system, made by preparaImpresora.
-    explicit ImpresoraQt(Preparada p) : printer_(std::move(p.printer)), instaladas_(std::move(p.instaladas)) {}
+    // The printer of a queue, or of none ('papel.cola' empty: only the print dialog's file). Until a print
+    // dialog opens, Qt is asked nothing: the job is drawn into a PDF file of the queue's paper, as the server
+    // described it, and submitted at its end, where the queue's answer is read (cierraTrabajo).
+    ImpresoraQt(const PapelCola &papel, QString elegida, std::function<QStringList()> lista)
+        : cola_(papel.cola), elegida_(std::move(elegida)), medio_(papel.medio), lista_(std::move(lista)),
+          hoja_(hojaDe(papel)) {
+        escritor_ = nuevoEscritor(QString());
+    }
     // A printer that prints to a PDF file.
     explicit ImpresoraQt(const QString &pdf) : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
         printer_->setOutputFormat(QPrinter::PdfFormat);
@@ -73,7 +81,23 @@ public:
     ~ImpresoraQt() override {
         if (painter_.isActive()) painter_.end();
     }
-    QPrinter &printer() { return *printer_; }
+    // Qt's printer, for the print dialog: made at its first call (Qt asks the server then), on the queue
+    // this printer has, with the paper and margins Qt reads for it.
+    QPrinter &printer() {
+        if (!printer_) {
+            instaladas_ = lista_ ? lista_() : sinServidor_ != FalloImpresora::Ninguno ? QStringList()
+                                                                                      : QPrinterInfo::availablePrinterNames();
+            printer_ = printerDeQt(cola_.isEmpty() ? elegida_ : cola_, instaladas_);
+            escritor_.reset();
+            medio_.clear();
+        }
+        return *printer_;
+    }
+    // The print dialog was accepted: the job goes where it says, a queue or a file.
+    void trasDialogo() {
+        if (!printer_) return;
+        cola_ = printer_->outputFormat() == QPrinter::NativeFormat ? printer_->printerName() : QString();
+    }
     // No print server runs: the printer offers only the file of the print dialog, and a job without one
     // is told 'fallo' for the operator's queue 'cola' (empty when none is known).
     void sinServidor(FalloImpresora fallo, const QString &cola) {
@@ -82,55 +106,55 @@ public:
     }
     const QStringList &instaladas() const { return instaladas_; }
     QString DeviceName() const override {
-        return printer_->outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF") : printer_->printerName();
+        if (!cola_.isEmpty()) return cola_;
+        return !printer_ || printer_->outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF")
+                                                                            : printer_->printerName();
     }
-    double ScaleWidth() const override { return aTwips(printer_->pageRect(QPrinter::DevicePixel).width()); }
-    double ScaleHeight() const override { return aTwips(printer_->pageRect(QPrinter::DevicePixel).height()); }
+    double ScaleWidth() const override { return aTwips(pagina().width()); }
+    double ScaleHeight() const override { return aTwips(pagina().height()); }
     QStringList Fonts() const override { return {"Arial", "Courier New", "Lucida Console", "Times New Roman"}; }
     double TextWidth(const QString &t) const override {
-        return aTwips(QFontMetricsF(fuenteDe(*this), printer_.get()).horizontalAdvance(t));
+        return aTwips(QFontMetricsF(fuenteDe(*this), dispositivo()).horizontalAdvance(t));
     }
     double TextHeight(const QString &) const override {
-        return aTwips(QFontMetricsF(fuenteDe(*this), printer_.get()).lineSpacing());
+        return aTwips(QFontMetricsF(fuenteDe(*this), dispositivo()).lineSpacing());
     }
 
 protected:
     QString destino() const override {
         if (sinServidorAhora()) return colaSinServidor_;
-        if (printer_->outputFormat() == QPrinter::PdfFormat)
-            return printer_->outputFileName().isEmpty() ? QStringLiteral("PDF")
-                                                       : QDir::toNativeSeparators(printer_->outputFileName());
-        return printer_->printerName();
+        if (!cola_.isEmpty()) return cola_;
+        if (printer_ && printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
+            return QDir::toNativeSeparators(printer_->outputFileName());
+        return DeviceName();
     }
     FalloImpresora abreTrabajo() override {
         if (sinServidorAhora()) return sinServidor_;
-        const bool pdf = printer_->outputFormat() == QPrinter::PdfFormat;
-        if (!pdf && !printer_->printerName().isEmpty()) {
-            // Qt's own submission to the queue says nothing of its answer: a queue that would not take
-            // the job is told before the first page.
-            const FalloImpresora f = falloDeCola(estadoCola(printer_->printerName()));
+        if (!cola_.isEmpty()) {
+            // Our own submission reads the queue's answer only at the job's end: a queue that would not
+            // take the job is told before the first page.
+            const FalloImpresora f = falloDeCola(estadoCola(cola_));
             if (f != FalloImpresora::Ninguno) return f;
-        }
-        if (pdf ? printer_->outputFileName().isEmpty() : (!printer_->isValid() || instaladas_.isEmpty()))
-            return FalloImpresora::SinImpresora;
-        if (!pdf) {
-            // The job is drawn into a file of our own, with the queue's page and the dialog's options,
-            // and submitted at its end, where the queue's answer is read (cierraTrabajo).
+            // The job is drawn into a file of our own and submitted at its end (cierraTrabajo).
             envio_ = std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath("tarvell-trabajo-XXXXXX"));
             if (!envio_->isValid()) {
                 envio_.reset();
                 return FalloImpresora::Rechazada;
             }
-            // No ".pdf" at its end: the printer stays the queue's, with its page and options.
-            printer_->setOutputFileName(envio_->filePath(QStringLiteral("trabajo")));
-        }
-        printer_->setDocName(DocName);
+            // Qt's printer: no ".pdf" at the file's end, so that it stays the queue's, with its page and
+            // options.
+            if (printer_) printer_->setOutputFileName(envio_->filePath(QStringLiteral("trabajo")));
+            else escritor_ = nuevoEscritor(envio_->filePath(QStringLiteral("trabajo.pdf")));
+        } else if (!printer_ || printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty())
+            return FalloImpresora::SinImpresora;
+        if (printer_) printer_->setDocName(DocName);
+        else escritor_->setTitle(DocName);
         bool empezo;
         {
             SilenciaComienzo silencio;
-            empezo = painter_.begin(printer_.get());
+            empezo = painter_.begin(dispositivo());
         }
-        if (!empezo || printer_->printerState() == QPrinter::Error) {
+        if (!empezo || (printer_ && printer_->printerState() == QPrinter::Error)) {
             if (painter_.isActive()) painter_.end();
             olvidaEnvio();
             return FalloImpresora::Rechazada;
@@ -139,9 +163,9 @@ protected:
     }
     void dibujaTexto(double x, double y, const QString &t) override {
         QPainter &p = pintor();
-        p.setFont(QFont(fuenteDe(*this), printer_.get()));
+        p.setFont(QFont(fuenteDe(*this), dispositivo()));
         p.setPen(colorDe(ForeColor));
-        QFontMetricsF fm(p.font(), printer_.get());
+        QFontMetricsF fm(p.font(), dispositivo());
         p.drawText(QPointF(aDev(x), aDev(y) + fm.ascent()), t);
     }
     void dibujaCaja(double x1, double y1, double x2, double y2, int color, bool caja, bool llena) override {
@@ -169,13 +193,14 @@ protected:
         if (painter_.isActive()) painter_.end();
     }
     FalloImpresora cierraTrabajo() override {
-        FalloImpresora f = printer_->printerState() == QPrinter::Error ? FalloImpresora::Rechazada
-                                                                      : FalloImpresora::Ninguno;
+        FalloImpresora f = printer_ && printer_->printerState() == QPrinter::Error ? FalloImpresora::Rechazada
+                                                                                  : FalloImpresora::Ninguno;
         if (envio_) {
             if (f == FalloImpresora::Ninguno) {
-                const QString cola = printer_->printerName();
+                const QString cola = cola_;
                 const bool dialogo = ConDialogo;
-                const EnvioCola e = enviaACola(cola, printer_->outputFileName(), DocName, opcionesCola(), envio_,
+                const QString archivo = printer_ ? printer_->outputFileName() : escritor_->property("ruta").toString();
+                const EnvioCola e = enviaACola(cola, archivo, DocName, opcionesCola(), envio_,
                                                [cola, dialogo](int trabajo) { sigue(cola, trabajo, dialogo); });
                 // A job whose number came back is followed, also when its end was not told in time.
                 if (e.trabajo > 0) sigue(cola, e.trabajo, dialogo);
@@ -205,11 +230,30 @@ private:
         }
         return FalloImpresora::Rechazada;
     }
+    // A PDF writer on the queue's paper (its file: 'ruta'; empty for measuring only).
+    std::unique_ptr<QPdfWriter> nuevoEscritor(const QString &ruta) const {
+        auto w = std::make_unique<QPdfWriter>(ruta);
+        w->setProperty("ruta", ruta);
+        w->setResolution(1200);
+        w->setCreator(QString());
+        w->setPageLayout(hoja_);
+        return w;
+    }
+    QPagedPaintDevice *dispositivo() const {
+        return printer_ ? static_cast<QPagedPaintDevice *>(printer_.get()) : escritor_.get();
+    }
+    // The printable area, in the device's pixels.
+    QRect pagina() const { return dispositivo()->pageLayout().paintRectPixels(dispositivo()->logicalDpiX()); }
     // The options of the job as Qt's own submission passes them: the page, copies, sides, orientation,
-    // and what the print dialog set for the queue (page ranges, pages per sheet...).
+    // and what the print dialog set for the queue (page ranges, pages per sheet...). A job with no print
+    // dialog asks for the queue's default paper by the server's own name, and its other defaults.
     OpcionesCups opcionesCola() const {
         OpcionesCups o;
         auto pon = [&o](const QByteArray &nombre, const QByteArray &valor) { o.append(qMakePair(nombre, valor)); };
+        if (!printer_) {
+            if (!medio_.isEmpty()) pon("media", medio_);
+            return o;
+        }
         const QPageLayout pagina = printer_->pageLayout();
         pon("media", pagina.pageSize().key().toLocal8Bit());
         const int copias = printer_->copyCount();
@@ -241,26 +285,32 @@ private:
         });
     }
     bool sinServidorAhora() const {
-        return sinServidor_ != FalloImpresora::Ninguno && printer_->outputFormat() == QPrinter::PdfFormat &&
-               printer_->outputFileName().isEmpty();
+        return sinServidor_ != FalloImpresora::Ninguno && cola_.isEmpty() &&
+               (!printer_ || (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()));
     }
     void olvidaEnvio() {
         if (!envio_) return;
-        printer_->setOutputFileName({});
+        if (printer_) printer_->setOutputFileName({});
         envio_.reset();
     }
-    double res() const { return printer_->resolution(); }
+    double res() const { return dispositivo()->logicalDpiX(); }
     double aTwips(double dev) const { return dev * 1440.0 / res(); }
     double aDev(double tw) const { return tw * res() / 1440.0; }
     // The painter of a job that began (abreTrabajo): a page the printer refuses fails the job.
     QPainter &pintor() {
         if (paginaPendiente_) {
             paginaPendiente_ = false;
-            if (!printer_->newPage()) falla(FalloImpresora::Rechazada);
+            if (!dispositivo()->newPage()) falla(FalloImpresora::Rechazada);
         }
         return painter_;
     }
-    std::unique_ptr<QPrinter> printer_;
+    QString cola_;    // the queue the job goes to; empty: a PDF file the print dialog gave, or nowhere
+    QString elegida_; // the queue the settings name
+    QByteArray medio_;
+    std::function<QStringList()> lista_;
+    QPageLayout hoja_;
+    std::unique_ptr<QPrinter> printer_; // Qt's, once a print dialog needs it (or a PDF file's)
+    std::unique_ptr<QPdfWriter> escritor_; // until then
     QStringList instaladas_;
     FalloImpresora sinServidor_ = FalloImpresora::Ninguno;
     QString colaSinServidor_;
@@ -273,6 +323,7 @@ private:
 
 ImpresoraQt *comoImpresoraQt(Impresora &p) { return dynamic_cast<ImpresoraQt *>(&p); }
 QPrinter &printerDe(ImpresoraQt &p) { return p.printer(); }
+void aceptadoElDialogo(ImpresoraQt &p) { p.trasDialogo(); }
 const QStringList &instaladasDe(const ImpresoraQt &p) { return p.instaladas(); }
 
 namespace {
@@ -289,40 +340,34 @@ std::unique_ptr<Impresora> impresoraSinServidor(FalloImpresora f, const QString 
 
 } // namespace
 
-// The printer of the system's own jobs. Qt asks the print server as it makes one, without a bound of its
-// own: on a thread of its own the server is asked first, within the bound, and a silent one gets a printer
-// that says so at the job's first output; then the printer is made there, waited for while the server
-// answers the questions asked meanwhile (a slow server is waited for, one that stops answering is told). With no server
-// at all (its socket gone, which fails at once) the printer offers the print dialog's PDF file.
+// The printer of the system's own jobs: the queue and its paper from one question to the print server, within
+// the bound (Qt is asked nothing until a print dialog opens). A silent server gets a printer that says so
+// at the job's first output; with no server at all (its socket gone, which fails at once), or no queue to
+// print on, the printer offers the print dialog's PDF file.
 std::unique_ptr<Impresora> impresoraReal(const std::function<QStringList()> &listaInstalada) {
     const QString elegida = LeeWinIni("Windows", "device").section(',', 0, 0).trimmed();
-    // The first question goes on the same thread as Qt's own, right before them: one thread and one wait,
-    // as quick to the print dialog as a printer made on the window thread.
-    auto hecha = std::make_shared<Preparada>();
-    const bool pregunta = !listaInstalada;
-    if (esperaMientrasResponda([hecha, elegida, pregunta, lista = listaInstalada] {
-            // (Without libcups Qt has no queue either, and its print dialog still offers a PDF file.)
-            const EstadoCola e = pregunta ? servidorRespondeAqui() : EstadoCola::Acepta;
-            if (e == EstadoCola::NoResponde || e == EstadoCola::SinServidor) {
-                hecha->servidor = e;
-                return;
-            }
-            *hecha = preparaImpresora(elegida, lista);
-            // Qt lists no printer also when the server went away during its questions: that is told as
-            // a server that does not run (or answer), not as a computer with no printer installed.
-            if (pregunta && hecha->instaladas.isEmpty()) {
-                const EstadoCola otra = servidorRespondeAqui();
-                if (otra == EstadoCola::NoResponde || otra == EstadoCola::SinServidor) hecha->servidor = otra;
-            }
-        }) != EstadoCola::Acepta ||
-        hecha->servidor == EstadoCola::NoResponde)
-        return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
-    if (hecha->servidor == EstadoCola::SinServidor) {
-        auto p = std::make_unique<ImpresoraQt>(preparaImpresora(elegida, [] { return QStringList(); }));
+    PapelCola papel;
+    if (listaInstalada && listaInstalada().isEmpty()) papel.estado = EstadoCola::NoExiste; // a test's: none
+    else papel = papelDeCola(elegida);
+    switch (papel.estado) {
+    case EstadoCola::NoResponde:
+    case EstadoCola::SinServicio: return impresoraSinServidor(FalloImpresora::NoResponde, elegida);
+    case EstadoCola::SinServidor: {
+        auto p = std::make_unique<ImpresoraQt>(PapelCola{}, elegida, listaInstalada);
         p->sinServidor(FalloImpresora::SinServidor, colaDelOperador(elegida));
         return p;
     }
-    return std::make_unique<ImpresoraQt>(std::move(*hecha));
+    case EstadoCola::SinBiblioteca: {
+        auto p = std::make_unique<ImpresoraQt>(PapelCola{}, elegida, listaInstalada);
+        p->sinServidor(FalloImpresora::SinBiblioteca, colaDelOperador(elegida));
+        return p;
+    }
+    case EstadoCola::NoExiste: papel.cola.clear(); break;
+    case EstadoCola::Acepta:
+    case EstadoCola::NoAcepta:
+    case EstadoCola::Detenida: break;
+    }
+    return std::make_unique<ImpresoraQt>(papel, elegida, listaInstalada);
 }
 
 std::unique_ptr<Impresora> impresoraPdf(const QString &archivoPdf, const QPageSize &pagina) {

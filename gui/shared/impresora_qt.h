@@ -1,7 +1,7 @@
 #pragma once
-// The printer of the print system, as Qt drives it: its making (Qt's questions of the print server run on
-// a thread of their own while the server answers), its drawing, and its job handed to the queue by the
-// programs themselves and followed.
+// The printer of the print system: the queue and its paper as the server describes them, the job drawn into
+// a PDF file of that paper (Qt's printer only once a print dialog opens, when Qt asks the server its own
+// questions) and handed to the queue by the programs themselves, and followed.
 #include "printing.h"
 
 #include <functional>
@@ -12,7 +12,10 @@ class QPrinter;
 class ImpresoraQt;
 // The print system's printer under a printer of the system, for the print dialog; null for another one.
 ImpresoraQt *comoImpresoraQt(Impresora &p);
+// Qt's printer for the print dialog: Qt asks the print server, unbounded, as it is made at the first call.
 QPrinter &printerDe(ImpresoraQt &p);
+// The print dialog was accepted: the job goes to the queue or the file it chose.
+void aceptadoElDialogo(ImpresoraQt &p);
 // The printers the print system offered as the printer was made.
 const QStringList &instaladasDe(const ImpresoraQt &p);
 

@@ -70,4 +70,6 @@ QString mensajeImpresion(FalloImpresora f, const QString &destino, bool conDialo
 ErrorImpresora::ErrorImpresora(FalloImpresora fallo, const QString &destino)
     : ErrorSistema(482, destino), fallo_(fallo) {}
 
-QString textoServidorLento() { return textoImpresion(3560); }
+QString textoServidorLento(int limiteMs) {
+    return textoImpresion(3560).replace(QLatin1String("%1"), QString::number((limiteMs + 999) / 1000));
+}

@@ -35,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -739,8 +740,8 @@ PaginaPdf leePaginaPdf(const QString &archivo) {
     return r;
 }
 
-// The statistics' prints (no print dialog) take the queue's default paper and margins, as its print dialog
-// would: the job's page is the paper, it asks for that medium, its lines start at the queue's own margin
+// The statistics' prints (no print dialog) take the queue's default paper and margins, as the server
+// describes them: the job's page is the paper, it asks for that medium, its lines start at the queue's own margin
 // (not at Qt's 18 pt) and stay inside it, and its text prints as large as on any other paper.
 TEST_P(Imprimen, ElPapelDeLaImpresora) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
@@ -766,8 +767,11 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
             const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
             ASSERT_EQ(t.size(), hechos + 1);
             hechos = t.size();
-            EXPECT_TRUE(opcionesTrabajo(t.last()).contains(QString("media=") + papel.nombre))
-                << opcionesTrabajo(t.last()).join(' ').toStdString();
+            // It asks for the queue's paper by the server's own name, which the server takes as that paper.
+            const QStringList opciones = opcionesTrabajo(t.last());
+            EXPECT_TRUE(opciones.filter(QRegularExpression("^media=.")).size() == 1 &&
+                        opciones.contains(QString("PageSize=") + papel.nombre))
+                << opciones.join(' ').toStdString();
             const PaginaPdf p = leePaginaPdf(t.last());
             EXPECT_NEAR(p.ancho, papel.ancho, 1.5);
             EXPECT_NEAR(p.alto, papel.alto, 1.5);
@@ -1001,22 +1005,24 @@ TEST_P(Esperas, OtraBibliotecaDuranteLaEspera) {
     }
 }
 
-// A server that answers every request late (Qt's own questions as the printer is made, too), each within
-// the bound: the print is waited for, with the wait cursor and, after a short while, the note that the
-// server is slow, and prints once without a word. A server whose answers come later than the bound does
-// not answer: the operator reads that nothing was printed, and no job was even asked for.
+// A server that answers every request late, each within the bound: the print is waited for, with the wait
+// cursor (and, once one wait passes two seconds, the note that the server is slow), and prints once without
+// a word. A server whose answers come later than the bound does not answer: after the same note, which
+// promises no outcome, the operator reads once that nothing was printed, and no job was even asked for.
 TEST_P(Esperas, UnServidorQueContestaTarde) {
     struct Caso {
         int retraso, limite;
         bool imprime;
     };
-    for (const Caso caso : {Caso{350, 0, true}, Caso{900, 0, true}, Caso{2500, 1500, false}}) {
-        SCOPED_TRACE(caso.retraso);
+    for (const Caso caso : {Caso{350, 0, true}, Caso{900, 0, true}, Caso{2500, 0, true}, Caso{2500, 1500, false},
+                            Caso{7000, 0, false}}) {
+        SCOPED_TRACE(QString("%1 ms, bound %2").arg(caso.retraso).arg(caso.limite).toStdString());
         fijaLimiteCola(caso.limite);
         avisos.clear();
         hechos = servidor->trabajos().size();
         int pedidos = 0;
         bool nota = false;
+        QString textoNota;
         {
             ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
             ASSERT_TRUE(guion.enMarcha());
@@ -1026,8 +1032,9 @@ TEST_P(Esperas, UnServidorQueContestaTarde) {
             QObject::connect(&mira, &QTimer::timeout, [&] {
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (w->objectName() == "notaServidorLento" && w->isVisible()) {
-                        if (!nota && caso.retraso == 900) capturaPantalla(w, "nota-servidor-lento");
+                        if (!nota && caso.retraso == 2500) capturaPantalla(w, "nota-servidor-lento");
                         nota = true;
+                        if (auto *l = qobject_cast<QLabel *>(w)) textoNota = l->text();
                     }
             });
             mira.start(50);
@@ -1035,10 +1042,16 @@ TEST_P(Esperas, UnServidorQueContestaTarde) {
             mira.stop();
             pedidos = guion.pedidos(IPP_OP_CREATE_JOB);
         }
+        // A wait longer than two seconds shows the note, which names the bound and no outcome.
+        if (caso.retraso > 2000 && limiteCola() > 2000) {
+            EXPECT_TRUE(nota);
+        }
+        if (nota) {
+            EXPECT_EQ(textoNota, texto(3560).replace("%1", QString::number((limiteCola() + 999) / 1000)));
+        }
         if (caso.imprime) {
             EXPECT_EQ(avisos, QStringList());
             EXPECT_EQ(pedidos, 1);
-            EXPECT_TRUE(nota);
             const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
             ASSERT_EQ(t.size(), hechos + 1);
             EXPECT_TRUE(textoPdf(t.last()).contains("42"));
@@ -1150,7 +1163,6 @@ TEST_P(Esperas, UnServidorLentoEnCadaLectura) {
         }
         EXPECT_EQ(avisos, QStringList());
         EXPECT_EQ(pedidos, 1);
-        EXPECT_TRUE(nota);
         const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
         ASSERT_EQ(t.size(), hechos + 1);
         EXPECT_TRUE(textoPdf(t.last()).contains("42"));
@@ -1424,10 +1436,9 @@ TEST_P(Esperas, UnaSubidaLentaDeVariosBloques) {
     EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
 }
 
-// A server that answers the first question (whether it answers at all) and then freezes: Qt's own
-// questions as the printer is made wait for it on a thread of their own, the windows answer with the wait
-// cursor, and the operator is told, by the name of the queue: the one the settings name, or the server's
-// default when they name none.
+// A server that answers the first question (the queue and its paper) and then freezes: the next question
+// waits for it with the windows answering and the wait cursor, and the operator is told, by the name of
+// the queue: the one the settings name, or the server's default when they name none.
 TEST_P(Esperas, UnServidorQueSeCongelaTrasLaPrimeraPregunta) {
     fijaLimiteCola(1500);
     bool hecho = false;
@@ -1441,23 +1452,52 @@ TEST_P(Esperas, UnServidorQueSeCongelaTrasLaPrimeraPregunta) {
         ASSERT_TRUE(guion.enMarcha());
         Calculator &c = cinta();
         EXPECT_GT(conCursorDurante([&] { c.Command3D2->click(); }), 0);
-        EXPECT_GT(guion.conexiones(), 1); // Qt asked, and got no answer
+        EXPECT_GT(guion.conexiones(), 1); // asked again, and got no answer
         EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
         Ventanas::descartaTodas();
     }
 }
 
-// The server goes (killed) as Qt asks it for its printers while the printer is made: it lists none, and the
-// operator reads that the server does not run, with how to start it, not that no printer is installed.
-TEST_P(Esperas, UnServidorQueCaeMientrasQtPregunta) {
+// The server goes (killed) as the print asks it for the queue and its paper: the operator reads that the
+// server does not run, with how to start it, not that no printer is installed. Without a print dialog Qt
+// asks the server nothing.
+TEST_P(Esperas, UnServidorQueCaeAlPreguntarLaCola) {
     ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
     ASSERT_TRUE(guion.enMarcha());
-    guion.caeTras(IPP_OP_CUPS_GET_PRINTERS);
+    guion.caeTras(IPP_OP_GET_PRINTER_ATTRIBUTES);
     enVentana = {};
     imprime("EstadCli/Imprime");
-    EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 1) << "Qt did not ask for the printers";
+    EXPECT_EQ(guion.pedidos(IPP_OP_GET_PRINTER_ATTRIBUTES), 1) << "the queue was not asked for";
+    EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 0) << "Qt asked for the printers";
     EXPECT_EQ(avisos, QStringList{mensaje(3551, 3552)});
     EXPECT_EQ(servidor->trabajos().size(), hechos);
+}
+
+// A print without a dialog asks the server through our own connection only: the queue and its paper once,
+// its state as the job starts, and the job; none of Qt's questions (its printers, the server's default). A
+// print dialog is where Qt asks its own.
+TEST_P(Esperas, SinDialogoQtNoPreguntaNada) {
+    {
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        enVentana = {};
+        imprime("EstadCli/Imprime");
+        EXPECT_EQ(avisos, QStringList());
+        EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 0);
+        EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_DEFAULT), 0);
+        EXPECT_EQ(guion.pedidos(IPP_OP_GET_PRINTER_ATTRIBUTES), 2);
+        EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+        EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
+    }
+    Ventanas::descartaTodas();
+    int dialogos = 0;
+    cuentaDialogos(dialogos);
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    cinta().Command3D2->click();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_GT(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 0) << "Qt's dialog asked nothing";
+    EXPECT_EQ(avisos, QStringList());
 }
 
 // No print server at all (its socket gone). A print with a dialog opens it at once, on its PDF file; a
