@@ -57,6 +57,8 @@
 #include <cups/ipp.h>
 
 #include <functional>
+#include <optional>
+#include <sched.h>
 #include <map>
 #include <vector>
 
@@ -1498,6 +1500,65 @@ TEST_P(Esperas, SinDialogoQtNoPreguntaNada) {
     EXPECT_EQ(dialogos, 1);
     EXPECT_GT(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 0) << "Qt's dialog asked nothing";
     EXPECT_EQ(avisos, QStringList());
+}
+
+// What the process holds: its open files, its threads, and each thread's processors.
+struct Recursos {
+    int archivos = 0;
+    std::map<int, QByteArray> hilos; // thread id -> its affinity mask
+};
+Recursos recursos() {
+    Recursos r;
+    r.archivos = int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+    for (const QString &t : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        cpu_set_t c;
+        CPU_ZERO(&c);
+        if (sched_getaffinity(t.toInt(), sizeof c, &c) == 0)
+            r.hilos[t.toInt()] = QByteArray(reinterpret_cast<const char *>(&c), sizeof c);
+    }
+    return r;
+}
+
+// Thirty prints without a dialog, some of them to a server that does not answer (their work given up): once
+// the work given up ended, the process holds the files and threads it held before, and no thread of it
+// keeps fewer processors than the process had.
+TEST_P(Esperas, TreintaImpresionesNoDejanNada) {
+    fijaLimiteCola(1500);
+    enVentana = {};
+    const auto imprimeUna = [this](bool congelado) {
+        std::optional<ServidorGuionado> mudo;
+        if (congelado) mudo.emplace(servidor->socket(), ServidorGuionado::Modo::Mudo);
+        imprime("EstadCli/Imprime");
+        Ventanas::descartaTodas();
+    };
+    // Once each, so that what Qt and libcups keep for good is made before the count.
+    imprimeUna(false);
+    imprimeUna(true);
+    const auto esperaQueTerminen = [] {
+        esperaCorriendoHasta([] { return trabajosSeguidos() == 0; });
+    };
+    esperaQueTerminen();
+    const Recursos antes = recursos();
+    cpu_set_t todos;
+    ASSERT_EQ(sched_getaffinity(0, sizeof todos, &todos), 0);
+    const QByteArray mascara(reinterpret_cast<const char *>(&todos), sizeof todos);
+    avisos.clear();
+    int congelados = 0;
+    for (int i = 0; i < 30; ++i) {
+        const bool congelado = i % 10 == 9;
+        congelados += congelado;
+        imprimeUna(congelado);
+    }
+    EXPECT_EQ(avisos.size(), congelados);
+    esperaQueTerminen();
+    Recursos despues;
+    esperaCorriendoHasta([&] {
+        despues = recursos();
+        return despues.archivos <= antes.archivos && despues.hilos.size() <= antes.hilos.size();
+    });
+    EXPECT_LE(despues.archivos, antes.archivos);
+    EXPECT_LE(despues.hilos.size(), antes.hilos.size());
+    for (const auto &[hilo, afinidad] : despues.hilos) EXPECT_EQ(afinidad, mascara) << "thread " << hilo;
 }
 
 // No print server at all (its socket gone). A print with a dialog opens it at once, on its PDF file; a
