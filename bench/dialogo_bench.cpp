@@ -36,10 +36,12 @@ double corre(const QString &programa, const QString &modo, const QString &casa) 
     return salida.mid(i + 9).trimmed().split('\n').value(0).toDouble();
 }
 
-void primerDialogo(benchmark::State &st) {
-    const QString antes = qEnvironmentVariable("BANCO_DIALOGO_ANTES");
+// This build's probe against the earlier one's in the folder 'variable' names, and against the floor, in
+// mode 'modo', on a server of 1 or 10 queues (st.range(0)).
+void compara(benchmark::State &st, const char *variable, const QString &modo, const QString &piso) {
+    const QString antes = qEnvironmentVariable(variable);
     if (antes.isEmpty()) {
-        st.SkipWithError("BANCO_DIALOGO_ANTES names no build folder with dialogo_sonda_antes");
+        st.SkipWithError((std::string(variable) + " names no build folder with dialogo_sonda_antes").c_str());
         return;
     }
     if (const QString f = ServidorCups::falta(); !f.isEmpty()) {
@@ -60,14 +62,14 @@ void primerDialogo(benchmark::State &st) {
     servidor.ejecuta("lpadmin", {"-d", "cola0"}, &hecho);
     QTemporaryDir casa;
     const QString viejo = antes + "/dialogo_sonda_antes";
-    for (auto _ : st) corre(Sonda, "tarvell", casa.path());
-    corre(viejo, "tarvell", casa.path());
-    corre(Sonda, "piso", casa.path());
+    for (auto _ : st) corre(Sonda, modo, casa.path());
+    corre(viejo, modo, casa.path());
+    corre(Sonda, piso, casa.path());
     std::vector<double> ta, tb, tp;
     for (int i = 0; i < 21; ++i) {
-        auto a = [&] { ta.push_back(corre(viejo, "tarvell", casa.path())); };
-        auto b = [&] { tb.push_back(corre(Sonda, "tarvell", casa.path())); };
-        auto p = [&] { tp.push_back(corre(Sonda, "piso", casa.path())); };
+        auto a = [&] { ta.push_back(corre(viejo, modo, casa.path())); };
+        auto b = [&] { tb.push_back(corre(Sonda, modo, casa.path())); };
+        auto p = [&] { tp.push_back(corre(Sonda, piso, casa.path())); };
         switch (i % 3) {
         case 0: a(), b(), p(); break;
         case 1: b(), p(), a(); break;
@@ -82,6 +84,12 @@ void primerDialogo(benchmark::State &st) {
     st.counters["ahora_ms"] = b * 1000;
     st.counters["piso_ms"] = p * 1000;
 }
+
+void primerDialogo(benchmark::State &st) { compara(st, "BANCO_DIALOGO_ANTES", "tarvell", "piso"); }
+// A print without a dialog, from the command to the job taken by the queue, against an earlier build's
+// (BANCO_IMPRIME_ANTES: at most 1.0 wanted); the floor is Qt's dialog as above, a fixed cost of the machine.
+void imprimeSinDialogo(benchmark::State &st) { compara(st, "BANCO_IMPRIME_ANTES", "imprime", "piso"); }
 } // namespace
 
 BENCHMARK(primerDialogo)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(imprimeSinDialogo)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
