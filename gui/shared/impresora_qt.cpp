@@ -144,7 +144,10 @@ protected:
             // Qt's printer: no ".pdf" at the file's end, so that it stays the queue's, with its page and
             // options.
             if (printer_) printer_->setOutputFileName(envio_->filePath(QStringLiteral("trabajo")));
-            else escritor_ = nuevoEscritor(envio_->filePath(QStringLiteral("trabajo.pdf")));
+            else {
+                rutaEscritor_ = envio_->filePath(QStringLiteral("trabajo.pdf"));
+                escritor_ = nuevoEscritor(rutaEscritor_);
+            }
         } else if (!printer_ || printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty())
             return FalloImpresora::SinImpresora;
         if (printer_) printer_->setDocName(DocName);
@@ -199,7 +202,7 @@ protected:
             if (f == FalloImpresora::Ninguno) {
                 const QString cola = cola_;
                 const bool dialogo = ConDialogo;
-                const QString archivo = printer_ ? printer_->outputFileName() : escritor_->property("ruta").toString();
+                const QString archivo = printer_ ? printer_->outputFileName() : rutaEscritor_;
                 const EnvioCola e = enviaACola(cola, archivo, DocName, opcionesCola(), envio_,
                                                [cola, dialogo](int trabajo) { sigue(cola, trabajo, dialogo); });
                 // A job whose number came back is followed, also when its end was not told in time.
@@ -233,7 +236,6 @@ private:
     // A PDF writer on the queue's paper (its file: 'ruta'; empty for measuring only).
     std::unique_ptr<QPdfWriter> nuevoEscritor(const QString &ruta) const {
         auto w = std::make_unique<QPdfWriter>(ruta);
-        w->setProperty("ruta", ruta);
         w->setResolution(1200);
         w->setCreator(QString());
         w->setPageLayout(hoja_);
@@ -311,6 +313,7 @@ private:
     QPageLayout hoja_;
     std::unique_ptr<QPrinter> printer_; // Qt's, once a print dialog needs it (or a PDF file's)
     std::unique_ptr<QPdfWriter> escritor_; // until then
+    QString rutaEscritor_;                  // its job's file
     QStringList instaladas_;
     FalloImpresora sinServidor_ = FalloImpresora::Ninguno;
     QString colaSinServidor_;
