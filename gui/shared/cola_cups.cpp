@@ -692,6 +692,19 @@ PapelCola leePapel(Conexion &k, const QByteArray &cola) {
     q.abajo = entero(medio, "media-bottom-margin");
     return q;
 }
+// The first queue the server lists, empty when it lists none (or does not answer).
+QByteArray primeraCola(Conexion &k) {
+    const Cups &c = k.c;
+    ipp_t *p = c.newRequest(IPP_OP_CUPS_GET_PRINTERS);
+    c.addInteger(p, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", 1);
+    const char *nombre = "printer-name";
+    c.addStrings(p, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, &nombre);
+    Respuesta r(c);
+    pide(k, p, r);
+    if (!r.ipp || r.estado > IPP_STATUS_OK_CONFLICTING) return {};
+    ipp_attribute_t *n = c.findAttribute(r.ipp, "printer-name", IPP_TAG_NAME);
+    return n ? QByteArray(c.getString(n, 0, nullptr)) : QByteArray();
+}
 } // namespace
 
 PapelCola papelDeCola(const QString &elegida) {
@@ -708,6 +721,9 @@ PapelCola papelDeCola(const QString &elegida) {
             for (const QByteArray &n : nombres)
                 if ((q = leePapel(k, n)).estado != EstadoCola::NoExiste) break;
             if (q.estado == EstadoCola::NoExiste || nombres.isEmpty()) q = leePapel(k, {});
+            // No default anywhere: the first queue the server lists, as Qt's printer took.
+            if (q.estado == EstadoCola::NoExiste)
+                if (const QByteArray primera = primeraCola(k); !primera.isEmpty()) q = leePapel(k, primera);
             // An answer that did not come: a server that went away is told as one that does not run.
             if (q.estado == EstadoCola::NoResponde && servidorSeFue(s, k)) q.estado = EstadoCola::SinServidor;
             return q;

@@ -1502,6 +1502,21 @@ TEST_P(Esperas, SinDialogoQtNoPreguntaNada) {
     EXPECT_EQ(avisos, QStringList());
 }
 
+// No printer in the settings, none of the user's and none the server's default, one queue: a print
+// without a dialog goes to the first queue the server lists, as Qt's printer did, not "no printer".
+TEST_P(Esperas, SinImpresoraPorOmisionLaPrimeraCola) {
+    GrabaWinIni("Windows", "device", QString());
+    ASSERT_TRUE(servidor->ejecuta("lpstat", {"-d"}).contains("no system default"))
+        << servidor->ejecuta("lpstat", {"-d"}).toStdString();
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    ASSERT_TRUE(guion.enMarcha());
+    enVentana = {};
+    imprime("EstadCli/Imprime");
+    EXPECT_EQ(avisos, QStringList());
+    EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 1);
+    EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
+}
+
 // What the process holds: its open files, its threads, and each thread's processors.
 struct Recursos {
     int archivos = 0;
