@@ -1194,7 +1194,7 @@ TEST_P(Esperas, UnServidorLentoEnCadaLectura) {
 // The server goes (killed) as it takes the job: after Create-Job, nothing was asked of the job yet and the
 // operator reads that the server does not run; after the job's whole file, the operator reads that the server
 // stopped while it took it, to start it and check the queue before printing again. Nothing reaches the
-// device.
+// device before the whole file went; after it, once at most.
 TEST_P(Esperas, UnServidorQueCaeAlRecibirElTrabajo) {
     fijaLimiteCola(3000);
     struct Caso {
@@ -1227,7 +1227,18 @@ TEST_P(Esperas, UnServidorQueCaeAlRecibirElTrabajo) {
             }
             // The job the real server made, waiting for the file that never reached it, goes.
             servidor->ejecuta("cancel", {"-a", Cola});
-            EXPECT_EQ(servidor->trabajos().size(), hechos);
+            esperaCorriendoHasta([&] { return servidor->ejecuta("lpstat", {"-o", Cola}).trimmed().isEmpty(); });
+            if (caso.operacion == IPP_OP_SEND_DOCUMENT) {
+                // The whole file may have reached the server before it went, so it is not known whether it
+                // prints (what the operator reads): once at most, and the queue's completed jobs say which.
+                const qsizetype n = servidor->trabajos().size();
+                EXPECT_LE(n, hechos + 1);
+                if (n == hechos + 1) {
+                    EXPECT_FALSE(servidor->ejecuta("lpstat", {"-W", "completed", "-o", Cola}).trimmed().isEmpty());
+                }
+            } else {
+                EXPECT_EQ(servidor->trabajos().size(), hechos);
+            }
             Ventanas::descartaTodas();
         }
     }
