@@ -256,15 +256,7 @@ int pasosDeUnaImportacion() {
 }
 } // namespace
 
-// The campaigns over every step run as cases of their own, which ctest runs apart: case k takes the
-// steps k, k + Tramos, k + 2 Tramos... of the import, so that every step is covered whatever their number
-// and no case runs long.
-namespace {
-constexpr int Tramos = 16;
-std::string nombreTramo(const testing::TestParamInfo<int> &i) { return "Pasos" + std::to_string(i.param) + "Mas" + std::to_string(Tramos) + "n"; }
-bool enTramo(int en, int tramo) { return en % Tramos == tramo; }
-} // namespace
-
+// The campaigns over every step run as cases of their own, which ctest runs apart (enTramo).
 class MuerteYDiscoLleno : public testing::TestWithParam<int> {};
 
 TEST_P(MuerteYDiscoLleno, EnCadaPaso) {
@@ -283,7 +275,7 @@ TEST_P(MuerteYDiscoLleno, EnCadaPaso) {
     std::printf("steps %d (this case's: %d + %dn), kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
                 pasos, GetParam(), Tramos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo<>);
 
 // Objects planted in the working folder after a kill at each step: a file of another name, a FIFO, a
 // hard link to a file outside the data folder and a folder under a working file's name. The next
@@ -345,7 +337,7 @@ TEST_P(ObjetosPlantados, EnCadaPaso) {
     EXPECT_GE(plantados, conTaller / 4);
     std::printf("planted objects refused: %d\n", plantados);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, ObjetosPlantados, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, ObjetosPlantados, testing::Range(0, Tramos), nombreTramo<>);
 
 // Under umask 077 the record files that an import creates are group-writable, with the folder's group.
 TEST(ImportacionContraUnaCaja, ArchivosCreadosBajoUmask077) {
@@ -563,7 +555,7 @@ TEST_P(MenuMuerteYDiscoLleno, EnCadaPaso) {
     std::printf("menu: steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n", pasos,
                 c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MenuMuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MenuMuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo<>);
 
 namespace {
 // The steps of one customer import over the folder that 'prepara' makes (counted, never cut).
@@ -642,7 +634,7 @@ TEST_P(EnlacesTrasUnaMuerte, EnCadaPaso) {
     std::printf("hardlink after a kill: steps %d (this case's: %d + %dn), linked %d, old %d, new %d\n", pasos, GetParam(), Tramos,
                 enlazadas, viejas, nuevas);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, EnlacesTrasUnaMuerte, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, EnlacesTrasUnaMuerte, testing::Range(0, Tramos), nombreTramo<>);
 
 // A sticky consumption folder, operators of one group, the cash program of a user of its own: no
 // consumption file of the cash program at the rights check, and at each step of the import the cash
@@ -750,4 +742,4 @@ TEST_P(VentaTardiaEnCarpetaPegajosa, EnCadaPaso) {
     }
     std::printf("late first sale in a sticky folder: rounds %d, sales %d, kills %d, new %d\n", rondas, ventas, muertes, nuevas);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, VentaTardiaEnCarpetaPegajosa, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, VentaTardiaEnCarpetaPegajosa, testing::Range(0, Tramos), nombreTramo<>);

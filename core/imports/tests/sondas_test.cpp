@@ -419,8 +419,11 @@ TEST(SondasDeOtraImportacion, CarpetaDeConsumosPegajosa) {
 // consumption files it recorded gone, nothing of the import left but what the rotation or the operator
 // put aside. At "B" a station whose C:\Kev is a folder of its own names that folder, the token and the
 // importing station, and touches nothing, its own files included; the importing station then finishes.
-// At "C" nothing is left to do in C:\Kev, and that station finishes on D:\Base.
-TEST(SondasDeOtraImportacion, SondaPerdidaTrasElCompromiso) {
+// At "C" nothing is left to do in C:\Kev, and that station finishes on D:\Base. Case k takes the
+// rounds k, k + 6... of the 12.
+class SondaPerdida : public testing::TestWithParam<int> {};
+
+TEST_P(SondaPerdida, TrasElCompromiso) {
     const struct {
         const char *caso;
         // True when the station it ran already finished the import.
@@ -445,10 +448,12 @@ TEST(SondasDeOtraImportacion, SondaPerdidaTrasElCompromiso) {
              return !QFile::rename(s, raiz.host("aparte")) && false;
          }},
     };
-    int terminadas = 0;
+    int terminadas = 0, rondas = 0, ronda = 0;
     for (const auto &q : quitas)
         for (Corte corte : {Corte::EnB, Corte::EnC})
             for (bool otraPrimero : {false, true}) {
+                if (!enTramo(ronda++, GetParam(), 6)) continue;
+                ++rondas;
                 const std::string caso = std::string(q.caso) + (corte == Corte::EnB ? " at B" : " at C") + (otraPrimero ? ", another station first" : "");
                 RaizDatos raiz;
                 prepara(raiz);
@@ -488,5 +493,7 @@ TEST(SondasDeOtraImportacion, SondaPerdidaTrasElCompromiso) {
                 EXPECT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2").filter(QRegularExpression("\\.e\\.[0-9a-f]{32}$")), QStringList()) << caso;
                 terminadas += d.numero == 0;
             }
-    std::printf("token gone after the commit: finished %d of %d\n", terminadas, 12);
+    std::printf("token gone after the commit, rounds %d + 6n: finished %d of %d\n", GetParam(), terminadas, rondas);
 }
+INSTANTIATE_TEST_SUITE_P(SondasDeOtraImportacion, SondaPerdida, testing::Range(0, 6), nombreTramoDeCasos<6>);
+

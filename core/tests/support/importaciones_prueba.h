@@ -212,3 +212,21 @@ inline std::vector<long> esperasAlAzar(long duracion, unsigned semilla, int vece
 template <class Punto> std::string nombreDeCaso(const testing::TestParamInfo<Punto> &info) {
     return info.param.nombre();
 }
+
+// A campaign over every step (or every case of a table) split into cases that ctest runs apart: case k of
+// n takes the steps k, k + n, k + 2n..., so that every step is covered whatever their number and no case
+// runs long.
+constexpr int Tramos = 16;
+inline bool enTramo(int paso, int tramo, int tramos = Tramos) { return paso % tramos == tramo; }
+// How many of the steps 1 to 'hasta' fall in case 'tramo'.
+inline int pasosDelTramo(int hasta, int tramo, int tramos = Tramos) {
+    int n = 0;
+    for (int paso = 1; paso <= hasta; ++paso) n += enTramo(paso, tramo, tramos);
+    return n;
+}
+template <int N = Tramos> std::string nombreTramo(const testing::TestParamInfo<int> &i) {
+    return "Pasos" + std::to_string(i.param) + "Mas" + std::to_string(N) + "n";
+}
+template <int N> std::string nombreTramoDeCasos(const testing::TestParamInfo<int> &i) {
+    return "Casos" + std::to_string(i.param) + "Mas" + std::to_string(N) + "n";
+}
