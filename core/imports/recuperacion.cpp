@@ -101,6 +101,8 @@ bool recuperaBloqueado(const Reescritura &r) {
     compruebaCopia(l, *m);
     l.desdeMarca(*m);
     compruebaAlcance(l);
+    for (const Sitio &s : l.archivos) esArchivoEnSitio(r, s.host, s.ruta);
+    esArchivoEnSitio(r, l.cuenta.host, l.cuenta.ruta);
     const int dirConsumos = m->fase == 'B' ? abreConsumos(l) : -1;
     const Cierra cierra(dirConsumos);
     // Everything the rest needs is checked before its first step: the new bytes of each file that is

@@ -373,6 +373,14 @@ bool puedeEscribir(const QByteArray &archivo) {
     return ::faccessat(AT_FDCWD, carpetaHost(archivo).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+void esArchivoEnSitio(const Reescritura &r, const QByteArray &host, const QString &ruta) {
+    struct stat st;
+    if (::lstat(host.constData(), &st) != 0) return; // missing: made empty
+    const QString primero = r.archivos.front().ruta;
+    if (S_ISLNK(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoEnlaceEnSitio, {primero, ruta}));
+    if (!S_ISREG(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoNoEsArchivo, {primero, ruta}));
+}
+
 void avisa(const Reescritura &r, FinReescritura fin) {
     if (avisoInstalado) avisoInstalado(r.archivos.front().ruta, fin);
 }
@@ -397,20 +405,9 @@ bool quitaLoPreparado(Lugares &l) {
     return limpio;
 }
 
-// Each file the import reads and writes in place is a plain file under its own name: a pipe (which an
-// open would wait on), a device or a folder is refused before anything is opened, and so is a link
-// (the writes in place never follow one).
 void compruebaEnSitio(const Reescritura &r) {
-    QList<QString> rutas;
-    for (const ArchivoReescrito &a : r.archivos) rutas << a.ruta;
-    rutas << r.rutaCuenta;
-    for (const QString &ruta : rutas) {
-        struct stat st;
-        if (::lstat(hostDe(ruta).constData(), &st) != 0) continue; // missing: made empty
-        const QString primero = r.archivos.front().ruta;
-        if (S_ISLNK(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoEnlaceEnSitio, {primero, ruta}));
-        if (!S_ISREG(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoNoEsArchivo, {primero, ruta}));
-    }
+    for (const ArchivoReescrito &a : r.archivos) esArchivoEnSitio(r, hostDe(a.ruta), a.ruta);
+    esArchivoEnSitio(r, hostDe(r.rutaCuenta), r.rutaCuenta);
 }
 
 // The new length of a file in place reserved without changing what it holds or its length, so that

@@ -146,6 +146,11 @@ struct Lugares {
     QString rutaCarpeta;    // and its system path
 };
 
+// Each file the rewrite reads and writes in place is a plain file under its own name: a pipe (which an
+// open would wait on), a device or a folder is refused before anything opens it (TextoNoEsArchivo), and
+// so is a link (TextoEnlaceEnSitio: the writes in place never follow one). A missing file is made.
+void esArchivoEnSitio(const Reescritura &r, const QByteArray &host, const QString &ruta);
+
 // A descriptor closed as its scope ends; -1: none.
 class Cierra {
 public:
