@@ -175,18 +175,8 @@ TEST(ArchivoEnSitio, UnaTuberiaTrasElCompromisoSeNombraAlTerminar) {
             RaizDatos raiz;
             menuImportable(raiz);
             DirClientes();
-            const int muerta = enEstaciones(1, [&](int) {
-                fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
-                    if (nombreDeFd(fd).endsWith(QString("/") + cortado)) {
-                        ::pwrite(fd, p, n / 3, pos);
-                        _exit(DiscoQueMuere::Codigo);
-                    }
-                    return ::pwrite(fd, p, n, pos);
-                });
-                importaMenu();
-                return 7;
-            })[0];
-            ASSERT_TRUE(WIFEXITED(muerta) && WEXITSTATUS(muerta) == DiscoQueMuere::Codigo) << caso << ": " << muerta;
+            mataAlEscribir(importaMenu, cortado);
+            ASSERT_FALSE(HasFatalFailure()) << caso;
             ASSERT_TRUE(raiz.lee("c/kev/menu.dat.imp").startsWith("C\n")) << caso;
             const QByteArray tuberia = QFile::encodeName(raiz.host("c/kev/can_pl.d2"));
             const QByteArray dejado = raiz.lee("c/kev/can_pl.d2");

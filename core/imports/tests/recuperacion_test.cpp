@@ -795,16 +795,7 @@ TEST(FinalEntreEstaciones, ConsumosEnOtraUnidadSoloDondeLlegaLaImportacion) {
 // shares C:\Kev but whose D:\Mesas is its own stops with 3427 naming that folder, keeps the marker and
 // never writes its own can_pl.d2; one that reaches the shared D: finishes on the importer's files.
 TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
-    const auto prepara = [](RaizDatos &raiz) {
-        QByteArray lineas = "c:\\kev\\\r\nc:\\kev\\\r\nd:\\mesas\\\r\n";
-        for (int i = 3; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
-        raiz.escribe("c/kev/compdato.dat", lineas);
-        reiniciaDirectorios();
-        conMenuImportable(raiz);
-        raiz.escribe("d/mesas/can_pl.d2", raiz.lee("c/kev/can_pl.d2"));
-        QFile::remove(raiz.host("c/kev/can_pl.d2"));
-        ASSERT_EQ(DirMesas(), "d:\\mesas\\");
-    };
+    const auto prepara = conMesasEnOtraUnidad;
     std::map<QString, QByteArray> nueva;
     {
         RaizDatos raiz;

@@ -48,21 +48,12 @@ QString nombreDeFd(int fd) {
 // 'archivo' (its new bytes in the working folder: the marker says "A"; the file in place: "C"), or,
 // with 'alBorrar', at its first deletion of a consumption file (committed: the marker says "B").
 void mataImportacion(const std::function<void()> &importa, const QString &archivo, bool alBorrar = false) {
+    if (!alBorrar) return mataAlEscribir(importa, archivo);
     const int estado = enEstaciones(1, [&](int) {
-        if (alBorrar) {
-            fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) -> int {
-                if (h.contains("/evc")) _exit(DiscoQueMuere::Codigo);
-                return hace();
-            });
-        } else {
-            fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
-                if (nombreDeFd(fd).endsWith("/" + archivo)) {
-                    ::pwrite(fd, p, n / 3, pos);
-                    _exit(DiscoQueMuere::Codigo);
-                }
-                return ::pwrite(fd, p, n, pos);
-            });
-        }
+        fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) -> int {
+            if (h.contains("/evc")) _exit(DiscoQueMuere::Codigo);
+            return hace();
+        });
         importa();
         return 7;
     })[0];

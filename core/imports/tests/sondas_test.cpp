@@ -504,18 +504,6 @@ INSTANTIATE_TEST_SUITE_P(SondasDeOtraImportacion, SondaPerdida, testing::Range(0
 // finishes: the new menu, whole, and no token of the import left. A station that shares C:\Kev but whose
 // D:\Mesas is a folder of its own names that folder, the token and the importing station, and never
 // touches its own can_pl.d2. Case k takes the rounds k, k + 12... of the 24.
-namespace {
-void preparaMenu(RaizDatos &raiz) {
-    QByteArray lineas = "c:\\kev\\\r\nc:\\kev\\\r\nd:\\mesas\\\r\n";
-    for (int i = 3; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
-    raiz.escribe("c/kev/compdato.dat", lineas);
-    reiniciaDirectorios();
-    conMenuImportable(raiz);
-    raiz.escribe("d/mesas/can_pl.d2", raiz.lee("c/kev/can_pl.d2"));
-    QFile::remove(raiz.host("c/kev/can_pl.d2"));
-    ASSERT_EQ(DirMesas(), "d:\\mesas\\");
-}
-} // namespace
 
 class SondaPerdidaDelMenu : public testing::TestWithParam<int> {};
 
@@ -523,7 +511,7 @@ TEST_P(SondaPerdidaDelMenu, TrasElCompromiso) {
     std::map<QString, QByteArray> nueva;
     {
         RaizDatos raiz;
-        preparaMenu(raiz);
+        conMesasEnOtraUnidad(raiz);
         importaMenu();
         nueva = raizEntera(raiz);
     }
@@ -542,19 +530,9 @@ TEST_P(SondaPerdidaDelMenu, TrasElCompromiso) {
                                          (quita == Quitada ? ", removed" : quita == Rotada ? ", rotated" : ", replaced") +
                                          (otraPrimero ? ", another station first" : "");
                 RaizDatos raiz;
-                preparaMenu(raiz);
-                const int muerta = enEstaciones(1, [&](int) {
-                    fijaEscrituraDisco([&](int fd, const void *p, size_t k, off_t pos) -> ssize_t {
-                        if (nombreDeFd(fd).endsWith(QString("/") + cortado)) {
-                            ::pwrite(fd, p, k / 3, pos);
-                            _exit(DiscoQueMuere::Codigo);
-                        }
-                        return ::pwrite(fd, p, k, pos);
-                    });
-                    importaMenu();
-                    return 7;
-                })[0];
-                ASSERT_TRUE(WIFEXITED(muerta) && WEXITSTATUS(muerta) == DiscoQueMuere::Codigo) << caso << ": " << muerta;
+                conMesasEnOtraUnidad(raiz);
+                mataAlEscribir(importaMenu, cortado);
+                ASSERT_FALSE(HasFatalFailure()) << caso;
                 ASSERT_TRUE(raiz.lee("c/kev/menu.dat.imp").startsWith("C\n")) << caso;
                 const QStringList sondas = sondasEn(raiz.host("d/mesas"), "menu.dat");
                 ASSERT_EQ(sondas.size(), 1) << caso;

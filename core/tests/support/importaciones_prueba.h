@@ -6,12 +6,16 @@
 #include "imports/grilla.h"
 #include "imports/importacion.h"
 #include "imports/reescritura.h"
+#include "products/directories.h"
 #include "products/product.h"
 #include "reservations/tests/datos_prueba.h"
+#include "support/disco.h"
+#include "support/estaciones.h"
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
 #include <unistd.h>
 
 inline QByteArray flotantes(std::initializer_list<float> v) {
@@ -57,6 +62,37 @@ inline void menuImportable(RaizTemporal &raiz) {
     raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
 }
 inline void conMenuImportable(RaizDatos &raiz) { menuImportable(raiz); }
+
+// The menu with its table counts on another drive: menu.dat, its prices and the count in C:\Kev, can_pl.d2
+// in D:\Mesas (../../d/mesas from the menu's folder).
+inline void conMesasEnOtraUnidad(RaizDatos &raiz) {
+    QByteArray lineas = "c:\\kev\\\r\nc:\\kev\\\r\nd:\\mesas\\\r\n";
+    for (int i = 3; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
+    raiz.escribe("c/kev/compdato.dat", lineas);
+    reiniciaDirectorios();
+    conMenuImportable(raiz);
+    raiz.escribe("d/mesas/can_pl.d2", raiz.lee("c/kev/can_pl.d2"));
+    QFile::remove(raiz.host("c/kev/can_pl.d2"));
+    ASSERT_EQ(DirMesas(), "d:\\mesas\\");
+}
+
+// The import killed in a station's child as it writes the file whose name ends with '/archivo' (its
+// new bytes in the working folder: the marker says "A"; a file in place: "C"): a third of that write
+// lands, then the child ends with DiscoQueMuere::Codigo.
+inline void mataAlEscribir(const std::function<void()> &importa, const QString &archivo) {
+    const int estado = enEstaciones(1, [&](int) {
+        fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+            if (QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget().endsWith("/" + archivo)) {
+                ::pwrite(fd, p, n / 3, pos);
+                _exit(DiscoQueMuere::Codigo);
+            }
+            return ::pwrite(fd, p, n, pos);
+        });
+        importa();
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == DiscoQueMuere::Codigo) << archivo.toStdString() << ": " << estado;
+}
 
 inline void importaClientes() {
     const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
