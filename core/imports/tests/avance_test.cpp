@@ -157,6 +157,9 @@ struct Pasos {
 
 struct Cuentas {
     int muertes = 0, fallos = 0, viejas = 0, nuevas = 0, mezcladas = 0, recuperadasMuertas = 0;
+    // The writer's sales: in their file once, gone with an old customer's file under the new base, gone
+    // otherwise (lost); and the finishing stations that could not open the base (lock-outs).
+    int guardadas = 0, borradas = 0, perdidas = 0, bloqueos = 0;
 };
 
 // One round: the import killed (or failing) at step 'en', a second station killed at step 'enRecupera'
@@ -207,6 +210,7 @@ void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
         }
         return 7;
     })[0];
+    if (!(WIFEXITED(e) && WEXITSTATUS(e) == 7)) ++c.bloqueos;
     ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill") << ", recovery killed at " << enRecupera;
     EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"clientes.d2.*"}), QStringList()) << en;
     // The sales written from here on fall on the base as it now is.
@@ -236,6 +240,11 @@ void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
         }
     }
     for (auto it = vistas.begin(); it != vistas.end(); ++it) EXPECT_EQ(it.value(), 1) << it.key().constData();
+    for (qsizetype i = 0; i < ventas.size(); ++i) {
+        if (vistas.value(ventas[i]) == 1) ++c.guardadas;
+        else if (!esVieja && i < desde) ++c.borradas;
+        else ++c.perdidas;
+    }
     // With the old base every sale stays; with the new one every sale after it was new.
     for (qsizetype i = esVieja ? 0 : desde; i < ventas.size(); ++i)
         EXPECT_EQ(vistas.value(ventas[i]), 1) << "lost " << ventas[i].constData() << " step " << en;
@@ -272,8 +281,11 @@ TEST_P(MuerteYDiscoLleno, EnCadaPaso) {
         if (HasFatalFailure()) return;
     }
     EXPECT_EQ(c.mezcladas, 0);
-    std::printf("steps %d (this case's: %d + %dn), kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
-                pasos, GetParam(), Tramos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
+    EXPECT_EQ(c.perdidas, 0);
+    std::printf("steps %d (this case's: %d + %dn), kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d, "
+                "sales kept %d, deleted with an old customer's file %d, lost %d, lock-outs %d\n",
+                pasos, GetParam(), Tramos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas, c.guardadas,
+                c.borradas, c.perdidas, c.bloqueos);
 }
 INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo<>);
 
