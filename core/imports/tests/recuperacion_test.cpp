@@ -1029,8 +1029,10 @@ TEST(PrimeraMarca, LaQueDejoUnaMuerteLaQuitaElSiguienteAcceso) {
 // The customer base in another folder than the data directory that holds the consumption files: those
 // wait for the switch in a folder of the import's name beside them. The import killed at each of its
 // moves and removals, before it and once it landed: the next station's access leaves the old base or
-// the new one whole, with nothing left in either folder.
-TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
+// the new one whole, with nothing left in either folder. Case k takes the steps k, k + 4...
+class ClientesFueraDelDirectorio : public testing::TestWithParam<int> {};
+
+TEST_P(ClientesFueraDelDirectorio, DeDatos) {
     const auto prepara = [](RaizDatos &raiz) {
         QByteArray lineas = "c:\\kev\\\r\nc:\\otra\\\r\n";
         for (int i = 2; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
@@ -1073,11 +1075,12 @@ TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
         EXPECT_TRUE(despues == (enA ? vieja : nueva)) << caso << (enA ? " (A)" : " (B)");
         EXPECT_FALSE(QFileInfo::exists(raiz.host("c/kev/clientes.d2.fin"))) << caso;
         EXPECT_FALSE(QFileInfo::exists(raiz.host("c/otra/clientes.d2.fin"))) << caso;
-    });
-    cuenta.informa("customers, base outside the data directory, kills at each step of the finish");
+    }, GetParam(), 4);
+    cuenta.informa("customers, base outside the data directory, kills at each step of the finish, steps " + std::to_string(GetParam()) + " + 4n");
     // Its two deletions, the working files, the working folder and the marker, before and after each.
-    EXPECT_GE(cuenta.muertes, 10);
+    EXPECT_GE(cuenta.muertes, 2 * pasosDelTramo(5, GetParam(), 4));
 }
+INSTANTIATE_TEST_SUITE_P(FinalEnOtraCarpeta, ClientesFueraDelDirectorio, testing::Range(0, 4), nombreTramo<4>);
 
 // An import whose user may not move the consumption files out of the data folder (read-only for this
 // user): it stops before its first write, naming the first of them, and nothing changes.
