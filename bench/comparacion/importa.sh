@@ -1,14 +1,15 @@
 #!/bin/bash
 # The import benchmarks (bench/importacion_bench.cpp) built against the core library of two builds and
-# run alternately, round after round, on the same machine.
+# run alternately, round after round, each run a fresh process, on the same machine. Each side is built
+# from its own tree's benchmark source, so that a call renamed between the builds still builds (an older
+# tree: `git archive <commit> core bench | tar -x -C <folder>`).
 # Usage: importa.sh <old source tree> <old build folder> <new source tree> <new build folder> [rounds] [filter]
 set -euo pipefail
-aqui=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 qt="$(pkg-config --cflags --libs Qt6Core)"
 construye() { # tree build out
-    g++ -std=c++20 -O2 -fPIC -I"$1/core" -I"$1/bench" "$aqui/../importacion_bench.cpp" "$2/libcore.a" \
+    g++ -std=c++20 -O2 -fPIC -I"$1/core" -I"$1/bench" "$1/bench/importacion_bench.cpp" "$2/libcore.a" \
         $qt -lcrypto -lbenchmark_main -lbenchmark -lpthread -o "$3"
 }
 construye "$1" "$2" "$tmp/viejo"

@@ -22,24 +22,31 @@
 
 namespace reescritura {
 
-namespace {
-// The names in a folder, sorted.
-QList<QByteArray> nombresEn(int dir) {
-    QList<QByteArray> l;
+Cierra::~Cierra() {
+    if (d_ >= 0) ::close(d_);
+}
+
+QList<Entrada> entradasDe(int dir, const std::function<bool(const QByteArray &)> &toma) {
+    QList<Entrada> l;
+    // Read through a copy of the descriptor, which closedir closes; 'dir' stays the caller's.
     const int d = dir < 0 ? -1 : ::dup(dir);
     if (d < 0) return l;
-    if (DIR *c = ::fdopendir(d)) {
-        ::rewinddir(c);
-        while (const dirent *e = ::readdir(c))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) l.append(QByteArray(e->d_name));
-        ::closedir(c);
-    } else {
+    DIR *c = ::fdopendir(d);
+    if (!c) {
         ::close(d);
+        return l;
     }
-    std::sort(l.begin(), l.end());
+    ::rewinddir(c);
+    while (const dirent *e = ::readdir(c)) {
+        const QByteArray n = QByteArray::fromRawData(e->d_name, qsizetype(std::strlen(e->d_name)));
+        if (n == "." || n == ".." || (toma && !toma(n))) continue;
+        l.append({QByteArray(e->d_name), e->d_ino, e->d_type});
+    }
+    ::closedir(c);
     return l;
 }
 
+namespace {
 ErrorSistema fallo(const Lugares &l, int e, const QString &ruta) {
     return esRechazo(e) ? sinBorrado(l, ruta) : pasoFallido(l, errorDeErrno(e), ruta);
 }
@@ -48,21 +55,8 @@ QString rutaConsumo(const Lugares &l, const QByteArray &n) { return l.consumos->
 } // namespace
 
 QList<Entrada> listaFinales(const Lugares &l, int dir) {
-    QList<Entrada> finales;
-    if (dir < 0 || !l.r.esFinal) return finales;
-    const int d = ::dup(dir);
-    if (d < 0) return finales;
-    DIR *c = ::fdopendir(d);
-    if (!c) {
-        ::close(d);
-        return finales;
-    }
-    ::rewinddir(c);
-    while (const dirent *e = ::readdir(c)) {
-        const QByteArray n = QByteArray::fromRawData(e->d_name, qsizetype(std::strlen(e->d_name)));
-        if (l.r.esFinal(n)) finales.append({QByteArray(e->d_name), e->d_ino, e->d_type});
-    }
-    ::closedir(c);
+    if (!l.r.esFinal) return {};
+    QList<Entrada> finales = entradasDe(dir, l.r.esFinal);
     // In the order of their inodes: a large folder's removals then walk its inode table once instead
     // of all over it, as a deletion in the order the files were made does.
     std::sort(finales.begin(), finales.end(), [](const Entrada &a, const Entrada &b) { return a.inodo < b.inodo; });
@@ -73,13 +67,6 @@ namespace {
 QString rutaSonda(const Sitio &c, const QByteArray &n) { return c.ruta + "\\" + QFile::decodeName(n); }
 
 int abreSitio(const Sitio &c) { return ::open(c.host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
-
-struct Cierra {
-    int d;
-    ~Cierra() {
-        if (d >= 0) ::close(d);
-    }
-};
 
 // Whether this import's token is in 'dir': none there is false; anything but a plain file of one link
 // with the whole token's text is another's.
@@ -121,7 +108,7 @@ void ponSondas(Lugares &l) {
     for (const Sitio &c : l.carpetasSonda()) {
         const int d = abreSitio(c);
         if (d < 0) lanzaErrno(errno, c.ruta);
-        Cierra cierra{d};
+        const Cierra cierra(d);
         const QString ruta = rutaSonda(c, l.sonda);
         if (objetoEn(d, l.sonda) != Objeto::Nada) throw ajeno(l, ruta);
         try {
@@ -139,7 +126,7 @@ void quitaSondas(Lugares &l) {
     for (const Sitio &c : l.carpetasSonda()) {
         const int d = abreSitio(c);
         if (d < 0) continue; // not reached from here: a leftover that guards nothing
-        Cierra cierra{d};
+        const Cierra cierra(d);
         if (objetoEn(d, l.sonda) != Objeto::Archivo) continue;
         QByteArray t;
         try {
@@ -162,7 +149,7 @@ void compruebaSondas(Lugares &l, const QList<QByteArray> &pendientes) {
         if (!pendientes.contains(c.rel)) continue;
         const int d = abreSitio(c);
         if (d < 0) throw sinAlcance(l, c.ruta);
-        Cierra cierra{d};
+        const Cierra cierra(d);
         if (sondaPropia(l, c, d)) continue;
         // The token gone (a clean-up of the folder, a rotation, moved away): the folder is still the
         // importer's when this station sees it as the importing station saw it; otherwise this station
@@ -265,20 +252,16 @@ QByteArray leeEnSitio(const Sitio &s, qint64 largo) {
         if (errno == ENOENT) return {};
         lanzaErrno(errno, s.ruta);
     }
+    const Cierra cierra(fd);
     QByteArray b(qsizetype(largo), '\0');
     qsizetype hecho = 0;
     while (hecho < b.size()) {
         const ssize_t k = ::pread(fd, b.data() + hecho, size_t(b.size() - hecho), off_t(hecho));
         if (k < 0 && errno == EINTR) continue;
-        if (k < 0) {
-            const int e = errno;
-            ::close(fd);
-            lanzaErrno(e, s.ruta);
-        }
+        if (k < 0) lanzaErrno(errno, s.ruta);
         if (k == 0) break;
         hecho += k;
     }
-    ::close(fd);
     b.truncate(hecho);
     return b;
 }
@@ -288,6 +271,7 @@ namespace {
 int escribeEn(const Sitio &s, ArchivoRegistros::Acceso acceso, QByteArrayView bytes, off_t pos) {
     const int fd = abreRegistrosHost(s.host, acceso);
     if (fd < 0) return errno;
+    const Cierra cierra(fd);
     int e = 0;
     for (qsizetype hecho = 0; e == 0 && hecho < bytes.size();) {
         const ssize_t k = escrituraDisco(fd, bytes.data() + hecho, size_t(bytes.size() - hecho), pos + off_t(hecho));
@@ -296,7 +280,6 @@ int escribeEn(const Sitio &s, ArchivoRegistros::Acceso acceso, QByteArrayView by
         else hecho += k;
     }
     if (e == 0 && ::fdatasync(fd) != 0) e = errno;
-    ::close(fd);
     return e;
 }
 } // namespace
@@ -318,7 +301,10 @@ void compruebaTaller(Lugares &l, const Marca &m) {
     if (l.dirTaller < 0) return;
     const QList<QByteArray> nombres = l.propios();
     const QSet<QByteArray> propios(nombres.begin(), nombres.end());
-    for (const QByteArray &n : nombresEn(l.dirTaller)) {
+    QList<QByteArray> presentes;
+    for (const Entrada &e : entradasDe(l.dirTaller)) presentes << e.nombre;
+    std::sort(presentes.begin(), presentes.end());
+    for (const QByteArray &n : presentes) {
         struct stat st;
         if (!propios.contains(n) || ::fstatat(l.dirTaller, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             throw ajeno(l, l.rutaEnTaller(n));
@@ -327,19 +313,21 @@ void compruebaTaller(Lugares &l, const Marca &m) {
     }
 }
 
+int quitaTaller(Lugares &l, const std::function<void(const QByteArray &nombre, int e)> &noSeQuita) {
+    const QByteArray taller = l.hostCarpeta + '/' + l.taller;
+    for (const QByteArray &n : l.propios())
+        if (const int e = quitaNombre(l.dirTaller, taller, n)) noSeQuita(n, e);
+    const Cierra cierra(l.dirTaller);
+    l.dirTaller = -1;
+    return quitaPaso(taller, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
+}
+
 void limpia(Lugares &l) {
     // The tokens first: every write and deletion is done, and a later station checks a token only
     // where something is left to do.
     quitaSondas(l);
-    const QByteArray taller = l.hostCarpeta + '/' + l.taller;
     if (l.dirTaller >= 0) {
-        // The copy of the "C" text goes after the new bytes: while any of them is left, it is there.
-        // Before the commit the commit's text goes last: while any text is left, it is there.
-        for (const QByteArray &n : l.propios())
-            if (const int e = quitaNombre(l.dirTaller, taller, n)) throw noSeQuito(l, l.rutaEnTaller(n), e);
-        ::close(l.dirTaller);
-        l.dirTaller = -1;
-        const int e = quitaPaso(taller, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
+        const int e = quitaTaller(l, [&](const QByteArray &n, int error) { throw noSeQuito(l, l.rutaEnTaller(n), error); });
         if (e == ENOTEMPTY || e == EEXIST) throw ajeno(l, l.rutaTaller()); // another's file came in meanwhile
         if (e != 0 && e != ENOENT) throw noSeQuito(l, l.rutaTaller(), e);
         sincroniza(l.carpeta);
@@ -351,12 +339,7 @@ void limpia(Lugares &l) {
 
 void avanza(Lugares &l, Marca m, QList<QByteArray> bytes, const std::optional<QList<Final>> &finales) {
     const int dirConsumos = m.fase == 'B' ? abreConsumos(l) : -1;
-    struct Cierra {
-        int d;
-        ~Cierra() {
-            if (d >= 0) ::close(d);
-        }
-    } cierra{dirConsumos};
+    const Cierra cierra(dirConsumos);
     if (m.fase == 'B') {
         borraFinales(l, dirConsumos, finales);
         m.fase = 'C';

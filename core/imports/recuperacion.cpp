@@ -101,13 +101,10 @@ bool recuperaBloqueado(const Reescritura &r) {
     compruebaCopia(l, *m);
     l.desdeMarca(*m);
     compruebaAlcance(l);
+    for (const Sitio &s : l.archivos) esArchivoEnSitio(r, s.host, s.ruta);
+    esArchivoEnSitio(r, l.cuenta.host, l.cuenta.ruta);
     const int dirConsumos = m->fase == 'B' ? abreConsumos(l) : -1;
-    struct Cierra {
-        int d;
-        ~Cierra() {
-            if (d >= 0) ::close(d);
-        }
-    } cierra{dirConsumos};
+    const Cierra cierra(dirConsumos);
     // Everything the rest needs is checked before its first step: the new bytes of each file that is
     // not yet the new one, and the rights to delete and write.
     QList<QByteArray> bytes;

@@ -239,6 +239,7 @@ void devuelveReserva(const QByteArray &host, qint64 largo) {
     // Never blocks on what stands under the name, and never follows a link (none was reserved through one).
     const int fd = ::open(host.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return;
+    const Cierra cierra(fd);
     struct stat st;
     const auto enteros = [](off_t n, off_t b) { return b > 0 ? (n + b - 1) / b * b : n; };
     // Only a file that holds blocks past its end, and its time of change kept: nothing in it changed.
@@ -248,7 +249,6 @@ void devuelveReserva(const QByteArray &host, qint64 largo) {
         const timespec t[2] = {{0, UTIME_OMIT}, st.st_mtim};
         ::futimens(fd, t);
     }
-    ::close(fd);
 }
 
 ErrorSistema sinSonda(const Lugares &l, const QString &carpeta, const QString &sonda, const QByteArray &estacion) {
@@ -323,26 +323,19 @@ QByteArray leePropio(const Lugares &l, int dir, const QByteArray &nombre, const 
         if (esRechazo(errno)) throw sinLectura(l, ruta);
         lanzaErrno(errno, ruta);
     }
+    const Cierra cierra(fd);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw ajeno(l, ruta);
-    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw ajeno(l, ruta);
     QByteArray b;
     b.reserve(qsizetype(st.st_size));
     char bloque[65536];
     for (;;) {
         const ssize_t k = ::read(fd, bloque, sizeof bloque);
         if (k < 0 && errno == EINTR) continue;
-        if (k < 0) {
-            const int e = errno;
-            ::close(fd);
-            lanzaErrno(e, ruta);
-        }
+        if (k < 0) lanzaErrno(errno, ruta);
         if (k == 0) break;
         b.append(bloque, qsizetype(k));
     }
-    ::close(fd);
     if (st.st_nlink != 1 && !(suyo && suyo(b))) throw ajeno(l, ruta);
     return b;
 }
@@ -380,6 +373,14 @@ bool puedeEscribir(const QByteArray &archivo) {
     return ::faccessat(AT_FDCWD, carpetaHost(archivo).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+void esArchivoEnSitio(const Reescritura &r, const QByteArray &host, const QString &ruta) {
+    struct stat st;
+    if (::lstat(host.constData(), &st) != 0) return; // missing: made empty
+    const QString primero = r.archivos.front().ruta;
+    if (S_ISLNK(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoEnlaceEnSitio, {primero, ruta}));
+    if (!S_ISREG(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoNoEsArchivo, {primero, ruta}));
+}
+
 void avisa(const Reescritura &r, FinReescritura fin) {
     if (avisoInstalado) avisoInstalado(r.archivos.front().ruta, fin);
 }
@@ -394,11 +395,7 @@ namespace {
 bool quitaLoPreparado(Lugares &l) {
     bool limpio = true;
     if (l.dirTaller >= 0) {
-        const QByteArray h = l.hostCarpeta + '/' + l.taller;
-        for (const QByteArray &n : l.propios()) limpio = quitaNombre(l.dirTaller, h, n) == 0 && limpio;
-        ::close(l.dirTaller);
-        l.dirTaller = -1;
-        const int e = quitaPaso(h, [&] { return ::unlinkat(l.carpeta, l.taller.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
+        const int e = quitaTaller(l, [&](const QByteArray &, int) { limpio = false; });
         limpio = (e == 0 || e == ENOENT) && limpio;
     }
     for (int i = 0; i < l.archivos.size(); ++i) devuelveReserva(l.archivos[i].host, l.r.archivos[i].largo);
@@ -408,20 +405,9 @@ bool quitaLoPreparado(Lugares &l) {
     return limpio;
 }
 
-// Each file the import reads and writes in place is a plain file under its own name: a pipe (which an
-// open would wait on), a device or a folder is refused before anything is opened, and so is a link
-// (the writes in place never follow one).
 void compruebaEnSitio(const Reescritura &r) {
-    QList<QString> rutas;
-    for (const ArchivoReescrito &a : r.archivos) rutas << a.ruta;
-    rutas << r.rutaCuenta;
-    for (const QString &ruta : rutas) {
-        struct stat st;
-        if (::lstat(hostDe(ruta).constData(), &st) != 0) continue; // missing: made empty
-        const QString primero = r.archivos.front().ruta;
-        if (S_ISLNK(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoEnlaceEnSitio, {primero, ruta}));
-        if (!S_ISREG(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoNoEsArchivo, {primero, ruta}));
-    }
+    for (const ArchivoReescrito &a : r.archivos) esArchivoEnSitio(r, hostDe(a.ruta), a.ruta);
+    esArchivoEnSitio(r, hostDe(r.rutaCuenta), r.rutaCuenta);
 }
 
 // The new length of a file in place reserved without changing what it holds or its length, so that
@@ -429,8 +415,8 @@ void compruebaEnSitio(const Reescritura &r) {
 void reservaEnSitio(ArchivoRegistros &f, off_t largo, const QString &ruta) {
     const int fd = ::open(QFile::encodeName(Rutas::aHost(f.ruta())).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) lanzaErrno(errno, ruta);
+    const Cierra cierra(fd);
     const int e = reservaConservando(fd, 0, largo);
-    ::close(fd);
     if (e != 0 && e != EOPNOTSUPP && e != EINVAL) lanzaErrno(e, ruta);
 }
 } // namespace
@@ -459,12 +445,7 @@ void Reescribe(const Reescritura &r, float cuenta,
         if (errno != ENOENT && errno != ENOTDIR) lanzaErrno(errno, l.consumos->ruta);
         l.consumos.reset(); // no data folder: no consumption file to delete
     }
-    struct Cierra {
-        int &d;
-        ~Cierra() {
-            if (d >= 0) ::close(d);
-        }
-    } cierra{dirConsumos};
+    const Cierra cierra(dirConsumos);
     // Every right that a step after the commit needs, before anything is written. The consumption files
     // present now are the ones the deletions take; one made after this holds sales made during the
     // import and stays with the new customer of its number.
@@ -499,8 +480,8 @@ void Reescribe(const Reescritura &r, float cuenta,
         for (const Sitio &c : l.carpetasSonda()) {
             const int d = ::open(c.host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (d < 0) lanzaErrno(errno, c.ruta);
+            const Cierra cierra(d);
             marca.carpetas << identidadCarpeta(d);
-            ::close(d);
         }
     }
     const QByteArray lista = textoLista(finales);

@@ -146,6 +146,23 @@ struct Lugares {
     QString rutaCarpeta;    // and its system path
 };
 
+// Each file the rewrite reads and writes in place is a plain file under its own name: a pipe (which an
+// open would wait on), a device or a folder is refused before anything opens it (TextoNoEsArchivo), and
+// so is a link (TextoEnlaceEnSitio: the writes in place never follow one). A missing file is made.
+void esArchivoEnSitio(const Reescritura &r, const QByteArray &host, const QString &ruta);
+
+// A descriptor closed as its scope ends; -1: none.
+class Cierra {
+public:
+    explicit Cierra(int d) : d_(d) {}
+    ~Cierra();
+    Cierra(const Cierra &) = delete;
+    Cierra &operator=(const Cierra &) = delete;
+
+private:
+    int d_;
+};
+
 // What a name holds now, without following a link.
 enum class Objeto { Nada, Archivo, Otro };
 Objeto objetoEn(int dir, const QByteArray &nombre);
@@ -205,13 +222,20 @@ void ponMarca(Lugares &l, const Marca &m);
 std::optional<Marca> leeMarca(Lugares &l);
 
 // The finish (final.cpp).
-// The consumption files present in their folder now (names evc<n>.dat, as the rewrite's esFinal says),
-// in the order of their inodes, each with its type as the folder tells it (DT_UNKNOWN: not told).
+// The working folder removed: its own names in the order of Lugares::propios (each one that does not
+// go told to 'noSeQuita', which may throw), then its descriptor closed and the folder: 0 or errno.
+int quitaTaller(Lugares &l, const std::function<void(const QByteArray &nombre, int e)> &noSeQuita);
+// A name in a folder, with its inode and its type as the folder tells it (DT_UNKNOWN: not told).
 struct Entrada {
     QByteArray nombre;
     ino_t inodo;
     unsigned char tipo;
 };
+// The names in the folder 'dir' but "." and "..", those that 'toma' takes (none: every one), in the
+// folder's order. 'dir' stays open and is read from its start.
+QList<Entrada> entradasDe(int dir, const std::function<bool(const QByteArray &nombre)> &toma = {});
+// The consumption files present in their folder now (names evc<n>.dat, as the rewrite's esFinal says),
+// in the order of their inodes.
 QList<Entrada> listaFinales(const Lugares &l, int dir);
 // The consumption files present now, each as 'Final' tells it (folders under such names left out).
 QList<Final> finalesPresentes(const Lugares &l, int dir);

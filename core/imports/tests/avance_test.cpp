@@ -157,6 +157,9 @@ struct Pasos {
 
 struct Cuentas {
     int muertes = 0, fallos = 0, viejas = 0, nuevas = 0, mezcladas = 0, recuperadasMuertas = 0;
+    // The writer's sales: in their file once, gone with an old customer's file under the new base, gone
+    // otherwise (lost); and the finishing stations that could not open the base (lock-outs).
+    int guardadas = 0, borradas = 0, perdidas = 0, bloqueos = 0;
 };
 
 // One round: the import killed (or failing) at step 'en', a second station killed at step 'enRecupera'
@@ -207,6 +210,7 @@ void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
         }
         return 7;
     })[0];
+    if (!(WIFEXITED(e) && WEXITSTATUS(e) == 7)) ++c.bloqueos;
     ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill") << ", recovery killed at " << enRecupera;
     EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"clientes.d2.*"}), QStringList()) << en;
     // The sales written from here on fall on the base as it now is.
@@ -236,6 +240,11 @@ void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
         }
     }
     for (auto it = vistas.begin(); it != vistas.end(); ++it) EXPECT_EQ(it.value(), 1) << it.key().constData();
+    for (qsizetype i = 0; i < ventas.size(); ++i) {
+        if (vistas.value(ventas[i]) == 1) ++c.guardadas;
+        else if (!esVieja && i < desde) ++c.borradas;
+        else ++c.perdidas;
+    }
     // With the old base every sale stays; with the new one every sale after it was new.
     for (qsizetype i = esVieja ? 0 : desde; i < ventas.size(); ++i)
         EXPECT_EQ(vistas.value(ventas[i]), 1) << "lost " << ventas[i].constData() << " step " << en;
@@ -256,15 +265,7 @@ int pasosDeUnaImportacion() {
 }
 } // namespace
 
-// The campaigns over every step run as cases of their own, which ctest runs apart: case k takes the
-// steps k, k + Tramos, k + 2 Tramos... of the import, so that every step is covered whatever their number
-// and no case runs long.
-namespace {
-constexpr int Tramos = 16;
-std::string nombreTramo(const testing::TestParamInfo<int> &i) { return "Pasos" + std::to_string(i.param) + "Mas" + std::to_string(Tramos) + "n"; }
-bool enTramo(int en, int tramo) { return en % Tramos == tramo; }
-} // namespace
-
+// The campaigns over every step run as cases of their own, which ctest runs apart (enTramo).
 class MuerteYDiscoLleno : public testing::TestWithParam<int> {};
 
 TEST_P(MuerteYDiscoLleno, EnCadaPaso) {
@@ -280,10 +281,13 @@ TEST_P(MuerteYDiscoLleno, EnCadaPaso) {
         if (HasFatalFailure()) return;
     }
     EXPECT_EQ(c.mezcladas, 0);
-    std::printf("steps %d (this case's: %d + %dn), kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n",
-                pasos, GetParam(), Tramos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
+    EXPECT_EQ(c.perdidas, 0);
+    std::printf("steps %d (this case's: %d + %dn), kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d, "
+                "sales kept %d, deleted with an old customer's file %d, lost %d, lock-outs %d\n",
+                pasos, GetParam(), Tramos, c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas, c.guardadas,
+                c.borradas, c.perdidas, c.bloqueos);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo<>);
 
 // Objects planted in the working folder after a kill at each step: a file of another name, a FIFO, a
 // hard link to a file outside the data folder and a folder under a working file's name. The next
@@ -345,7 +349,7 @@ TEST_P(ObjetosPlantados, EnCadaPaso) {
     EXPECT_GE(plantados, conTaller / 4);
     std::printf("planted objects refused: %d\n", plantados);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, ObjetosPlantados, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, ObjetosPlantados, testing::Range(0, Tramos), nombreTramo<>);
 
 // Under umask 077 the record files that an import creates are group-writable, with the folder's group.
 TEST(ImportacionContraUnaCaja, ArchivosCreadosBajoUmask077) {
@@ -563,7 +567,7 @@ TEST_P(MenuMuerteYDiscoLleno, EnCadaPaso) {
     std::printf("menu: steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n", pasos,
                 c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MenuMuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MenuMuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo<>);
 
 namespace {
 // The steps of one customer import over the folder that 'prepara' makes (counted, never cut).
@@ -642,7 +646,7 @@ TEST_P(EnlacesTrasUnaMuerte, EnCadaPaso) {
     std::printf("hardlink after a kill: steps %d (this case's: %d + %dn), linked %d, old %d, new %d\n", pasos, GetParam(), Tramos,
                 enlazadas, viejas, nuevas);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, EnlacesTrasUnaMuerte, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, EnlacesTrasUnaMuerte, testing::Range(0, Tramos), nombreTramo<>);
 
 // A sticky consumption folder, operators of one group, the cash program of a user of its own: no
 // consumption file of the cash program at the rights check, and at each step of the import the cash
@@ -750,4 +754,4 @@ TEST_P(VentaTardiaEnCarpetaPegajosa, EnCadaPaso) {
     }
     std::printf("late first sale in a sticky folder: rounds %d, sales %d, kills %d, new %d\n", rondas, ventas, muertes, nuevas);
 }
-INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, VentaTardiaEnCarpetaPegajosa, testing::Range(0, Tramos), nombreTramo);
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, VentaTardiaEnCarpetaPegajosa, testing::Range(0, Tramos), nombreTramo<>);

@@ -1,12 +1,14 @@
 // The files an import reads and writes in place: the space it reserves past a short file's end goes
 // back when it fails or is undone, and what is not a plain file under its own name (a pipe in place of
-// can_pl.d2, a link in place of the base) is refused and named before anything is opened or written.
+// can_pl.d2, a link in place of the base) is refused and named before anything is opened or written, by
+// the import and by the station that finishes it.
 // Stations are real processes.
 #include "customers/clientes.h"
 #include "imports/reescritura.h"
 #include "platform/paths.h"
 #include "platform/recordfile.h"
 #include "products/product.h"
+#include "reservations/counters.h"
 #include "shared/dictionary.h"
 #include "support/disco.h"
 #include "support/estaciones.h"
@@ -14,9 +16,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -150,4 +154,81 @@ TEST(ArchivoEnSitio, LoQueNoEsUnArchivoComunSeNombra) {
             << c.caso;
         EXPECT_TRUE(sinAbrir(raiz) == antes) << c.caso;
     }
+}
+
+// The menu import killed after its commit, as it writes menu.dat or can_pl.d2 in place; then a pipe
+// stands in place of can_pl.d2, alone or held open by another process that has written into it. The
+// station that finishes the import refuses at once with the text that names the pipe, never opens it
+// (the other process's bytes are still in it) and changes nothing; with the file put back, the next
+// station finishes: the new menu, whole.
+TEST(ArchivoEnSitio, UnaTuberiaTrasElCompromisoSeNombraAlTerminar) {
+    const auto nuevo = [] {
+        RaizDatos raiz;
+        menuImportable(raiz);
+        DirClientes();
+        importaMenu();
+        return todo(raiz);
+    }();
+    for (const char *cortado : {"menu.dat", "can_pl.d2"})
+        for (bool abierta : {false, true}) {
+            const std::string caso = std::string("killed writing ") + cortado + (abierta ? ", the pipe held open" : "");
+            RaizDatos raiz;
+            menuImportable(raiz);
+            DirClientes();
+            mataAlEscribir(importaMenu, cortado);
+            ASSERT_FALSE(HasFatalFailure()) << caso;
+            ASSERT_TRUE(raiz.lee("c/kev/menu.dat.imp").startsWith("C\n")) << caso;
+            const QByteArray tuberia = QFile::encodeName(raiz.host("c/kev/can_pl.d2"));
+            const QByteArray dejado = raiz.lee("c/kev/can_pl.d2");
+            ASSERT_EQ(::unlink(tuberia.constData()), 0);
+            ASSERT_EQ(::mkfifo(tuberia.constData(), 0660), 0);
+            // The other process: it writes into the pipe, says so, and at the word reads back what is
+            // still in it.
+            Tubo listo, fin;
+            pid_t otro = -1;
+            if (abierta) {
+                otro = ::fork();
+                ASSERT_GE(otro, 0);
+                if (otro == 0) {
+                    const int fd = ::open(tuberia.constData(), O_RDWR | O_CLOEXEC);
+                    if (fd < 0 || ::write(fd, "venta\n", 6) != 6) _exit(2);
+                    listo.dice('1');
+                    fin.oye();
+                    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+                    char b[16] = {};
+                    _exit(::read(fd, b, sizeof b) == 6 && std::memcmp(b, "venta\n", 6) == 0 ? 0 : 3);
+                }
+                ASSERT_EQ(listo.oye(), '1') << caso;
+            }
+            const auto antes = sinAbrir(raiz);
+            const QString salida = raiz.host("dicho");
+            const int e = enEstaciones(1, [&](int) {
+                ::alarm(30); // a wait on the pipe ends the station with SIGALRM, and the test says so
+                return anotaDicho(salida, [] { LeeCantProductos(); });
+            })[0];
+            if (abierta) {
+                fin.dice('1');
+                int estado = 0;
+                ASSERT_EQ(::waitpid(otro, &estado, 0), otro);
+                EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": the pipe was read, " << estado;
+            }
+            ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 0) << caso << ": " << e;
+            const DichoEstacion d = leeDicho(salida);
+            EXPECT_EQ(d.numero, ErrAccesoRuta) << caso << ": " << d.texto.toStdString();
+            EXPECT_EQ(d.texto.toUpper(), textoDe(TextoNoEsArchivo, {Rutas::directorioActual() + "\\menu.dat", Rutas::directorioActual() + "\\can_pl.d2"})
+                                             .toUpper())
+                << caso;
+            EXPECT_TRUE(d.avisos.isEmpty()) << caso;
+            EXPECT_TRUE(sinAbrir(raiz) == antes) << caso;
+
+            // The file put back as the kill left it: the next station finishes.
+            ASSERT_EQ(::unlink(tuberia.constData()), 0);
+            raiz.escribe("c/kev/can_pl.d2", dejado);
+            const int sigue = enEstaciones(1, [&](int) { return anotaDicho(salida, [] { LeeCantProductos(); }); })[0];
+            ASSERT_TRUE(WIFEXITED(sigue) && WEXITSTATUS(sigue) == 0) << caso;
+            const DichoEstacion t = leeDicho(salida);
+            EXPECT_EQ(t.numero, 0) << caso << ": " << t.texto.toStdString();
+            EXPECT_EQ(t.avisos, QList<FinReescritura>{FinReescritura::Terminada}) << caso;
+            EXPECT_TRUE(todo(raiz) == nuevo) << caso << ": left " << sobrantes(raiz).join(' ').toStdString();
+        }
 }

@@ -233,9 +233,12 @@ TEST(NombresAjenos, AntesDeUnaImportacionDelMenu) {
 // nothing changes, the precious files included; with the operator's object gone and the import's put
 // back, the next access undoes the import (nothing in place was touched). A marker of no import or cut
 // short beside the killed import's working folder is a damaged marker whose text says that nothing was
-// changed. Dated copies planted after the kill stay through it.
-TEST(NombresAjenos, AntesDelPrimerAccesoDeOtraEstacion) {
+// changed. Dated copies planted after the kill stay through it. Case k takes the objects k, k + 7...
+class AntesDelPrimerAcceso : public testing::TestWithParam<int> {};
+
+TEST_P(AntesDelPrimerAcceso, DeOtraEstacion) {
     for (const Plantado &p : Plantados) {
+        if (!enTramo(int(&p - Plantados), GetParam(), 7)) continue;
         const bool enMarca = QString(p.nombrado).startsWith(".imp");
         for (bool trasMuerte : {false, true}) {
             if (!trasMuerte && !enMarca && p.espera != Espera::Sigue) continue; // nothing watches those names
@@ -319,3 +322,4 @@ TEST(NombresAjenos, AntesDelPrimerAccesoDeOtraEstacion) {
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(NombresAjenos, AntesDelPrimerAcceso, testing::Range(0, 7), nombreTramoDeCasos<7>);

@@ -264,13 +264,15 @@ TEST(MarcaDanada, LineaDeCuentaCambiada) {
 // import killed the same way. After each kill the outside program writes a consumption file anew under
 // a name that has gone, and one under a new name: both were made after the import's rights check, so
 // both stay through every later access, here and at other stations, while the marker says the
-// deletions are not done too. The base ends new, whole, nothing left beside it.
+// deletions are not done too. The base ends new, whole, nothing left beside it. Case k takes the steps
+// k, k + 4...
 namespace {
-void muerteEnCadaLlamada(bool recuperando) {
+void muerteEnCadaLlamada(bool recuperando, int tramo) {
     const auto nueva = baseNueva(Clientes);
     int muertes = 0;
     {
         for (int vez = 1; vez < 16; ++vez) {
+            if (!enTramo(vez, tramo, 4)) continue;
             bool termino = false;
             for (bool hecha : {false, true}) {
                 const std::string caso = std::string(recuperando ? "recovering station" : "import") + ", step " +
@@ -318,15 +320,17 @@ void muerteEnCadaLlamada(bool recuperando) {
             if (termino) break;
         }
     }
-    std::printf("finish once, %s: kills %d\n", recuperando ? "recovering station" : "import", muertes);
+    std::printf("finish once, %s, steps %d + 4n: kills %d\n", recuperando ? "recovering station" : "import", tramo, muertes);
     // The deletion of the consumption file, the new bytes' file, the folder and the marker, before and
     // after each.
-    EXPECT_GE(muertes, 6);
+    EXPECT_GE(muertes, 2 * pasosDelTramo(3, tramo, 4));
 }
 } // namespace
 
-TEST(FinalUnaVez, MuerteDeLaImportacionEnCadaLlamadaHastaQuitarLaMarca) { muerteEnCadaLlamada(false); }
-TEST(FinalUnaVez, MuerteDeLaEstacionQueTerminaEnCadaLlamada) { muerteEnCadaLlamada(true); }
+class MuerteEnCadaLlamada : public testing::TestWithParam<int> {};
+TEST_P(MuerteEnCadaLlamada, DeLaImportacionHastaQuitarLaMarca) { muerteEnCadaLlamada(false, GetParam()); }
+TEST_P(MuerteEnCadaLlamada, DeLaEstacionQueTermina) { muerteEnCadaLlamada(true, GetParam()); }
+INSTANTIATE_TEST_SUITE_P(FinalUnaVez, MuerteEnCadaLlamada, testing::Range(0, 4), nombreTramo<4>);
 
 // A removal that fails, without a kill: a working file or the marker that cannot be removed after the
 // deletions and the writes in place (at the import, and at a station that finishes a killed import). A
@@ -517,10 +521,13 @@ std::pair<int, QByteArray> enEstacion(bool sinNacimiento, const QStringList &arg
 
 namespace {
 // Runs 'ronda' at each step of the customer import (its moves and removals), before the step and once
-// it landed, until a round sets 'termino': the import ran to its end without reaching that step.
-void enCadaPaso(const std::function<void(int vez, bool hecha, const std::string &caso, bool &termino)> &ronda) {
+// it landed, until a round sets 'termino': the import ran to its end without reaching that step. Only the
+// steps of case 'tramo' of 'tramos' (enTramo).
+void enCadaPaso(const std::function<void(int vez, bool hecha, const std::string &caso, bool &termino)> &ronda, int tramo = 0,
+                int tramos = 1) {
     for (int vez = 1; vez < 20; ++vez)
         for (bool hecha : {false, true}) {
+            if (!enTramo(vez, tramo, tramos)) continue;
             bool termino = false;
             ronda(vez, hecha, "step " + std::to_string(vez) + (hecha ? " done" : " not done"), termino);
             if (termino) return;
@@ -565,7 +572,10 @@ void escribeAjeno(const QString &host, const QByteArray &bytes, mode_t modo, gid
 // during the clean-up it appends a sale to evc7. Both were made after the import's rights check, so at
 // every step each keeps its bytes, inode, owner, group and mode (the new customers' files); while the
 // marker says the deletions are not done the evc7 that the import recorded goes. The new base stays and nothing is left beside it.
-TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
+// Case k takes the steps k, k + 4...
+class OtraUnidadYOtraRuta : public testing::TestWithParam<int> {};
+
+TEST_P(OtraUnidadYOtraRuta, RecuperanCadaPaso) {
     const auto nueva = baseNueva(Clientes);
     Recuento cuenta;
     enCadaPaso([&](int vez, bool hecha, const std::string &caso, bool &termino) {
@@ -633,11 +643,12 @@ TEST(FinalEntreEstaciones, OtraUnidadYOtraRutaRecuperanCadaPaso) {
             EXPECT_TRUE(fichaDe(siete) == sieteAntes) << caso << ": the sale during the clean-up not kept";
         }
         EXPECT_EQ(sobrantes(raiz), QStringList()) << caso;
-    });
-    cuenta.informa("customers, two stations on other paths, kills at each step of the finish");
+    }, GetParam(), 4);
+    cuenta.informa("customers, two stations on other paths, kills at each step of the finish, steps " + std::to_string(GetParam()) + " + 4n");
     // The deletion of the consumption file, the new bytes' file, the folder and the marker, before and after each.
-    EXPECT_GE(cuenta.muertes, 6);
+    EXPECT_GE(cuenta.muertes, 2 * pasosDelTramo(3, GetParam(), 4));
 }
+INSTANTIATE_TEST_SUITE_P(FinalEntreEstaciones, OtraUnidadYOtraRuta, testing::Range(0, 4), nombreTramo<4>);
 
 namespace {
 // 'trabajo' in a station whose data root is 'raizOtra' (its own kevw.ini, directory lines and drive
@@ -784,16 +795,7 @@ TEST(FinalEntreEstaciones, ConsumosEnOtraUnidadSoloDondeLlegaLaImportacion) {
 // shares C:\Kev but whose D:\Mesas is its own stops with 3427 naming that folder, keeps the marker and
 // never writes its own can_pl.d2; one that reaches the shared D: finishes on the importer's files.
 TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
-    const auto prepara = [](RaizDatos &raiz) {
-        QByteArray lineas = "c:\\kev\\\r\nc:\\kev\\\r\nd:\\mesas\\\r\n";
-        for (int i = 3; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
-        raiz.escribe("c/kev/compdato.dat", lineas);
-        reiniciaDirectorios();
-        conMenuImportable(raiz);
-        raiz.escribe("d/mesas/can_pl.d2", raiz.lee("c/kev/can_pl.d2"));
-        QFile::remove(raiz.host("c/kev/can_pl.d2"));
-        ASSERT_EQ(DirMesas(), "d:\\mesas\\");
-    };
+    const auto prepara = conMesasEnOtraUnidad;
     std::map<QString, QByteArray> nueva;
     {
         RaizDatos raiz;
@@ -1027,8 +1029,10 @@ TEST(PrimeraMarca, LaQueDejoUnaMuerteLaQuitaElSiguienteAcceso) {
 // The customer base in another folder than the data directory that holds the consumption files: those
 // wait for the switch in a folder of the import's name beside them. The import killed at each of its
 // moves and removals, before it and once it landed: the next station's access leaves the old base or
-// the new one whole, with nothing left in either folder.
-TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
+// the new one whole, with nothing left in either folder. Case k takes the steps k, k + 4...
+class ClientesFueraDelDirectorio : public testing::TestWithParam<int> {};
+
+TEST_P(ClientesFueraDelDirectorio, DeDatos) {
     const auto prepara = [](RaizDatos &raiz) {
         QByteArray lineas = "c:\\kev\\\r\nc:\\otra\\\r\n";
         for (int i = 2; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
@@ -1071,11 +1075,12 @@ TEST(FinalEnOtraCarpeta, ClientesFueraDelDirectorioDeDatos) {
         EXPECT_TRUE(despues == (enA ? vieja : nueva)) << caso << (enA ? " (A)" : " (B)");
         EXPECT_FALSE(QFileInfo::exists(raiz.host("c/kev/clientes.d2.fin"))) << caso;
         EXPECT_FALSE(QFileInfo::exists(raiz.host("c/otra/clientes.d2.fin"))) << caso;
-    });
-    cuenta.informa("customers, base outside the data directory, kills at each step of the finish");
+    }, GetParam(), 4);
+    cuenta.informa("customers, base outside the data directory, kills at each step of the finish, steps " + std::to_string(GetParam()) + " + 4n");
     // Its two deletions, the working files, the working folder and the marker, before and after each.
-    EXPECT_GE(cuenta.muertes, 10);
+    EXPECT_GE(cuenta.muertes, 2 * pasosDelTramo(5, GetParam(), 4));
 }
+INSTANTIATE_TEST_SUITE_P(FinalEnOtraCarpeta, ClientesFueraDelDirectorio, testing::Range(0, 4), nombreTramo<4>);
 
 // An import whose user may not move the consumption files out of the data folder (read-only for this
 // user): it stops before its first write, naming the first of them, and nothing changes.

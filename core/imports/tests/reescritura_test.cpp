@@ -48,21 +48,12 @@ QString nombreDeFd(int fd) {
 // 'archivo' (its new bytes in the working folder: the marker says "A"; the file in place: "C"), or,
 // with 'alBorrar', at its first deletion of a consumption file (committed: the marker says "B").
 void mataImportacion(const std::function<void()> &importa, const QString &archivo, bool alBorrar = false) {
+    if (!alBorrar) return mataAlEscribir(importa, archivo);
     const int estado = enEstaciones(1, [&](int) {
-        if (alBorrar) {
-            fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) -> int {
-                if (h.contains("/evc")) _exit(DiscoQueMuere::Codigo);
-                return hace();
-            });
-        } else {
-            fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
-                if (nombreDeFd(fd).endsWith("/" + archivo)) {
-                    ::pwrite(fd, p, n / 3, pos);
-                    _exit(DiscoQueMuere::Codigo);
-                }
-                return ::pwrite(fd, p, n, pos);
-            });
-        }
+        fijaQuitaArchivoReescritura([](const QByteArray &h, const std::function<int()> &hace) -> int {
+            if (h.contains("/evc")) _exit(DiscoQueMuere::Codigo);
+            return hace();
+        });
         importa();
         return 7;
     })[0];
@@ -232,8 +223,10 @@ TEST(MarcaQueNoSeQuita, CarpetaDeSoloLecturaParaEsteUsuario) {
 // changes, the marker stays, and every access ends with error 57 and the text that names the file and
 // says what to do, in the program's language. Killed before the commit (marker "A"), a marker damaged
 // alike tells that nothing was changed. The edits at "C" keep the marker's form: only the import's own
-// copy of its text, kept in the working folder through "C", tells them.
-TEST(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
+// copy of its text, kept in the working folder through "C", tells them. Case k takes the damages k, k + 6...
+class CopiaOMarcaDanada : public testing::TestWithParam<int> {};
+
+TEST_P(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
     enum Texto { Copia, MarcaEmpezada, MarcaSinCambios };
     const auto editaLinea = [](RaizDatos &r, int n, const std::function<QByteArray(QByteArray)> &cambia) {
         QList<QByteArray> l = r.lee("c/kev/clientes.d2.imp").split('\n');
@@ -287,6 +280,7 @@ TEST(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
          [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", r.lee("c/kev/clientes.d2.imp").left(20)); }, MarcaSinCambios},
     };
     for (const auto &c : casos) {
+        if (!enTramo(int(&c - casos), GetParam(), 6)) continue;
         for (int idioma : {1, 2}) {
             RaizDatos raiz;
             conClientes(raiz);
@@ -323,6 +317,8 @@ TEST(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Reescritura, CopiaOMarcaDanada, testing::Range(0, 6), nombreTramoDeCasos<6>);
 
 // A "B" marker finishes the files it describes, and only those, however they are now: the old files
 // as the import left them, a base that a restore or an earlier station already made the new one (not

@@ -419,8 +419,11 @@ TEST(SondasDeOtraImportacion, CarpetaDeConsumosPegajosa) {
 // consumption files it recorded gone, nothing of the import left but what the rotation or the operator
 // put aside. At "B" a station whose C:\Kev is a folder of its own names that folder, the token and the
 // importing station, and touches nothing, its own files included; the importing station then finishes.
-// At "C" nothing is left to do in C:\Kev, and that station finishes on D:\Base.
-TEST(SondasDeOtraImportacion, SondaPerdidaTrasElCompromiso) {
+// At "C" nothing is left to do in C:\Kev, and that station finishes on D:\Base. Case k takes the
+// rounds k, k + 6... of the 12.
+class SondaPerdida : public testing::TestWithParam<int> {};
+
+TEST_P(SondaPerdida, TrasElCompromiso) {
     const struct {
         const char *caso;
         // True when the station it ran already finished the import.
@@ -445,10 +448,12 @@ TEST(SondasDeOtraImportacion, SondaPerdidaTrasElCompromiso) {
              return !QFile::rename(s, raiz.host("aparte")) && false;
          }},
     };
-    int terminadas = 0;
+    int terminadas = 0, rondas = 0, ronda = 0;
     for (const auto &q : quitas)
         for (Corte corte : {Corte::EnB, Corte::EnC})
             for (bool otraPrimero : {false, true}) {
+                if (!enTramo(ronda++, GetParam(), 6)) continue;
+                ++rondas;
                 const std::string caso = std::string(q.caso) + (corte == Corte::EnB ? " at B" : " at C") + (otraPrimero ? ", another station first" : "");
                 RaizDatos raiz;
                 prepara(raiz);
@@ -488,5 +493,98 @@ TEST(SondasDeOtraImportacion, SondaPerdidaTrasElCompromiso) {
                 EXPECT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2").filter(QRegularExpression("\\.e\\.[0-9a-f]{32}$")), QStringList()) << caso;
                 terminadas += d.numero == 0;
             }
-    std::printf("token gone after the commit: finished %d of %d\n", terminadas, 12);
+    std::printf("token gone after the commit, rounds %d + 6n: finished %d of %d\n", GetParam(), terminadas, rondas);
 }
+INSTANTIATE_TEST_SUITE_P(SondasDeOtraImportacion, SondaPerdida, testing::Range(0, 6), nombreTramoDeCasos<6>);
+
+// The menu alike: menu.dat, its prices and the count in C:\Kev, the table counts can_pl.d2 in D:\Mesas
+// (../../d/mesas from the menu's folder), where the import's token stands. The import is killed after
+// its commit as it writes each file in place (can_pl.d2 half-written), then the token is removed,
+// rotated, or replaced by another program's file and moved away as 3424 tells. The importing station
+// finishes: the new menu, whole, and no token of the import left. A station that shares C:\Kev but whose
+// D:\Mesas is a folder of its own names that folder, the token and the importing station, and never
+// touches its own can_pl.d2. Case k takes the rounds k, k + 12... of the 24.
+
+class SondaPerdidaDelMenu : public testing::TestWithParam<int> {};
+
+TEST_P(SondaPerdidaDelMenu, TrasElCompromiso) {
+    std::map<QString, QByteArray> nueva;
+    {
+        RaizDatos raiz;
+        conMesasEnOtraUnidad(raiz);
+        importaMenu();
+        nueva = raizEntera(raiz);
+    }
+    const auto sinIdioma = [](std::map<QString, QByteArray> m) {
+        std::erase_if(m, [](const auto &a) { return a.first.endsWith("idamostr.dat"); });
+        return m;
+    };
+    enum Quita { Quitada, Rotada, Reemplazada };
+    int terminadas = 0, rondas = 0, ronda = 0;
+    for (const char *cortado : {"menu.dat", "fprep.dat", "can_pl.d2", "constant.dat"})
+        for (Quita quita : {Quitada, Rotada, Reemplazada})
+            for (bool otraPrimero : {false, true}) {
+                if (!enTramo(ronda++, GetParam(), 12)) continue;
+                ++rondas;
+                const std::string caso = std::string("killed writing ") + cortado +
+                                         (quita == Quitada ? ", removed" : quita == Rotada ? ", rotated" : ", replaced") +
+                                         (otraPrimero ? ", another station first" : "");
+                RaizDatos raiz;
+                conMesasEnOtraUnidad(raiz);
+                mataAlEscribir(importaMenu, cortado);
+                ASSERT_FALSE(HasFatalFailure()) << caso;
+                ASSERT_TRUE(raiz.lee("c/kev/menu.dat.imp").startsWith("C\n")) << caso;
+                const QStringList sondas = sondasEn(raiz.host("d/mesas"), "menu.dat");
+                ASSERT_EQ(sondas.size(), 1) << caso;
+                const QString sonda = raiz.host("d/mesas/" + sondas.front());
+                // Nothing is left to do in D:\Mesas once can_pl.d2 is the new one: the token is not looked for.
+                const bool mesasHechas = QByteArray(cortado) == "constant.dat";
+                bool yaTerminada = false;
+                if (quita == Quitada) {
+                    ASSERT_TRUE(QFile::remove(sonda)) << caso;
+                } else if (quita == Rotada) {
+                    ASSERT_TRUE(QFile::rename(sonda, sonda + ".1")) << caso;
+                } else {
+                    ASSERT_TRUE(QFile::remove(sonda)) << caso;
+                    escribe(sonda, "de otro programa");
+                    const Dicho d = enEstacion([] { LeeCantProductos(); });
+                    if (mesasHechas) {
+                        EXPECT_EQ(d.numero, 0) << caso << ": " << d.texto.toStdString();
+                        EXPECT_EQ(lee(sonda), "de otro programa") << caso;
+                        yaTerminada = true;
+                    } else {
+                        EXPECT_EQ(d.numero, ErrAccesoRuta) << caso << ": " << d.texto.toStdString();
+                        EXPECT_TRUE(d.texto.contains(QFileInfo(sonda).fileName(), Qt::CaseInsensitive)) << caso << ": " << d.texto.toStdString();
+                    }
+                    ASSERT_TRUE(QFile::rename(sonda, raiz.host("aparte"))) << caso;
+                }
+                if (otraPrimero && !yaTerminada) {
+                    // Station two: the shared C:\Kev, a D:\Mesas of its own.
+                    QTemporaryDir dos;
+                    escribe(dos.path() + "/c/kevw.ini", "C:\\Kev\r\n1\r\n1\r\n1\r\n");
+                    escribe(dos.path() + "/d/mesas/can_pl.d2", QByteArray(31 * 999, 'z'));
+                    ASSERT_EQ(::symlink(QFile::encodeName(raiz.host("c/kev")).constData(), QFile::encodeName(dos.path() + "/c/kev").constData()), 0);
+                    const auto antes = sinIdioma(raizEntera(raiz));
+                    const Dicho d = enEstacion([] { LeeCantProductos(); }, Corte::Ninguno, dos.path());
+                    EXPECT_EQ(d.numero, ErrRutaNoEncontrada) << caso << ": " << d.texto.toStdString();
+                    EXPECT_EQ(d.texto.toUpper(), esperado(TextoSondaPerdida, {"C:\\KEV\\MENU.DAT", "D:\\MESAS", "D:\\MESAS\\" + sondas.front().toUpper(),
+                                                                             estaEstacion().toUpper()}))
+                        << caso;
+                    EXPECT_TRUE(d.avisos.isEmpty()) << caso;
+                    EXPECT_EQ(lee(dos.path() + "/d/mesas/can_pl.d2"), QByteArray(31 * 999, 'z')) << caso << ": station two's own table counts written";
+                    EXPECT_TRUE(sinIdioma(raizEntera(raiz)) == antes) << caso;
+                }
+                const Dicho d = enEstacion([] { LeeCantProductos(); });
+                EXPECT_EQ(d.numero, 0) << caso << ": " << d.texto.toStdString();
+                EXPECT_EQ(d.avisos, yaTerminada ? QList<FinReescritura>() : QList<FinReescritura>{FinReescritura::Terminada}) << caso;
+                // What the rotation or the operator put aside stays; the rest is the new menu.
+                auto ahora = raizEntera(raiz);
+                ahora.erase("aparte");
+                std::erase_if(ahora, [](const auto &a) { return a.first.endsWith(".1"); });
+                EXPECT_TRUE(sinIdioma(ahora) == sinIdioma(nueva)) << caso << ": left " << sobrantes(raiz).join(' ').toStdString() << " "
+                                                                  << sondasEn(raiz.host("d/mesas"), "menu.dat").join(' ').toStdString();
+                terminadas += d.numero == 0;
+            }
+    std::printf("menu token gone after the commit, rounds %d + 12n: finished %d of %d\n", GetParam(), terminadas, rondas);
+}
+INSTANTIATE_TEST_SUITE_P(SondasDeOtraImportacion, SondaPerdidaDelMenu, testing::Range(0, 12), nombreTramoDeCasos<12>);

@@ -6,12 +6,16 @@
 #include "imports/grilla.h"
 #include "imports/importacion.h"
 #include "imports/reescritura.h"
+#include "products/directories.h"
 #include "products/product.h"
 #include "reservations/tests/datos_prueba.h"
+#include "support/disco.h"
+#include "support/estaciones.h"
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
 #include <unistd.h>
 
 inline QByteArray flotantes(std::initializer_list<float> v) {
@@ -57,6 +62,37 @@ inline void menuImportable(RaizTemporal &raiz) {
     raiz.escribe("c/kev/can_pl.d2", QByteArray(31 * 999, 'c'));
 }
 inline void conMenuImportable(RaizDatos &raiz) { menuImportable(raiz); }
+
+// The menu with its table counts on another drive: menu.dat, its prices and the count in C:\Kev, can_pl.d2
+// in D:\Mesas (../../d/mesas from the menu's folder).
+inline void conMesasEnOtraUnidad(RaizDatos &raiz) {
+    QByteArray lineas = "c:\\kev\\\r\nc:\\kev\\\r\nd:\\mesas\\\r\n";
+    for (int i = 3; i < FilasDirectorios; ++i) lineas += "c:\\kev\\\r\n";
+    raiz.escribe("c/kev/compdato.dat", lineas);
+    reiniciaDirectorios();
+    conMenuImportable(raiz);
+    raiz.escribe("d/mesas/can_pl.d2", raiz.lee("c/kev/can_pl.d2"));
+    QFile::remove(raiz.host("c/kev/can_pl.d2"));
+    ASSERT_EQ(DirMesas(), "d:\\mesas\\");
+}
+
+// The import killed in a station's child as it writes the file whose name ends with '/archivo' (its
+// new bytes in the working folder: the marker says "A"; a file in place: "C"): a third of that write
+// lands, then the child ends with DiscoQueMuere::Codigo.
+inline void mataAlEscribir(const std::function<void()> &importa, const QString &archivo) {
+    const int estado = enEstaciones(1, [&](int) {
+        fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+            if (QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget().endsWith("/" + archivo)) {
+                ::pwrite(fd, p, n / 3, pos);
+                _exit(DiscoQueMuere::Codigo);
+            }
+            return ::pwrite(fd, p, n, pos);
+        });
+        importa();
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == DiscoQueMuere::Codigo) << archivo.toStdString() << ": " << estado;
+}
 
 inline void importaClientes() {
     const GrillaImportacion g = grilla({"    1 ana", "    2 luis", "   12 eva"}, "2- Nombre");
@@ -211,4 +247,22 @@ inline std::vector<long> esperasAlAzar(long duracion, unsigned semilla, int vece
 // The name of a case of a campaign, as GoogleTest takes it: letters, digits and '_'.
 template <class Punto> std::string nombreDeCaso(const testing::TestParamInfo<Punto> &info) {
     return info.param.nombre();
+}
+
+// A campaign over every step (or every case of a table) split into cases that ctest runs apart: case k of
+// n takes the steps k, k + n, k + 2n..., so that every step is covered whatever their number and no case
+// runs long.
+constexpr int Tramos = 16;
+inline bool enTramo(int paso, int tramo, int tramos = Tramos) { return paso % tramos == tramo; }
+// How many of the steps 1 to 'hasta' fall in case 'tramo'.
+inline int pasosDelTramo(int hasta, int tramo, int tramos = Tramos) {
+    int n = 0;
+    for (int paso = 1; paso <= hasta; ++paso) n += enTramo(paso, tramo, tramos);
+    return n;
+}
+template <int N = Tramos> std::string nombreTramo(const testing::TestParamInfo<int> &i) {
+    return "Pasos" + std::to_string(i.param) + "Mas" + std::to_string(N) + "n";
+}
+template <int N> std::string nombreTramoDeCasos(const testing::TestParamInfo<int> &i) {
+    return "Casos" + std::to_string(i.param) + "Mas" + std::to_string(N) + "n";
 }
