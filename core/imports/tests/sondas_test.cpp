@@ -338,8 +338,9 @@ TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
 
 // A committed marker's phase letter edited, with the base and its consumption files in one folder or on
 // two drives: it disagrees with what the working folder holds (B: the text after the deletions still
-// there; C: that text gone; A: the commit's text gone while the later ones stay), so the station stops
-// with the damaged marker's text for an import whose deletions had begun, and nothing is touched.
+// there; C: that text gone; A: the commit's text gone while the later ones stay). The import's own text
+// there is what it committed: the station finishes from it, its tokens checked on the other drive, the
+// consumption files deleted, and the next access finds nothing left.
 TEST(SondasDeOtraImportacion, LetraDeFaseEditada) {
     struct Caso {
         const char *caso;
@@ -372,15 +373,14 @@ TEST(SondasDeOtraImportacion, LetraDeFaseEditada) {
         ASSERT_EQ(t[0], c.corte == Corte::EnB ? 'B' : 'C') << c.caso;
         t[0] = c.letra;
         escribe(marca, t);
-        const auto antes = raizEntera(raiz);
         for (int vez = 0; vez < 2; ++vez) {
             const Dicho d = enEstacion([] { LeeContadores(); });
-            EXPECT_EQ(d.numero, ErrES) << c.caso << ": " << d.texto.toStdString();
-            EXPECT_EQ(d.texto.toUpper(), esperado(TextoMarcaDanadaEmpezada, {base.toUpper(), base.toUpper() + ".IMP", base.toUpper() + ".FIN"}))
-                << c.caso;
-            EXPECT_TRUE(d.avisos.isEmpty()) << c.caso;
-            EXPECT_TRUE(raizEntera(raiz) == antes) << c.caso << " " << vez;
+            EXPECT_EQ(d.numero, 0) << c.caso << ": " << d.texto.toStdString();
+            EXPECT_EQ(d.avisos, vez == 0 ? QList<FinReescritura>{FinReescritura::Terminada} : QList<FinReescritura>()) << c.caso;
         }
+        EXPECT_FALSE(QFile::exists(marca)) << c.caso;
+        for (const char *n : {"c/kev/evc3.dat", "c/kev/evc7.dat"}) EXPECT_FALSE(QFile::exists(raiz.host(n))) << c.caso << " " << n;
+        EXPECT_TRUE(sondasEn(raiz.host("c/kev"), "clientes.d2").isEmpty()) << c.caso;
     }
 }
 
