@@ -331,7 +331,9 @@ TEST(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
                 EXPECT_TRUE(esperado.contains(danado, Qt::CaseInsensitive)) << c.caso;
             }
             if (c.texto != MarcaSinCambios) {
-                EXPECT_TRUE(esperado.contains(idioma == 2 ? "backup" : "copia de seguridad")) << esperado.toStdString();
+                // Never the backup, which would give back the old customers without their consumption files.
+                EXPECT_TRUE(esperado.contains(idioma == 2 ? "Do not restore the backup" : "No restaure la copia")) << esperado.toStdString();
+                EXPECT_TRUE(esperado.contains(idioma == 2 ? "import again" : "importe")) << esperado.toStdString();
             }
         }
     }

@@ -275,7 +275,8 @@ TEST(SondasDeOtraImportacion, CortadaAlEscribirLaSonda) {
 
 // What stands under the token's name when a station recovers an import killed at "B". Anything but the
 // import's whole token (a link to a copy of it, a FIFO, a folder, a file of other text, a hard link to
-// one) is refused and named, nothing touched (the copy outside included); the token gone, put back whole,
+// one) is refused and named as another's under a committed import's name, nothing touched (the copy
+// outside included); the token gone, put back whole,
 // or a hard link to a copy of it lets this station, which sees the folder as the importing one did,
 // finish (the copy keeps its bytes).
 TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
@@ -321,7 +322,10 @@ TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
         switch (c.resultado) {
         case Ajeno:
             EXPECT_EQ(d.numero, ErrAccesoRuta) << c.caso << ": " << d.texto.toStdString();
-            EXPECT_EQ(d.texto.toUpper(), esperado(TextoNombreAjeno, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV\\" + sondas.front().toUpper()})) << c.caso;
+            // Committed: the text says that the marker stays and the next access goes on.
+            EXPECT_EQ(d.texto.toUpper(), esperado(TextoNombreAjenoComprometida, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV\\" + sondas.front().toUpper(),
+                                                                                 "D:\\BASE\\CLIENTES.D2.IMP"}))
+                << c.caso;
             break;
         case Termina:
             EXPECT_EQ(d.numero, 0) << c.caso << ": " << d.texto.toStdString();
