@@ -328,24 +328,22 @@ void sigueCadaTexto(const Caso &c) {
 struct PuntoDeTexto {
     const Importacion *importacion;
     Punto punto;
-    std::string nombre() const { return std::string(importacion->que) + "_" + nombrePunto(punto); }
+    Falla falla;
+    std::string nombre() const { return std::string(importacion->que) + "_" + nombrePunto(punto) + "_" + nombreFalla(falla); }
 };
 class TextosSeguidos : public testing::TestWithParam<PuntoDeTexto> {};
 
-// Each fault at one kill point, its texts followed to the end.
-TEST_P(TextosSeguidos, CadaFallaHastaAbrirLaBase) {
-    for (Falla f : {Falla::Ninguna, Falla::LetraA, Falla::LetraB, Falla::LetraC, Falla::MarcaCortada, Falla::MarcaVacia,
-                    Falla::NuevoDanado, Falla::TextosDanados, Falla::Ajeno, Falla::CompromisoAjeno}) {
-        SCOPED_TRACE(nombreFalla(f));
-        sigueCadaTexto({GetParam().importacion, GetParam().punto, f});
-    }
-}
+// One fault at one kill point, its texts followed to the end.
+TEST_P(TextosSeguidos, HastaAbrirLaBase) { sigueCadaTexto({GetParam().importacion, GetParam().punto, GetParam().falla}); }
 
 std::vector<PuntoDeTexto> puntosDeTexto() {
     std::vector<PuntoDeTexto> v;
     for (const Importacion *i : {&Clientes, &Menu})
         for (Punto p : {Punto::APronto, Punto::ATemprano, Punto::BAntes, Punto::BDespues, Punto::CAntes, Punto::CLimpieza, Punto::CVacia})
-            if (i == &Clientes || p != Punto::BDespues) v.push_back({i, p});
+            if (i == &Clientes || p != Punto::BDespues)
+                for (Falla f : {Falla::Ninguna, Falla::LetraA, Falla::LetraB, Falla::LetraC, Falla::MarcaCortada, Falla::MarcaVacia,
+                                Falla::NuevoDanado, Falla::TextosDanados, Falla::Ajeno, Falla::CompromisoAjeno})
+                    v.push_back({i, p, f});
     return v;
 }
 INSTANTIATE_TEST_SUITE_P(Puntos, TextosSeguidos, testing::ValuesIn(puntosDeTexto()), nombreDeCaso<PuntoDeTexto>);
