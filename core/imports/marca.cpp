@@ -214,7 +214,27 @@ std::optional<Marca> interpretaMarca(const QByteArray &texto, const Reescritura 
     return m;
 }
 
-std::optional<Marca> leeMarca(Lugares &l) {
+namespace {
+// The marker of an earlier version's import, which copied the files aside and moved the consumption
+// files into its working folder: "A" or "B", the count's record as it was ("record length hex"), each
+// file's lengths and digests, then "T k" and k names. Only that version puts them back or ends it.
+bool esMarcaAnterior(const QByteArray &t) {
+    if (!t.startsWith("A\n") && !t.startsWith("B\n")) return false;
+    const QList<QByteArray> l = t.split('\n');
+    if (l.size() < 3) return false;
+    const QList<QByteArray> cuenta = l[1].split(' ');
+    bool registro = false;
+    if (cuenta.size() != 3 || (cuenta[0].toInt(&registro), !registro)) return false;
+    for (const QByteArray &x : l) {
+        bool k = false;
+        if (x.startsWith("T ") && (x.mid(2).toInt(&k), k)) return true;
+    }
+    return false;
+}
+} // namespace
+
+std::optional<Marca> leeMarca(Lugares &l, bool &rota) {
+    rota = false;
     switch (objetoEn(l.carpeta, l.marca)) {
     case Objeto::Nada: return std::nullopt;
     case Objeto::Otro: throw ajeno(l, l.rutaMarca()); // a link (dangling or not), a folder, a FIFO
@@ -232,10 +252,13 @@ std::optional<Marca> leeMarca(Lugares &l) {
     // working folder and touches anything else: without the folder, a text that is no marker at all
     // (empty, another program's) tells of no import, and the base is as it was. A marker's text that
     // is not whole, or with the folder there, was damaged or edited after its import began.
+    if (esMarcaAnterior(t))
+        throw ErrorSistema(ErrES, l.rutaMarca(), texto(TextoMarcaAnterior, {l.r.archivos.front().ruta, l.rutaMarca(), l.rutaTaller()}));
     const bool pareceMarca = t.startsWith("A\n") || t.startsWith("B\n") || t.startsWith("C\n");
     if (!pareceMarca && !l.abreTaller())
         throw ErrorSistema(ErrES, l.rutaMarca(), texto(TextoMarcaSinImportacion, {l.r.archivos.front().ruta, l.rutaMarca()}));
-    throw marcaDanada(l);
+    rota = true;
+    return std::nullopt;
 }
 
 // 'desde' of 'dirDesde' renamed to 'hacia' of 'dirHacia' unless that name is taken (EEXIST); a file

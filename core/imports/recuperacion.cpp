@@ -29,27 +29,83 @@ void compruebaAlcance(Lugares &l) {
     struct stat st;
     if (::stat(c.isEmpty() ? "/" : c.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) throw sinAlcance(l, l.cuenta.ruta);
 }
-// A committed marker's lines against the import's own text for after the deletions. At "B" it must be
-// there; at "C" it may be gone only once the clean-up began (it goes after every other working file).
-void compruebaCopia(Lugares &l, const Marca &m) {
+// Whether the marker's letter agrees with the working folder, whose texts tell how far the import got:
+// the commit's text is there only before the commit ("A"); "B" keeps the text for after the deletions
+// and its copy, "C" only the copy (until the clean-up removes it last), each with the marker's lines.
+bool coherente(Lugares &l, const Marca &m) {
     const bool taller = l.dirTaller >= 0;
+    const auto hay = [&](const QByteArray &n) { return taller && objetoEn(l.dirTaller, n) != Objeto::Nada; };
+    if (m.fase == 'A') return !taller || hay(l.textoB) || (!hay(l.textoC) && !hay(l.textoD));
+    if (!taller) return m.fase == 'C';
+    if (hay(l.textoB)) return false;
     QList<QByteArray> copias;
     if (m.fase == 'B') copias << l.textoC << l.textoD;
-    else if (taller && objetoEn(l.dirTaller, l.textoD) == Objeto::Archivo) copias << l.textoD;
-    if (m.fase == 'B' && !taller) throw marcaDanada(l);
-    // "C" takes the text after the deletions out of the working folder: one still there is a letter
-    // edited from "B".
-    if (m.fase == 'C' && taller && objetoEn(l.dirTaller, l.textoC) != Objeto::Nada) throw marcaDanada(l);
-    if (m.fase == 'C' && copias.isEmpty() && taller) {
+    else if (hay(l.textoD)) copias << l.textoD;
+    if (m.fase == 'C' && hay(l.textoC)) return false;
+    if (m.fase == 'C' && copias.isEmpty())
         for (const QByteArray &n : l.nuevos)
-            if (objetoEn(l.dirTaller, n) != Objeto::Nada) throw marcaDanada(l);
-    }
+            if (hay(n)) return false;
     const QByteArray esperado = m.texto().mid(1);
     for (const QByteArray &n : copias) {
-        if (objetoEn(l.dirTaller, n) != Objeto::Archivo) throw marcaDanada(l);
+        if (objetoEn(l.dirTaller, n) != Objeto::Archivo) return false;
         const QByteArray c = leePropio(l, l.dirTaller, n, l.rutaEnTaller(n), suyoEnTaller(l, m, n));
-        if (!c.startsWith("C\n") || c.mid(1) != esperado) throw marcaDanada(l);
+        if (!c.startsWith("C\n") || c.mid(1) != esperado) return false;
     }
+    return true;
+}
+
+// The import's own text for after the deletions as its working folder keeps it: F.imp.c until the
+// deletions end, its copy F.imp.d until the clean-up. None when neither is there whole, or they differ.
+// Its phase: "B" while F.imp.c is there, else "C".
+std::optional<Marca> textoComprometido(Lugares &l) {
+    if (l.dirTaller < 0) return std::nullopt;
+    std::optional<Marca> hallado;
+    for (const QByteArray &n : {l.textoC, l.textoD}) {
+        switch (objetoEn(l.dirTaller, n)) {
+        case Objeto::Nada: continue;
+        case Objeto::Otro: return std::nullopt;
+        case Objeto::Archivo: break;
+        }
+        std::optional<Marca> m;
+        try {
+            const auto suyo = [&](const QByteArray &x) { return x.startsWith("C\n") && interpretaMarca(x, l.r).has_value(); };
+            const QByteArray t = leePropio(l, l.dirTaller, n, l.rutaEnTaller(n), suyo);
+            if (t.startsWith("C\n")) m = interpretaMarca(t, l.r);
+        } catch (const ErrorSistema &) {
+        }
+        if (!m || (hallado && hallado->texto() != m->texto())) return std::nullopt;
+        hallado = m;
+    }
+    if (hallado) hallado->fase = objetoEn(l.dirTaller, l.textoC) == Objeto::Nada ? 'C' : 'B';
+    return hallado;
+}
+
+// Whether the deletions of 'm' had begun: a consumption file that it recorded is gone or made anew.
+bool borradosEmpezados(Lugares &l, const Marca &m) {
+    if (m.lista.first < 0 || m.consumos.isEmpty() || l.dirTaller < 0 || objetoEn(l.dirTaller, l.lista) != Objeto::Archivo) return false;
+    std::optional<QList<Final>> lista;
+    try {
+        const QByteArray t = leePropio(l, l.dirTaller, l.lista, l.rutaEnTaller(l.lista), suyoEnTaller(l, m, l.lista));
+        if (esHuella(t, m.lista)) lista = interpretaLista(t);
+    } catch (const ErrorSistema &) {
+    }
+    if (!lista) return false;
+    const int d = ::open(l.sitio(m.consumos).host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return false;
+    const bool empezados = finalesQueQuedan(d, *lista).size() != lista->size();
+    ::close(d);
+    return empezados;
+}
+
+// A marker not whole, or whose letter the working folder belies (edited, or a text put in the folder):
+// the import's own texts there tell which way the base goes. Without the commit's text, the text for
+// after the deletions, whole, is the marker that the import committed, and the import goes on from it.
+// With the commit's text still there it never committed, unless its deletions had begun (that text was
+// put back afterwards). Otherwise 57, its advice fitting what the folder holds (marcaDanada).
+Marca segunElTaller(Lugares &l) {
+    if (const std::optional<Marca> c = textoComprometido(l))
+        if (objetoEn(l.dirTaller, l.textoB) == Objeto::Nada || borradosEmpezados(l, *c)) return *c;
+    throw marcaDanada(l);
 }
 } // namespace
 
@@ -73,19 +129,24 @@ bool recuperaBloqueado(const Reescritura &r) {
         break;
     }
     }
-    const std::optional<Marca> m = leeMarca(l);
-    if (!m) return primera;
-    l.desdeMarca(*m);
+    bool rota = false;
+    std::optional<Marca> m = leeMarca(l, rota);
+    if (!m && !rota) return primera;
     l.abreTaller();
-    compruebaTaller(l, *m);
+    if (m) {
+        // Foreign names in the working folder first, each named as the marker's letter says.
+        l.comprometida = m->fase != 'A';
+        compruebaTaller(l, *m);
+    }
+    if (!m || !coherente(l, *m)) {
+        m = segunElTaller(l);
+        l.comprometida = m->fase != 'A';
+        compruebaTaller(l, *m);
+    }
+    l.desdeMarca(*m);
 
     if (m->fase == 'A') {
-        // Not committed: nothing in place and no consumption file was touched. The commit's text is
-        // written before the others and removed after them, so without it they tell of a commit: a
-        // letter edited from "B" or "C".
-        if (l.dirTaller >= 0 && objetoEn(l.dirTaller, l.textoB) == Objeto::Nada &&
-            (objetoEn(l.dirTaller, l.textoC) != Objeto::Nada || objetoEn(l.dirTaller, l.textoD) != Objeto::Nada))
-            throw marcaDanada(l);
+        // Not committed: nothing in place and no consumption file was touched.
         if (!puedeQuitarDe(l.hostCarpeta, std::nullopt)) throw sinPermiso(l, l.rutaMarca());
         // The space the import reserved past each file's end goes back with it.
         for (int i = 0; i < l.archivos.size(); ++i) devuelveReserva(l.archivos[i].host, m->nuevos[i].first);
@@ -95,21 +156,36 @@ bool recuperaBloqueado(const Reescritura &r) {
     }
 
     // Committed: every station goes forward, to the files the marker names, whatever its own lines say.
-    // Those are the ones the import recorded: its texts for after the deletions stay in the working
-    // folder (at "B" both, at "C" the copy, until the clean-up removes it last), and a marker whose lines
-    // differ from them was damaged or edited; nothing is touched.
-    compruebaCopia(l, *m);
-    l.desdeMarca(*m);
     compruebaAlcance(l);
     for (const Sitio &s : l.archivos) esArchivoEnSitio(r, s.host, s.ruta);
     esArchivoEnSitio(r, l.cuenta.host, l.cuenta.ruta);
     const int dirConsumos = m->fase == 'B' ? abreConsumos(l) : -1;
     const Cierra cierra(dirConsumos);
+    // Each other folder where something is left to do holds the import's token (or is the folder the
+    // importing station saw), before anything there is read as the import's: a station whose own
+    // folder stands under the marker's path stops there, naming the station that can go on.
+    const auto carpetaDe = [](const QByteArray &rel) {
+        const qsizetype b = rel.lastIndexOf('/');
+        return b < 0 ? QByteArray(".") : rel.left(b);
+    };
+    QList<bool> yaNuevo;
+    QList<QByteArray> pendientes;
+    if (m->fase == 'B' && l.consumos) pendientes << l.consumos->rel;
+    for (int i = 0; i < l.archivos.size(); ++i) {
+        yaNuevo << esHuella(leeEnSitio(l.archivos[i], m->nuevos[i].first), m->nuevos[i]);
+        if (!yaNuevo.back()) pendientes << carpetaDe(l.archivos[i].rel);
+    }
+    {
+        const qint64 pos = qint64(m->registro - 1) * 4;
+        const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
+        if (ahora.size() != pos + 4 || ahora.mid(qsizetype(pos)) != m->cuentaBytes) pendientes << carpetaDe(l.cuenta.rel);
+    }
+    compruebaSondas(l, pendientes);
     // Everything the rest needs is checked before its first step: the new bytes of each file that is
     // not yet the new one, and the rights to delete and write.
     QList<QByteArray> bytes;
     for (int i = 0; i < l.archivos.size(); ++i) {
-        if (esHuella(leeEnSitio(l.archivos[i], m->nuevos[i].first), m->nuevos[i])) {
+        if (yaNuevo[i]) {
             bytes.append(QByteArray());
             continue;
         }
@@ -119,22 +195,6 @@ bool recuperaBloqueado(const Reescritura &r) {
         if (!esHuella(b, m->nuevos[i])) throw danada(l, ruta);
         bytes.append(std::move(b));
     }
-    // Each other folder where something is left to do holds the import's token, or this station
-    // reaches a folder of its own under the marker's path and stops before touching it.
-    const auto carpetaDe = [](const QByteArray &rel) {
-        const qsizetype b = rel.lastIndexOf('/');
-        return b < 0 ? QByteArray(".") : rel.left(b);
-    };
-    QList<QByteArray> pendientes;
-    if (m->fase == 'B' && l.consumos) pendientes << l.consumos->rel;
-    for (int i = 0; i < l.archivos.size(); ++i)
-        if (!bytes[i].isNull()) pendientes << carpetaDe(l.archivos[i].rel);
-    {
-        const qint64 pos = qint64(m->registro - 1) * 4;
-        const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
-        if (ahora.size() != pos + 4 || ahora.mid(qsizetype(pos)) != m->cuentaBytes) pendientes << carpetaDe(l.cuenta.rel);
-    }
-    compruebaSondas(l, pendientes);
     // The consumption files left to delete: those the import recorded at its rights check and that are
     // still there as it found them (a marker of an older import recorded none: every one present).
     std::optional<QList<Final>> finales;

@@ -189,31 +189,42 @@ namespace {
 QString primero(const Lugares &l) { return l.r.archivos.front().ruta; }
 } // namespace
 
-// A new file's bytes missing or damaged after the commit: nothing more is written, the operator reads
-// what to do.
+// A new file's bytes or the list missing or damaged after the commit: nothing more is written. Only a
+// new import gives a whole base again; the backup would give back the old customers without the
+// consumption files already deleted.
 ErrorSistema danada(const Lugares &l, const QString &cual) {
-    return ErrorSistema(ErrES, cual, texto(TextoReescrituraDanada, {primero(l), cual, l.rutaMarca()}));
+    return ErrorSistema(ErrES, cual, texto(TextoReescrituraDanada, {primero(l), cual, l.rutaMarca(), l.rutaTaller()}));
 }
-// A marker that is not whole: whether the import had committed is told by its working folder (the
-// committed marker's text is still there when the commit never happened).
+// A marker that is not whole and whose working folder does not give it back (the recovery reads the
+// import's own texts first). The base is whole, old or new and ended, where the folder is gone, still
+// holds the commit's own text (never committed), or holds neither a text nor new bytes (the clean-up
+// past them). Otherwise the import may have committed, deleted and begun writing: only a new import
+// gives a whole base, never the backup.
 ErrorSistema marcaDanada(Lugares &l) {
-    bool sinCambios = false;
+    bool entera = true;
     try {
-        sinCambios = !l.abreTaller() || objetoEn(l.dirTaller, l.textoB) == Objeto::Archivo;
+        if (l.abreTaller() && objetoEn(l.dirTaller, l.textoB) == Objeto::Nada) {
+            QList<QByteArray> quedan = l.nuevos;
+            quedan << l.textoC << l.textoD;
+            for (const QByteArray &n : quedan) entera = entera && objetoEn(l.dirTaller, n) == Objeto::Nada;
+        }
     } catch (const ErrorSistema &) {
+        entera = false;
     }
     return ErrorSistema(ErrES, l.rutaMarca(),
-                        texto(sinCambios ? TextoMarcaDanadaSinCambios : TextoMarcaDanadaEmpezada,
+                        texto(entera ? TextoMarcaDanadaSinCambios : TextoMarcaDanadaEmpezada,
                               {primero(l), l.rutaMarca(), l.rutaTaller()}));
 }
 // Another's object under one of the rewrite's working names: nothing is written, removed or followed.
 ErrorSistema ajeno(const Lugares &l, const QString &cual) {
+    if (l.comprometida) return ErrorSistema(ErrAccesoRuta, cual, texto(TextoNombreAjenoComprometida, {primero(l), cual, l.rutaMarca()}));
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoNombreAjeno, {primero(l), cual}));
 }
 ErrorSistema sinPermiso(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoMarcaSinPermiso, {primero(l), cual}));
 }
 ErrorSistema sinEscritura(const Lugares &l, const QString &cual) {
+    if (l.comprometida) return ErrorSistema(ErrAccesoRuta, cual, texto(TextoSinEscrituraComprometida, {primero(l), cual, l.rutaMarca()}));
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoSinEscrituraFinal, {primero(l), cual}));
 }
 ErrorSistema sinBorrado(const Lugares &l, const QString &cual) {
@@ -226,6 +237,7 @@ ErrorSistema sinAlcance(const Lugares &l, const QString &cual) {
     return ErrorSistema(ErrRutaNoEncontrada, cual, texto(TextoSinAlcance, {primero(l), cual, l.rutaMarca()}));
 }
 ErrorSistema atributoFijo(const Lugares &l, const QString &cual) {
+    if (l.comprometida) return ErrorSistema(ErrAccesoRuta, cual, texto(TextoAtributoFijoComprometida, {primero(l), cual, l.rutaMarca()}));
     return ErrorSistema(ErrAccesoRuta, cual, texto(TextoAtributoFijo, {primero(l), cual}));
 }
 
@@ -508,6 +520,7 @@ void Reescribe(const Reescritura &r, float cuenta,
         // The commit: from here on every station goes forward.
         if (::renameat(l.dirTaller, l.textoB.constData(), l.carpeta, l.marca.constData()) != 0) lanzaErrno(errno, l.rutaMarca());
         marca.fase = 'B';
+        l.comprometida = true;
     } catch (...) {
         quitaLoPreparado(l);
         throw;

@@ -67,19 +67,18 @@
 // |                     | then removes F.fin's files, F.fin, F.imp | not yet the new ones, then the clean-up |           |
 // | no marker's text    | -                                        | stops: no import ran, delete the marker | -         |
 // | (empty...), no F.fin|                                          | (TextoMarcaSinImportacion)              |           |
-// | damaged or edited   | -                                        | stops (57) with advice that fits F.fin: | -         |
-// | (at "B" and "C" its |                                          | F.imp.b there (not committed) or not    |           |
-// | lines differ from   |                                          |                                         |           |
-// | F.imp.c / F.imp.d;  |                                          |                                         |           |
-// | its letter not what |                                          |                                         |           |
-// | F.fin tells: "A"    |                                          |                                         |           |
-// | without F.imp.b but |                                          |                                         |           |
-// | with .c or .d, "B"  |                                          |                                         |           |
-// | without F.imp.c,    |                                          |                                         |           |
-// | "C" with F.imp.c)   |                                          |                                         |           |
-// | a new file's bytes  | -                                        | stops (57, TextoReescrituraDanada)      | -         |
-// | missing or damaged  |                                          |                                         |           |
+// | damaged, or its     | -                                        | without F.imp.b and with F.imp.c or     | Terminada |
+// | letter belied by    |                                          | F.imp.d whole: goes on from that text   |           |
+// | F.fin ("A" with     |                                          | ("B" while F.imp.c is there, else "C"); |           |
+// | F.imp.c/.d but no   |                                          | F.imp.b there and no deletion begun, no |           |
+// | F.imp.b; "B"/"C"    |                                          | text yet, or F.fin empty or gone: 57,   |           |
+// | with F.imp.b; lines |                                          | delete it and F.fin (3428: the base is  |           |
+// | other than F.imp.c/d|                                          | whole); texts damaged too: 57, import   |           |
+// | an earlier version's|                                          | again (3429); earlier version: 3437     |           |
+// | a new file's bytes  | -                                        | stops (57, TextoReescrituraDanada):     | -         |
+// | missing or damaged  |                                          | import the same file again              |           |
 //
+// Every text's advice, phase by phase, and what following it leaves: imports/textos.md.
 // A station that cannot reach a folder the marker names stops and names it (TextoSinAlcance), keeping
 // the marker; it never says "undone" or "finished" while anything of the import is left. A step after
 // the commit that fails keeps the marker and says what failed (TextoPasoFallido); the next access goes
@@ -128,7 +127,7 @@ using AvisoReescritura = std::function<void(const QString &ruta, FinReescritura 
 void fijaAvisoReescritura(AvisoReescritura aviso);
 
 // The texts of the errors and of the Ajena notice (%1 the first file, %2 and %3 as each one says).
-constexpr int TextoReescrituraDanada = 3262;   // %2 the missing or damaged copy or marker, %3 the marker
+constexpr int TextoReescrituraDanada = 3262;   // %2 the missing or damaged new bytes or list, %3 the marker, %4 the working folder
 constexpr int TextoMarcaSinPermiso = 3263;     // %2 the marker or copy that cannot be removed
 constexpr int TextoMarcaAjena = 3264;          // %2 the marker
 constexpr int TextoReescrituraDistinta = 3265; // %2 the marker
@@ -146,6 +145,11 @@ constexpr int TextoSondaPerdida = 3430;            // %2 the folder, %3 its toke
 constexpr int TextoNoEsArchivo = 3431;             // %2 a file the import reads or writes that is a pipe, device or folder
 constexpr int TextoEnlaceEnSitio = 3432;           // %2 a file the import writes in place that is a link
 constexpr int TextoAtributoFijo = 3433;            // %2 a file whose immutable or append-only flag keeps everybody off
+// After the commit the same causes keep the marker, and their texts say so (%3 the marker).
+constexpr int TextoSinEscrituraComprometida = 3434; // %2 the file that the finish must write and may not
+constexpr int TextoNombreAjenoComprometida = 3435;  // %2 another's object under a working name
+constexpr int TextoAtributoFijoComprometida = 3436; // %2 a file the finish must change or delete, flagged immutable or append-only
+constexpr int TextoMarcaAnterior = 3437;            // %2 the marker of an earlier version's import, %3 its working folder
 
 // Each removal and move of a rewrite (a consumption file, a working file, the working folder, the marker) runs
 // through the installed function, which gets the step to do ('hace': 0 or an errno value) and gives

@@ -142,6 +142,9 @@ struct Lugares {
     // Makes it exclusively (the folder's group, group-writable); a name already taken is ajeno.
     void creaTaller();
 
+    // Set once the marker is committed ("B", "C"): the texts then say that the marker stays.
+    bool comprometida = false;
+
     QByteArray hostCarpeta; // the first file's folder's host path
     QString rutaCarpeta;    // and its system path
 };
@@ -218,8 +221,10 @@ void escribePrimeraMarca(Lugares &l, const Marca &m);
 // 'nueva') renamed in place, its folder synced.
 void ponMarca(Lugares &l, const Marca &m);
 // The marker as it is: none when there is none; a foreign object under its name, a marker that this
-// user may not read and one that is not whole each stop with their own text.
-std::optional<Marca> leeMarca(Lugares &l);
+// user may not read, a text that describes no import and an earlier version's marker each stop with
+// their own text. A marker's text that is not whole gives none with 'rota' set: the working folder
+// tells what to do (the recovery).
+std::optional<Marca> leeMarca(Lugares &l, bool &rota);
 
 // The finish (final.cpp).
 // The working folder removed: its own names in the order of Lugares::propios (each one that does not

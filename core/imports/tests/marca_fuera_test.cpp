@@ -1,6 +1,7 @@
 // A killed import's marker edited by hand to name files and folders that the import never recorded:
-// outside every drive folder of the data root, or other folders of a drive. The next station stops with
-// the damaged marker's advice and touches nothing; the import itself ran in a real process.
+// outside every drive folder of the data root, or other folders of a drive. The next station never
+// follows them: it finishes the import from the import's own text in its working folder, and nothing
+// that the import never recorded is touched; the import itself ran in a real process.
 #include "customers/clientes.h"
 #include "imports/importacion.h"
 #include "imports/reescritura.h"
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-QString texto(int numero, const QStringList &rutas) {
-    QString t = LeeDiccionario(numero, 1);
-    for (int i = 0; i < rutas.size(); ++i) t.replace("%" + QString::number(i + 1), Rutas::absoluta(rutas[i]));
-    return t;
-}
-
 // The import killed in a child just before its 'vez'-th removal or move.
 void mataAntesDeQuitar(const std::function<void()> &importa, int vez) {
     const int estado = enEstaciones(1, [&](int) {
@@ -42,8 +37,8 @@ QByteArray conRuta(const QByteArray &linea, const QByteArray &rel) { return line
 } // namespace
 
 // A customer import killed at its first consumption file's deletion ("B"), its marker edited. Each
-// edit stops the next station with the damaged marker's text, twice; no notice, and no file anywhere
-// under the root (the real consumption files and count, the ones outside) changes.
+// edit is left aside: the next station finishes from the import's own text (one notice), its own
+// consumption files go, and no file that the edit names (the ones outside, in other folders) changes.
 TEST(MarcaEditada, RutasQueLaImportacionNoAnotoNoSeTocan) {
     const struct {
         const char *caso;
@@ -82,28 +77,32 @@ TEST(MarcaEditada, RutasQueLaImportacionNoAnotoNoSeTocan) {
         ASSERT_TRUE(l[3].startsWith("E ")) << c.caso;
         c.edita(l);
         raiz.escribe("c/kev/clientes.d2.imp", l.join('\n'));
-        const auto antes = todo(raiz);
-        const QString esperado = texto(TextoMarcaDanadaEmpezada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".fin"});
+        const auto ajenos = [&] {
+            std::map<QString, QByteArray> m;
+            for (const char *d : {"fuera", "c/otra", "d/kev", "c/kev/otra"})
+                for (auto &[n, b] : archivosDe(raiz.host(d))) m[QString(d) + "/" + n] = b;
+            return m;
+        };
+        const auto antes = ajenos();
         // The station that meets it is another process, as at the front desk.
         const int estado = enEstaciones(1, [&](int) {
             int avisos = 0;
-            fijaAvisoReescritura([&](const QString &, FinReescritura) { ++avisos; });
+            fijaAvisoReescritura([&](const QString &, FinReescritura f) { avisos += f == FinReescritura::Terminada ? 1 : 10; });
             for (int vez = 0; vez < 2; ++vez) {
                 try {
                     LeeCliente(1);
-                    return 1;
                 } catch (const ErrorSistema &e) {
-                    if (e.numero() != ErrES) return 2;
-                    if (e.descripcion() != esperado) {
-                        std::fprintf(stderr, "%s\n", qPrintable(e.descripcion()));
-                        return 3;
-                    }
+                    std::fprintf(stderr, "%s\n", qPrintable(e.descripcion()));
+                    return 2;
                 }
             }
-            return avisos == 0 ? 0 : 4;
+            return avisos == 1 ? 0 : 4;
         })[0];
         EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << c.caso << ": " << estado;
-        EXPECT_TRUE(todo(raiz) == antes) << c.caso;
+        EXPECT_TRUE(ajenos() == antes) << c.caso;
+        for (const char *n : {"evc1.dat", "evc2.dat", "evc3.dat"}) EXPECT_FALSE(QFile::exists(raiz.host(QString("c/kev/") + n))) << c.caso << " " << n;
+        EXPECT_EQ(LeeContadores(), 12) << c.caso;
+        EXPECT_TRUE(sobrantes(raiz).isEmpty()) << c.caso;
     }
 }
 
@@ -128,7 +127,7 @@ TEST(MarcaEditada, LaQueLaImportacionAnotoSeTermina) {
 }
 
 // A menu import's marker alike: its other files (fprep.dat, can_pl.d2) and count named outside the
-// drives stop the station, nothing changed.
+// drives are not followed; the station finishes from the import's own text, the files outside unchanged.
 TEST(MarcaEditada, LasDelMenuFueraDeLasUnidades) {
     for (int linea : {1, 3, 4}) {
         RaizDatos raiz;
@@ -141,17 +140,17 @@ TEST(MarcaEditada, LasDelMenuFueraDeLasUnidades) {
         const QByteArray rel = viejo.mid(viejo.lastIndexOf(' ') + 1);
         l[linea] = conRuta(viejo, "../../fuera/" + rel.mid(rel.lastIndexOf('/') + 1));
         raiz.escribe("c/kev/menu.dat.imp", l.join('\n'));
-        const auto antes = todo(raiz);
+        const auto fuera = archivosDe(raiz.host("fuera"));
         int avisos = 0;
         fijaAvisoReescritura([&](const QString &, FinReescritura) { ++avisos; });
         try {
             LeeCantProductos();
-            ADD_FAILURE() << linea << ": no error";
         } catch (const ErrorSistema &e) {
-            EXPECT_EQ(e.numero(), ErrES) << linea;
+            ADD_FAILURE() << linea << ": " << e.descripcion().toStdString();
         }
         fijaAvisoReescritura({});
-        EXPECT_EQ(avisos, 0) << linea;
-        EXPECT_TRUE(todo(raiz) == antes) << linea;
+        EXPECT_EQ(avisos, 1) << linea;
+        EXPECT_TRUE(archivosDe(raiz.host("fuera")) == fuera) << linea;
+        EXPECT_TRUE(sobrantes(raiz).isEmpty()) << linea;
     }
 }

@@ -155,7 +155,8 @@ void mataEnSitio(const std::function<void()> &importa, const QString &nombre) {
 // A killed import whose recovery this user may not do whole. Before the commit ("A") the undo removes
 // only the working folder and the marker: the data folder read-only stops it, naming the marker.
 // After it ("B", "C"), each file that the finish writes in place (the rewritten files, the count) made
-// read-only in turn: the text names it and says it must be written; the data folder read-only at "B":
+// read-only in turn: the text names it, says it must be written and that the committed marker stays; the
+// data folder read-only at "B":
 // the text names the consumption file that must be deleted. Every access stops with 75, the marker and
 // every file stay as they were; once the right is back the next access undoes or finishes.
 TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
@@ -168,16 +169,16 @@ TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
     } casos[] = {
         {Clientes, A, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaClientes(), rutaClientes() + ".imp"}); }},
         {Clientes, B, "c/kev", [] { return texto(TextoFinalSinPermiso, {rutaClientes(), DirClientes() + "evc3.dat"}); }},
-        {Clientes, B, "c/kev/clientes.d2", [] { return texto(TextoSinEscrituraFinal, {rutaClientes(), rutaClientes()}); }},
-        {Clientes, C, "c/kev/clientes.d2", [] { return texto(TextoSinEscrituraFinal, {rutaClientes(), rutaClientes()}); }},
+        {Clientes, B, "c/kev/clientes.d2", [] { return texto(TextoSinEscrituraComprometida, {rutaClientes(), rutaClientes(), rutaClientes() + ".imp"}); }},
+        {Clientes, C, "c/kev/clientes.d2", [] { return texto(TextoSinEscrituraComprometida, {rutaClientes(), rutaClientes(), rutaClientes() + ".imp"}); }},
         {Clientes, C, "c/kev/constant.dat",
-         [] { return texto(TextoSinEscrituraFinal, {rutaClientes(), DirClientes() + ArchivoContadores}); }},
+         [] { return texto(TextoSinEscrituraComprometida, {rutaClientes(), DirClientes() + ArchivoContadores, rutaClientes() + ".imp"}); }},
         {Menu, A, "c/kev", [] { return texto(TextoMarcaSinPermiso, {rutaMenu(), rutaMenu() + ".imp"}); }},
-        {Menu, C, "c/kev/menu.dat", [] { return texto(TextoSinEscrituraFinal, {rutaMenu(), rutaMenu()}); }},
-        {Menu, C, "c/kev/fprep.dat", [] { return texto(TextoSinEscrituraFinal, {rutaMenu(), DirMenu() + "fprep.dat"}); }},
-        {Menu, C, "c/kev/can_pl.d2", [] { return texto(TextoSinEscrituraFinal, {rutaMenu(), DirMesas() + "can_pl.d2"}); }},
+        {Menu, C, "c/kev/menu.dat", [] { return texto(TextoSinEscrituraComprometida, {rutaMenu(), rutaMenu(), rutaMenu() + ".imp"}); }},
+        {Menu, C, "c/kev/fprep.dat", [] { return texto(TextoSinEscrituraComprometida, {rutaMenu(), DirMenu() + "fprep.dat", rutaMenu() + ".imp"}); }},
+        {Menu, C, "c/kev/can_pl.d2", [] { return texto(TextoSinEscrituraComprometida, {rutaMenu(), DirMesas() + "can_pl.d2", rutaMenu() + ".imp"}); }},
         {Menu, C, "c/kev/constant.dat",
-         [] { return texto(TextoSinEscrituraFinal, {rutaMenu(), DirMenu() + ArchivoContadores}); }},
+         [] { return texto(TextoSinEscrituraComprometida, {rutaMenu(), DirMenu() + ArchivoContadores, rutaMenu() + ".imp"}); }},
     };
     for (const auto &c : casos) {
         const Importacion &i = c.importacion;
@@ -214,8 +215,9 @@ TEST(RecuperacionSinDerecho, CadaArchivoQueEscribeOQuitaNombradoYNadaCambia) {
 }
 
 // A marker whose count line was changed (another record, as when customers' 1 becomes the products' 3,
-// or bytes that do not fit the length): a damaged marker. Every access stops with 57 and its text, and
-// no count is written, neither the import's own nor another.
+// or bytes that do not fit the length), after the commit: the import's own copy of its text in the
+// working folder tells what it committed. The station finishes from that copy: the import's own count
+// is written, never another record.
 TEST(MarcaDanada, LineaDeCuentaCambiada) {
     const struct {
         const Importacion &importacion;
@@ -233,6 +235,7 @@ TEST(MarcaDanada, LineaDeCuentaCambiada) {
     };
     for (const auto &c : casos) {
         const Importacion &i = c.importacion;
+        const auto nueva = baseNueva(i);
         RaizDatos raiz;
         i.prepara(raiz);
         DirClientes();
@@ -242,20 +245,18 @@ TEST(MarcaDanada, LineaDeCuentaCambiada) {
         ASSERT_GE(lineas.size(), 2) << c.caso;
         lineas[1] = c.linea(lineas[1].split(' '));
         raiz.escribe(marca, lineas.join('\n'));
-        const auto antes = todo(raiz);
-        const QString ruta = i.primero == "menu.dat" ? rutaMenu() : rutaClientes();
-        // Killed after the commit: the advice is to restore the backup.
-        const QString esperado = texto(TextoMarcaDanadaEmpezada, {ruta, ruta + ".imp", ruta + ".fin"});
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
         for (int vez = 0; vez < 2; ++vez) {
             try {
                 i.abre();
-                ADD_FAILURE() << c.caso << ": no error";
             } catch (const ErrorSistema &e) {
-                EXPECT_EQ(e.numero(), ErrES) << c.caso;
-                EXPECT_EQ(e.descripcion(), esperado) << c.caso;
+                ADD_FAILURE() << c.caso << ": " << e.descripcion().toStdString();
             }
         }
-        EXPECT_TRUE(todo(raiz) == antes) << c.caso << ": something was written";
+        fijaAvisoReescritura({});
+        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+        EXPECT_TRUE(todo(raiz) == nueva) << c.caso << ": " << sobrantes(raiz).join(' ').toStdString();
     }
 }
 
@@ -871,8 +872,8 @@ TEST(FinalEntreEstaciones, MenuConMesasEnOtraUnidad) {
 // A "B" marker deletes only consumption files (evc<n>.dat, n 1..32700) of the one folder it names, by
 // name: the base, the book, the count file, the operator's copies, names beside the rule (evc0, evc32701,
 // a copy of one) and a folder under such a name stay. Its folder line edited to another folder, above
-// the root or absolute makes the marker damaged: 57 and its text, nothing changed, the other folder's
-// consumption files included.
+// the root or absolute is not followed: the import's own text in its working folder names its folder,
+// and the other folder's consumption files stay.
 TEST(MarcaB, ElFinalSoloQuitaDeSuCarpeta) {
     for (const QByteArray &otro : {QByteArray(), QByteArray("../otra"), QByteArray("../../.."), QByteArray("/tmp")}) {
         RaizDatos raiz;
@@ -886,22 +887,12 @@ TEST(MarcaB, ElFinalSoloQuitaDeSuCarpeta) {
         QList<QByteArray> lineas = raiz.lee("c/kev/clientes.d2.imp").split('\n');
         ASSERT_EQ(lineas.value(0), "B");
         ASSERT_TRUE(lineas.value(3).startsWith("E")) << lineas.value(3).toStdString();
+        auto esperada = todo(raiz);
         if (!otro.isEmpty()) {
+            // Edited by hand: the import's own text in its working folder still names its folder.
             lineas[3] = "E " + otro;
             raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
-            const auto antes = todo(raiz);
-            try {
-                Clientes.abre();
-                ADD_FAILURE() << otro.toStdString() << ": no error";
-            } catch (const ErrorSistema &e) {
-                EXPECT_EQ(e.numero(), ErrES) << otro.toStdString();
-                EXPECT_EQ(e.descripcion(), texto(TextoMarcaDanadaEmpezada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".fin"}))
-                    << otro.toStdString();
-            }
-            EXPECT_TRUE(todo(raiz) == antes) << otro.toStdString();
-            continue;
         }
-        auto esperada = todo(raiz);
         esperada.erase("c/kev/clientes.d2.imp");
         esperada.erase("c/kev/evc3.dat");
         esperada.erase("c/kev/evc7.dat");
@@ -955,8 +946,9 @@ TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
 
 // A committed marker edited by hand: a file named by one of the import's own working names, a name
 // too long for a folder, a consumption folder inside the working folder, a line more, another file's
-// name, its identity gone or edited, or no text at all. Each is a damaged marker (57) whose advice fits a committed import, at
-// every access, and nothing changes.
+// name, its identity gone or edited, or no text at all. None is followed: the import's own text for
+// after the deletions, in its working folder, is what it committed, and the station finishes from it
+// (the new base, the consumption files of its own folder deleted, nothing elsewhere touched).
 TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
     const QByteArray largo(300, 'x');
     const struct {
@@ -980,6 +972,7 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         {"list's length edited", [](QList<QByteArray> l) { l[5] = "L 1 " + l[5].mid(l[5].lastIndexOf(' ') + 1); return l; }},
         {"empty", [](QList<QByteArray>) { return QList<QByteArray>{}; }},
     };
+    const auto nueva = baseNueva(Clientes);
     for (const auto &c : casos) {
         RaizDatos raiz;
         conClientes(raiz);
@@ -990,18 +983,18 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         ASSERT_EQ(lineas.size(), 8) << t.toStdString();
         lineas = c.edita(lineas);
         raiz.escribe("c/kev/clientes.d2.imp", lineas.join('\n'));
-        const auto antes = todo(raiz);
-        const QString esperado = texto(TextoMarcaDanadaEmpezada, {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".fin"});
+        QList<FinReescritura> avisos;
+        fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
         for (int vez = 0; vez < 2; ++vez) {
             try {
                 Clientes.abre();
-                ADD_FAILURE() << c.caso << ": no error";
             } catch (const ErrorSistema &e) {
-                EXPECT_EQ(e.numero(), ErrES) << c.caso;
-                EXPECT_EQ(e.descripcion(), esperado) << c.caso;
+                ADD_FAILURE() << c.caso << ": " << e.descripcion().toStdString();
             }
         }
-        EXPECT_TRUE(todo(raiz) == antes) << c.caso;
+        fijaAvisoReescritura({});
+        EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+        EXPECT_TRUE(todo(raiz) == nueva) << c.caso << ": " << sobrantes(raiz).join(' ').toStdString();
     }
 }
 

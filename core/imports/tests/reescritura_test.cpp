@@ -219,15 +219,17 @@ TEST(MarcaQueNoSeQuita, CarpetaDeSoloLecturaParaEsteUsuario) {
 }
 
 // Killed as it writes the base in place (marker "C": committed, the consumption files deleted), then a
-// working file of new bytes missing, cut or changed, or the marker empty, cut or edited: nothing
+// working file of new bytes missing, cut or changed, or the copy of the marker's text gone: nothing
 // changes, the marker stays, and every access ends with error 57 and the text that names the file and
-// says what to do, in the program's language. Killed before the commit (marker "A"), a marker damaged
-// alike tells that nothing was changed. The edits at "C" keep the marker's form: only the import's own
-// copy of its text, kept in the working folder through "C", tells them. Case k takes the damages k, k + 6...
+// says what to do, in the program's language: never the backup, which would give back the old
+// customers without their consumption files, but the same import again. The marker empty, cut or
+// edited while the import's own copy of its text is whole: the station finishes from that copy.
+// Killed before the commit (marker "A"), a marker damaged alike tells that the base is whole.
+// Case k takes the damages k, k + 6...
 class CopiaOMarcaDanada : public testing::TestWithParam<int> {};
 
 TEST_P(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
-    enum Texto { Copia, MarcaEmpezada, MarcaSinCambios };
+    enum Texto { Copia, MarcaEmpezada, MarcaSinCambios, Termina };
     const auto editaLinea = [](RaizDatos &r, int n, const std::function<QByteArray(QByteArray)> &cambia) {
         QList<QByteArray> l = r.lee("c/kev/clientes.d2.imp").split('\n');
         l[n] = cambia(l[n]);
@@ -250,17 +252,17 @@ TEST_P(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
              r.escribe("c/kev/clientes.d2.fin/clientes.d2.nuevo", b);
          },
          Copia},
-        {"marker empty", false, [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, MarcaEmpezada},
+        {"marker empty", false, [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, Termina},
         {"marker cut", false, [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", r.lee("c/kev/clientes.d2.imp").left(20)); },
-         MarcaEmpezada},
+         Termina},
         {"marker: the count's bytes edited", false,
          [&](RaizDatos &r) { editaLinea(r, 1, [](QByteArray l) {
              const qsizetype k = l.indexOf(' ', 2) + 1; // the first hex digit of the count's bytes
              l[k] = l[k] == '0' ? '1' : '0';
              return l;
-         }); }, MarcaEmpezada},
+         }); }, Termina},
         {"marker: the consumption folder edited", false,
-         [&](RaizDatos &r) { editaLinea(r, 3, [](QByteArray) { return QByteArray("E ../otra"); }); }, MarcaEmpezada},
+         [&](RaizDatos &r) { editaLinea(r, 3, [](QByteArray) { return QByteArray("E ../otra"); }); }, Termina},
         {"marker: a digest edited", false,
          [&](RaizDatos &r) {
              const QByteArray nuevo = r.lee("c/kev/clientes.d2.fin/clientes.d2.nuevo");
@@ -272,7 +274,7 @@ TEST_P(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
                                   QCryptographicHash::hash(otro, QCryptographicHash::Sha256).toHex());
              });
          },
-         MarcaEmpezada},
+         Copia},
         {"marker: the copy of its text gone", false,
          [](RaizDatos &r) { QFile::remove(r.host("c/kev/clientes.d2.fin/clientes.d2.imp.d")); }, MarcaEmpezada},
         {"before the commit: marker empty", true, [](RaizDatos &r) { r.escribe("c/kev/clientes.d2.imp", ""); }, MarcaSinCambios},
@@ -289,11 +291,23 @@ TEST_P(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
             mataImportacion(importaClientes, c.antes ? "clientes.d2.imp.b" : "clientes.d2");
             ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith(c.antes ? "A\n" : "C\n")) << c.caso;
             c.dania(raiz);
+            if (c.texto == Termina) {
+                // The import's own copy of its text tells what it committed: it ends, the other folder untouched.
+                QList<FinReescritura> avisos;
+                fijaAvisoReescritura([&](const QString &, FinReescritura fin) { avisos << fin; });
+                EXPECT_EQ(numeroDeError([] { LeeCliente(1); }), 0) << c.caso;
+                EXPECT_EQ(LeeContadores(), 12) << c.caso;
+                fijaAvisoReescritura({});
+                EXPECT_EQ(avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+                EXPECT_EQ(sobrantes(raiz), QStringList()) << c.caso;
+                EXPECT_EQ(raiz.lee("c/otra/evc4.dat"), "de otra carpeta") << c.caso;
+                continue;
+            }
             const auto antes = todo(raiz);
             fijaIdiomaErrores(idioma);
             const QString danado = "clientes.d2.fin\\clientes.d2.nuevo";
             const QString esperado =
-                c.texto == Copia ? texto(TextoReescrituraDanada, idioma, {rutaClientes(), DirClientes() + danado, rutaClientes() + ".imp"})
+                c.texto == Copia ? texto(TextoReescrituraDanada, idioma, {rutaClientes(), DirClientes() + danado, rutaClientes() + ".imp", rutaClientes() + ".fin"})
                                  : texto(c.texto == MarcaEmpezada ? TextoMarcaDanadaEmpezada : TextoMarcaDanadaSinCambios, idioma,
                                          {rutaClientes(), rutaClientes() + ".imp", rutaClientes() + ".fin"});
             for (const std::function<void()> &acceso :
@@ -312,7 +326,9 @@ TEST_P(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
                 EXPECT_TRUE(esperado.contains(danado, Qt::CaseInsensitive)) << c.caso;
             }
             if (c.texto != MarcaSinCambios) {
-                EXPECT_TRUE(esperado.contains(idioma == 2 ? "backup" : "copia de seguridad")) << esperado.toStdString();
+                // Never the backup, which would give back the old customers without their consumption files.
+                EXPECT_TRUE(esperado.contains(idioma == 2 ? "Do not restore the backup" : "No restaure la copia")) << esperado.toStdString();
+                EXPECT_TRUE(esperado.contains(idioma == 2 ? "import again" : "importe")) << esperado.toStdString();
             }
         }
     }

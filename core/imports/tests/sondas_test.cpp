@@ -275,7 +275,8 @@ TEST(SondasDeOtraImportacion, CortadaAlEscribirLaSonda) {
 
 // What stands under the token's name when a station recovers an import killed at "B". Anything but the
 // import's whole token (a link to a copy of it, a FIFO, a folder, a file of other text, a hard link to
-// one) is refused and named, nothing touched (the copy outside included); the token gone, put back whole,
+// one) is refused and named as another's under a committed import's name, nothing touched (the copy
+// outside included); the token gone, put back whole,
 // or a hard link to a copy of it lets this station, which sees the folder as the importing one did,
 // finish (the copy keeps its bytes).
 TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
@@ -321,7 +322,10 @@ TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
         switch (c.resultado) {
         case Ajeno:
             EXPECT_EQ(d.numero, ErrAccesoRuta) << c.caso << ": " << d.texto.toStdString();
-            EXPECT_EQ(d.texto.toUpper(), esperado(TextoNombreAjeno, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV\\" + sondas.front().toUpper()})) << c.caso;
+            // Committed: the text says that the marker stays and the next access goes on.
+            EXPECT_EQ(d.texto.toUpper(), esperado(TextoNombreAjenoComprometida, {"D:\\BASE\\CLIENTES.D2", "C:\\KEV\\" + sondas.front().toUpper(),
+                                                                                 "D:\\BASE\\CLIENTES.D2.IMP"}))
+                << c.caso;
             break;
         case Termina:
             EXPECT_EQ(d.numero, 0) << c.caso << ": " << d.texto.toStdString();
@@ -338,8 +342,9 @@ TEST(SondasDeOtraImportacion, LoQueHayBajoLaSondaAlRecuperar) {
 
 // A committed marker's phase letter edited, with the base and its consumption files in one folder or on
 // two drives: it disagrees with what the working folder holds (B: the text after the deletions still
-// there; C: that text gone; A: the commit's text gone while the later ones stay), so the station stops
-// with the damaged marker's text for an import whose deletions had begun, and nothing is touched.
+// there; C: that text gone; A: the commit's text gone while the later ones stay). The import's own text
+// there is what it committed: the station finishes from it, its tokens checked on the other drive, the
+// consumption files deleted, and the next access finds nothing left.
 TEST(SondasDeOtraImportacion, LetraDeFaseEditada) {
     struct Caso {
         const char *caso;
@@ -372,15 +377,14 @@ TEST(SondasDeOtraImportacion, LetraDeFaseEditada) {
         ASSERT_EQ(t[0], c.corte == Corte::EnB ? 'B' : 'C') << c.caso;
         t[0] = c.letra;
         escribe(marca, t);
-        const auto antes = raizEntera(raiz);
         for (int vez = 0; vez < 2; ++vez) {
             const Dicho d = enEstacion([] { LeeContadores(); });
-            EXPECT_EQ(d.numero, ErrES) << c.caso << ": " << d.texto.toStdString();
-            EXPECT_EQ(d.texto.toUpper(), esperado(TextoMarcaDanadaEmpezada, {base.toUpper(), base.toUpper() + ".IMP", base.toUpper() + ".FIN"}))
-                << c.caso;
-            EXPECT_TRUE(d.avisos.isEmpty()) << c.caso;
-            EXPECT_TRUE(raizEntera(raiz) == antes) << c.caso << " " << vez;
+            EXPECT_EQ(d.numero, 0) << c.caso << ": " << d.texto.toStdString();
+            EXPECT_EQ(d.avisos, vez == 0 ? QList<FinReescritura>{FinReescritura::Terminada} : QList<FinReescritura>()) << c.caso;
         }
+        EXPECT_FALSE(QFile::exists(marca)) << c.caso;
+        for (const char *n : {"c/kev/evc3.dat", "c/kev/evc7.dat"}) EXPECT_FALSE(QFile::exists(raiz.host(n))) << c.caso << " " << n;
+        EXPECT_TRUE(sondasEn(raiz.host("c/kev"), "clientes.d2").isEmpty()) << c.caso;
     }
 }
 
