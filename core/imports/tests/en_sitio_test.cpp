@@ -161,8 +161,10 @@ TEST(ArchivoEnSitio, LoQueNoEsUnArchivoComunSeNombra) {
 // station that finishes the import refuses at once with the text that names the pipe and says the
 // marker stays, never opens it (the other process's bytes are still in it) and changes nothing. Its
 // advice followed literally (the pipe moved away), or the file put back as the kill left it, the next
-// station finishes: the new menu, whole.
-TEST(ArchivoEnSitio, UnaTuberiaTrasElCompromisoSeNombraAlTerminar) {
+// station finishes: the new menu, whole. Case k takes the runs k, k + 4 of the eight.
+class UnaTuberiaTrasElCompromiso : public testing::TestWithParam<int> {};
+
+TEST_P(UnaTuberiaTrasElCompromiso, SeNombraAlTerminar) {
     const auto nuevo = [] {
         RaizDatos raiz;
         menuImportable(raiz);
@@ -170,9 +172,11 @@ TEST(ArchivoEnSitio, UnaTuberiaTrasElCompromisoSeNombraAlTerminar) {
         importaMenu();
         return todo(raiz);
     }();
+    int vez = 0;
     for (const char *cortado : {"menu.dat", "can_pl.d2"})
         for (bool abierta : {false, true})
             for (bool repuesto : {false, true}) {
+                if (!enTramo(vez++, GetParam(), 4)) continue;
                 const std::string caso = std::string("killed writing ") + cortado + (abierta ? ", the pipe held open" : "") +
                                          (repuesto ? ", the file put back" : ", the pipe moved away");
                 RaizDatos raiz;
@@ -242,13 +246,17 @@ TEST(ArchivoEnSitio, UnaTuberiaTrasElCompromisoSeNombraAlTerminar) {
                 EXPECT_TRUE(todo(raiz) == nuevo) << caso << ": left " << sobrantes(raiz).join(' ').toStdString();
             }
 }
+INSTANTIATE_TEST_SUITE_P(ArchivoEnSitio, UnaTuberiaTrasElCompromiso, testing::Range(0, 4), nombreTramoDeCasos<4>);
 
 // The customer import killed after its commit as it writes the base in place; then a link or a pipe
 // stands in place of the base or of the count. The station that finishes refuses with the text that
 // names it and says the marker stays, and changes nothing. Its advice followed literally, the next
 // station finishes: the new base, whole. The base is written whole from the working folder once the
 // object is moved away; the count holds other records, so the text asks for the file itself back.
-TEST(ArchivoEnSitio, UnEnlaceOLaCuentaTrasElCompromisoSeSiguen) {
+// Each case is one of the four.
+class UnEnlaceOLaCuentaTrasElCompromiso : public testing::TestWithParam<int> {};
+
+TEST_P(UnEnlaceOLaCuentaTrasElCompromiso, SeSiguen) {
     const auto prepara = [](RaizDatos &raiz) {
         raiz.escribe("c/kev/clientes.d2", clientes(10));
         raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
@@ -273,6 +281,7 @@ TEST(ArchivoEnSitio, UnEnlaceOLaCuentaTrasElCompromisoSeSiguen) {
         {"a pipe for the count", "constant.dat", false, TextoNoEsCuentaComprometida},
     };
     for (const auto &c : casos) {
+        if (!enTramo(int(&c - casos), GetParam(), 4)) continue;
         RaizDatos raiz;
         prepara(raiz);
         mataAlEscribir(importaClientes, "clientes.d2");
@@ -324,3 +333,4 @@ TEST(ArchivoEnSitio, UnEnlaceOLaCuentaTrasElCompromisoSeSiguen) {
         EXPECT_TRUE(todo(raiz) == nuevo) << c.caso << ": left " << sobrantes(raiz).join(' ').toStdString();
     }
 }
+INSTANTIATE_TEST_SUITE_P(ArchivoEnSitio, UnEnlaceOLaCuentaTrasElCompromiso, testing::Range(0, 4), nombreTramoDeCasos<4>);
