@@ -157,8 +157,8 @@ bool recuperaBloqueado(const Reescritura &r) {
 
     // Committed: every station goes forward, to the files the marker names, whatever its own lines say.
     compruebaAlcance(l);
-    for (const Sitio &s : l.archivos) esArchivoEnSitio(r, s.host, s.ruta);
-    esArchivoEnSitio(r, l.cuenta.host, l.cuenta.ruta);
+    for (const Sitio &s : l.archivos) esArchivoComprometido(l, s, false);
+    esArchivoComprometido(l, l.cuenta, true);
     const int dirConsumos = m->fase == 'B' ? abreConsumos(l) : -1;
     const Cierra cierra(dirConsumos);
     // Each other folder where something is left to do holds the import's token (or is the folder the

@@ -393,6 +393,15 @@ void esArchivoEnSitio(const Reescritura &r, const QByteArray &host, const QStrin
     if (!S_ISREG(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoNoEsArchivo, {primero, ruta}));
 }
 
+void esArchivoComprometido(const Lugares &l, const Sitio &s, bool cuenta) {
+    struct stat st;
+    if (::lstat(s.host.constData(), &st) != 0 || S_ISREG(st.st_mode)) return;
+    const bool enlace = S_ISLNK(st.st_mode);
+    const int t = cuenta ? (enlace ? TextoEnlaceCuentaComprometida : TextoNoEsCuentaComprometida)
+                         : (enlace ? TextoEnlaceComprometida : TextoNoEsArchivoComprometida);
+    throw ErrorSistema(ErrAccesoRuta, s.ruta, texto(t, {primero(l), s.ruta, l.rutaMarca()}));
+}
+
 void avisa(const Reescritura &r, FinReescritura fin) {
     if (avisoInstalado) avisoInstalado(r.archivos.front().ruta, fin);
 }

@@ -44,6 +44,10 @@
 // The files in place and the count are plain files under their own names: a pipe, device, folder
 // (TextoNoEsArchivo) or link (TextoEnlaceEnSitio) there, or a file with the immutable or append-only
 // flag (TextoAtributoFijo), stops the import before anything is opened or written.
+// After the commit the recovery names such an object with the marker staying: a file it writes whole
+// is made anew from the working folder once the object is moved away (TextoNoEsArchivoComprometida,
+// TextoEnlaceComprometida); the count's own file must come back (TextoNoEsCuentaComprometida,
+// TextoEnlaceCuentaComprometida).
 //
 // The import holds the lock on F's first record from start to end; every open of F and every lock taken
 // on it looks for F.imp and F.imp.primer (ArchivoRegistros::marcada) and then waits for that lock, so a
@@ -150,6 +154,10 @@ constexpr int TextoSinEscrituraComprometida = 3434; // %2 the file that the fini
 constexpr int TextoNombreAjenoComprometida = 3435;  // %2 another's object under a working name
 constexpr int TextoAtributoFijoComprometida = 3436; // %2 a file the finish must change or delete, flagged immutable or append-only
 constexpr int TextoMarcaAnterior = 3437;            // %2 the marker of an earlier version's import, %3 its working folder
+constexpr int TextoNoEsArchivoComprometida = 3438;  // %2 a file in place the finish writes whole, a pipe, device or folder
+constexpr int TextoEnlaceComprometida = 3439;       // %2 a file in place the finish writes whole, a link
+constexpr int TextoNoEsCuentaComprometida = 3440;   // %2 the count, whose one record the finish writes, a pipe, device or folder
+constexpr int TextoEnlaceCuentaComprometida = 3441; // %2 the count, a link
 
 // Each removal and move of a rewrite (a consumption file, a working file, the working folder, the marker) runs
 // through the installed function, which gets the step to do ('hace': 0 or an errno value) and gives

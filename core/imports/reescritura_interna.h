@@ -153,6 +153,10 @@ struct Lugares {
 // open would wait on), a device or a folder is refused before anything opens it (TextoNoEsArchivo), and
 // so is a link (TextoEnlaceEnSitio: the writes in place never follow one). A missing file is made.
 void esArchivoEnSitio(const Reescritura &r, const QByteArray &host, const QString &ruta);
+// The same after the commit, with the marker staying and advice that fits the file: a file the finish
+// writes whole from the working folder is made anew once the object is moved away; the count gets only
+// its record, so its own file must come back.
+void esArchivoComprometido(const Lugares &l, const Sitio &s, bool cuenta);
 
 // A descriptor closed as its scope ends; -1: none.
 class Cierra {

@@ -477,16 +477,17 @@ struct MuerteDeImportacion {
 
 // The campaign in short cases that ctest runs side by side, each on fresh roots: the aimed kills at each
 // write of the import (the writes that it has today, one case for each share of the write that lands,
-// then one case for any later writes up to its end), and the random kills in small groups.
+// then any later writes up to its end, split over Tramos cases), and the random kills in small groups.
 struct PuntoDeImportacion {
     enum Importacion { Clientes, Menu } importacion;
     enum Tipo { Escritura, Siguientes, AlAzar } tipo;
     int n;          // the write; the first of the later writes; the group of random kills
     int parte = 0;  // of an aimed write: the percentage of its bytes that lands
+    int tramo = 0;  // of the later writes: this case takes n + tramo, n + tramo + Tramos...
     std::string nombre() const {
         switch (tipo) {
         case Escritura: return "Escritura" + std::to_string(n) + "_Parte" + std::to_string(parte);
-        case Siguientes: return "EscriturasDesde" + std::to_string(n);
+        case Siguientes: return "EscriturasDesde" + std::to_string(n) + "_Pasos" + std::to_string(tramo) + "Mas" + std::to_string(Tramos) + "n";
         default: return "AlAzar" + std::to_string(n);
         }
     }
@@ -500,7 +501,7 @@ std::vector<PuntoDeImportacion> puntosDe(PuntoDeImportacion::Importacion importa
     std::vector<PuntoDeImportacion> v;
     for (int e = 1; e <= escrituras; ++e)
         for (int parte : {0, 30, 70, 100}) v.push_back({importacion, PuntoDeImportacion::Escritura, e, parte});
-    v.push_back({importacion, PuntoDeImportacion::Siguientes, escrituras + 1});
+    for (int t = 0; t < Tramos; ++t) v.push_back({importacion, PuntoDeImportacion::Siguientes, escrituras + 1, 0, t});
     for (int g = 1; g <= GruposAlAzar[importacion]; ++g) v.push_back({importacion, PuntoDeImportacion::AlAzar, g});
     return v;
 }
@@ -527,9 +528,9 @@ TEST_P(MuerteEnLaImportacion, ViejaONuevaNuncaMezclada) {
         }
         break;
     case PuntoDeImportacion::Siguientes: {
-        int escritura = p.n;
-        while (muerte.enLaEscritura(escritura))
-            if (++escritura == p.n + 50) {
+        // Each case stops at the first of its writes that the import no longer has: its end.
+        for (int escritura = p.n + p.tramo; muerte.enLaEscritura(escritura);)
+            if ((escritura += Tramos) >= p.n + 50) {
                 ADD_FAILURE() << "the import never ran to its end";
                 break;
             }

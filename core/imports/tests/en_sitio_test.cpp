@@ -158,10 +158,13 @@ TEST(ArchivoEnSitio, LoQueNoEsUnArchivoComunSeNombra) {
 
 // The menu import killed after its commit, as it writes menu.dat or can_pl.d2 in place; then a pipe
 // stands in place of can_pl.d2, alone or held open by another process that has written into it. The
-// station that finishes the import refuses at once with the text that names the pipe, never opens it
-// (the other process's bytes are still in it) and changes nothing; with the file put back, the next
-// station finishes: the new menu, whole.
-TEST(ArchivoEnSitio, UnaTuberiaTrasElCompromisoSeNombraAlTerminar) {
+// station that finishes the import refuses at once with the text that names the pipe and says the
+// marker stays, never opens it (the other process's bytes are still in it) and changes nothing. Its
+// advice followed literally (the pipe moved away), or the file put back as the kill left it, the next
+// station finishes: the new menu, whole. Case k takes the runs k, k + 4 of the eight.
+class UnaTuberiaTrasElCompromiso : public testing::TestWithParam<int> {};
+
+TEST_P(UnaTuberiaTrasElCompromiso, SeNombraAlTerminar) {
     const auto nuevo = [] {
         RaizDatos raiz;
         menuImportable(raiz);
@@ -169,66 +172,165 @@ TEST(ArchivoEnSitio, UnaTuberiaTrasElCompromisoSeNombraAlTerminar) {
         importaMenu();
         return todo(raiz);
     }();
+    int vez = 0;
     for (const char *cortado : {"menu.dat", "can_pl.d2"})
-        for (bool abierta : {false, true}) {
-            const std::string caso = std::string("killed writing ") + cortado + (abierta ? ", the pipe held open" : "");
-            RaizDatos raiz;
-            menuImportable(raiz);
-            DirClientes();
-            mataAlEscribir(importaMenu, cortado);
-            ASSERT_FALSE(HasFatalFailure()) << caso;
-            ASSERT_TRUE(raiz.lee("c/kev/menu.dat.imp").startsWith("C\n")) << caso;
-            const QByteArray tuberia = QFile::encodeName(raiz.host("c/kev/can_pl.d2"));
-            const QByteArray dejado = raiz.lee("c/kev/can_pl.d2");
-            ASSERT_EQ(::unlink(tuberia.constData()), 0);
-            ASSERT_EQ(::mkfifo(tuberia.constData(), 0660), 0);
-            // The other process: it writes into the pipe, says so, and at the word reads back what is
-            // still in it.
-            Tubo listo, fin;
-            pid_t otro = -1;
-            if (abierta) {
-                otro = ::fork();
-                ASSERT_GE(otro, 0);
-                if (otro == 0) {
-                    const int fd = ::open(tuberia.constData(), O_RDWR | O_CLOEXEC);
-                    if (fd < 0 || ::write(fd, "venta\n", 6) != 6) _exit(2);
-                    listo.dice('1');
-                    fin.oye();
-                    ::fcntl(fd, F_SETFL, O_NONBLOCK);
-                    char b[16] = {};
-                    _exit(::read(fd, b, sizeof b) == 6 && std::memcmp(b, "venta\n", 6) == 0 ? 0 : 3);
+        for (bool abierta : {false, true})
+            for (bool repuesto : {false, true}) {
+                if (!enTramo(vez++, GetParam(), 4)) continue;
+                const std::string caso = std::string("killed writing ") + cortado + (abierta ? ", the pipe held open" : "") +
+                                         (repuesto ? ", the file put back" : ", the pipe moved away");
+                RaizDatos raiz;
+                menuImportable(raiz);
+                DirClientes();
+                mataAlEscribir(importaMenu, cortado);
+                ASSERT_FALSE(HasFatalFailure()) << caso;
+                ASSERT_TRUE(raiz.lee("c/kev/menu.dat.imp").startsWith("C\n")) << caso;
+                const QByteArray tuberia = QFile::encodeName(raiz.host("c/kev/can_pl.d2"));
+                const QByteArray dejado = raiz.lee("c/kev/can_pl.d2");
+                ASSERT_EQ(::unlink(tuberia.constData()), 0);
+                ASSERT_EQ(::mkfifo(tuberia.constData(), 0660), 0);
+                // The other process: it writes into the pipe, says so, and at the word reads back what is
+                // still in it.
+                Tubo listo, fin;
+                pid_t otro = -1;
+                if (abierta) {
+                    otro = ::fork();
+                    ASSERT_GE(otro, 0);
+                    if (otro == 0) {
+                        const int fd = ::open(tuberia.constData(), O_RDWR | O_CLOEXEC);
+                        if (fd < 0 || ::write(fd, "venta\n", 6) != 6) _exit(2);
+                        listo.dice('1');
+                        fin.oye();
+                        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+                        char b[16] = {};
+                        _exit(::read(fd, b, sizeof b) == 6 && std::memcmp(b, "venta\n", 6) == 0 ? 0 : 3);
+                    }
+                    ASSERT_EQ(listo.oye(), '1') << caso;
                 }
-                ASSERT_EQ(listo.oye(), '1') << caso;
-            }
-            const auto antes = sinAbrir(raiz);
-            const QString salida = raiz.host("dicho");
-            const int e = enEstaciones(1, [&](int) {
-                ::alarm(30); // a wait on the pipe ends the station with SIGALRM, and the test says so
-                return anotaDicho(salida, [] { LeeCantProductos(); });
-            })[0];
-            if (abierta) {
-                fin.dice('1');
-                int estado = 0;
-                ASSERT_EQ(::waitpid(otro, &estado, 0), otro);
-                EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": the pipe was read, " << estado;
-            }
-            ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 0) << caso << ": " << e;
-            const DichoEstacion d = leeDicho(salida);
-            EXPECT_EQ(d.numero, ErrAccesoRuta) << caso << ": " << d.texto.toStdString();
-            EXPECT_EQ(d.texto.toUpper(), textoDe(TextoNoEsArchivo, {Rutas::directorioActual() + "\\menu.dat", Rutas::directorioActual() + "\\can_pl.d2"})
-                                             .toUpper())
-                << caso;
-            EXPECT_TRUE(d.avisos.isEmpty()) << caso;
-            EXPECT_TRUE(sinAbrir(raiz) == antes) << caso;
+                const auto antes = sinAbrir(raiz);
+                const QString salida = raiz.host("dicho");
+                const int e = enEstaciones(1, [&](int) {
+                    ::alarm(30); // a wait on the pipe ends the station with SIGALRM, and the test says so
+                    return anotaDicho(salida, [] { LeeCantProductos(); });
+                })[0];
+                if (abierta) {
+                    fin.dice('1');
+                    int estado = 0;
+                    ASSERT_EQ(::waitpid(otro, &estado, 0), otro);
+                    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso << ": the pipe was read, " << estado;
+                }
+                ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 0) << caso << ": " << e;
+                const DichoEstacion d = leeDicho(salida);
+                EXPECT_EQ(d.numero, ErrAccesoRuta) << caso << ": " << d.texto.toStdString();
+                EXPECT_EQ(d.texto.toUpper(), textoDe(TextoNoEsArchivoComprometida, {Rutas::directorioActual() + "\\menu.dat",
+                                                                                     Rutas::directorioActual() + "\\can_pl.d2",
+                                                                                     Rutas::directorioActual() + "\\menu.dat.imp"})
+                                                 .toUpper())
+                    << caso;
+                EXPECT_TRUE(d.avisos.isEmpty()) << caso;
+                EXPECT_TRUE(sinAbrir(raiz) == antes) << caso;
 
-            // The file put back as the kill left it: the next station finishes.
-            ASSERT_EQ(::unlink(tuberia.constData()), 0);
-            raiz.escribe("c/kev/can_pl.d2", dejado);
-            const int sigue = enEstaciones(1, [&](int) { return anotaDicho(salida, [] { LeeCantProductos(); }); })[0];
-            ASSERT_TRUE(WIFEXITED(sigue) && WEXITSTATUS(sigue) == 0) << caso;
-            const DichoEstacion t = leeDicho(salida);
-            EXPECT_EQ(t.numero, 0) << caso << ": " << t.texto.toStdString();
-            EXPECT_EQ(t.avisos, QList<FinReescritura>{FinReescritura::Terminada}) << caso;
-            EXPECT_TRUE(todo(raiz) == nuevo) << caso << ": left " << sobrantes(raiz).join(' ').toStdString();
-        }
+                if (repuesto) {
+                    // The file put back as the kill left it.
+                    ASSERT_EQ(::unlink(tuberia.constData()), 0);
+                    raiz.escribe("c/kev/can_pl.d2", dejado);
+                } else {
+                    // As the text says: moved away; the finish makes the file anew from the working folder.
+                    ASSERT_EQ(::rename(tuberia.constData(), QFile::encodeName(raiz.host("aparte")).constData()), 0);
+                }
+                const int sigue = enEstaciones(1, [&](int) { return anotaDicho(salida, [] { LeeCantProductos(); }); })[0];
+                ASSERT_TRUE(WIFEXITED(sigue) && WEXITSTATUS(sigue) == 0) << caso;
+                const DichoEstacion t = leeDicho(salida);
+                EXPECT_EQ(t.numero, 0) << caso << ": " << t.texto.toStdString();
+                EXPECT_EQ(t.avisos, QList<FinReescritura>{FinReescritura::Terminada}) << caso;
+                EXPECT_TRUE(todo(raiz) == nuevo) << caso << ": left " << sobrantes(raiz).join(' ').toStdString();
+            }
 }
+INSTANTIATE_TEST_SUITE_P(ArchivoEnSitio, UnaTuberiaTrasElCompromiso, testing::Range(0, 4), nombreTramoDeCasos<4>);
+
+// The customer import killed after its commit as it writes the base in place; then a link or a pipe
+// stands in place of the base or of the count. The station that finishes refuses with the text that
+// names it and says the marker stays, and changes nothing. Its advice followed literally, the next
+// station finishes: the new base, whole. The base is written whole from the working folder once the
+// object is moved away; the count holds other records, so the text asks for the file itself back.
+// Each case is one of the four.
+class UnEnlaceOLaCuentaTrasElCompromiso : public testing::TestWithParam<int> {};
+
+TEST_P(UnEnlaceOLaCuentaTrasElCompromiso, SeSiguen) {
+    const auto prepara = [](RaizDatos &raiz) {
+        raiz.escribe("c/kev/clientes.d2", clientes(10));
+        raiz.escribe("c/kev/constant.dat", flotantes({10, 0, 5}));
+        raiz.escribe("c/kev/evc3.dat", "venta");
+        DirClientes();
+    };
+    const auto nuevo = [&] {
+        RaizDatos raiz;
+        prepara(raiz);
+        importaClientes();
+        return todo(raiz);
+    }();
+    const struct {
+        const char *caso;
+        const char *nombre;
+        bool enlace;
+        int texto;
+    } casos[] = {
+        {"a link for the base", "clientes.d2", true, TextoEnlaceComprometida},
+        {"a pipe for the base", "clientes.d2", false, TextoNoEsArchivoComprometida},
+        {"a link for the count", "constant.dat", true, TextoEnlaceCuentaComprometida},
+        {"a pipe for the count", "constant.dat", false, TextoNoEsCuentaComprometida},
+    };
+    for (const auto &c : casos) {
+        if (!enTramo(int(&c - casos), GetParam(), 4)) continue;
+        RaizDatos raiz;
+        prepara(raiz);
+        mataAlEscribir(importaClientes, "clientes.d2");
+        ASSERT_FALSE(HasFatalFailure()) << c.caso;
+        ASSERT_TRUE(raiz.lee("c/kev/clientes.d2.imp").startsWith("C\n")) << c.caso;
+        const QString rel = QString("c/kev/") + c.nombre;
+        const QByteArray enSitio = QFile::encodeName(raiz.host(rel));
+        const QByteArray fuera = QFile::encodeName(raiz.host(QString("fuera/") + c.nombre));
+        const QByteArray dejado = raiz.lee(rel);
+        if (c.enlace) {
+            raiz.escribe(QString("fuera/") + c.nombre, dejado);
+            ASSERT_EQ(::unlink(enSitio.constData()), 0);
+            ASSERT_EQ(::symlink(fuera.constData(), enSitio.constData()), 0);
+        } else {
+            ASSERT_EQ(::unlink(enSitio.constData()), 0);
+            ASSERT_EQ(::mkfifo(enSitio.constData(), 0660), 0);
+        }
+        const auto antes = sinAbrir(raiz);
+        const QString salida = raiz.host("dicho");
+        const int e = enEstaciones(1, [&](int) {
+            ::alarm(30); // a wait on the pipe ends the station with SIGALRM, and the test says so
+            return anotaDicho(salida, [] { LeeCliente(1); });
+        })[0];
+        ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 0) << c.caso << ": " << e;
+        const DichoEstacion d = leeDicho(salida);
+        EXPECT_EQ(d.numero, ErrAccesoRuta) << c.caso << ": " << d.texto.toStdString();
+        EXPECT_EQ(d.texto.toUpper(),
+                  textoDe(c.texto, {rutaClientes(), Rutas::directorioActual() + "\\" + c.nombre, rutaClientes() + ".imp"}).toUpper())
+            << c.caso;
+        EXPECT_TRUE(d.avisos.isEmpty()) << c.caso;
+        EXPECT_TRUE(sinAbrir(raiz) == antes) << c.caso;
+        EXPECT_EQ(raiz.lee(QString("fuera/") + c.nombre), c.enlace ? dejado : QByteArray()) << c.caso << ": followed";
+
+        // As the text says.
+        const QByteArray aparte = QFile::encodeName(raiz.host("aparte"));
+        if (QByteArray(c.nombre) == "clientes.d2") {
+            ASSERT_EQ(::rename(enSitio.constData(), aparte.constData()), 0) << c.caso; // moved away
+        } else if (c.enlace) {
+            ASSERT_EQ(::rename(fuera.constData(), enSitio.constData()), 0) << c.caso; // the file in place of the link
+        } else {
+            ASSERT_EQ(::rename(enSitio.constData(), aparte.constData()), 0) << c.caso; // the file put back
+            raiz.escribe(rel, dejado);
+        }
+        const int sigue = enEstaciones(1, [&](int) { return anotaDicho(salida, [] { LeeCliente(1); }); })[0];
+        ASSERT_TRUE(WIFEXITED(sigue) && WEXITSTATUS(sigue) == 0) << c.caso;
+        const DichoEstacion t = leeDicho(salida);
+        EXPECT_EQ(t.numero, 0) << c.caso << ": " << t.texto.toStdString();
+        EXPECT_EQ(t.avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+        EXPECT_TRUE(todo(raiz) == nuevo) << c.caso << ": left " << sobrantes(raiz).join(' ').toStdString();
+    }
+}
+INSTANTIATE_TEST_SUITE_P(ArchivoEnSitio, UnEnlaceOLaCuentaTrasElCompromiso, testing::Range(0, 4), nombreTramoDeCasos<4>);

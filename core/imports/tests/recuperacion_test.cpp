@@ -948,8 +948,11 @@ TEST(RecuperacionSinDerecho, CopiaOMarcaQueNoSePuedeLeer) {
 // too long for a folder, a consumption folder inside the working folder, a line more, another file's
 // name, its identity gone or edited, or no text at all. None is followed: the import's own text for
 // after the deletions, in its working folder, is what it committed, and the station finishes from it
-// (the new base, the consumption files of its own folder deleted, nothing elsewhere touched).
-TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
+// (the new base, the consumption files of its own folder deleted, nothing elsewhere touched). Case k
+// takes the edits k, k + 8...
+class EditadaOVaciaTrasElCompromiso : public testing::TestWithParam<int> {};
+
+TEST_P(EditadaOVaciaTrasElCompromiso, SeTermina) {
     const QByteArray largo(300, 'x');
     const struct {
         const char *caso;
@@ -974,6 +977,7 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
     };
     const auto nueva = baseNueva(Clientes);
     for (const auto &c : casos) {
+        if (!enTramo(int(&c - casos), GetParam(), 8)) continue;
         RaizDatos raiz;
         conClientes(raiz);
         DirClientes();
@@ -997,6 +1001,7 @@ TEST(MarcaDanada, EditadaOVaciaTrasElCompromiso) {
         EXPECT_TRUE(todo(raiz) == nueva) << c.caso << ": " << sobrantes(raiz).join(' ').toStdString();
     }
 }
+INSTANTIATE_TEST_SUITE_P(MarcaDanada, EditadaOVaciaTrasElCompromiso, testing::Range(0, 8), nombreTramoDeCasos<8>);
 
 // An import killed while it writes its first marker (the temporary file made, the marker not yet in
 // place): the next station's access removes that file, with no notice, and the base is the old one.
