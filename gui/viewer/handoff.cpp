@@ -403,7 +403,7 @@ struct Iniciado {
 };
 
 Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, CaminoVisor camino,
-                const QString &pedido) {
+                const QString &pedido, const QString &fechas = {}) {
     const QString carpeta = carpetaNueva();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(VariableIntercambio, carpeta);
@@ -421,7 +421,7 @@ Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, 
         env.insert(VariableListado, "periodo:" + pedido);
         break;
     case CaminoVisor::Borrado:
-        env.insert(VariableListado, "borrado");
+        env.insert(VariableListado, fechas.isEmpty() ? QStringLiteral("borrado") : "borrado:" + fechas);
         break;
     case CaminoVisor::Otro:
         env.remove(VariableListado);
@@ -645,7 +645,7 @@ QString EligeRenglonDe(const QString &pedido) {
     return a.isEmpty() ? QStringLiteral("nada") : a;
 }
 
-BorradosElegidos EligeBorrados() {
+BorradosElegidos EligeBorrados(const QString &fechas) {
     if (esperando) return {};
     try {
         GrabaRespuesta(ArchivoIntercambio(ArchivoFilasBorra), {});
@@ -656,7 +656,8 @@ BorradosElegidos EligeBorrados() {
     const QString linea = LeeDiccionario(2081, idioma) + "," + LeeDiccionario(3010, idioma);
     // The viewer's folder is new: no answer of an earlier viewer is found there, and an earlier deletion
     // viewer still open answers into its own.
-    const Iniciado i = inicia(linea, EstadoVisor::Maximizada, "-", CaminoVisor::Borrado, QStringLiteral("borrado"));
+    const Iniciado i = inicia(linea, EstadoVisor::Maximizada, "-", CaminoVisor::Borrado, QStringLiteral("borrado"),
+                              fechas);
     if (i.pid <= 0) {
         MuestraMensaje(TextoVisorNoInicia(), MensajeError);
         return {};
