@@ -667,8 +667,8 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
     // typed next reach the latest one (a notice about a waiting viewer asks for that viewer again: it is
     // then the latest). The earlier request's viewer waits there also when it had shown before the second
     // press and the main window was brought over it for that press. With two viewers, the operator then
-    // chooses the earlier one as through a taskbar: it comes in front and the keys typed next reach it
-    // (the order is not put back over the operator's choice). Once the viewers have ended no notice and no
+    // chooses the earlier one as through a taskbar: it becomes the active window and the keys typed next
+    // reach it (the order is not put back over the operator's choice). Once the viewers have ended no notice and no
     // modal window is left, and the first button starts its viewer again. Each step waits for what it
     // checks; the bounds only end a case that went wrong.
     const CasoOrden caso = GetParam();
@@ -870,10 +870,10 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
             }
             t.restart();
             return;
-        case Elige: { // it comes in front, and stays there for the keys typed next
+        case Elige: { // it takes the focus (some managers leave it where it is in the stack), and keeps it
             const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
             const bool elegido = trae.state() == QProcess::NotRunning && !activa.isEmpty() &&
-                                 activa[0] == ventanaDeVisor(pid) && !pila().isEmpty() && pila()[0] == activa[0];
+                                 activa[0] == ventanaDeVisor(pid);
             if (!elegido && t.elapsed() < 30000) return;
             QDir(teclas).removeRecursively();
             QDir().mkpath(teclas);
