@@ -698,6 +698,8 @@ ListadoBorrado ArmaListadoBorrado(const TextosListado &t) {
         return true;
     });
     if (out.conFecha == 0) return out;
+    if (simples && minimo > 0 && maximo >= minimo)
+        out.fechas = QStringLiteral("%1-%2").arg(minimo, 6, 10, QChar(u'0')).arg(maximo, 6, 10, QChar(u'0'));
 
     const TiposRenglon tipos(t);
     TextoSalida &o = out.texto;

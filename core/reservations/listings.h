@@ -120,6 +120,7 @@ struct ListadoBorrado {
     int conFecha = 0;     // slots with a start date (the count Label6 shows during the wait)
     std::vector<RenglonBorrado> renglones; // the reservation lines, in listing order
     TextoSalida texto;    // empty when no slot has a start date
+    QString fechas;       // "yymmdd-yymmdd": the first and last start date listed, when every one is a date
     QByteArrayView renglon(const RenglonBorrado &r) const {
         return QByteArrayView(texto.bytes()).sliced(r.inicio, r.largo);
     }

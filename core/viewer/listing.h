@@ -13,8 +13,8 @@
 inline constexpr const char *VariableIntercambio = "TARVELL_INTERCAMBIO";
 inline constexpr const char *VariableVentana = "LUNDE_VENTANA";
 inline constexpr const char *VariableLetra = "LUNDE_TECLA";
-// What the listing holds, for the name of its export: "dia:yymmdd", "periodo:yymmdd-yymmdd", "borrado";
-// missing for any other listing.
+// What the listing holds, for the name of its export: "dia:yymmdd", "periodo:yymmdd-yymmdd", "borrado"
+// or "borrado:yymmdd-yymmdd" (the first and last start date it lists); missing for any other listing.
 inline constexpr const char *VariableListado = "LUNDE_LISTADO";
 // The delete answer's second file, written whole before borra: for each line of borra, in its order,
 // the place of its row in the listing as loaded (1 for texto's first line), whatever the view shows.

@@ -4,13 +4,18 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -230,34 +235,38 @@ WId ventanaDelIniciado(qint64 pid, const QByteArray &id, QSet<quint32> &vistas) 
     return 0;
 }
 
-bool activaVentanaAjena(WId ventana) {
+namespace {
+// A request to the window manager about one window, as the EWMH has it: a client message to the root
+// window, which only the manager takes.
+bool pideAlGestor(WId ventana, const char *peticion, uint32_t d0, uint32_t d1, uint32_t d2) {
     xcb_connection_t *c = conexionX();
     xcb_screen_t *s = c ? pantallaX(c) : nullptr;
-    const xcb_atom_t activa = c ? atomo(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
-    if (!s || ventana == 0 || activa == XCB_ATOM_NONE) return false;
-    QWindow *propia = QGuiApplication::focusWindow();
+    const xcb_atom_t tipo = c ? atomo(c, peticion) : xcb_atom_t(XCB_ATOM_NONE);
+    if (!s || ventana == 0 || tipo == XCB_ATOM_NONE) return false;
     xcb_client_message_event_t ev;
     std::memset(&ev, 0, sizeof ev);
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = xcb_window_t(ventana);
-    ev.type = activa;
-    ev.data.data32[0] = 1; // an application's request, judged by the time of the operator's action in it
-    ev.data.data32[1] = ultimaAccion; // 0 (no action seen) is the protocol's "now"
-    ev.data.data32[2] = propia ? quint32(propia->winId()) : 0;
+    ev.type = tipo;
+    ev.data.data32[0] = d0;
+    ev.data.data32[1] = d1;
+    ev.data.data32[2] = d2;
     xcb_send_event(c, 0, s->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&ev));
     xcb_flush(c);
     return true;
 }
+} // namespace
 
-bool ventanaActiva(WId ventana) {
-    xcb_connection_t *c = conexionX();
-    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
-    if (!s || ventana == 0) return false;
-    const QList<quint32> a = valores(c, s->root, "_NET_ACTIVE_WINDOW");
-    return !a.isEmpty() && a[0] == quint32(ventana);
+bool activaVentanaAjena(WId ventana) {
+    QWindow *propia = QGuiApplication::focusWindow();
+    // An application's request, judged by the time of the operator's action in it (0, no action seen, is
+    // the protocol's "now"), with this program's active window.
+    return pideAlGestor(ventana, "_NET_ACTIVE_WINDOW", 1, ultimaAccion, propia ? quint32(propia->winId()) : 0);
 }
+
+bool ventanaActiva(WId ventana) { return ventana != 0 && ventanaActivaAhora() == ventana; }
 
 WId ventanaActivaAhora() {
     xcb_connection_t *c = conexionX();
@@ -272,23 +281,12 @@ bool elevaVentanaAjena(WId ventana) {
     xcb_screen_t *s = c ? pantallaX(c) : nullptr;
     if (!s || ventana == 0) return false;
     const xcb_atom_t restack = atomo(c, "_NET_RESTACK_WINDOW");
-    if (restack != XCB_ATOM_NONE && valores(c, s->root, "_NET_SUPPORTED").contains(restack)) {
-        xcb_client_message_event_t ev;
-        std::memset(&ev, 0, sizeof ev);
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = xcb_window_t(ventana);
-        ev.type = restack;
-        ev.data.data32[0] = 2; // a pager's request: the manager does it, whatever the focus
-        ev.data.data32[1] = XCB_NONE;
-        ev.data.data32[2] = XCB_STACK_MODE_ABOVE;
-        xcb_send_event(c, 0, s->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char *>(&ev));
-    } else {
-        // The manager redirects it to itself; with none, the window is raised among its siblings.
-        const uint32_t arriba = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c, xcb_window_t(ventana), XCB_CONFIG_WINDOW_STACK_MODE, &arriba);
-    }
+    // A pager's request: the manager does it, whatever the focus.
+    if (restack != XCB_ATOM_NONE && valores(c, s->root, "_NET_SUPPORTED").contains(restack))
+        return pideAlGestor(ventana, "_NET_RESTACK_WINDOW", 2, XCB_NONE, XCB_STACK_MODE_ABOVE);
+    // The manager redirects it to itself; with none, the window is raised among its siblings.
+    const uint32_t arriba = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, xcb_window_t(ventana), XCB_CONFIG_WINDOW_STACK_MODE, &arriba);
     xcb_flush(c);
     return true;
 }
@@ -297,4 +295,146 @@ QList<quint32> pilaVentanas() {
     xcb_connection_t *c = conexionX();
     xcb_screen_t *s = c ? pantallaX(c) : nullptr;
     return s ? valores(c, s->root, "_NET_CLIENT_LIST_STACKING") : QList<quint32>();
+}
+
+namespace {
+// The window manager's changes as they come, read on a connection of its own (the toolkit's own events
+// are left as they are): the root's properties, and the requests other programs send it.
+struct Vigilancia {
+    xcb_connection_t *c = nullptr;
+    xcb_window_t raiz = 0;
+    xcb_atom_t activa = 0, lista = 0, pila = 0;
+    uint8_t xinput = 0; // the opcode of XInput's events, when its raw events are heard
+    std::unique_ptr<QSocketNotifier> lee;
+    std::function<void()> cambio;
+    quint64 actos = 0;
+};
+Vigilancia *vigilancia = nullptr;
+
+xcb_extension_t extensionXInput = {"XInputExtension", 0};
+
+// Every key and button the operator presses on the display, whatever window takes it (the window
+// manager's title bars and its keys too): XInput 2's raw events on the root window. A program hears them
+// once it has said it speaks XInput 2. False where the server has no XInput 2.
+bool oyeTeclasYBotones(xcb_connection_t *c, xcb_window_t raiz) {
+    const xcb_query_extension_reply_t *x = xcb_get_extension_data(c, &extensionXInput);
+    if (!x || !x->present) return false;
+    // XIQueryVersion 2.0.
+    struct {
+        uint8_t mayor, menor;
+        uint16_t largo, version, revision;
+    } version{0, 47, 0, 2, 0};
+    iovec partes[4];
+    partes[2] = {&version, sizeof version};
+    partes[3] = {nullptr, 0};
+    const xcb_protocol_request_t pideVersion{2, &extensionXInput, 47, 0};
+    const unsigned int n = xcb_send_request(c, XCB_REQUEST_CHECKED, partes + 2, &pideVersion);
+    xcb_generic_error_t *error = nullptr;
+    void *respuesta = xcb_wait_for_reply(c, n, &error);
+    std::free(respuesta);
+    if (!respuesta || error) {
+        std::free(error);
+        return false;
+    }
+    // XISelectEvents on the root: all master devices, RawKeyPress (13) and RawButtonPress (15).
+    struct {
+        uint8_t mayor, menor;
+        uint16_t largo;
+        uint32_t ventana;
+        uint16_t mascaras, relleno;
+        uint16_t dispositivo, largoMascara;
+        uint32_t bits;
+    } elige{0, 46, 0, raiz, 1, 0, 1, 1, (1u << 13) | (1u << 15)};
+    partes[2] = {&elige, sizeof elige};
+    const xcb_protocol_request_t pideEventos{2, &extensionXInput, 46, 1};
+    const xcb_void_cookie_t hecho{xcb_send_request(c, XCB_REQUEST_CHECKED, partes + 2, &pideEventos)};
+    error = xcb_request_check(c, hecho);
+    std::free(error);
+    return error == nullptr;
+}
+
+// Reads what has come; true when the manager changed something (an act is counted as it is read).
+bool lee() {
+    Vigilancia &v = *vigilancia;
+    bool hubo = false;
+    while (xcb_generic_event_t *e = xcb_poll_for_event(v.c)) {
+        switch (e->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(e);
+            if (p->window == v.raiz) hubo |= p->atom == v.activa || p->atom == v.lista || p->atom == v.pila;
+            break;
+        }
+        case XCB_GE_GENERIC: { // a key or a button pressed anywhere
+            const auto *g = reinterpret_cast<const xcb_ge_generic_event_t *>(e);
+            if (v.xinput != 0 && g->extension == v.xinput) {
+                ++v.actos;
+                hubo = true;
+            }
+            break;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto *m = reinterpret_cast<const xcb_client_message_event_t *>(e);
+            // A window activated through a taskbar or a pager: the operator's own choice.
+            if (m->type == v.activa && m->format == 32 && m->data.data32[0] == 2) {
+                ++v.actos;
+                hubo = true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        std::free(e);
+    }
+    if (xcb_connection_has_error(v.c)) v.lee->setEnabled(false);
+    return hubo;
+}
+
+void leeCambios() {
+    if (lee() && vigilancia->cambio) vigilancia->cambio();
+}
+void leeCambiosDespues() {
+    lee();
+    if (vigilancia->cambio) vigilancia->cambio();
+}
+} // namespace
+
+bool vigilaGestor(std::function<void()> cambio) {
+    if (vigilancia) {
+        vigilancia->cambio = std::move(cambio);
+        return true;
+    }
+    xcb_connection_t *propia = conexionX();
+    xcb_screen_t *s = propia ? pantallaX(propia) : nullptr;
+    if (!s) return false;
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    vigilancia = new Vigilancia;
+    Vigilancia &v = *vigilancia;
+    v.c = c;
+    v.raiz = s->root;
+    v.activa = atomo(propia, "_NET_ACTIVE_WINDOW");
+    v.lista = atomo(propia, "_NET_CLIENT_LIST");
+    v.pila = atomo(propia, "_NET_CLIENT_LIST_STACKING");
+    v.cambio = std::move(cambio);
+    // The root's properties, and the requests sent to it (the manager alone redirects them; any client
+    // may hear them).
+    const uint32_t mascara = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, v.raiz, XCB_CW_EVENT_MASK, &mascara);
+    if (oyeTeclasYBotones(c, v.raiz)) v.xinput = xcb_get_extension_data(c, &extensionXInput)->major_opcode;
+    xcb_flush(c);
+    v.lee = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+    QObject::connect(v.lee.get(), &QSocketNotifier::activated, v.lee.get(), leeCambios);
+    return true;
+}
+
+quint64 actosAjenos() {
+    if (!vigilancia) return 0;
+    // What the server has sent already counts (the press that made this program act may be among it);
+    // a change read here is handled from the event loop.
+    if (lee()) QMetaObject::invokeMethod(vigilancia->lee.get(), leeCambiosDespues, Qt::QueuedConnection);
+    return vigilancia->actos;
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QWindow>
 
+#include <functional>
+
 class QProcessEnvironment;
 class QWidget;
 
@@ -64,3 +66,11 @@ WId ventanaActivaAhora();
 bool elevaVentanaAjena(WId ventana);
 // The windows the window manager holds, in their stacking order, bottom first (empty when not X11).
 QList<quint32> pilaVentanas();
+
+// The window manager's changes as they come (no polling): 'cambio' runs after each change of the active
+// window, of the windows the manager holds or of their order, and after each act of the operator that is
+// heard (a later call replaces 'cambio'). False when there is nothing to hear (not X11).
+bool vigilaGestor(std::function<void()> cambio);
+// How many acts of the operator were heard since: a key or button pressed anywhere on the display (a
+// title bar, the manager's keys, any program's window), a window activated through a taskbar or a pager.
+quint64 actosAjenos();

@@ -168,7 +168,7 @@ void BorraReservas(VentanaTarvell &w) {
     try {
         const ListadoBorrado b = PreparaBorrado(w);
         if (b.conFecha > 0) {
-            const BorradosElegidos e = EligeBorrados();
+            const BorradosElegidos e = EligeBorrados(b.fechas);
             const ResultadoBorrado r = LiberaBorrados(e.lineas, b, e.filas);
             // The slots are already freed; the notice waits until the operator has left the viewer, whose
             // own box says what was handed over, and the main window answers meanwhile.

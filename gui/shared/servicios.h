@@ -83,7 +83,8 @@ struct BorradosElegidos {
     QStringList filas;
     qint64 visor = 0; // the viewer's process, which stays open after its answer until the operator ends it
 };
-BorradosElegidos EligeBorrados();
+// 'fechas': the first and last start date the listing holds ("yymmdd-yymmdd"), for the name of its export.
+BorradosElegidos EligeBorrados(const QString &fechas = {});
 // Runs 'paso' once that viewer has ended (at once when it is not running), while the windows go on
 // answering: what the main window says then is not opened over the viewer's own box.
 void AlTerminarVisor(qint64 pid, std::function<void()> paso);

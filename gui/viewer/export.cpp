@@ -80,18 +80,30 @@ bool seisDigitos(const QString &t) {
     return t.size() == 6 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// "yymmdd-yymmdd" as "-01-03-24-al-20-03-24" ("-to-" in English); empty when it does not read.
+QString rangoNombre(const QString &r) {
+    if (r.size() != 13 || r[6] != u'-' || !seisDigitos(r.left(6)) || !seisDigitos(r.mid(7))) return {};
+    return "-" + fechaNombre(r.left(6)) + (ingles() ? QStringLiteral("-to-") : QStringLiteral("-al-")) +
+           fechaNombre(r.mid(7));
+}
+
 // Which listing the viewer holds, as the reservation program said (VariableListado): "dia-01-03-24",
-// "periodo-01-03-24-al-20-03-24", "borrado" ("day-", "period-...-to-...", "deletion" in English); empty
-// for any other listing, or a value that does not read.
+// "periodo-01-03-24-al-20-03-24", "borrado-01-03-24-al-20-03-24" or "borrado" ("day-", "period-...-to-...",
+// "deletion" in English); empty for any other listing, or a value that does not read.
 QString contenidoListado() {
     const QString v = qEnvironmentVariable(VariableListado);
-    if (v == QStringLiteral("borrado")) return ingles() ? QStringLiteral("deletion") : QStringLiteral("borrado");
+    const QString borrado = ingles() ? QStringLiteral("deletion") : QStringLiteral("borrado");
+    if (v == QStringLiteral("borrado")) return borrado;
+    if (v.startsWith(QStringLiteral("borrado:"))) {
+        const QString r = rangoNombre(v.mid(8));
+        return r.isEmpty() ? QString() : borrado + r;
+    }
     if (v.startsWith(QStringLiteral("dia:")) && seisDigitos(v.mid(4)))
         return (ingles() ? QStringLiteral("day-") : QStringLiteral("dia-")) + fechaNombre(v.mid(4));
-    if (v.startsWith(QStringLiteral("periodo:")) && v.size() == 21 && v[14] == u'-' && seisDigitos(v.mid(8, 6)) &&
-        seisDigitos(v.mid(15)))
-        return (ingles() ? QStringLiteral("period-") : QStringLiteral("periodo-")) + fechaNombre(v.mid(8, 6)) +
-               (ingles() ? QStringLiteral("-to-") : QStringLiteral("-al-")) + fechaNombre(v.mid(15));
+    if (v.startsWith(QStringLiteral("periodo:"))) {
+        const QString r = rangoNombre(v.mid(8));
+        return r.isEmpty() ? QString() : (ingles() ? QStringLiteral("period") : QStringLiteral("periodo")) + r;
+    }
     return {};
 }
 

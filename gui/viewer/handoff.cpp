@@ -108,18 +108,23 @@ struct VisorIniciado {
     bool pedido = false;              // asked for again before its window was found
     quint64 turno = 0;                // the order of the operator's requests: the latest has the highest
     QElapsedTimer desde;              // looked for a bounded while: without a window manager none is taken
-    QElapsedTimer visto;              // since its window was found (the manager gives the focus as it maps)
     quint64 hallado = 0;              // the latest request when its window was found
+    quint64 junto = 0;                // a later request whose viewer it was placed behind, shown already
+    quint32 accionPedido = 0;         // the operator's last action here, and acts elsewhere, at its request
+    quint64 actosPedido = 0;
     QSet<quint32> vistas;             // windows looked at that were not it
     std::vector<std::function<void()>> alTerminar;
 };
 std::vector<std::unique_ptr<VisorIniciado>> visores;
 constexpr qint64 kBuscaVentanaMs = 120000; // a viewer shows its window well within this, even on a long listing
-constexpr qint64 kOrdenMs = 3000; // a window manager gives or keeps the focus of a window within this of its map
 quint64 turnos = 0;
 
 // A request of the operator for that viewer (its start, or asked for again): it is now the latest.
-void pide(VisorIniciado &v) { v.turno = ++turnos; }
+void pide(VisorIniciado &v) {
+    v.turno = ++turnos;
+    v.accionPedido = tiempoUltimaAccion();
+    v.actosPedido = actosAjenos();
+}
 QTimer *vigia = nullptr; // while a viewer's window is still to be found, or an end cannot be noticed otherwise
 
 VisorIniciado *visorDe(qint64 pid) {
@@ -196,17 +201,21 @@ bool termino(const VisorIniciado &v) {
 }
 
 // The order of the viewers' windows, the one rule of the hand-off. The viewer of the operator's latest
-// request (its start, or that viewer asked for again) is in front with the focus; a viewer of an earlier
-// request whose window shows after it is placed just behind it, above the main window, without the focus
-// (the operator reaches it by its title in the window list, or by leaving the one in front). Whatever the
-// window manager does as a window maps, this program puts the windows in that order:
-// - an earlier request's viewer that shows after the latest request was made (before or after the latest
-//   one's window): raised, then the latest one's raised over it (managers take "just below that one" as
-//   "below all", but every one raises on request), while the operator is at the viewers (one of them is
-//   active) or as the latest one takes the focus; with this program's own window active the operator is
-//   there, and nothing is covered;
-// - the focus that the manager gives an earlier request's viewer as it shows, within a short while of its
-//   map, goes back to the latest one's (the keys the operator types are meant for what was asked for last);
+// request (its start, or that viewer asked for again) is in front with the focus; the viewers of earlier
+// requests that show with it wait just behind it, above the main window, without the focus (the operator
+// reaches them by their titles in the window list, or by leaving the one in front):
+// - an earlier request's viewer whose window shows after the latest request was made (before or after the
+//   latest one's window), and one already shown when the latest one's window shows unless the operator
+//   has acted since that request (a key or click here or in a viewer, a window chosen through a taskbar:
+//   the operator placed the windows then), is placed behind it: raised, then the latest one raised over
+//   it (managers take "just below that one" as "below all", but every one raises on request), while the
+//   operator is at the viewers (one of them is active) or as the latest one takes the focus; with this
+//   program's own window active the operator is there, and nothing is covered;
+// - the focus that the manager gives an earlier request's viewer as it shows goes back to the latest
+//   one's (the keys the operator types are meant for what was asked for last);
+// - what the manager does to those windows after that (it maps, stacks and focuses in its own time, and
+//   a viewer may ask for the focus as it shows) is put back in that order as each change is heard, until
+//   the operator's next act anywhere: from then on the windows stay where the operator puts them;
 // - the latest request's viewer, as it shows, takes the focus when this program is still the active one
 //   and the operator acted here after asking for it (a manager that keeps new windows from taking the
 //   focus leaves it behind after a click here while it started), or was asked for again, or when the
@@ -214,9 +223,7 @@ bool termino(const VisorIniciado &v) {
 //   manager judged its start by the action that asked for it: it put it in front, or the operator went
 //   elsewhere; it never takes the focus back from a main window the operator has brought in front
 //   meanwhile (the click meant for that window would land on the viewer). A viewer whose later request's
-//   viewer is still to show takes no focus from this program;
-// - for a short while after each of those windows shows, the order is put right again while the
-//   operator is at the viewers (the manager maps, stacks and focuses in its own time).
+//   viewer is still to show takes no focus from this program.
 // A notice that speaks of a viewer (it waits for an answer) closes as that viewer comes forward, so that it
 // never stays behind it, still saying so, to take the next click; any other box of this program open then
 // keeps the focus (the operator is answering it), and the viewer waits behind until asked for again. A
@@ -233,33 +240,22 @@ bool hayPosterior(const VisorIniciado &v) {
     return std::any_of(visores.begin(), visores.end(), [&v](const auto &u) { return u->turno > v.turno; });
 }
 
-// The viewers of earlier requests than 'f' whose windows showed after 'f' was asked for, oldest first.
+// Whether the operator has acted anywhere since those counts were taken.
+bool actuoDesde(quint32 accion, quint64 actos) { return tiempoUltimaAccion() != accion || actosAjenos() != actos; }
+
+// The viewers of earlier requests than 'f' that wait behind it, oldest first.
 std::vector<VisorIniciado *> detrasDe(const VisorIniciado &f) {
     std::vector<VisorIniciado *> d;
     for (const auto &u : visores)
-        if (u.get() != &f && u->ventana && u->turno < f.turno && u->hallado >= f.turno) d.push_back(u.get());
+        if (u.get() != &f && u->ventana && u->turno < f.turno && (u->hallado >= f.turno || u->junto == f.turno))
+            d.push_back(u.get());
     std::sort(d.begin(), d.end(), [](const VisorIniciado *a, const VisorIniciado *b) { return a->turno < b->turno; });
     return d;
 }
 
-// The active window is one of them; 'reciente': only one whose window showed a short while ago (the
-// manager gave it the focus as it mapped).
-bool focoEnAnterior(const std::vector<VisorIniciado *> &d, WId activa, bool reciente) {
-    return activa && std::any_of(d.begin(), d.end(), [&](const VisorIniciado *u) {
-               return u->ventana == activa && (!reciente || u->visto.elapsed() < kOrdenMs);
-           });
-}
-
-// Puts those viewers just behind 'f' (each raised, oldest first, then 'f' over them) while the operator
-// is at the viewers, or as 'f' takes the focus ('activa'); then hands 'f' the focus when asked.
-void ordena(VisorIniciado &f, bool activa) {
-    const std::vector<VisorIniciado *> d = detrasDe(f);
-    const WId ahora = ventanaActivaAhora();
-    if (!d.empty() && (activa || ahora == f.ventana || focoEnAnterior(d, ahora, false))) {
-        for (VisorIniciado *u : d) elevaVentanaAjena(u->ventana);
-        if (!activa) elevaVentanaAjena(f.ventana);
-    }
-    if (activa) activaVentanaAjena(f.ventana);
+// The active window is one of them.
+bool focoEnAnterior(const std::vector<VisorIniciado *> &d, WId activa) {
+    return activa && std::any_of(d.begin(), d.end(), [&](const VisorIniciado *u) { return u->ventana == activa; });
 }
 
 // Whether 'f' is above those viewers and they are above every window of this program.
@@ -275,35 +271,67 @@ bool enOrden(const VisorIniciado &f, const std::vector<VisorIniciado *> &d) {
     });
 }
 
-// For a short while after a window of them shows (the manager maps, stacks and focuses it in its own
-// time): the focus the manager gave a viewer placed behind the latest one goes back to the latest one,
-// and the order is put right again while the operator is at the viewers.
-void mantieneOrden() {
-    VisorIniciado *f = delante();
-    if (!f) return;
-    const std::vector<VisorIniciado *> d = detrasDe(*f);
-    if (d.empty() || (f->visto.elapsed() >= kOrdenMs &&
-                      std::none_of(d.begin(), d.end(), [](const VisorIniciado *u) { return u->visto.elapsed() < kOrdenMs; })))
-        return;
+// Set as viewers are placed behind the latest one: the manager's changes are put back in order until the
+// operator acts. A manager that does not follow the requests is left as it is after a few.
+struct Guarda {
+    bool activa = false;
+    quint32 accion = 0;
+    quint64 actos = 0;
+    int pedidos = 0;
+};
+Guarda guarda;
+constexpr int kPedidosOrden = 8;
+bool recienOrdenado = false; // a window found and ordered while a change was handled
+
+void ordena(VisorIniciado &f, bool activa) {
+    const std::vector<VisorIniciado *> d = detrasDe(f);
     const WId ahora = ventanaActivaAhora();
-    if (focoEnAnterior(d, ahora, true)) ordena(*f, true);
-    else if ((ahora == f->ventana || focoEnAnterior(d, ahora, false)) && !enOrden(*f, d)) ordena(*f, false);
+    if (!d.empty() && (activa || ahora == f.ventana || focoEnAnterior(d, ahora))) {
+        // Bottom up: each raised over the one before. The latest one too, also when it is then activated:
+        // some managers focus an activated window without raising it.
+        for (VisorIniciado *u : d) elevaVentanaAjena(u->ventana);
+        elevaVentanaAjena(f.ventana);
+    }
+    if (activa) activaVentanaAjena(f.ventana);
+}
+
+// A change the manager made (heard, not polled): put back in order while the guard holds.
+void guardaOrden() {
+    if (!guarda.activa) return;
+    VisorIniciado *f = delante();
+    const std::vector<VisorIniciado *> d = f ? detrasDe(*f) : std::vector<VisorIniciado *>();
+    if (d.empty() || actuoDesde(guarda.accion, guarda.actos) || guarda.pedidos >= kPedidosOrden) {
+        guarda = {};
+        return;
+    }
+    const WId ahora = ventanaActivaAhora();
+    const bool foco = focoEnAnterior(d, ahora);
+    if (!foco && !((ahora == f->ventana) && !enOrden(*f, d))) return;
+    ++guarda.pedidos;
+    ordena(*f, foco);
 }
 
 void buscaVentana(VisorIniciado &v) {
     if (v.ventana || v.desde.elapsed() >= kBuscaVentanaMs) return;
     v.ventana = ventanaDelIniciado(v.pid, v.idInicio, v.vistas);
     if (!v.ventana) return;
-    v.visto.start();
     v.hallado = turnos;
+    recienOrdenado = true;
     VisorIniciado *f = delante();
     if (f != &v) {
-        ordena(*f, focoEnAnterior(detrasDe(*f), ventanaActivaAhora(), true));
+        guarda = {true, tiempoUltimaAccion(), actosAjenos(), 0};
+        ordena(*f, focoEnAnterior(detrasDe(*f), ventanaActivaAhora()));
         return;
     }
+    // The viewers of earlier requests shown already wait behind it too, unless the operator placed the
+    // windows since asking for it.
+    if (!actuoDesde(v.accionPedido, v.actosPedido))
+        for (const auto &u : visores)
+            if (u.get() != &v && u->ventana && u->turno < v.turno && u->hallado < v.turno) u->junto = v.turno;
+    if (!detrasDe(v).empty()) guarda = {true, tiempoUltimaAccion(), actosAjenos(), 0};
     const bool aqui = QGuiApplication::applicationState() == Qt::ApplicationActive &&
                       (v.pedido || (tiempoUltimaAccion() != v.accion && !hayPosterior(v)));
-    const bool tomaFoco = aqui || (!hayPosterior(v) && focoEnAnterior(detrasDe(v), ventanaActivaAhora(), false));
+    const bool tomaFoco = aqui || (!hayPosterior(v) && focoEnAnterior(detrasDe(v), ventanaActivaAhora()));
     if (tomaFoco) cierraAviso(v.pid);
     ordena(v, tomaFoco && !QApplication::activeModalWidget());
 }
@@ -330,10 +358,8 @@ void vigila() {
         buscaVentana(*v);
         if (aviso.pid == v->pid && v->ventana && ventanaActiva(v->ventana)) cierraAviso(v->pid);
     }
-    mantieneOrden();
     const bool falta = aviso.pid != 0 || std::any_of(visores.begin(), visores.end(), [](const auto &v) {
-        return (enX11() && !v->ventana && v->desde.elapsed() < kBuscaVentanaMs) || v->fd < 0 ||
-               (v->ventana && v->visto.elapsed() < kOrdenMs);
+        return (enX11() && !v->ventana && v->desde.elapsed() < kBuscaVentanaMs) || v->fd < 0;
     });
     if (!falta) vigia->stop();
 }
@@ -345,6 +371,14 @@ void arrancaVigia() {
         QObject::connect(vigia, &QTimer::timeout, vigia, vigila);
     }
     vigia->start();
+}
+
+// Each change the window manager makes, as it is heard: a viewer's window that shows is found at once, and
+// the order is kept.
+void alCambiarGestor() {
+    recienOrdenado = false;
+    if (vigia) vigila();
+    if (!recienOrdenado) guardaOrden();
 }
 
 void anota(qint64 pid, const QByteArray &id, CaminoVisor camino, const QString &pedido, const QString &carpeta) {
@@ -371,6 +405,7 @@ void anota(qint64 pid, const QByteArray &id, CaminoVisor camino, const QString &
     visores.push_back(std::move(v));
     // Looked for on X11 only; elsewhere only an end that no descriptor tells is watched for.
     if (enX11() || visores.back()->fd < 0) arrancaVigia();
+    if (enX11()) vigilaGestor(alCambiarGestor);
 }
 
 // A new exchange folder for one viewer (inside this program's own), with the listing just written: each
@@ -403,7 +438,7 @@ struct Iniciado {
 };
 
 Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, CaminoVisor camino,
-                const QString &pedido) {
+                const QString &pedido, const QString &fechas = {}) {
     const QString carpeta = carpetaNueva();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(VariableIntercambio, carpeta);
@@ -421,7 +456,7 @@ Iniciado inicia(const QString &linea, EstadoVisor estado, const QString &tecla, 
         env.insert(VariableListado, "periodo:" + pedido);
         break;
     case CaminoVisor::Borrado:
-        env.insert(VariableListado, "borrado");
+        env.insert(VariableListado, fechas.isEmpty() ? QStringLiteral("borrado") : "borrado:" + fechas);
         break;
     case CaminoVisor::Otro:
         env.remove(VariableListado);
@@ -645,7 +680,7 @@ QString EligeRenglonDe(const QString &pedido) {
     return a.isEmpty() ? QStringLiteral("nada") : a;
 }
 
-BorradosElegidos EligeBorrados() {
+BorradosElegidos EligeBorrados(const QString &fechas) {
     if (esperando) return {};
     try {
         GrabaRespuesta(ArchivoIntercambio(ArchivoFilasBorra), {});
@@ -656,7 +691,8 @@ BorradosElegidos EligeBorrados() {
     const QString linea = LeeDiccionario(2081, idioma) + "," + LeeDiccionario(3010, idioma);
     // The viewer's folder is new: no answer of an earlier viewer is found there, and an earlier deletion
     // viewer still open answers into its own.
-    const Iniciado i = inicia(linea, EstadoVisor::Maximizada, "-", CaminoVisor::Borrado, QStringLiteral("borrado"));
+    const Iniciado i = inicia(linea, EstadoVisor::Maximizada, "-", CaminoVisor::Borrado, QStringLiteral("borrado"),
+                              fechas);
     if (i.pid <= 0) {
         MuestraMensaje(TextoVisorNoInicia(), MensajeError);
         return {};

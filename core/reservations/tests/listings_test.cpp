@@ -231,6 +231,7 @@ TEST_F(Listados, BorradoEnOrdenDeFechaYCasilla) {
     EXPECT_EQ(b.casillas, 9);
     EXPECT_EQ(b.conFecha, 4);
     EXPECT_EQ(casillas(b), (std::vector<int>{5, 2, 9})); // slot 7 has no line
+    EXPECT_EQ(b.fechas, "240330-240401"); // the first and last start date listed (slot 7's is not)
     const QStringList esperado = {"LISTADO DE RESERVAS",
                                   "Marque las reservas que desea borrar y pulse el botón de borrado.",
                                   "",

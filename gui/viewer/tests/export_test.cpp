@@ -253,6 +253,8 @@ TEST_F(ExportaVisor, ElNombreDiceQueListadoGuarda) {
         {"dia:240301", "listado-dia-01-03-24_"},
         {"periodo:240301-240320", "listado-periodo-01-03-24-al-20-03-24_"},
         {"borrado", "listado-borrado_"},
+        {"borrado:240301-240320", "listado-borrado-01-03-24-al-20-03-24_"},
+        {"borrado:240301", "listado-"},
         {"", "listado-"},
         {"dia:2403", "listado-"},
         {"periodo:240301/240320", "listado-"},

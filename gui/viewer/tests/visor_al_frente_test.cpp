@@ -665,9 +665,12 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
     // shown: the viewer of the latest request is the top window and the active one, an earlier request's
     // viewer that showed after the second press lies just behind it and above the main window, and the keys
     // typed next reach the latest one (a notice about a waiting viewer asks for that viewer again: it is
-    // then the latest). Once the viewers have ended no notice and no modal window is left, and the first
-    // button starts its viewer again. Each step waits for what it checks; the bounds only end a case that
-    // went wrong.
+    // then the latest). The earlier request's viewer waits there also when it had shown before the second
+    // press and the main window was brought over it for that press. With two viewers, the operator then
+    // chooses the earlier one as through a taskbar: it becomes the active window and the keys typed next
+    // reach it (the order is not put back over the operator's choice). Once the viewers have ended no notice and no
+    // modal window is left, and the first button starts its viewer again. Each step waits for what it
+    // checks; the bounds only end a case that went wrong.
     const CasoOrden caso = GetParam();
     const int Casillas = qEnvironmentVariableIsSet("TARVELL_CASILLAS_VISOR")
                              ? qEnvironmentVariableIntValue("TARVELL_CASILLAS_VISOR")
@@ -736,11 +739,12 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
     };
 
     const bool avisa = primero.espera && segundo.espera;
-    enum { Arranca, Muestra, Principal, Segundo, Mapea, Contesta, Teclea, Termina, Siguiente, Hecho } paso = Arranca;
+    enum { Arranca, Muestra, Principal, Segundo, Mapea, Contesta, Teclea, Elige, TecleaElegido, Termina, Siguiente, Hecho }
+        paso = Arranca;
     qint64 pid = 0, otro = 0, siguiente = 0;
     bool avisoVisto = false, avisoConVisorSinMapear = false, ordenBueno = false, primeroAntes = false,
          avisoTrasFin = true, modalTrasFin = true;
-    QString avisoTexto, orden, tecleado;
+    QString avisoTexto, orden, tecleado, tecleadoElegido;
     std::string perdido;
     QProcess clics, clics2, clics3, trae, tecla;
     QElapsedTimer t, total;
@@ -758,8 +762,8 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
         terminaLosDos();
         paso = Hecho;
     };
-    // The order once the windows have shown: the latest request's viewer top and active; the earlier one,
-    // when it showed after the second press, just behind it and above the main window.
+    // The order once the windows have shown: the latest request's viewer top and active; the earlier one
+    // just behind it and above the main window.
     const auto enOrden = [&] {
         if (avisoEnPantalla()) return false;
         const qint64 delante = avisa ? pid : otro;
@@ -768,7 +772,7 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
         const QList<quint32> p = pila();
         const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
         if (p.isEmpty() || p[0] != vd || activa.isEmpty() || activa[0] != vd) return false;
-        if (avisa || primeroAntes) return true;
+        if (avisa) return true;
         return p.size() >= 3 && p[1] == ventanaDeVisor(pid) && p[2] == quint32(w.winId());
     };
     QTimer mira;
@@ -856,8 +860,32 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
             return;
         case Teclea: // where the key went
             tecleado = quienTeclas();
-            if (tecleado.isEmpty() && t.elapsed() < 30000) return;
-            terminaLosDos(); // the viewers end (the operator leaves them)
+            if ((tecleado.isEmpty() || tecla.state() != QProcess::NotRunning) && t.elapsed() < 30000) return;
+            if (avisa || tecla.state() != QProcess::NotRunning) {
+                terminaLosDos(); // the viewers end (the operator leaves them)
+                paso = Termina;
+            } else { // the operator chooses the earlier viewer, as through a taskbar
+                trae.start("xdotool", {"windowactivate", QString::number(ventanaDeVisor(pid))});
+                paso = Elige;
+            }
+            t.restart();
+            return;
+        case Elige: { // it takes the focus (some managers leave it where it is in the stack), and keeps it
+            const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
+            const bool elegido = trae.state() == QProcess::NotRunning && !activa.isEmpty() &&
+                                 activa[0] == ventanaDeVisor(pid);
+            if (!elegido && t.elapsed() < 30000) return;
+            QDir(teclas).removeRecursively();
+            QDir().mkpath(teclas);
+            tecla.start("xdotool", {"key", "ctrl"});
+            paso = TecleaElegido;
+            t.restart();
+            return;
+        }
+        case TecleaElegido:
+            tecleadoElegido = quienTeclas();
+            if (tecleadoElegido.isEmpty() && t.elapsed() < 30000) return;
+            terminaLosDos();
             paso = Termina;
             t.restart();
             return;
@@ -921,6 +949,8 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
         }
     } else {
         EXPECT_GT(otro, 0) << "the other road started no viewer";
+        EXPECT_EQ(tecleadoElegido, "the viewer " + QString::number(pid))
+            << "the earlier viewer the operator chose did not keep the keys";
     }
     EXPECT_FALSE(avisoTrasFin) << "the notice outlived its viewer";
     EXPECT_FALSE(modalTrasFin) << "a modal window is left after the viewers ended";
