@@ -95,10 +95,21 @@ protected:
         TarvellPrueba::TearDown();
     }
 
-    // A real click in the middle of a control, through the X server, while the windows run.
+    // A real click in the middle of a control, through the X server, while the windows run: once the
+    // pointer is over the control as the server tells it (its window mapped and placed where the toolkit
+    // draws it, and active); a click before that lands elsewhere. The pointer is taken there again while
+    // it is not (the window may still move as the manager places it).
     static void clic(QWidget *c) {
         QProcess x;
-        x.start("xdotool", clicEn(c->mapToGlobal(c->rect().center())));
+        EXPECT_TRUE(esperaCorriendo([&] {
+            if (x.state() != QProcess::NotRunning) return false;
+            if (c->underMouse() && c->isActiveWindow()) return true;
+            const QPoint p = c->mapToGlobal(c->rect().center());
+            x.start("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y())});
+            return false;
+        })) << "the pointer never came over the control";
+        x.waitForFinished();
+        x.start("xdotool", {"click", "1"});
         EXPECT_TRUE(esperaCorriendo([&] { return x.state() == QProcess::NotRunning; }));
     }
 
@@ -900,7 +911,15 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
         case Siguiente: // the next click: the first road starts its viewer again
             if (siguiente == 0) {
                 if (trae.state() != QProcess::NotRunning) return;
-                if (!w.isActiveWindow() && t.elapsed() < 5000) return;
+                if (!w.isActiveWindow()) {
+                    // The click waits for the main window in front: a request the manager let go by is
+                    // asked again, as the operator would.
+                    if (t.elapsed() >= 5000) {
+                        alFrenteSinEsperar(trae, &w);
+                        t.restart();
+                    }
+                    return;
+                }
                 marcaDia();
                 clicSinEsperar(clics3, primero.boton);
                 siguiente = -1;
