@@ -6,7 +6,6 @@
 #include <cups/cups.h>
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QApplication>
 #include <QThread>
@@ -71,7 +70,17 @@ struct Cups {
     decltype(&ippAddBoolean) addBoolean = nullptr;
     decltype(&ippNextAttribute) nextAttribute = nullptr;
     decltype(&ippGetName) getName = nullptr;
-    decltype(&ippGetCollection) getCollection = nullptr;
+    decltype(&cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsCopyDestInfo) copyDestInfo = nullptr;
+    decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
+    decltype(&cupsGetDestMediaByName) getDestMediaByName = nullptr;
+    decltype(&cupsGetDestMediaDefault) getDestMediaDefault = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsFindDestDefault) findDestDefault = nullptr;
+    decltype(&pwgMediaForPWG) mediaForPwg = nullptr;
+    decltype(&pwgMediaForLegacy) mediaForLegacy = nullptr;
+    decltype(&pwgMediaForPPD) mediaForPpd = nullptr;
     QString error; // why it could not be loaded
 };
 
@@ -136,7 +145,17 @@ const Cups &cups() {
         toma(r.addBoolean, "ippAddBoolean");
         toma(r.nextAttribute, "ippNextAttribute");
         toma(r.getName, "ippGetName");
-        toma(r.getCollection, "ippGetCollection");
+        toma(r.getNamedDest, "cupsGetNamedDest");
+        toma(r.freeDests, "cupsFreeDests");
+        toma(r.copyDestInfo, "cupsCopyDestInfo");
+        toma(r.freeDestInfo, "cupsFreeDestInfo");
+        toma(r.getDestMediaByName, "cupsGetDestMediaByName");
+        toma(r.getDestMediaDefault, "cupsGetDestMediaDefault");
+        toma(r.getOption, "cupsGetOption");
+        toma(r.findDestDefault, "cupsFindDestDefault");
+        toma(r.mediaForPwg, "pwgMediaForPWG");
+        toma(r.mediaForLegacy, "pwgMediaForLegacy");
+        toma(r.mediaForPpd, "pwgMediaForPPD");
         return r;
     }();
 }
@@ -330,16 +349,12 @@ namespace {
 std::mutex mutexPorOmision;
 QString porOmisionDelServidor; // the default queue as the server last named it
 
-// The user's own default queue, as libcups reads it without the server.
-QString porOmisionDelUsuario() {
+// The user's default queue named in the environment, as libcups takes it (PRINTER=lp is lp's, not a
+// queue): for a message when the server never answered; libcups finds the rest with the server.
+QString porOmisionDelEntorno() {
     for (const char *v : {"LPDEST", "PRINTER"})
-        if (const QString d = qEnvironmentVariable(v).trimmed(); !d.isEmpty()) return d;
-    QFile f(QDir::home().filePath(QStringLiteral(".cups/lpoptions")));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    while (!f.atEnd()) {
-        const QList<QByteArray> campos = f.readLine().simplified().split(' ');
-        if (campos.size() >= 2 && campos[0].toLower() == "default") return QString::fromLocal8Bit(campos[1]).section('/', 0, 0);
-    }
+        if (const QString d = qEnvironmentVariable(v).trimmed(); !d.isEmpty() && !(qstrcmp(v, "PRINTER") == 0 && d == "lp"))
+            return d;
     return {};
 }
 // Whether the server answers on the connection: the default queue asked (and kept, as last heard).
@@ -364,7 +379,7 @@ QString colaPorOmisionConocida() {
         std::lock_guard l(mutexPorOmision);
         if (!porOmisionDelServidor.isEmpty()) return porOmisionDelServidor;
     }
-    return porOmisionDelUsuario();
+    return porOmisionDelEntorno();
 }
 
 EstadoCola estadoCola(const QString &cola) {
@@ -634,13 +649,12 @@ EnvioCola enviaACola(const QString &cola, const QString &archivo, const QString 
 }
 
 namespace {
-// A queue's paper as one answer describes it ('cola' empty: the server's default queue, which is kept as
+// A queue's state as one answer describes it ('cola' empty: the server's default queue, which is kept as
 // last heard).
-PapelCola leePapel(Conexion &k, const QByteArray &cola) {
+PapelCola leeEstado(Conexion &k, const QByteArray &cola) {
     const Cups &c = k.c;
     PapelCola q;
-    std::initializer_list<const char *> atributos = {"printer-name", "printer-state", "printer-is-accepting-jobs",
-                                                     "media-default", "media-col-default"};
+    std::initializer_list<const char *> atributos = {"printer-name", "printer-state", "printer-is-accepting-jobs"};
     ipp_t *p;
     if (cola.isEmpty()) {
         p = c.newRequest(IPP_OP_CUPS_GET_DEFAULT);
@@ -672,24 +686,6 @@ PapelCola leePapel(Conexion &k, const QByteArray &cola) {
     ipp_attribute_t *estado = c.findAttribute(r.ipp, "printer-state", IPP_TAG_ENUM);
     if (acepta && !c.getBoolean(acepta, 0)) q.estado = EstadoCola::NoAcepta;
     else if (estado && c.getInteger(estado, 0) == IPP_PSTATE_STOPPED) q.estado = EstadoCola::Detenida;
-    if (ipp_attribute_t *m = c.findAttribute(r.ipp, "media-default", IPP_TAG_ZERO))
-        q.medio = c.getString(m, 0, nullptr);
-    ipp_attribute_t *col = c.findAttribute(r.ipp, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
-    ipp_t *medio = col ? c.getCollection(col, 0) : nullptr;
-    if (!medio) return q;
-    const auto entero = [&c](ipp_t *de, const char *nombre) {
-        ipp_attribute_t *a = c.findAttribute(de, nombre, IPP_TAG_INTEGER);
-        return a ? std::max(0, c.getInteger(a, 0)) : 0;
-    };
-    if (ipp_attribute_t *t = c.findAttribute(medio, "media-size", IPP_TAG_BEGIN_COLLECTION))
-        if (ipp_t *tamano = c.getCollection(t, 0)) {
-            q.ancho = entero(tamano, "x-dimension");
-            q.alto = entero(tamano, "y-dimension");
-        }
-    q.izquierda = entero(medio, "media-left-margin");
-    q.derecha = entero(medio, "media-right-margin");
-    q.arriba = entero(medio, "media-top-margin");
-    q.abajo = entero(medio, "media-bottom-margin");
     return q;
 }
 // The first queue the server lists, empty when it lists none (or does not answer).
@@ -707,23 +703,110 @@ QByteArray primeraCola(Conexion &k) {
 }
 } // namespace
 
+namespace {
+// What libcups's destination tells of the queue itself (its description and state), not options for its jobs.
+bool describeLaCola(const QByteArray &n) {
+    static const char *const propios[] = {"auth-info-required", "device-uri", "job-sheets", "media-supported"};
+    return n.startsWith("printer-") || n.startsWith("marker-") ||
+           std::any_of(std::begin(propios), std::end(propios), [&n](const char *p) { return n == p; });
+}
+
+// The queue's destination as lp finds it (the user's and the system's lpoptions, its instance), on our
+// connection: the options the user set for it, and its paper (the one those options name, else the
+// queue's default) with its printable area. A paper the queue does not describe but libcups knows by name is
+// taken without margins.
+void leeDestino(Conexion &k, cups_dest_t *d, PapelCola &q) {
+    const Cups &c = k.c;
+    for (int i = 0; i < d->num_options; ++i)
+        if (!describeLaCola(d->options[i].name))
+            q.opciones.append(qMakePair(QByteArray(d->options[i].name), QByteArray(d->options[i].value)));
+    const char *pedido = c.getOption("media", d->num_options, d->options);
+    if (!pedido) pedido = c.getOption("PageSize", d->num_options, d->options);
+    cups_size_t t{};
+    bool hay = false;
+    if (cups_dinfo_t *info = c.copyDestInfo(k.http, d)) {
+        late();
+        // The queue's default paper is its media-default (cupsGetDestMediaDefault takes Letter for a
+        // queue whose destination names none).
+        ipp_attribute_t *omision = pedido ? nullptr : c.findDestDefault(k.http, d, info, "media");
+        const char *nombre = omision ? c.getString(omision, 0, nullptr) : nullptr;
+        if (pedido || (nombre && qstrcmp(nombre, "unknown") != 0))
+            hay = c.getDestMediaByName(k.http, d, info, pedido ? pedido : nombre, CUPS_MEDIA_FLAGS_DEFAULT, &t);
+        if (!pedido && !hay && nombre && qstrcmp(nombre, "unknown") != 0) pedido = nombre;
+        c.freeDestInfo(info);
+    }
+    if (!hay && pedido) {
+        pwg_media_t *m = c.mediaForPwg(pedido);
+        if (!m) m = c.mediaForLegacy(pedido);
+        if (!m) m = c.mediaForPpd(pedido);
+        if (m) {
+            t = {};
+            qstrncpy(t.media, m->pwg, sizeof t.media);
+            t.width = m->width;
+            t.length = m->length;
+            hay = true;
+        }
+    }
+    if (!hay || t.width <= 0 || t.length <= 0) return;
+    q.medio = t.media;
+    q.ancho = t.width;
+    q.alto = t.length;
+    q.izquierda = std::max(0, t.left);
+    q.derecha = std::max(0, t.right);
+    q.arriba = std::max(0, t.top);
+    q.abajo = std::max(0, t.bottom);
+}
+
+EstadoCola estadoDeDestino(const Cups &c, const cups_dest_t *d) {
+    const char *acepta = c.getOption("printer-is-accepting-jobs", d->num_options, d->options);
+    const char *estado = c.getOption("printer-state", d->num_options, d->options);
+    if (acepta && qstrcmp(acepta, "false") == 0) return EstadoCola::NoAcepta;
+    if (estado && QByteArray(estado).toInt() == IPP_PSTATE_STOPPED) return EstadoCola::Detenida;
+    return EstadoCola::Acepta;
+}
+} // namespace
+
 PapelCola papelDeCola(const QString &elegida) {
     const auto s = servidor();
     if (!s) return {EstadoCola::SinBiblioteca};
-    QList<QByteArray> nombres;
-    if (!elegida.isEmpty()) nombres << separa(elegida).cola;
-    if (const QByteArray u = separa(porOmisionDelUsuario()).cola; !u.isEmpty() && !nombres.contains(u)) nombres << u;
+    const Nombre e = separa(elegida);
     const auto r = acotado<PapelCola>(
-        [s = *s, nombres] {
+        [s = *s, e] {
             Conexion k(s);
             if (!k.http) return PapelCola{k.rehusada ? EstadoCola::SinServidor : EstadoCola::NoResponde};
-            PapelCola q;
-            for (const QByteArray &n : nombres)
-                if ((q = leePapel(k, n)).estado != EstadoCola::NoExiste) break;
-            if (q.estado == EstadoCola::NoExiste || nombres.isEmpty()) q = leePapel(k, {});
-            // No default anywhere: the first queue the server lists, as Qt's printer took.
-            if (q.estado == EstadoCola::NoExiste)
-                if (const QByteArray primera = primeraCola(k); !primera.isEmpty()) q = leePapel(k, primera);
+            const Cups &c = k.c;
+            PapelCola q{EstadoCola::NoExiste};
+            // The queue of the settings, when it exists (libcups would look for a missing one elsewhere).
+            if (!e.cola.isEmpty()) q = leeEstado(k, e.cola);
+            cups_dest_t *d = nullptr;
+            if (q.estado == EstadoCola::NoExiste) {
+                // The default as lp takes it: LPDEST, PRINTER, the user's and the system's lpoptions, the server's.
+                k.renueva();
+                if ((d = c.getNamedDest(k.http, nullptr, nullptr))) {
+                    late();
+                    q = PapelCola{estadoDeDestino(c, d), QString::fromUtf8(d->name)};
+                    std::lock_guard l(mutexPorOmision);
+                    porOmisionDelServidor = q.cola;
+                } else {
+                    q = leeEstado(k, {});
+                    // No default anywhere: the first queue the server lists, as Qt's printer took.
+                    if (q.estado == EstadoCola::NoExiste)
+                        if (const QByteArray primera = primeraCola(k); !primera.isEmpty()) q = leeEstado(k, primera);
+                }
+            }
+            if (!d && (q.estado == EstadoCola::Acepta || q.estado == EstadoCola::NoAcepta ||
+                       q.estado == EstadoCola::Detenida)) {
+                const bool deAjustes = !e.cola.isEmpty() && q.cola == QString::fromUtf8(e.cola);
+                k.renueva();
+                d = c.getNamedDest(k.http, q.cola.toUtf8().constData(),
+                                   deAjustes && !e.instancia.isEmpty() ? e.instancia.constData() : nullptr);
+            }
+            if (d) {
+                k.renueva();
+                leeDestino(k, d, q);
+                if (d->instance) q.cola += QLatin1Char('/') + QString::fromUtf8(d->instance);
+                c.freeDests(1, d);
+            }
             // An answer that did not come: a server that went away is told as one that does not run.
             if (q.estado == EstadoCola::NoResponde && servidorSeFue(s, k)) q.estado = EstadoCola::SinServidor;
             return q;

@@ -35,25 +35,27 @@ EstadoCola estadoCola(const QString &cola);
 // Whether the print server answers at all within the bound: Acepta, NoResponde, SinServidor or
 // SinBiblioteca.
 EstadoCola servidorResponde();
-// The queue of the system's own jobs and its default paper, as the server describes it: 'elegida' when it
-// exists, else the user's default queue, else the server's. One request within the bound (one more for each
-// of those named that no longer exists). Acepta, NoAcepta or Detenida for the queue found; NoExiste when
-// there is none to print on; NoResponde, SinServidor or SinBiblioteca when the server could not be asked.
+// A job's options as the print system takes them (name, value).
+using OpcionesCups = QList<QPair<QByteArray, QByteArray>>;
+
+// The queue of the system's own jobs and its paper, as libcups finds them for lp, on one connection within
+// the bound: 'elegida' when it exists, else the default lp takes (LPDEST, PRINTER, the user's and the
+// system's lpoptions, the server's), else the first queue the server lists. Its paper is the one the
+// user's options name, else the queue's default. Acepta, NoAcepta or Detenida for the queue found; NoExiste
+// when there is none to print on; NoResponde, SinServidor or SinBiblioteca when the server could not be asked.
 struct PapelCola {
     EstadoCola estado = EstadoCola::NoResponde;
     QString cola;
-    QByteArray medio; // its name for the paper (media-default)
+    QByteArray medio; // the paper's name (PWG), empty when not described
     // The paper and the margins of its printable area, in hundredths of a millimetre (0: not described).
     int ancho = 0, alto = 0;
     int izquierda = 0, derecha = 0, arriba = 0, abajo = 0;
+    OpcionesCups opciones; // the options the user (or the system) set for the queue in lpoptions
 };
 PapelCola papelDeCola(const QString &elegida);
-// The operator's default queue as last known: the server's answer to the last question that had one, the
-// user's own default (LPDEST, PRINTER, ~/.cups/lpoptions) otherwise; empty when none is known.
+// The operator's default queue as last known: the last one found or named by the server, the one
+// LPDEST or PRINTER names otherwise; empty when none is known.
 QString colaPorOmisionConocida();
-
-// A job's options as the print system takes them (name, value).
-using OpcionesCups = QList<QPair<QByteArray, QByteArray>>;
 
 struct EnvioCola {
     int trabajo = 0; // the job's number, 0 when the queue did not take it (or it is not known)

@@ -51,10 +51,11 @@ std::unique_ptr<QPrinter> printerDeQt(const QString &cola, const QStringList &in
     return r;
 }
 
-// The queue's paper and printable area as the server described it; an undescribed one stays Qt's default.
+// The queue's paper and printable area as the server described it; an undescribed one is A4 to its edges.
 QPageLayout hojaDe(const PapelCola &papel) {
     const auto puntos = [](int centesimas) { return centesimas * 72.0 / 2540.0; };
-    if (papel.ancho <= 0 || papel.alto <= 0) return QPdfWriter(QString()).pageLayout();
+    if (papel.ancho <= 0 || papel.alto <= 0)
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point, QMarginsF());
     const QPageSize tamano(QSizeF(puntos(papel.ancho), puntos(papel.alto)), QPageSize::Point, QString(),
                            QPageSize::FuzzyMatch);
     const QMarginsF margenes(puntos(papel.izquierda), puntos(papel.arriba), puntos(papel.derecha), puntos(papel.abajo));
@@ -69,7 +70,8 @@ public:
     // dialog opens, Qt is asked nothing: the job is drawn into a PDF file of the queue's paper, as the server
     // described it, and submitted at its end, where the queue's answer is read (cierraTrabajo).
     ImpresoraQt(const PapelCola &papel, QString elegida, std::function<QStringList()> lista)
-        : cola_(papel.cola), elegida_(std::move(elegida)), medio_(papel.medio), lista_(std::move(lista)),
+        : cola_(papel.cola), elegida_(std::move(elegida)), medio_(papel.medio.isEmpty() ? "A4" : papel.medio),
+          opcionesDestino_(papel.opciones), lista_(std::move(lista)),
           hoja_(hojaDe(papel)) {
         escritor_ = nuevoEscritor(QString());
     }
@@ -90,6 +92,7 @@ public:
             printer_ = printerDeQt(cola_.isEmpty() ? elegida_ : cola_, instaladas_);
             escritor_.reset();
             medio_.clear();
+            opcionesDestino_.clear();
         }
         return *printer_;
     }
@@ -248,11 +251,13 @@ private:
     QRect pagina() const { return dispositivo()->pageLayout().paintRectPixels(dispositivo()->logicalDpiX()); }
     // The options of the job as Qt's own submission passes them: the page, copies, sides, orientation,
     // and what the print dialog set for the queue (page ranges, pages per sheet...). A job with no print
-    // dialog asks for the queue's default paper by the server's own name, and its other defaults.
+    // dialog asks for the paper it was drawn on, with the options the user set for the queue (lpoptions).
     OpcionesCups opcionesCola() const {
         OpcionesCups o;
         auto pon = [&o](const QByteArray &nombre, const QByteArray &valor) { o.append(qMakePair(nombre, valor)); };
         if (!printer_) {
+            o = opcionesDestino_;
+            o.removeIf([](const auto &op) { return op.first == "media"; });
             if (!medio_.isEmpty()) pon("media", medio_);
             return o;
         }
@@ -309,6 +314,7 @@ private:
     QString cola_;    // the queue the job goes to; empty: a PDF file the print dialog gave, or nowhere
     QString elegida_; // the queue the settings name
     QByteArray medio_;
+    OpcionesCups opcionesDestino_;
     std::function<QStringList()> lista_;
     QPageLayout hoja_;
     std::unique_ptr<QPrinter> printer_; // Qt's, once a print dialog needs it (or a PDF file's)

@@ -795,6 +795,123 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
         }
 }
 
+// An environment variable of the test's, as it was before once the test ends.
+class Entorno {
+public:
+    Entorno(const char *nombre, const QByteArray &valor)
+        : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
+        qputenv(nombre, valor);
+    }
+    ~Entorno() {
+        if (habia_) qputenv(nombre_, antes_);
+        else qunsetenv(nombre_);
+    }
+    Entorno(const Entorno &) = delete;
+    Entorno &operator=(const Entorno &) = delete;
+
+private:
+    const char *nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+
+// A file written for the test, gone when it ends with the folders made for it.
+struct ArchivoDePrueba {
+    QString ruta, hecha; // 'hecha': the outermost folder made for it
+    ArchivoDePrueba(const QString &r, const QByteArray &contenido) : ruta(r) {
+        for (QString d = QFileInfo(r).path(); !QFileInfo::exists(d); d = QFileInfo(d).path()) hecha = d;
+        QDir().mkpath(QFileInfo(r).path());
+        QFile f(r);
+        if (f.open(QIODevice::WriteOnly)) f.write(contenido);
+    }
+    ~ArchivoDePrueba() {
+        QFile::remove(ruta);
+        if (!hecha.isEmpty()) QDir(hecha).removeRecursively();
+    }
+    ArchivoDePrueba(const ArchivoDePrueba &) = delete;
+    ArchivoDePrueba &operator=(const ArchivoDePrueba &) = delete;
+};
+
+// The paper the user chose for the queue (lpoptions -p Cola -o PageSize=Letter, or with the queue as the
+// user's default) is the job's, over the queue's own A4: the page is Letter and the job asks for Letter.
+TEST_P(Imprimen, ElPapelQueElUsuarioEligio) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    servidor->quita(Cola);
+    ASSERT_TRUE(servidor->creaCola(Cola, "A4"));
+    struct Caso {
+        const char *lpoptions;
+        bool enAjustes; // the queue named in the settings too
+    };
+    qsizetype hechos = servidor->trabajos().size();
+    for (const Caso &caso : {Caso{"Dest %1 PageSize=Letter\n", true}, Caso{"Default %1 PageSize=Letter\n", false}}) {
+        SCOPED_TRACE(caso.lpoptions);
+        GrabaWinIni("Windows", "device", caso.enAjustes ? QString(Cola) : QString());
+        ArchivoDePrueba opciones(QDir::home().filePath(".cups/lpoptions"), QString(caso.lpoptions).arg(Cola).toUtf8());
+        avisos.clear();
+        enVentana = {};
+        imprime("EstadCli/Imprime");
+        EXPECT_EQ(avisos, QStringList());
+        const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+        ASSERT_EQ(t.size(), hechos + 1);
+        hechos = t.size();
+        const QStringList o = opcionesTrabajo(t.last());
+        EXPECT_TRUE(o.contains("PageSize=Letter") && o.contains("media=na_letter_8.5x11in")) << o.join(' ').toStdString();
+        const PaginaPdf p = leePaginaPdf(t.last());
+        EXPECT_NEAR(p.ancho, 612, 1.5);
+        EXPECT_NEAR(p.alto, 792, 1.5);
+        Ventanas::descartaTodas();
+    }
+}
+
+// With no printer in the settings, the system's default in its lpoptions (and PRINTER=lp, which is lp's own
+// name, not a queue) is followed: the job goes to that queue, not to the first one the server lists.
+TEST_P(Imprimen, ElPredeterminadoDelSistema) {
+    servidor->quita(Cola);
+    ASSERT_TRUE(servidor->creaCola(Cola, "A4"));
+    ASSERT_TRUE(servidor->creaCola("Zeta", "Letter"));
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    ArchivoDePrueba sistema(raiz.filePath("lpoptions"), "Default Zeta\n");
+    Entorno raizCliente("CUPS_SERVERROOT", QFile::encodeName(raiz.path()));
+    Entorno impresora("PRINTER", "lp");
+    GrabaWinIni("Windows", "device", QString());
+    const qsizetype hechos = servidor->trabajos().size();
+    enVentana = {};
+    imprime("EstadCli/Imprime");
+    EXPECT_EQ(avisos, QStringList());
+    const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+    ASSERT_EQ(t.size(), hechos + 1);
+    // Zeta's own paper, Letter, shows the job went there.
+    EXPECT_TRUE(opcionesTrabajo(t.last()).contains("PageSize=Letter")) << opcionesTrabajo(t.last()).join(' ').toStdString();
+    EXPECT_TRUE(servidor->ejecuta("lpstat", {"-W", "completed", "-o", "Zeta"}).contains("Zeta-"))
+        << servidor->ejecuta("lpstat", {"-W", "all", "-o"}).toStdString();
+    servidor->quita("Zeta");
+}
+
+// A queue without a description of its paper (no PPD) prints on A4 to its edges, and the job asks for no
+// paper the server named "unknown".
+TEST_P(Imprimen, UnaColaSinPapelDescrito) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    servidor->quita(Cola);
+    ASSERT_TRUE(servidor->creaCola(Cola));
+    const qsizetype hechos = servidor->trabajos().size();
+    enVentana = {};
+    imprime("EstadCli/Imprime");
+    EXPECT_EQ(avisos, QStringList());
+    const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+    ASSERT_EQ(t.size(), hechos + 1);
+    const QStringList o = opcionesTrabajo(t.last());
+    EXPECT_TRUE(o.contains("media=A4") && o.filter("unknown").isEmpty()) << o.join(' ').toStdString();
+    const PaginaPdf p = leePaginaPdf(t.last());
+    EXPECT_NEAR(p.ancho, 595, 1.5);
+    EXPECT_NEAR(p.alto, 842, 1.5);
+    ASSERT_FALSE(p.palabras.isEmpty());
+    double izquierda = 1e9;
+    for (const Palabra &w : p.palabras) izquierda = std::min(izquierda, w.x1);
+    // The lines' own small indent from the paper's edge, not Qt's 10 pt margin besides.
+    EXPECT_LT(izquierda, 8.0);
+}
+
 // On the narrow rolls, every word of the statistics' lines and of the calculator's tape prints on the
 // paper: a line too long for the roll breaks between its fields, never inside a number, a date or a time,
 // and the tape's signs stay on the paper.
@@ -1486,8 +1603,9 @@ TEST_P(Esperas, UnServidorQueCaeAlPreguntarLaCola) {
     EXPECT_EQ(servidor->trabajos().size(), hechos);
 }
 
-// A print without a dialog asks the server through our own connection only: the queue and its paper once,
-// its state as the job starts, and the job; none of Qt's questions (its printers, the server's default). A
+// A print without a dialog asks the server through our own connection only: the queue's state, its
+// destination as libcups makes it (for the user's options) and its paper's description, once each; the
+// queue's state as the job starts, and the job; none of Qt's questions (its printers, the server's default). A
 // print dialog is where Qt asks its own.
 TEST_P(Esperas, SinDialogoQtNoPreguntaNada) {
     {
@@ -1498,7 +1616,7 @@ TEST_P(Esperas, SinDialogoQtNoPreguntaNada) {
         EXPECT_EQ(avisos, QStringList());
         EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_PRINTERS), 0);
         EXPECT_EQ(guion.pedidos(IPP_OP_CUPS_GET_DEFAULT), 0);
-        EXPECT_EQ(guion.pedidos(IPP_OP_GET_PRINTER_ATTRIBUTES), 2);
+        EXPECT_EQ(guion.pedidos(IPP_OP_GET_PRINTER_ATTRIBUTES), 4);
         EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
         EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
     }
