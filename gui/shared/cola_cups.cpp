@@ -722,24 +722,44 @@ void leeDestino(Conexion &k, cups_dest_t *d, PapelCola &q) {
             q.opciones.append(qMakePair(QByteArray(d->options[i].name), QByteArray(d->options[i].value)));
     const char *pedido = c.getOption("media", d->num_options, d->options);
     if (!pedido) pedido = c.getOption("PageSize", d->num_options, d->options);
+    // A paper by any of its names (PWG, legacy, PPD): libcups's table of sizes.
+    const auto porNombre = [&c](const char *n) {
+        pwg_media_t *m = c.mediaForPwg(n);
+        if (!m) m = c.mediaForLegacy(n);
+        if (!m) m = c.mediaForPpd(n);
+        return m;
+    };
     cups_size_t t{};
     bool hay = false;
     if (cups_dinfo_t *info = c.copyDestInfo(k.http, d)) {
         late();
-        // The queue's default paper is its media-default (cupsGetDestMediaDefault takes Letter for a
-        // queue whose destination names none).
-        ipp_attribute_t *omision = pedido ? nullptr : c.findDestDefault(k.http, d, info, "media");
-        const char *nombre = omision ? c.getString(omision, 0, nullptr) : nullptr;
-        if (pedido || (nombre && qstrcmp(nombre, "unknown") != 0))
-            hay = c.getDestMediaByName(k.http, d, info, pedido ? pedido : nombre, CUPS_MEDIA_FLAGS_DEFAULT, &t);
-        if (!pedido && !hay && nombre && qstrcmp(nombre, "unknown") != 0) pedido = nombre;
+        // The paper the user named, as the queue describes it: cupsGetDestMediaByName takes PWG names only,
+        // and lpoptions holds PPD ones ("Letter", "A4").
+        const auto describe = [&](const char *n) {
+            if (!n || qstrcmp(n, "unknown") == 0) return false;
+            if (c.getDestMediaByName(k.http, d, info, n, CUPS_MEDIA_FLAGS_DEFAULT, &t)) return true;
+            const pwg_media_t *m = porNombre(n);
+            return m && m->pwg && c.getDestMediaByName(k.http, d, info, m->pwg, CUPS_MEDIA_FLAGS_DEFAULT, &t);
+        };
+        hay = describe(pedido);
+        if (!hay) {
+            // The queue's default paper is its media-default (cupsGetDestMediaDefault takes Letter for a
+            // queue whose destination names none).
+            ipp_attribute_t *omision = c.findDestDefault(k.http, d, info, "media");
+            const char *nombre = omision ? c.getString(omision, 0, nullptr) : nullptr;
+            if (describe(nombre)) {
+                hay = true;
+                // A paper the queue does not take (Letter on a receipt roll) gives way to the queue's own, as
+                // the landed printing did; the job asks for that one.
+                if (pedido)
+                    q.opciones.removeIf([](const auto &o) { return o.first == "media" || o.first == "PageSize"; });
+            } else if (!pedido && nombre && qstrcmp(nombre, "unknown") != 0)
+                pedido = nombre;
+        }
         c.freeDestInfo(info);
     }
     if (!hay && pedido) {
-        pwg_media_t *m = c.mediaForPwg(pedido);
-        if (!m) m = c.mediaForLegacy(pedido);
-        if (!m) m = c.mediaForPpd(pedido);
-        if (m) {
+        if (pwg_media_t *m = porNombre(pedido)) {
             t = {};
             qstrncpy(t.media, m->pwg, sizeof t.media);
             t.width = m->width;

@@ -843,7 +843,8 @@ TEST_P(Imprimen, ElPapelQueElUsuarioEligio) {
         bool enAjustes; // the queue named in the settings too
     };
     qsizetype hechos = servidor->trabajos().size();
-    for (const Caso &caso : {Caso{"Dest %1 PageSize=Letter\n", true}, Caso{"Default %1 PageSize=Letter\n", false}}) {
+    for (const Caso &caso : {Caso{"Dest %1 PageSize=Letter\n", true}, Caso{"Default %1 PageSize=Letter\n", false},
+                             Caso{"Dest %1 media=Letter\n", true}}) {
         SCOPED_TRACE(caso.lpoptions);
         GrabaWinIni("Windows", "device", caso.enAjustes ? QString(Cola) : QString());
         ArchivoDePrueba opciones(QDir::home().filePath(".cups/lpoptions"), QString(caso.lpoptions).arg(Cola).toUtf8());
@@ -859,6 +860,11 @@ TEST_P(Imprimen, ElPapelQueElUsuarioEligio) {
         const PaginaPdf p = leePaginaPdf(t.last());
         EXPECT_NEAR(p.ancho, 612, 1.5);
         EXPECT_NEAR(p.alto, 792, 1.5);
+        // Within the queue's printable area for that paper (16 pt on Letter), not from the paper's edge.
+        ASSERT_FALSE(p.palabras.isEmpty());
+        double izquierda = 1e9;
+        for (const Palabra &w : p.palabras) izquierda = std::min(izquierda, w.x1);
+        EXPECT_GE(izquierda, 15.5);
         Ventanas::descartaTodas();
     }
 }
