@@ -399,6 +399,27 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         {"Windows-1252 impar y UTF-16 BE sin marca, griego",
          "   1 MU\xD1OZ\r\n " + enUnicode(QString::fromUtf8("  81 ΓΙΩΡΓΟΣ\r\n  82 ΠΑΠΑΣ\r\n"), 2, true, false),
          QString::fromUtf8("   1 MUÑOZ\r\n   81 ") + QString(7, x[0]) + "\r\n  82 " + QString(5, x[0]) + "\r\n", {false, false, false, false}},
+        // A text whose first letters hold no NUL (Cyrillic, Greek, CJK) begins where its first line does:
+        // found by its later lines, or by a mark that begins its line however few NULs it shows.
+        {"Windows-1252 y UTF-16 LE sin marca, cirilico primero",
+         "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("ЖУКОВ ИВАН ПЕТРОВИЧ\r\nПЕТРОВА АННА\r\n") + latina, 2, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(5, x[0]) + " " + QString(4, x[0]) + " " + QString(8, x[0]) + "\r\n" + QString(7, x[0]) +
+             " " + QString(4, x[0]) + "\r\n" + latina,
+         {false, false, false, false, false, false}},
+        {"Windows-1252 impar y UTF-16 BE sin marca, griego primero",
+         "   1 MU\xD1OZ\r\n " + enUnicode(QString::fromUtf8("ΓΙΩΡΓΟΣ ΠΑΠΑΣ\r\nΕΛΕΝΗ\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n ") + QString(7, x[0]) + " " + QString(5, x[0]) + "\r\n" + QString(5, x[0]) + "\r\n" + latina,
+         {false, false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE con marca, solo CJK", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("王小明\r\n李华\r\n"), 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(3, x[0]) + "\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
+        {"Windows-1252 impar y UTF-16 LE con marca, un renglon CJK",
+         "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("王小明李华张伟东\r\n"), 2, false),
+         QString::fromUtf8("   1 MUÑOZ \r\n") + QString(8, x[0]) + "\r\n", {false, false, false}},
+        // NULs before the text's first unit are NULs of the lines of bytes: blanks, and a guess.
+        {"Windows-1252, dos NUL y UTF-16 BE sin marca", "   1 MU\xD1OZ\r\n" + QByteArray(2, '\0') + enUnicode(latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n  ") + latina, {false, true, false, false}},
+        {"Windows-1252, cuatro NUL y UTF-16 BE con marca", "   1 MU\xD1OZ\r\n" + QByteArray(4, '\0') + enUnicode(latina, 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n    ") + latina, {false, true, false, false}},
         // UTF-32 joined after lines of bytes (at an even and an odd offset, with and without its mark):
         // found where it begins and read in its order, never as UTF-16 spaced out by its NULs.
         {"Windows-1252 y UTF-32 LE sin marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, false, false),
@@ -555,6 +576,10 @@ TEST(Codec, NingunRenglonSePliegaEnOtros) {
         // NUL-padded lines of bytes (one guess each: their NULs read as blanks) and a stray NUL before UTF-16.
         {"renglones rellenos de NUL y UTF-16", QByteArray("   1 ANA\0\0\0\0\0\0\r\n   2 EVA\0\0\0\0\0\0\r\n", 32) + w + enUnicode(latina, 2, false),
          QStringLiteral("   1 ANA      \r\n   2 EVA      \r\n") + wLeido + latina, 2},
+        // A line of bytes with no line end joined before UTF-16 with no mark: one line of the text, two
+        // records of the files.
+        {"Windows-1252 sin fin de linea y UTF-16 LE sin marca", "   1 ANA" + enUnicode(QStringLiteral("  2 EVA\r\n   3 LUIS\r\n"), 2, false, false),
+         QStringLiteral("   1 ANA  2 EVA\r\n   3 LUIS\r\n"), 2},
         {"un NUL suelto y UTF-16 sin marca", QByteArray("   1 ANA\0\r\n   2 EVA\r\n", 21) + w + enUnicode(latina, 2, false, false),
          QStringLiteral("   1 ANA \r\n   2 EVA\r\n") + wLeido + latina, 0},
     };
