@@ -714,6 +714,26 @@ Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
     return {i, i, t.orden};
 }
 
+// Whether the bytes from i up to the unit that holds the NUL at q are UTF-16 units of one byte order,
+// each a character that is no control character (its line ends aside), with that NUL on its side.
+// Random bytes after a chance mark fail within a few units.
+bool sonUnidades(QByteArrayView b, qsizetype i, qsizetype q, bool grande) {
+    if ((q - i) % 2 != (grande ? 0 : 1)) return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    auto unidad = [&](qsizetype k) { return grande ? char16_t(p[k] << 8 | p[k + 1]) : char16_t(p[k + 1] << 8 | p[k]); };
+    for (; i + 1 < q; i += 2) {
+        const char16_t u = unidad(i);
+        if (u == '\n' || u == '\r') continue;
+        if (esFinDeLinea(char(p[i])) || esFinDeLinea(char(p[i + 1]))) return false;
+        if (QChar::isHighSurrogate(u) && i + 3 < q && QChar::isLowSurrogate(unidad(i + 2))) {
+            i += 2;
+            continue;
+        }
+        if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t') || (u >= 0x7F && u < 0xA0)) return false;
+    }
+    return true;
+}
+
 // Where UTF-16 text begins in a file with NULs: at the first line of bytes holding a NUL (tried for the
 // first few such lines), from the unit of that NUL: after its mark (FF FE little-endian, FE FF
 // big-endian) when one stands there; otherwise in the byte order whose units give fewer unlikely
@@ -737,9 +757,11 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
     for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8;) {
         const bool marcaLE = q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE");
         const bool marcaBE = q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF");
-        // A mark that begins the line: text whose first units hold few NULs (CJK) is found by it.
+        // A mark that begins the line: text whose first units hold few NULs (CJK) is found by it, when
+        // every unit from it to the NUL's is a character and the NUL lies on that order's side.
         const bool enLinea = linea >= 0 && linea + 2 <= q &&
-                             (b.sliced(linea).startsWith("\xFF\xFE") || b.sliced(linea).startsWith("\xFE\xFF"));
+                             (b.sliced(linea).startsWith("\xFF\xFE") || b.sliced(linea).startsWith("\xFE\xFF")) &&
+                             sonUnidades(b, linea + 2, q, b[linea] == '\xFE');
         if (q == 0 || enLinea || (marcaLE && empiezaUtf16(b, q - 1, false)) || (marcaBE && empiezaUtf16(b, q, true)) ||
             (!marcaLE && !marcaBE && (empiezaUtf16(b, q - 1, false) || empiezaUtf16(b, q, true))))
             qs.append(q), marcas.append(enLinea ? linea : -1);
@@ -748,7 +770,7 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
         siguiente(lf, '\n', q);
         const qsizetype fin = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
         q = fin >= 0 ? b.indexOf('\0', fin) : -1;
-        linea = fin + 1 < b.size() && b[fin] == '\r' && b[fin + 1] == '\n' ? fin + 2 : fin + 1;
+        linea = fin < 0 ? -1 : fin + 1 < b.size() && b[fin] == '\r' && b[fin + 1] == '\n' ? fin + 2 : fin + 1;
     }
     // The places each try may weigh: the unit of its NUL in either byte order, and after the mark that
     // begins its line.
