@@ -600,6 +600,10 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
     };
     auto le = [&](qsizetype i) { return i < 0 ? char16_t(0) : char16_t(p[i + 1] << 8 | p[i]); };
     auto be = [&](qsizetype i) { return i < 0 ? char16_t(0) : char16_t(p[i] << 8 | p[i + 1]); };
+    // The units after the file's last NUL are the text's last letters and what was joined after it:
+    // lines of bytes, which read as unlikely units in either order by chance. Only the units up to the
+    // one that holds that NUL are weighed.
+    const qsizetype ultimoNulo = b.lastIndexOf('\0');
     for (int paridad = 0; paridad < 2; ++paridad) {
         // The places of this parity, from the last.
         QList<qsizetype> orden;
@@ -635,8 +639,10 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
                 alto += p[i + 1] == 0;
                 bajo += p[i] == 0;
             }
-            rLE += rara(le(i), le(i - 2));
-            rBE += rara(be(i), be(i - 2));
+            if (i <= ultimoNulo) {
+                rLE += rara(le(i), le(i - 2));
+                rBE += rara(be(i), be(i - 2));
+            }
             for (; k < orden.size() && inicios[orden[k]] == i; ++k) {
                 Sufijo16 &r = res[orden[k]];
                 // The first unit from a place follows nothing.
@@ -737,7 +743,7 @@ bool sonUnidades(QByteArrayView b, qsizetype i, qsizetype q, bool grande) {
 // Where UTF-16 text begins in a file with NULs: at the first line of bytes holding a NUL (tried for the
 // first few such lines), from the unit of that NUL: after its mark (FF FE little-endian, FE FF
 // big-endian) when one stands there; otherwise in the byte order whose units give fewer unlikely
-// characters from there on (the letters of the code page beyond ASCII set the two apart; plain ASCII
+// characters from there up to the file's last NUL (the letters of the code page beyond ASCII set the two apart; plain ASCII
 // reads the same both ways), and on a tie little-endian unless the byte before the NUL ends a line of
 // bytes. After lines of bytes its first units must show UTF-16's pattern of NULs in that order, eight
 // of them at least; the text from there to the end must show it too.

@@ -476,10 +476,6 @@ TEST(Codec, ElUltimoCaracterDeUnTextoUnicodeEsSuyo) {
                     for (bool conFin : {false, true})
                         for (const auto &f : finales) {
                             const bool sinNulo = f.letra[0].unicode() > 0xFF;
-                            // (Little-endian with no mark after lines of bytes, ending in a letter of the code
-                            // page beyond U+00FF with bytes joined inside its line, is still taken for the
-                            // other order one byte later: left out here.)
-                            if (ancho == 2 && !grande && !marca && qstrlen(antes) > 0 && !conFin && sinNulo && f.leida != x) continue;
                             const QString unicode = QString::fromUtf8("   2 PEÑA EVA\r\n   3 PRECIO 5 ") + f.letra + (conFin ? "\r\n" : "");
                             const QByteArray bytes = QByteArray(antes) + enUnicode(unicode, ancho, grande, marca) + despues;
                             SCOPED_TRACE(std::to_string(ancho * 8) + (grande ? " BE " : " LE ") + (marca ? "con marca " : "sin marca ") +
