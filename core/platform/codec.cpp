@@ -697,47 +697,68 @@ Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
         return {i, i, t.orden};
     }
     auto imprimible = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
+    bool dudoso = false, conNulo = false; // a letter passed holds a NUL
     while (i >= 2) {
         const unsigned char x = p[i - 2], y = p[i - 1];
         const char16_t u = unidad(i - 2);
         // The text's own line ends and letters below U+0100 hold their NUL on its side.
         const bool propia = (u == '\n' || u == '\r' || (u >= 0x20 && u < 0x100 && u != 0x7F)) && (grande ? x : y) == 0;
-        if (!propia && (esFinDeLinea(char(x)) || esFinDeLinea(char(y)) || x == 0 || y == 0)) break;
         if (propia) {
             i -= 2;
             continue;
         }
-        if (u == 0xFEFF) return {i - 2, i, t.orden};
-        if (QChar::isLowSurrogate(u) && i >= 4 && QChar::isHighSurrogate(unidad(i - 4))) {
+        if (esFinDeLinea(char(x)) || esFinDeLinea(char(y))) {
+            // A byte left between a line end of bytes and the text, when it or a letter the text begins
+            // with is NUL: text of the other order one byte before reads so too; where it begins is a guess.
+            if (!esFinDeLinea(char(y)) && (conNulo || y == 0)) dudoso = true;
+            break;
+        }
+        // A pair of surrogates is a letter even when a byte of it is NUL (U+1F600, U+10000).
+        if (QChar::isLowSurrogate(u) && i >= 4 && QChar::isHighSurrogate(unidad(i - 4)) && !esFinDeLinea(char(p[i - 4])) &&
+            !esFinDeLinea(char(p[i - 3]))) {
+            conNulo = conNulo || x == 0 || y == 0 || p[i - 4] == 0 || p[i - 3] == 0;
             i -= 4;
             continue;
         }
+        // A letter beyond U+00FF whose code ends in 00 holds a NUL on the other side. With a control
+        // byte before it (U+0100 to U+1FFF) it is no line of bytes; otherwise it may be one's last
+        // bytes: where the text begins is then a guess.
+        const unsigned char suyo = grande ? x : y, otro = grande ? y : x;
+        if (otro == 0 && suyo != 0 && suyo != 0x7F && !QChar::isSurrogate(u) && u != 0xFFFE && u != 0xFFFF) {
+            if (suyo >= 0x20) dudoso = true;
+            conNulo = true;
+            i -= 2;
+            continue;
+        }
+        if (x == 0 || y == 0) break;
+        if (u == 0xFEFF) return {i - 2, i, t.orden, dudoso};
         if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF || u == 0x7F || (u < 0x20 && u != '\t') || (u >= 0x80 && u < 0xA0))
             break;
         if (imprimible(x) && imprimible(y) && (u == 0x2020 || !enPagina(u))) return {i, i, t.orden, true};
         i -= 2;
     }
-    return {i, i, t.orden};
+    return {i, i, t.orden, dudoso};
 }
 
-// Whether the bytes from i up to the unit that holds the NUL at q are UTF-16 units of one byte order,
-// each a character that is no control character (its line ends aside), with that NUL on its side.
-// Random bytes after a chance mark fail within a few units.
+// Whether the bytes from i through the first line of text, up to its line end, are UTF-16 units of one
+// byte order, each a character that is no control character, the first NUL (at q) on its side; up to that NUL's unit no
+// byte ends a line of bytes. Random bytes after a chance mark fail within a few units, so junk with a
+// mark at the start of each line is refused in one pass.
 bool sonUnidades(QByteArrayView b, qsizetype i, qsizetype q, bool grande) {
     if ((q - i) % 2 != (grande ? 0 : 1)) return false;
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     auto unidad = [&](qsizetype k) { return grande ? char16_t(p[k] << 8 | p[k + 1]) : char16_t(p[k + 1] << 8 | p[k]); };
-    for (; i + 1 < q; i += 2) {
+    for (; i + 1 < b.size(); i += 2) {
         const char16_t u = unidad(i);
-        if (u == '\n' || u == '\r') continue;
-        if (esFinDeLinea(char(p[i])) || esFinDeLinea(char(p[i + 1]))) return false;
-        if (QChar::isHighSurrogate(u) && i + 3 < q && QChar::isLowSurrogate(unidad(i + 2))) {
+        if (u == '\n' || u == '\r') return true; // it holds a NUL: at q or after it
+        if (i + 1 < q && (esFinDeLinea(char(p[i])) || esFinDeLinea(char(p[i + 1])))) return false;
+        if (QChar::isHighSurrogate(u) && i + 3 < b.size() && QChar::isLowSurrogate(unidad(i + 2))) {
             i += 2;
             continue;
         }
         if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t') || (u >= 0x7F && u < 0xA0)) return false;
     }
-    return true;
+    return false; // no line end: too little to tell it from junk
 }
 
 // Where UTF-16 text begins in a file with NULs: at the first line of bytes holding a NUL (tried for the
@@ -764,7 +785,7 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
         const bool marcaLE = q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE");
         const bool marcaBE = q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF");
         // A mark that begins the line: text whose first units hold few NULs (CJK) is found by it, when
-        // every unit from it to the NUL's is a character and the NUL lies on that order's side.
+        // every unit of its first line is a character and the first NUL lies on that order's side.
         const bool enLinea = linea >= 0 && linea + 2 <= q &&
                              (b.sliced(linea).startsWith("\xFF\xFE") || b.sliced(linea).startsWith("\xFE\xFF")) &&
                              sonUnidades(b, linea + 2, q, b[linea] == '\xFE');

@@ -164,6 +164,20 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         {"solo NUL", QByteArray(4096, '\0'), Codificacion::NoTexto, ""},
         {"texto con NUL sueltos", QByteArray("   1 ana\0\r\n   2 luis\0\0\r\n", 24), Codificacion::Windows1252,
          "   1 ana \r\n   2 luis  \r\n"},
+        // A UTF-16 LE mark and "A" at the start of each line of junk: no text's first line.
+        {"basura con marca al principio de cada renglon", [] {
+             QByteArray b;
+             quint32 s = 2;
+             for (int r = 0; r < 32; ++r) {
+                 b.append("\n\xFF\xFE" "A", 4).append('\0');
+                 for (int k = 0; k < 123; ++k) {
+                     s = s * 1103515245u + 12345u;
+                     const char c = char(s >> 16 & 0xFF);
+                     b.append(c == '\n' || c == '\r' ? ' ' : c);
+                 }
+             }
+             return b;
+         }(), Codificacion::NoTexto, ""},
         {"binario", [] {
              QByteArray b;
              for (int i = 0; i < 1024; ++i) b.append(char(i * 7 % 256));
@@ -415,6 +429,14 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         {"Windows-1252 impar y UTF-16 LE con marca, un renglon CJK",
          "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("王小明李华张伟东\r\n"), 2, false),
          QString::fromUtf8("   1 MUÑOZ \r\n") + QString(8, x[0]) + "\r\n", {false, false, false}},
+        // A first letter whose code ends in 00 holds a NUL on the other side: a pair of surrogates
+        // (U+1F600) or a letter from U+0100 on (Ѐ), with and without its mark.
+        {"Windows-1252 y UTF-16 BE sin marca, emoji primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("😀 ANA\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + " ANA\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE con marca, emoji primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("🌀 ANA\r\n") + latina, 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + " ANA\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE sin marca, Ѐ primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("ЀЁ ANA\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + x + " ANA\r\n" + latina, {false, false, false, false, false}},
         // NULs before the text's first unit are NULs of the lines of bytes: blanks, and a guess.
         {"Windows-1252, dos NUL y UTF-16 BE sin marca", "   1 MU\xD1OZ\r\n" + QByteArray(2, '\0') + enUnicode(latina, 2, true, false),
          QString::fromUtf8("   1 MUÑOZ\r\n  ") + latina, {false, true, false, false}},
