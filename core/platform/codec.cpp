@@ -575,6 +575,7 @@ namespace {
 struct Tramo16 {
     qsizetype inicio = 0, unidades = 0;
     Codificacion orden = Codificacion::Utf16LE;
+    bool adivinado = false; // where the text begins on its first line is a guess
 };
 
 // What the search for UTF-16 after lines of bytes weighs at each place it tries, from there to the
@@ -586,6 +587,7 @@ struct Tramo16 {
 struct Sufijo16 {
     qsizetype rarasLE = 0, rarasBE = 0;
     qsizetype fuerte = 0, debil = 0, unidades = 0;
+    qsizetype altos = 0, bajos = 0; // units with their NUL high, low (as little-endian units)
     std::optional<Codificacion> orden;
 };
 
@@ -598,6 +600,10 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
     };
     auto le = [&](qsizetype i) { return i < 0 ? char16_t(0) : char16_t(p[i + 1] << 8 | p[i]); };
     auto be = [&](qsizetype i) { return i < 0 ? char16_t(0) : char16_t(p[i] << 8 | p[i + 1]); };
+    // The units after the file's last NUL are the text's last letters and what was joined after it:
+    // lines of bytes, which read as unlikely units in either order by chance. Only the units up to the
+    // one that holds that NUL are weighed.
+    const qsizetype ultimoNulo = b.lastIndexOf('\0');
     for (int paridad = 0; paridad < 2; ++paridad) {
         // The places of this parity, from the last.
         QList<qsizetype> orden;
@@ -605,7 +611,7 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
             if (inicios[k] >= 0 && inicios[k] % 2 == paridad) orden.append(k);
         if (orden.isEmpty()) continue;
         std::sort(orden.begin(), orden.end(), [&](qsizetype x, qsizetype y) { return inicios[x] > inicios[y]; });
-        qsizetype rLE = 0, rBE = 0, fuerte = 0, debil = 0, unidades = 0;
+        qsizetype rLE = 0, rBE = 0, fuerte = 0, debil = 0, unidades = 0, altos = 0, bajos = 0;
         qsizetype alto = 0, bajo = 0, u = 0; // the line being gathered, as little-endian units
         std::optional<Codificacion> siguiente;  // that of the nearest whole line after it that shows one
         auto muestra = [](qsizetype a, qsizetype bj, qsizetype un) -> std::optional<Codificacion> {
@@ -623,6 +629,8 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
                 fuerte += std::max(alto, bajo);
                 debil += std::min(alto, bajo);
                 unidades += u;
+                altos += alto;
+                bajos += bajo;
                 if (const auto o = muestra(alto, bajo, u)) siguiente = o;
                 alto = bajo = u = 0;
             }
@@ -631,8 +639,10 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
                 alto += p[i + 1] == 0;
                 bajo += p[i] == 0;
             }
-            rLE += rara(le(i), le(i - 2));
-            rBE += rara(be(i), be(i - 2));
+            if (i <= ultimoNulo) {
+                rLE += rara(le(i), le(i - 2));
+                rBE += rara(be(i), be(i - 2));
+            }
             for (; k < orden.size() && inicios[orden[k]] == i; ++k) {
                 Sufijo16 &r = res[orden[k]];
                 // The first unit from a place follows nothing.
@@ -641,6 +651,8 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
                 r.fuerte = fuerte + std::max(alto, bajo);
                 r.debil = debil + std::min(alto, bajo);
                 r.unidades = unidades + u;
+                r.altos = altos + alto;
+                r.bajos = bajos + bajo;
                 const auto o = muestra(alto, bajo, u);
                 r.orden = o ? o : siguiente;
             }
@@ -666,41 +678,143 @@ bool empiezaUtf16(QByteArrayView b, qsizetype i, bool grande) {
     return conNulo >= 8;
 }
 
+// Where UTF-16 text found at the unit of its first NUL (after lines of bytes, with no mark there) truly
+// begins. Whole NUL units there are NUL bytes of the lines of bytes before it (read as blanks, a guess
+// beyond a stray one), and its mark may follow them. Letters beyond U+00FF hold no NUL, so a line whose
+// first letters are Greek, Cyrillic or CJK begins before that unit, and a text whose first lines show
+// too few NULs is found at a later one: it begins back at a byte line end, its mark or the file's
+// start, while each unit is a character that is no control character (its own line ends aside). Two printable
+// ASCII bytes whose unit is no letter of the code page are rather a line of bytes joined before the
+// text: it begins after them, and where is a guess.
+Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    const bool grande = t.orden == Codificacion::Utf16BE;
+    auto unidad = [&](qsizetype i) { return grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]); };
+    qsizetype i = t.unidades;
+    while (i + 3 < b.size() && p[i] == 0 && p[i + 1] == 0) i += 2;
+    if (i > t.unidades) {
+        if (unidad(i) == 0xFEFF) return {i, i + 2, t.orden};
+        return {i, i, t.orden};
+    }
+    auto imprimible = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
+    bool dudoso = false, conNulo = false; // a letter passed holds a NUL
+    while (i >= 2) {
+        const unsigned char x = p[i - 2], y = p[i - 1];
+        const char16_t u = unidad(i - 2);
+        // The text's own line ends and letters below U+0100 hold their NUL on its side.
+        const bool propia = (u == '\n' || u == '\r' || (u >= 0x20 && u < 0x100 && u != 0x7F)) && (grande ? x : y) == 0;
+        if (propia) {
+            i -= 2;
+            continue;
+        }
+        if (esFinDeLinea(char(x)) || esFinDeLinea(char(y))) {
+            // A byte left between a line end of bytes and the text, when it or a letter the text begins
+            // with is NUL: text of the other order one byte before reads so too; where it begins is a guess.
+            if (!esFinDeLinea(char(y)) && (conNulo || y == 0)) dudoso = true;
+            break;
+        }
+        // A pair of surrogates is a letter even when a byte of it is NUL (U+1F600, U+10000).
+        if (QChar::isLowSurrogate(u) && i >= 4 && QChar::isHighSurrogate(unidad(i - 4)) && !esFinDeLinea(char(p[i - 4])) &&
+            !esFinDeLinea(char(p[i - 3]))) {
+            conNulo = conNulo || x == 0 || y == 0 || p[i - 4] == 0 || p[i - 3] == 0;
+            i -= 4;
+            continue;
+        }
+        // A letter beyond U+00FF whose code ends in 00 holds a NUL on the other side. With a control
+        // byte before it (U+0100 to U+1FFF) it is no line of bytes; otherwise it may be one's last
+        // bytes: where the text begins is then a guess.
+        const unsigned char suyo = grande ? x : y, otro = grande ? y : x;
+        if (otro == 0 && suyo != 0 && suyo != 0x7F && !QChar::isSurrogate(u) && u != 0xFFFE && u != 0xFFFF) {
+            if (suyo >= 0x20) dudoso = true;
+            conNulo = true;
+            i -= 2;
+            continue;
+        }
+        if (x == 0 || y == 0) break;
+        if (u == 0xFEFF) return {i - 2, i, t.orden, dudoso};
+        if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF || u == 0x7F || (u < 0x20 && u != '\t') || (u >= 0x80 && u < 0xA0))
+            break;
+        if (imprimible(x) && imprimible(y) && (u == 0x2020 || !enPagina(u))) return {i, i, t.orden, true};
+        i -= 2;
+    }
+    return {i, i, t.orden, dudoso};
+}
+
+// Whether the bytes from i through the first line of text, up to its line end, are UTF-16 units of one
+// byte order, each a character that is no control character, the first NUL (at q) on its side; up to that NUL's unit no
+// byte ends a line of bytes. Random bytes after a chance mark fail within a few units, so junk with a
+// mark at the start of each line is refused in one pass.
+bool sonUnidades(QByteArrayView b, qsizetype i, qsizetype q, bool grande) {
+    if ((q - i) % 2 != (grande ? 0 : 1)) return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    auto unidad = [&](qsizetype k) { return grande ? char16_t(p[k] << 8 | p[k + 1]) : char16_t(p[k + 1] << 8 | p[k]); };
+    for (; i + 1 < b.size(); i += 2) {
+        const char16_t u = unidad(i);
+        if (u == '\n' || u == '\r') return true; // it holds a NUL: at q or after it
+        if (i + 1 < q && (esFinDeLinea(char(p[i])) || esFinDeLinea(char(p[i + 1])))) return false;
+        if (QChar::isHighSurrogate(u) && i + 3 < b.size() && QChar::isLowSurrogate(unidad(i + 2))) {
+            i += 2;
+            continue;
+        }
+        if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t') || (u >= 0x7F && u < 0xA0)) return false;
+    }
+    return false; // no line end: too little to tell it from junk
+}
+
 // Where UTF-16 text begins in a file with NULs: at the first line of bytes holding a NUL (tried for the
 // first few such lines), from the unit of that NUL: after its mark (FF FE little-endian, FE FF
 // big-endian) when one stands there; otherwise in the byte order whose units give fewer unlikely
-// characters from there on (the letters of the code page beyond ASCII set the two apart; plain ASCII
+// characters from there up to the file's last NUL (the letters of the code page beyond ASCII set the two apart; plain ASCII
 // reads the same both ways), and on a tie little-endian unless the byte before the NUL ends a line of
 // bytes. After lines of bytes its first units must show UTF-16's pattern of NULs in that order, eight
 // of them at least; the text from there to the end must show it too.
 std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
     // The first few lines of bytes holding a NUL whose units show the pattern in either order (after
     // its mark, in that order); a line that shows neither costs only its first units.
-    QList<qsizetype> qs;
+    QList<qsizetype> qs, marcas; // and where a mark begins the line of bytes holding each (-1: none)
     // The next CR and LF bytes (-2: not looked for yet, -1: none), the file gone through once for each.
     qsizetype cr = -2, lf = -2;
     auto siguiente = [&](qsizetype &pos, char c, qsizetype desde) {
         if (pos == -2 || (pos >= 0 && pos < desde)) pos = b.indexOf(c, desde);
     };
+    // Where the first line of bytes holding a NUL begins (the byte before the NUL may be the CR of a
+    // little-endian unit); the later ones begin after the line end that was searched.
+    qsizetype linea = b.indexOf('\0') - 2;
+    while (linea > 0 && !esFinDeLinea(b[linea - 1])) --linea;
     for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8;) {
         const bool marcaLE = q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE");
         const bool marcaBE = q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF");
-        if (q == 0 || (marcaLE && empiezaUtf16(b, q - 1, false)) || (marcaBE && empiezaUtf16(b, q, true)) ||
+        // A mark that begins the line: text whose first units hold few NULs (CJK) is found by it, when
+        // every unit of its first line is a character and the first NUL lies on that order's side.
+        const bool enLinea = linea >= 0 && linea + 2 <= q &&
+                             (b.sliced(linea).startsWith("\xFF\xFE") || b.sliced(linea).startsWith("\xFE\xFF")) &&
+                             sonUnidades(b, linea + 2, q, b[linea] == '\xFE');
+        if (q == 0 || enLinea || (marcaLE && empiezaUtf16(b, q - 1, false)) || (marcaBE && empiezaUtf16(b, q, true)) ||
             (!marcaLE && !marcaBE && (empiezaUtf16(b, q - 1, false) || empiezaUtf16(b, q, true))))
-            qs.append(q);
+            qs.append(q), marcas.append(enLinea ? linea : -1);
         // The next line of bytes that holds a NUL.
         siguiente(cr, '\r', q);
         siguiente(lf, '\n', q);
         const qsizetype fin = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
         q = fin >= 0 ? b.indexOf('\0', fin) : -1;
+        linea = fin < 0 ? -1 : fin + 1 < b.size() && b[fin] == '\r' && b[fin + 1] == '\n' ? fin + 2 : fin + 1;
     }
-    // The places each try may weigh: the unit of its NUL in either byte order.
+    // The places each try may weigh: the unit of its NUL in either byte order, and after the mark that
+    // begins its line.
     QList<qsizetype> inicios;
-    for (qsizetype q : qs) inicios << q - 1 << q;
+    for (qsizetype j = 0; j < qs.size(); ++j) inicios << qs[j] - 1 << qs[j] << (marcas[j] >= 0 ? marcas[j] + 2 : -1);
     QList<Sufijo16> sufijos(inicios.size());
     sufijos16(b, inicios, sufijos);
     for (qsizetype j = 0; j < qs.size(); ++j) {
         const qsizetype q = qs[j];
+        if (marcas[j] >= 0) {
+            // From its mark on, the text's NULs must lie on that order's side, however few they are.
+            const bool grande = b[marcas[j]] == '\xFE';
+            const Sufijo16 &r = sufijos[3 * j + 2];
+            const qsizetype suyos = grande ? r.bajos : r.altos, otros = grande ? r.altos : r.bajos;
+            if (suyos > 0 && suyos >= otros * 4)
+                return Tramo16{marcas[j], marcas[j] + 2, grande ? Codificacion::Utf16BE : Codificacion::Utf16LE};
+        }
         Tramo16 t;
         if (q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE")) {
             t = {q - 3, q - 1, Codificacion::Utf16LE};
@@ -710,7 +824,7 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
             t = {0, 0, Codificacion::Utf16BE};
         } else {
             const bool puedeLE = empiezaUtf16(b, q - 1, false), puedeBE = empiezaUtf16(b, q, true);
-            const qsizetype le = sufijos[2 * j].rarasLE, be = sufijos[2 * j + 1].rarasBE;
+            const qsizetype le = sufijos[3 * j].rarasLE, be = sufijos[3 * j + 1].rarasBE;
             // Beside the unlikely units, where each order would begin: a file that is UTF-16 from its
             // start is not one byte of bytes and UTF-16 after it, and little-endian text does not begin
             // with the LF of a byte line end (the other order one byte before reads the same letters
@@ -718,8 +832,9 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
             const bool grande = puedeBE && (!puedeLE || (q > 1 && (esFinDeLinea(b[q - 1]) ? true : be < le)));
             t = grande ? Tramo16{q, q, Codificacion::Utf16BE} : Tramo16{q - 1, q - 1, Codificacion::Utf16LE};
         }
-        const Sufijo16 &r = sufijos[t.unidades == q ? 2 * j + 1 : 2 * j];
-        if (r.orden == t.orden && r.fuerte * 4 >= r.unidades && r.fuerte >= r.debil * 4 && (t.inicio == 0 || r.fuerte >= 8)) return t;
+        const Sufijo16 &r = sufijos[t.unidades == q ? 3 * j + 1 : 3 * j];
+        if (r.orden == t.orden && r.fuerte * 4 >= r.unidades && r.fuerte >= r.debil * 4 && (t.inicio == 0 || r.fuerte >= 8))
+            return t.inicio == t.unidades ? dondeEmpieza(b, t) : t;
     }
     return std::nullopt;
 }
@@ -830,6 +945,7 @@ std::optional<Tramo32> buscaUtf32(QByteArrayView b) {
 struct Deteccion {
     std::optional<Codificacion> codificacion;
     qsizetype inicio = 0, unidades = 0;
+    bool adivinado = false; // where the text begins on its first line is a guess
 };
 
 Deteccion porMarcaONulos(QByteArrayView b) {
@@ -848,7 +964,7 @@ Deteccion porMarcaONulos(QByteArrayView b) {
         }
     }
     if (const auto t = buscaUtf32(b)) return {t->grande ? Codificacion::Utf32BE : Codificacion::Utf32LE, t->inicio, t->unidades};
-    if (const auto t = buscaUtf16(b)) return {t->orden, t->inicio, t->unidades};
+    if (const auto t = buscaUtf16(b)) return {t->orden, t->inicio, t->unidades, t->adivinado};
     if (marca8) return {}; // a UTF-8 text with stray NULs
     if (const auto c = utf16PorNulos(b)) return {*c};
     if (!esTextoConNulos(b)) return {Codificacion::NoTexto};
@@ -877,6 +993,8 @@ qsizetype marcaDelOtroOrden(QByteArrayView b, bool grande) {
 // mark of the other order: from there on the other order (a file of each joined).
 void leeUtf16(QByteArrayView b, bool grande, const Deteccion &d, QString &out, QList<qsizetype> *adivinados) {
     if (d.inicio > 0) deBytes(b.first(d.inicio), out, adivinados);
+    // A line of bytes joined before its first line: two lines of the files in one.
+    if (d.adivinado && adivinados) *adivinados << out.size() << out.size();
     b = b.sliced(d.unidades);
     const qsizetype otra = marcaDelOtroOrden(b, grande);
     deUtf16PorRenglones(b.first(otra), grande, out, adivinados);

@@ -23,10 +23,14 @@ QString deCp1252(const char *bytes, int n);
 //   ends of any text), in a quarter of them at least and four times as often as on the other, counted
 //   from where the UTF-16 text begins: the file itself, or the first of the lines of bytes (up to a CR
 //   or LF byte) holding NULs whose first units show that pattern, after its mark when one stands
-//   there (eight of the first 24 at least; NUL-padded lines of bytes do not), at either byte parity (files joined by
-//   another program), the lines of bytes before it read as a file of bytes of their own; each place
-//   is weighed in one pass over the file, whatever their number. Otherwise it is a file of bytes with
-//   stray NULs (read as blanks) while they are at most half of it and it holds few other control
+//   there (eight of the first 24 at least; NUL-padded lines of bytes do not), or from a mark that begins
+//   such a line, its first line characters up to its line end and its NULs on that order's side however
+//   few (CJK), at either byte parity (files joined by another program), the lines of bytes before it
+//   read as a file of bytes of their own (whole NUL units before its first one are theirs; its first
+//   letters, beyond U+00FF, hold no NUL or a NUL on the other side: it begins back where its line
+//   does, a guess where a line of bytes seems joined before it or a byte is left after a line end of
+//   bytes); each place is weighed in one pass over the file, whatever their number. Otherwise it is a
+//   file of bytes with stray NULs (read as blanks) while they are at most half of it and it holds few other control
 //   bytes, and no text (NoTexto: a binary file, NULs alone) when not;
 // - any other file is a file of bytes, read line by line by TablaLectura: Windows1252 when no line is
 //   read as UTF-8, Utf8 when every line that is not ASCII is (or, all ASCII, after a UTF-8 mark), Mixta

@@ -164,6 +164,20 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
         {"solo NUL", QByteArray(4096, '\0'), Codificacion::NoTexto, ""},
         {"texto con NUL sueltos", QByteArray("   1 ana\0\r\n   2 luis\0\0\r\n", 24), Codificacion::Windows1252,
          "   1 ana \r\n   2 luis  \r\n"},
+        // A UTF-16 LE mark and "A" at the start of each line of junk: no text's first line.
+        {"basura con marca al principio de cada renglon", [] {
+             QByteArray b;
+             quint32 s = 2;
+             for (int r = 0; r < 32; ++r) {
+                 b.append("\n\xFF\xFE" "A", 4).append('\0');
+                 for (int k = 0; k < 123; ++k) {
+                     s = s * 1103515245u + 12345u;
+                     const char c = char(s >> 16 & 0xFF);
+                     b.append(c == '\n' || c == '\r' ? ' ' : c);
+                 }
+             }
+             return b;
+         }(), Codificacion::NoTexto, ""},
         {"binario", [] {
              QByteArray b;
              for (int i = 0; i < 1024; ++i) b.append(char(i * 7 % 256));
@@ -399,6 +413,35 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         {"Windows-1252 impar y UTF-16 BE sin marca, griego",
          "   1 MU\xD1OZ\r\n " + enUnicode(QString::fromUtf8("  81 ΓΙΩΡΓΟΣ\r\n  82 ΠΑΠΑΣ\r\n"), 2, true, false),
          QString::fromUtf8("   1 MUÑOZ\r\n   81 ") + QString(7, x[0]) + "\r\n  82 " + QString(5, x[0]) + "\r\n", {false, false, false, false}},
+        // A text whose first letters hold no NUL (Cyrillic, Greek, CJK) begins where its first line does:
+        // found by its later lines, or by a mark that begins its line however few NULs it shows.
+        {"Windows-1252 y UTF-16 LE sin marca, cirilico primero",
+         "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("ЖУКОВ ИВАН ПЕТРОВИЧ\r\nПЕТРОВА АННА\r\n") + latina, 2, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(5, x[0]) + " " + QString(4, x[0]) + " " + QString(8, x[0]) + "\r\n" + QString(7, x[0]) +
+             " " + QString(4, x[0]) + "\r\n" + latina,
+         {false, false, false, false, false, false}},
+        {"Windows-1252 impar y UTF-16 BE sin marca, griego primero",
+         "   1 MU\xD1OZ\r\n " + enUnicode(QString::fromUtf8("ΓΙΩΡΓΟΣ ΠΑΠΑΣ\r\nΕΛΕΝΗ\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n ") + QString(7, x[0]) + " " + QString(5, x[0]) + "\r\n" + QString(5, x[0]) + "\r\n" + latina,
+         {false, false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE con marca, solo CJK", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("王小明\r\n李华\r\n"), 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(3, x[0]) + "\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
+        {"Windows-1252 impar y UTF-16 LE con marca, un renglon CJK",
+         "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("王小明李华张伟东\r\n"), 2, false),
+         QString::fromUtf8("   1 MUÑOZ \r\n") + QString(8, x[0]) + "\r\n", {false, false, false}},
+        // A first letter whose code ends in 00 holds a NUL on the other side: a pair of surrogates
+        // (U+1F600) or a letter from U+0100 on (Ѐ), with and without its mark.
+        {"Windows-1252 y UTF-16 BE sin marca, emoji primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("😀 ANA\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + " ANA\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE con marca, emoji primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("🌀 ANA\r\n") + latina, 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + " ANA\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE sin marca, Ѐ primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("ЀЁ ANA\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + x + " ANA\r\n" + latina, {false, false, false, false, false}},
+        // NULs before the text's first unit are NULs of the lines of bytes: blanks, and a guess.
+        {"Windows-1252, dos NUL y UTF-16 BE sin marca", "   1 MU\xD1OZ\r\n" + QByteArray(2, '\0') + enUnicode(latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n  ") + latina, {false, true, false, false}},
+        {"Windows-1252, cuatro NUL y UTF-16 BE con marca", "   1 MU\xD1OZ\r\n" + QByteArray(4, '\0') + enUnicode(latina, 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n    ") + latina, {false, true, false, false}},
         // UTF-32 joined after lines of bytes (at an even and an odd offset, with and without its mark):
         // found where it begins and read in its order, never as UTF-16 spaced out by its NULs.
         {"Windows-1252 y UTF-32 LE sin marca", "   1 MU\xD1OZ\r\n" + enUnicode(latina, 4, false, false),
@@ -455,10 +498,6 @@ TEST(Codec, ElUltimoCaracterDeUnTextoUnicodeEsSuyo) {
                     for (bool conFin : {false, true})
                         for (const auto &f : finales) {
                             const bool sinNulo = f.letra[0].unicode() > 0xFF;
-                            // (Little-endian with no mark after lines of bytes, ending in a letter of the code
-                            // page beyond U+00FF with bytes joined inside its line, is still taken for the
-                            // other order one byte later: left out here.)
-                            if (ancho == 2 && !grande && !marca && qstrlen(antes) > 0 && !conFin && sinNulo && f.leida != x) continue;
                             const QString unicode = QString::fromUtf8("   2 PEÑA EVA\r\n   3 PRECIO 5 ") + f.letra + (conFin ? "\r\n" : "");
                             const QByteArray bytes = QByteArray(antes) + enUnicode(unicode, ancho, grande, marca) + despues;
                             SCOPED_TRACE(std::to_string(ancho * 8) + (grande ? " BE " : " LE ") + (marca ? "con marca " : "sin marca ") +
@@ -555,6 +594,10 @@ TEST(Codec, NingunRenglonSePliegaEnOtros) {
         // NUL-padded lines of bytes (one guess each: their NULs read as blanks) and a stray NUL before UTF-16.
         {"renglones rellenos de NUL y UTF-16", QByteArray("   1 ANA\0\0\0\0\0\0\r\n   2 EVA\0\0\0\0\0\0\r\n", 32) + w + enUnicode(latina, 2, false),
          QStringLiteral("   1 ANA      \r\n   2 EVA      \r\n") + wLeido + latina, 2},
+        // A line of bytes with no line end joined before UTF-16 with no mark: one line of the text, two
+        // records of the files.
+        {"Windows-1252 sin fin de linea y UTF-16 LE sin marca", "   1 ANA" + enUnicode(QStringLiteral("  2 EVA\r\n   3 LUIS\r\n"), 2, false, false),
+         QStringLiteral("   1 ANA  2 EVA\r\n   3 LUIS\r\n"), 2},
         {"un NUL suelto y UTF-16 sin marca", QByteArray("   1 ANA\0\r\n   2 EVA\r\n", 21) + w + enUnicode(latina, 2, false, false),
          QStringLiteral("   1 ANA \r\n   2 EVA\r\n") + wLeido + latina, 0},
     };
