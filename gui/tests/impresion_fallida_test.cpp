@@ -723,6 +723,12 @@ struct Palabra {
 struct PaginaPdf {
     double ancho = 0, alto = 0;
     QList<Palabra> palabras;
+    // Where the leftmost word begins (the callers check first that the page has words).
+    double izquierda() const {
+        double x = 1e9;
+        for (const Palabra &w : palabras) x = std::min(x, w.x1);
+        return x;
+    }
 };
 PaginaPdf leePaginaPdf(const QString &archivo) {
     QProcess p;
@@ -862,9 +868,7 @@ TEST_P(Imprimen, ElPapelQueElUsuarioEligio) {
         EXPECT_NEAR(p.alto, 792, 1.5);
         // Within the queue's printable area for that paper (16 pt on Letter), not from the paper's edge.
         ASSERT_FALSE(p.palabras.isEmpty());
-        double izquierda = 1e9;
-        for (const Palabra &w : p.palabras) izquierda = std::min(izquierda, w.x1);
-        EXPECT_GE(izquierda, 15.5);
+        EXPECT_GE(p.izquierda(), 15.5);
         Ventanas::descartaTodas();
     }
 }
@@ -912,10 +916,8 @@ TEST_P(Imprimen, UnaColaSinPapelDescrito) {
     EXPECT_NEAR(p.ancho, 595, 1.5);
     EXPECT_NEAR(p.alto, 842, 1.5);
     ASSERT_FALSE(p.palabras.isEmpty());
-    double izquierda = 1e9;
-    for (const Palabra &w : p.palabras) izquierda = std::min(izquierda, w.x1);
     // The lines' own small indent from the paper's edge, not Qt's 10 pt margin besides.
-    EXPECT_LT(izquierda, 8.0);
+    EXPECT_LT(p.izquierda(), 8.0);
 }
 
 // On the narrow rolls, every word of the statistics' lines and of the calculator's tape prints on the
