@@ -235,6 +235,13 @@ WId ventanaDelIniciado(qint64 pid, const QByteArray &id, QSet<quint32> &vistas) 
     return 0;
 }
 
+qint64 procesoDeVentana(WId ventana) {
+    xcb_connection_t *c = conexionX();
+    if (!c || ventana == 0) return 0;
+    const QList<quint32> pid = valores(c, xcb_window_t(ventana), "_NET_WM_PID");
+    return pid.isEmpty() ? 0 : qint64(pid[0]);
+}
+
 namespace {
 // A request to the window manager about one window, as the EWMH has it: a client message to the root
 // window, which only the manager takes.
@@ -259,11 +266,40 @@ bool pideAlGestor(WId ventana, const char *peticion, uint32_t d0, uint32_t d1, u
 }
 } // namespace
 
+namespace {
+quint32 accionAjena = 0; // the X server time of the operator's last key or button anywhere (heard below)
+
+// The later of two X server times (a time wraps after 49 days: told by their difference).
+quint32 posterior(quint32 a, quint32 b) { return a == 0 || qint32(b - a) > 0 ? b : a; }
+} // namespace
+
+quint32 tiempoAccionOperador() { return posterior(ultimaAccion, accionAjena); }
+
 bool activaVentanaAjena(WId ventana) {
     QWindow *propia = QGuiApplication::focusWindow();
-    // An application's request, judged by the time of the operator's action in it (0, no action seen, is
-    // the protocol's "now"), with this program's active window.
-    return pideAlGestor(ventana, "_NET_ACTIVE_WINDOW", 1, ultimaAccion, propia ? quint32(propia->winId()) : 0);
+    // An application's request, judged by the time of the operator's last action, here or anywhere on the
+    // display (0, no action seen, is the protocol's "now"; a manager that takes 0 as "long ago" refuses
+    // it), with this program's active window.
+    return pideAlGestor(ventana, "_NET_ACTIVE_WINDOW", 1, tiempoAccionOperador(),
+                        propia ? quint32(propia->winId()) : 0);
+}
+
+WId ventanaConFoco() {
+    xcb_connection_t *c = conexionX();
+    xcb_screen_t *s = c ? pantallaX(c) : nullptr;
+    if (!s) return 0;
+    Respuesta<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr),
+                                             &std::free);
+    if (!r) return 0;
+    const QList<quint32> clientes = valores(c, s->root, "_NET_CLIENT_LIST");
+    // The focus may be on a window inside the client's: its ancestors up to the root.
+    for (xcb_window_t w = r->focus; w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != s->root;) {
+        if (clientes.contains(w)) return WId(w);
+        Respuesta<xcb_query_tree_reply_t> arbol(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+        if (!arbol) break;
+        w = arbol->parent;
+    }
+    return 0;
 }
 
 bool ventanaActiva(WId ventana) { return ventana != 0 && ventanaActivaAhora() == ventana; }
@@ -276,14 +312,21 @@ WId ventanaActivaAhora() {
     return a.isEmpty() ? 0 : WId(a[0]);
 }
 
-bool elevaVentanaAjena(WId ventana) {
+bool elevaVentanaAjena(WId ventana, WId sobre) {
     xcb_connection_t *c = conexionX();
     xcb_screen_t *s = c ? pantallaX(c) : nullptr;
     if (!s || ventana == 0) return false;
     const xcb_atom_t restack = atomo(c, "_NET_RESTACK_WINDOW");
-    // A pager's request: the manager does it, whatever the focus.
-    if (restack != XCB_ATOM_NONE && valores(c, s->root, "_NET_SUPPORTED").contains(restack))
-        return pideAlGestor(ventana, "_NET_RESTACK_WINDOW", 2, XCB_NONE, XCB_STACK_MODE_ABOVE);
+    // A pager's request: the manager does it, whatever the focus. Above a sibling: some managers take no
+    // request without one (others raise the window above all, whatever the sibling).
+    if (restack != XCB_ATOM_NONE && valores(c, s->root, "_NET_SUPPORTED").contains(restack)) {
+        if (sobre == 0) {
+            const QList<quint32> pila = valores(c, s->root, "_NET_CLIENT_LIST_STACKING");
+            for (auto it = pila.rbegin(); it != pila.rend() && sobre == 0; ++it)
+                if (*it != quint32(ventana)) sobre = WId(*it);
+        }
+        return pideAlGestor(ventana, "_NET_RESTACK_WINDOW", 2, uint32_t(sobre), XCB_STACK_MODE_ABOVE);
+    }
     // The manager redirects it to itself; with none, the window is raised among its siblings.
     const uint32_t arriba = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, xcb_window_t(ventana), XCB_CONFIG_WINDOW_STACK_MODE, &arriba);
@@ -364,9 +407,16 @@ bool lee() {
             if (p->window == v.raiz) hubo |= p->atom == v.activa || p->atom == v.lista || p->atom == v.pila;
             break;
         }
+        case XCB_FOCUS_IN: // a window watched took the keys (the manager's property may say otherwise)
+            hubo = true;
+            break;
         case XCB_GE_GENERIC: { // a key or a button pressed anywhere
             const auto *g = reinterpret_cast<const xcb_ge_generic_event_t *>(e);
             if (v.xinput != 0 && g->extension == v.xinput) {
+                // A raw event: the device id, then the time, right after the event type.
+                quint32 t;
+                std::memcpy(&t, reinterpret_cast<const char *>(e) + 12, sizeof t);
+                accionAjena = posterior(accionAjena, t);
                 ++v.actos;
                 hubo = true;
             }
@@ -429,6 +479,13 @@ bool vigilaGestor(std::function<void()> cambio) {
     v.lee = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     QObject::connect(v.lee.get(), &QSocketNotifier::activated, v.lee.get(), leeCambios);
     return true;
+}
+
+void vigilaFoco(WId ventana) {
+    if (!vigilancia || ventana == 0) return;
+    const uint32_t mascara = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(vigilancia->c, xcb_window_t(ventana), XCB_CW_EVENT_MASK, &mascara);
+    xcb_flush(vigilancia->c);
 }
 
 quint64 actosAjenos() {

@@ -52,18 +52,28 @@ bool enX11();
 // process that takes the focus. 0 while there is none. 'vistas' keeps the windows already looked at that
 // were not it, so that each is read once.
 WId ventanaDelIniciado(qint64 pid, const QByteArray &id, QSet<quint32> &vistas);
+// The process that says it owns that window (_NET_WM_PID); 0 when none says so.
+qint64 procesoDeVentana(WId ventana);
 // Asks the window manager to activate that window for the operator's last action here (that action's time
 // and this program's active window go with the request); the window comes to the front with the focus.
 // False when nothing could be asked (not X11).
 bool activaVentanaAjena(WId ventana);
+// The X server time of the operator's last key or button press, here or (once the manager is heard,
+// vigilaGestor) anywhere on the display; 0 when none was seen.
+quint32 tiempoAccionOperador();
+// The window of the manager's clients that holds the keyboard focus now, as the server says (whatever the
+// manager says is active); 0 when none does.
+WId ventanaConFoco();
 // Whether the window manager says that window is the active one.
 bool ventanaActiva(WId ventana);
 // The window the window manager says is active; 0 when none (or not X11).
 WId ventanaActivaAhora();
 // Asks the window manager to put that window above the others of its layer, the focus left where it is
 // (as a pager asks: _NET_RESTACK_WINDOW where the manager supports it, a configure request elsewhere).
-// Only "above all" is asked for: some managers take "just below that sibling" as "below all".
-bool elevaVentanaAjena(WId ventana);
+// Only "above" is asked for: some managers take "just below that sibling" as "below all". Above 'sobre'
+// when given (windows raised in turn, each above the one before: the manager's list of the order may not
+// show the last one raised yet), else above the top window.
+bool elevaVentanaAjena(WId ventana, WId sobre = 0);
 // The windows the window manager holds, in their stacking order, bottom first (empty when not X11).
 QList<quint32> pilaVentanas();
 
@@ -71,6 +81,8 @@ QList<quint32> pilaVentanas();
 // window, of the windows the manager holds or of their order, and after each act of the operator that is
 // heard (a later call replaces 'cambio'). False when there is nothing to hear (not X11).
 bool vigilaGestor(std::function<void()> cambio);
+// Hears too when that window takes the keyboard focus: 'cambio' runs.
+void vigilaFoco(WId ventana);
 // How many acts of the operator were heard since: a key or button pressed anywhere on the display (a
 // title bar, the manager's keys, any program's window), a window activated through a taskbar or a pager.
 quint64 actosAjenos();

@@ -109,6 +109,8 @@ struct VisorIniciado {
     quint64 turno = 0;                // the order of the operator's requests: the latest has the highest
     QElapsedTimer desde;              // looked for a bounded while: without a window manager none is taken
     quint64 hallado = 0;              // the latest request when its window was found
+    quint32 accionHallado = 0;        // the operator's last action here, and acts elsewhere, then
+    quint64 actosHallado = 0;
     quint64 junto = 0;                // a later request whose viewer it was placed behind, shown already
     quint32 accionPedido = 0;         // the operator's last action here, and acts elsewhere, at its request
     quint64 actosPedido = 0;
@@ -211,11 +213,16 @@ bool termino(const VisorIniciado &v) {
 //   it (managers take "just below that one" as "below all", but every one raises on request), while the
 //   operator is at the viewers (one of them is active) or as the latest one takes the focus; with this
 //   program's own window active the operator is there, and nothing is covered;
-// - the focus that the manager gives an earlier request's viewer as it shows goes back to the latest
-//   one's (the keys the operator types are meant for what was asked for last);
+// - the window that stays in front with the keys is the latest request's viewer, unless the operator
+//   has acted since that request (anywhere: this program's window, another viewer): then it is the window
+//   the operator uses, and an earlier request's viewer that shows late goes just behind the latest
+//   one, under that window, without the focus (placed as above, then that window raised over them);
+// - the focus that the manager gives an earlier request's viewer as it shows goes back to that window
+//   (the keys the operator types are meant for what was asked for last, or for what the operator uses);
 // - what the manager does to those windows after that (it maps, stacks and focuses in its own time, and
 //   a viewer may ask for the focus as it shows) is put back in that order as each change is heard, until
-//   the operator's next act anywhere: from then on the windows stay where the operator puts them;
+//   the operator's next act anywhere: from then on the windows stay where the operator puts them. The
+//   order is put back also when the manager's active window and the window with the keys differ;
 // - the latest request's viewer, as it shows, takes the focus when this program is still the active one
 //   and the operator acted here after asking for it (a manager that keeps new windows from taking the
 //   focus leaves it behind after a click here while it started), or was asked for again, or when the
@@ -253,21 +260,45 @@ std::vector<VisorIniciado *> detrasDe(const VisorIniciado &f) {
     return d;
 }
 
+// The window the operator uses: the active window as the operator left it. An earlier request's viewer
+// that the manager made active as it showed, the operator not having acted since, is not it.
+WId ventanaOperador = 0;
+void notaVentanaOperador() {
+    const WId a = ventanaActivaAhora();
+    if (!a) return;
+    const qint64 proceso = procesoDeVentana(a);
+    for (const auto &u : visores)
+        if ((u->ventana == a || u->pid == proceso) && hayPosterior(*u) &&
+            (u->ventana == 0 || !actuoDesde(u->accionHallado, u->actosHallado)))
+            return;
+    ventanaOperador = a;
+}
+
+// The window in front with the keys while 'f' is the latest request's viewer (the rule above).
+WId frenteCon(const VisorIniciado &f) {
+    if (!actuoDesde(f.accionPedido, f.actosPedido) || ventanaOperador == 0) return f.ventana;
+    return pilaVentanas().contains(quint32(ventanaOperador)) ? ventanaOperador : f.ventana;
+}
+
 // The active window is one of them.
 bool focoEnAnterior(const std::vector<VisorIniciado *> &d, WId activa) {
     return activa && std::any_of(d.begin(), d.end(), [&](const VisorIniciado *u) { return u->ventana == activa; });
 }
 
-// Whether 'f' is above those viewers and they are above every window of this program.
-bool enOrden(const VisorIniciado &f, const std::vector<VisorIniciado *> &d) {
+// Whether 'f' is above those viewers, they are above every other window of this program, and 'arriba'
+// (the window in front) is the top of them all and holds the keys.
+bool enOrden(const VisorIniciado &f, const std::vector<VisorIniciado *> &d, WId arriba) {
     const QList<quint32> pila = pilaVentanas();
     qsizetype propia = -1;
     for (const QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->internalWinId()) propia = std::max(propia, pila.indexOf(quint32(w->internalWinId())));
-    const qsizetype arriba = pila.indexOf(quint32(f.ventana));
+        if (w->isVisible() && w->internalWinId() && w->internalWinId() != arriba)
+            propia = std::max(propia, pila.indexOf(quint32(w->internalWinId())));
+    const qsizetype encima = pila.indexOf(quint32(f.ventana));
+    if (arriba != f.ventana && pila.indexOf(quint32(arriba)) < encima) return false;
+    if (ventanaConFoco() != arriba) return false;
     return std::all_of(d.begin(), d.end(), [&](const VisorIniciado *u) {
         const qsizetype i = pila.indexOf(quint32(u->ventana));
-        return i > propia && i < arriba;
+        return i > propia && i < encima;
     });
 }
 
@@ -278,21 +309,37 @@ struct Guarda {
     quint32 accion = 0;
     quint64 actos = 0;
     int pedidos = 0;
+    WId arriba = 0; // the window kept in front with the keys
 };
 Guarda guarda;
 constexpr int kPedidosOrden = 8;
 bool recienOrdenado = false; // a window found and ordered while a change was handled
 
-void ordena(VisorIniciado &f, bool activa) {
+// Places the viewers behind 'f' (the latest request's) and 'arriba' in front; 'activa': that window is
+// given the focus too. The activation is asked for last, for the window that ends on top: no restack
+// of ours follows it.
+void ordena(VisorIniciado &f, WId arriba, bool activa) {
     const std::vector<VisorIniciado *> d = detrasDe(f);
     const WId ahora = ventanaActivaAhora();
-    if (!d.empty() && (activa || ahora == f.ventana || focoEnAnterior(d, ahora))) {
-        // Bottom up: each raised over the one before. The latest one too, also when it is then activated:
-        // some managers focus an activated window without raising it.
-        for (VisorIniciado *u : d) elevaVentanaAjena(u->ventana);
-        elevaVentanaAjena(f.ventana);
+    if (!d.empty() && (activa || ahora == arriba || ahora == f.ventana || focoEnAnterior(d, ahora))) {
+        // Bottom up: each raised over the one before. The window in front too, also when it is then
+        // activated: some managers focus an activated window without raising it.
+        WId sobre = 0;
+        for (VisorIniciado *u : d) {
+            elevaVentanaAjena(u->ventana, sobre);
+            sobre = u->ventana;
+        }
+        elevaVentanaAjena(f.ventana, sobre);
+        if (arriba != f.ventana) elevaVentanaAjena(arriba, f.ventana);
     }
-    if (activa) activaVentanaAjena(f.ventana);
+    if (activa) activaVentanaAjena(arriba);
+}
+
+// Watched from the viewers placed on, 'arriba' in front: the manager's changes are put back until the
+// operator acts.
+void guardaDesde(WId arriba) {
+    guarda = {true, tiempoUltimaAccion(), actosAjenos(), 0, arriba};
+    vigilaFoco(arriba);
 }
 
 // A change the manager made (heard, not polled): put back in order while the guard holds.
@@ -305,22 +352,29 @@ void guardaOrden() {
         return;
     }
     const WId ahora = ventanaActivaAhora();
-    const bool foco = focoEnAnterior(d, ahora);
-    if (!foco && !((ahora == f->ventana) && !enOrden(*f, d))) return;
+    // The focus taken from the window in front: by an earlier request's viewer, or by the latest one's
+    // when the operator was elsewhere.
+    const bool foco = focoEnAnterior(d, ahora) || (guarda.arriba != f->ventana && ahora == f->ventana);
+    if (!foco && !(ahora == guarda.arriba && !enOrden(*f, d, guarda.arriba))) return;
     ++guarda.pedidos;
-    ordena(*f, foco);
+    // The keys elsewhere than where the manager says: asked for again.
+    ordena(*f, guarda.arriba, foco || ventanaConFoco() != guarda.arriba);
 }
 
 void buscaVentana(VisorIniciado &v) {
     if (v.ventana || v.desde.elapsed() >= kBuscaVentanaMs) return;
     v.ventana = ventanaDelIniciado(v.pid, v.idInicio, v.vistas);
     if (!v.ventana) return;
+    vigilaFoco(v.ventana);
     v.hallado = turnos;
+    v.accionHallado = tiempoUltimaAccion();
+    v.actosHallado = actosAjenos();
     recienOrdenado = true;
     VisorIniciado *f = delante();
     if (f != &v) {
-        guarda = {true, tiempoUltimaAccion(), actosAjenos(), 0};
-        ordena(*f, focoEnAnterior(detrasDe(*f), ventanaActivaAhora()));
+        // An earlier request's viewer, shown late: behind the latest one, under the window in front.
+        guardaDesde(frenteCon(*f));
+        ordena(*f, guarda.arriba, focoEnAnterior(detrasDe(*f), ventanaActivaAhora()));
         return;
     }
     // The viewers of earlier requests shown already wait behind it too, unless the operator placed the
@@ -328,12 +382,13 @@ void buscaVentana(VisorIniciado &v) {
     if (!actuoDesde(v.accionPedido, v.actosPedido))
         for (const auto &u : visores)
             if (u.get() != &v && u->ventana && u->turno < v.turno && u->hallado < v.turno) u->junto = v.turno;
-    if (!detrasDe(v).empty()) guarda = {true, tiempoUltimaAccion(), actosAjenos(), 0};
     const bool aqui = QGuiApplication::applicationState() == Qt::ApplicationActive &&
                       (v.pedido || (tiempoUltimaAccion() != v.accion && !hayPosterior(v)));
     const bool tomaFoco = aqui || (!hayPosterior(v) && focoEnAnterior(detrasDe(v), ventanaActivaAhora()));
     if (tomaFoco) cierraAviso(v.pid);
-    ordena(v, tomaFoco && !QApplication::activeModalWidget());
+    const WId arriba = tomaFoco ? v.ventana : frenteCon(v);
+    if (!detrasDe(v).empty()) guardaDesde(arriba);
+    ordena(v, arriba, tomaFoco && !QApplication::activeModalWidget());
 }
 
 void vigila() {
@@ -379,6 +434,7 @@ void alCambiarGestor() {
     recienOrdenado = false;
     if (vigia) vigila();
     if (!recienOrdenado) guardaOrden();
+    notaVentanaOperador();
 }
 
 void anota(qint64 pid, const QByteArray &id, CaminoVisor camino, const QString &pedido, const QString &carpeta) {

@@ -746,16 +746,17 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
         QStringList n;
         for (quint32 v : pila()) n << nombreX(v, w);
         const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
-        return QString("top first: %1; active %2").arg(n.join(", "), nombreX(activa.isEmpty() ? 0 : activa[0], w));
+        return QString("top first: %1; active %2; keys to %3")
+            .arg(n.join(", "), nombreX(activa.isEmpty() ? 0 : activa[0], w), nombreX(quint32(ventanaConFoco()), w));
     };
 
     const bool avisa = primero.espera && segundo.espera;
     enum { Arranca, Muestra, Principal, Segundo, Mapea, Contesta, Teclea, Elige, TecleaElegido, Termina, Siguiente, Hecho }
         paso = Arranca;
     qint64 pid = 0, otro = 0, siguiente = 0;
-    bool avisoVisto = false, avisoConVisorSinMapear = false, ordenBueno = false, primeroAntes = false,
+    bool avisoVisto = false, avisoConVisorSinMapear = false, ordenBueno = false, ordenTrasTecla = false, primeroAntes = false,
          avisoTrasFin = true, modalTrasFin = true;
-    QString avisoTexto, orden, tecleado, tecleadoElegido;
+    QString avisoTexto, orden, ordenTecla, tecleado, tecleadoElegido;
     std::string perdido;
     QProcess clics, clics2, clics3, trae, tecla;
     QElapsedTimer t, total;
@@ -773,8 +774,8 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
         terminaLosDos();
         paso = Hecho;
     };
-    // The order once the windows have shown: the latest request's viewer top and active; the earlier one
-    // just behind it and above the main window.
+    // The order once the windows have shown: the latest request's viewer top, active and with the keys
+    // (the manager and the server agree); the earlier one just behind it and above the main window.
     const auto enOrden = [&] {
         if (avisoEnPantalla()) return false;
         const qint64 delante = avisa ? pid : otro;
@@ -782,7 +783,8 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
         if (vd == 0 || (!avisa && ventanaDeVisor(pid) == 0)) return false;
         const QList<quint32> p = pila();
         const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
-        if (p.isEmpty() || p[0] != vd || activa.isEmpty() || activa[0] != vd) return false;
+        if (p.isEmpty() || p[0] != vd || activa.isEmpty() || activa[0] != vd || quint32(ventanaConFoco()) != vd)
+            return false;
         if (avisa) return true;
         return p.size() >= 3 && p[1] == ventanaDeVisor(pid) && p[2] == quint32(w.winId());
     };
@@ -872,6 +874,9 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
         case Teclea: // where the key went
             tecleado = quienTeclas();
             if ((tecleado.isEmpty() || tecla.state() != QProcess::NotRunning) && t.elapsed() < 30000) return;
+            // Still in order once the key went: the order had settled.
+            ordenTrasTecla = enOrden();
+            ordenTecla = describe();
             if (avisa || tecla.state() != QProcess::NotRunning) {
                 terminaLosDos(); // the viewers end (the operator leaves them)
                 paso = Termina;
@@ -959,6 +964,7 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
     EXPECT_EQ(perdido, "");
     EXPECT_TRUE(ordenBueno) << "not in order: " << orden.toStdString() << "; the latest request's viewer is "
                             << delante.toStdString();
+    EXPECT_TRUE(ordenTrasTecla) << "not in order once the key went: " << ordenTecla.toStdString();
     EXPECT_EQ(tecleado, "the viewer " + QString::number(avisa ? pid : otro)) << "the keys typed went elsewhere";
     if (avisa) {
         EXPECT_TRUE(avisoVisto) << "no notice about the waiting listing";
@@ -988,3 +994,103 @@ INSTANTIATE_TEST_SUITE_P(Casillas, VisorAlFrenteMuchas, ::testing::ValuesIn(caso
                              return std::string(NombreBoton[i.param.primero]) + "Luego" +
                                     NombreBoton[i.param.segundo] + NombreCarga[int(i.param.carga)];
                          });
+
+TEST_F(VisorAlFrente, LaPrincipalElegidaTrasElUltimoPedidoSigueDelante) {
+    // The period report asked for, its viewer held while it loads; the customers' search's list handed
+    // to the viewer next (roads that wait for no answer), its viewer shows in front. The operator then brings the main window in front as a taskbar does and
+    // clicks a day cell there; only then the first report's viewer shows. The operator acted after the
+    // latest request: the main window stays active and on top with the keys (what the server says of
+    // the focus too), the latest viewer just under it, and the late earlier one just behind that one.
+    fijaProgramaVisor(QString::fromUtf8(TARVELL_BIN_DIR) + "/lunde_operador");
+    QTemporaryDir dir;
+    const QString antes = dir.filePath("antes"), teclas = dir.filePath("teclas");
+    ASSERT_TRUE(QDir().mkpath(teclas));
+    qputenv("LUNDE_TECLAS", QFile::encodeName(teclas));
+    qunsetenv("LUNDE_INICIOS");
+    qunsetenv("LUNDE_GUION");
+    VentanaTarvell &w = principal();
+    const quint32 principalX = quint32(w.winId());
+    int teclasAqui = 0, pulsacionesAqui = 0;
+    struct Registro : QObject {
+        int *teclas, *pulsaciones;
+        Registro(int *t, int *p) : teclas(t), pulsaciones(p) {}
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (e->spontaneous() && o->isWindowType()) {
+                if (e->type() == QEvent::KeyPress) ++*teclas;
+                if (e->type() == QEvent::MouseButtonPress) ++*pulsaciones;
+            }
+            return false;
+        }
+    } registro(&teclasAqui, &pulsacionesAqui);
+    qApp->installEventFilter(&registro);
+    // The main window and the viewers as they are stacked, top first; the active window; the keys' window.
+    const auto orden = [&] {
+        QList<quint32> p;
+        const QList<quint32> todas = valoresX(raizX(), "_NET_CLIENT_LIST_STACKING");
+        for (auto it = todas.rbegin(); it != todas.rend(); ++it)
+            if (*it == principalX || propiedadX(*it, "WM_CLASS").startsWith("lunde")) p << *it;
+        const QList<quint32> activa = valoresX(raizX(), "_NET_ACTIVE_WINDOW");
+        return std::make_tuple(p, activa.isEmpty() ? 0u : activa[0], quint32(ventanaConFoco()));
+    };
+    const auto describe = [&] {
+        const auto [p, activa, foco] = orden();
+        QStringList n;
+        for (quint32 v : p) n << nombreX(v, w);
+        return QString("top first: %1; active %2; keys to %3")
+            .arg(n.join(", "), nombreX(activa, w), nombreX(foco, w))
+            .toStdString();
+    };
+    QProcess clics, trae, tecla;
+
+    w.Label11_Click(5); // the 1st of March marked
+    qputenv("LUNDE_ANTES", QFile::encodeName(antes));
+    clicSinEsperar(clics, w.Command12);
+    qint64 anterior = 0, ultimo = 0; // the earlier request's viewer, the latest one's
+    ASSERT_TRUE(esperaCorriendo([&] { return (anterior = PidVisor(CaminoVisor::Periodo)) != 0; })) << "no viewer";
+    qunsetenv("LUNDE_ANTES"); // the next viewer shows at once
+    clics.waitForFinished();
+    BusqCoin &b = ventana<BusqCoin>();
+    b.List1->addItems({"   7 ANA", "   9 LUIS"});
+    b.show();
+    b.raise();
+    b.activateWindow();
+    EXPECT_TRUE(esperaCorriendo([&] { return b.Command1->isActiveWindow(); })) << "the search is not active";
+    clicSinEsperar(clics, b.Command1);
+    EXPECT_TRUE(esperaCorriendo([&] {
+        const Frente f = frente();
+        ultimo = f.pid;
+        return ultimo != 0 && ultimo != anterior && f.arriba && f.activa;
+    })) << "the latest viewer did not come in front: " << describe();
+    clics.waitForFinished();
+    // The operator: the main window through the taskbar, then a click on a day cell.
+    alFrenteSinEsperar(trae, &w);
+    EXPECT_TRUE(esperaCorriendo([&] {
+        return trae.state() == QProcess::NotRunning && w.isActiveWindow() && std::get<1>(orden()) == principalX;
+    })) << "the main window did not come in front: " << describe();
+    const int antesDelClic = pulsacionesAqui;
+    clicSinEsperar(clics, w.Label11[12]);
+    EXPECT_TRUE(esperaCorriendo([&] { return pulsacionesAqui > antesDelClic; })) << "the click did not reach the main window";
+    clics.waitForFinished();
+    // The day viewer shows now.
+    {
+        QFile a(antes);
+        EXPECT_TRUE(a.open(QIODevice::WriteOnly));
+    }
+    const auto enOrden = [&] {
+        const auto [p, activa, foco] = orden();
+        const quint32 vd = ventanaDeVisor(anterior), vp = ventanaDeVisor(ultimo);
+        return vd != 0 && p == QList<quint32>{principalX, vp, vd} && activa == principalX && foco == principalX;
+    };
+    EXPECT_TRUE(esperaCorriendo(enOrden)) << "not in order: " << describe();
+    tecla.start("xdotool", {"key", "ctrl"});
+    EXPECT_TRUE(esperaCorriendo([&] { return teclasAqui > 0 || !QDir(teclas).entryList(QDir::Files).isEmpty(); }))
+        << "the key reached no window";
+    tecla.waitForFinished();
+    EXPECT_GT(teclasAqui, 0) << "the key went to a viewer: " << QDir(teclas).entryList(QDir::Files).join(',').toStdString();
+    EXPECT_TRUE(enOrden()) << "after the key: " << describe();
+    qApp->removeEventFilter(&registro);
+    terminaVisores();
+    EXPECT_TRUE(esperaCorriendo([] { return !hayVisor() && !VisorEsperando(); }));
+    if (avisoEnPantalla()) ventana<MensUsu>().Command1->click();
+    qunsetenv("LUNDE_TECLAS");
+}
