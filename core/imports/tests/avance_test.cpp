@@ -292,9 +292,9 @@ INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::R
 // Both stations killed at every step, the writer never stopping: the import killed at each of its
 // steps and, for each of them, the recovering station killed at each step of its own recovery in turn
 // (one round each, until the recovery has no step left to kill), then a station that finishes. About
-// twenty rounds for each step of the import: case k takes the import's steps k / 2 + 64n, and of each
-// the recovery's odd steps (k even) or its even ones (k odd).
-constexpr int TramosDeAmbas = 8 * Tramos;
+// twenty rounds for each step of the import: case k takes the import's steps k / 4 + 64n, and of each
+// the recovery's steps 1 + k % 4 + 4m.
+constexpr int TramosDeAmbas = 16 * Tramos;
 class MuerteDeAmbas : public testing::TestWithParam<int> {};
 
 TEST_P(MuerteDeAmbas, EnCadaPaso) {
@@ -303,8 +303,8 @@ TEST_P(MuerteDeAmbas, EnCadaPaso) {
     ASSERT_LT(pasos, 250);
     Cuentas c;
     for (int en = 1; en <= pasos + 1; ++en) {
-        if (!enTramo(en, GetParam() / 2, TramosDeAmbas / 2)) continue;
-        for (int enRecupera = 1 + GetParam() % 2;; enRecupera += 2) {
+        if (!enTramo(en, GetParam() / 4, TramosDeAmbas / 4)) continue;
+        for (int enRecupera = 1 + GetParam() % 4;; enRecupera += 4) {
             const int antes = c.recuperadasMuertas;
             ronda(en, false, enRecupera, c, unsigned(1000 * en + enRecupera));
             if (HasFatalFailure()) return;
@@ -313,9 +313,9 @@ TEST_P(MuerteDeAmbas, EnCadaPaso) {
     }
     EXPECT_EQ(c.mezcladas, 0);
     EXPECT_EQ(c.perdidas, 0);
-    std::printf("both stations killed: steps %d (this case's: %d + %dn, the recovery's %s steps), kills %d, recoveries killed %d, old %d, new %d, mixed %d, "
+    std::printf("both stations killed: steps %d (this case's: %d + %dn, the recovery's %d + 4m), kills %d, recoveries killed %d, old %d, new %d, mixed %d, "
                 "sales kept %d, deleted with an old customer's file %d, lost %d, lock-outs %d\n",
-                pasos, GetParam() / 2, TramosDeAmbas / 2, GetParam() % 2 ? "even" : "odd", c.muertes, c.recuperadasMuertas, c.viejas, c.nuevas, c.mezcladas, c.guardadas,
+                pasos, GetParam() / 4, TramosDeAmbas / 4, 1 + GetParam() % 4, c.muertes, c.recuperadasMuertas, c.viejas, c.nuevas, c.mezcladas, c.guardadas,
                 c.borradas, c.perdidas, c.bloqueos);
 }
 INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteDeAmbas, testing::Range(0, TramosDeAmbas), nombreTramoDeCasos<TramosDeAmbas>);
