@@ -267,9 +267,57 @@ QByteArray leeEnSitio(const Sitio &s, qint64 largo) {
 }
 
 namespace {
-// 'bytes' written at 'pos' of the file in place (made when missing), on the disk: 0 or errno.
-int escribeEn(const Sitio &s, ArchivoRegistros::Acceso acceso, QByteArrayView bytes, off_t pos) {
-    const int fd = abreRegistrosHost(s.host, acceso);
+// A file made anew in place takes the mode, group and owner of 'modelo' as far as this user may set
+// them; a group that is not one of this user's gives way to the folder's, as for any data file.
+void comoModelo(int fd, const QByteArray &host, const struct stat &modelo) {
+    if (::fchown(fd, ::geteuid() == 0 ? modelo.st_uid : uid_t(-1), modelo.st_gid) != 0) {
+        const qsizetype barra = host.lastIndexOf('/');
+        struct stat c;
+        if (::stat(barra <= 0 ? "/" : host.first(barra).constData(), &c) == 0 && ::fchown(fd, uid_t(-1), c.st_gid) != 0) {
+            // nor of the folder's: this user's own
+        }
+    }
+    ::fchmod(fd, modelo.st_mode & 0777);
+}
+
+// A file in place opened for the finish's write. What is not a plain file under its own name (a pipe,
+// device or link put there since the import checked it) is named with the marker staying, never
+// opened in a way that can block nor followed: checked before the open and again on what was opened.
+// A file made anew (missing, or empty as a station's open of the base leaves a missing one) is given
+// the mode, group and owner of 'modelo': the new bytes' working file, which the import made like the
+// file it replaces. Without one, a missing file is made as any data file. -1 with errno when it cannot
+// be opened.
+int abreEnSitio(const Lugares &l, const Sitio &s, bool cuenta, ArchivoRegistros::Acceso acceso, const struct stat *modelo) {
+    esArchivoComprometido(l, s, cuenta);
+    for (int intento = 0; intento < 8; ++intento) {
+        const int fd = ::open(s.host.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+                if (modelo && st.st_size == 0) comoModelo(fd, s.host, *modelo);
+                return fd;
+            }
+            ::close(fd);
+            throw noEsArchivoComprometido(l, s, cuenta, false);
+        }
+        if (errno == ELOOP) throw noEsArchivoComprometido(l, s, cuenta, true);
+        if (errno == ENXIO) throw noEsArchivoComprometido(l, s, cuenta, false); // a pipe or device
+        if (errno != ENOENT) return -1;
+        if (!modelo) return abreRegistrosHost(s.host, acceso);
+        const int nuevo = ::open(s.host.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (nuevo < 0) {
+            if (errno == EEXIST) continue; // made meanwhile: opened as it is
+            return -1;
+        }
+        comoModelo(nuevo, s.host, *modelo);
+        return nuevo;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// 'bytes' written at 'pos' of the open file in place, on the disk: 0 or errno.
+int escribeEn(int fd, QByteArrayView bytes, off_t pos) {
     if (fd < 0) return errno;
     const Cierra cierra(fd);
     int e = 0;
@@ -287,13 +335,18 @@ int escribeEn(const Sitio &s, ArchivoRegistros::Acceso acceso, QByteArrayView by
 void escribeEnSitio(Lugares &l, const Marca &m, const QList<QByteArray> &bytes) {
     for (int i = 0; i < l.archivos.size(); ++i) {
         if (bytes[i].isNull()) continue; // already the new one
-        if (const int e = escribeEn(l.archivos[i], l.r.archivos[i].acceso, bytes[i], 0))
+        struct stat modelo;
+        const bool hayModelo = l.dirTaller >= 0 && ::fstatat(l.dirTaller, l.nuevos[i].constData(), &modelo, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISREG(modelo.st_mode);
+        const int fd = abreEnSitio(l, l.archivos[i], false, l.r.archivos[i].acceso, hayModelo ? &modelo : nullptr);
+        if (const int e = escribeEn(fd, bytes[i], 0))
             throw esRechazo(e) ? sinEscritura(l, l.archivos[i].ruta) : pasoFallido(l, errorDeErrno(e), l.archivos[i].ruta);
     }
     const off_t pos = off_t(m.registro - 1) * 4;
+    esArchivoComprometido(l, l.cuenta, true);
     const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
     if (ahora.size() != pos + 4 || ahora.mid(qsizetype(pos)) != m.cuentaBytes)
-        if (const int e = escribeEn(l.cuenta, ArchivoRegistros::Acceso::Comun, m.cuentaBytes, pos))
+        if (const int e = escribeEn(abreEnSitio(l, l.cuenta, true, ArchivoRegistros::Acceso::Comun, nullptr), m.cuentaBytes, pos))
             throw esRechazo(e) ? sinEscritura(l, l.cuenta.ruta) : pasoFallido(l, errorDeErrno(e), l.cuenta.ruta);
 }
 

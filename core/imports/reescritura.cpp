@@ -393,13 +393,27 @@ void esArchivoEnSitio(const Reescritura &r, const QByteArray &host, const QStrin
     if (!S_ISREG(st.st_mode)) throw ErrorSistema(ErrAccesoRuta, ruta, texto(TextoNoEsArchivo, {primero, ruta}));
 }
 
+ErrorSistema noEsArchivoComprometido(const Lugares &l, const Sitio &s, bool cuenta, bool enlace) {
+    const int t = cuenta ? (enlace ? TextoEnlaceCuentaComprometida : TextoNoEsCuentaComprometida)
+                         : (enlace ? TextoEnlaceComprometida : TextoNoEsArchivoComprometida);
+    return ErrorSistema(ErrAccesoRuta, s.ruta, texto(t, {primero(l), s.ruta, l.rutaMarca()}));
+}
+
 void esArchivoComprometido(const Lugares &l, const Sitio &s, bool cuenta) {
     struct stat st;
     if (::lstat(s.host.constData(), &st) != 0 || S_ISREG(st.st_mode)) return;
-    const bool enlace = S_ISLNK(st.st_mode);
-    const int t = cuenta ? (enlace ? TextoEnlaceCuentaComprometida : TextoNoEsCuentaComprometida)
-                         : (enlace ? TextoEnlaceComprometida : TextoNoEsArchivoComprometida);
-    throw ErrorSistema(ErrAccesoRuta, s.ruta, texto(t, {primero(l), s.ruta, l.rutaMarca()}));
+    throw noEsArchivoComprometido(l, s, cuenta, S_ISLNK(st.st_mode));
+}
+
+void comoEnSitio(int dir, const QByteArray &nombre, const QByteArray &enSitio) {
+    struct stat st;
+    if (::lstat(enSitio.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // The owner only where this user may give it (root); the group where it is one of this user's.
+    // Readable by its owner whatever the old mode: the finish reads it back.
+    if (::fchownat(dir, nombre.constData(), ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid, AT_SYMLINK_NOFOLLOW) != 0) {
+        // not a member of that group: the working folder's stays
+    }
+    ::fchmodat(dir, nombre.constData(), (st.st_mode & 0777) | S_IRUSR, 0);
 }
 
 void avisa(const Reescritura &r, FinReescritura fin) {
@@ -513,7 +527,10 @@ void Reescribe(const Reescritura &r, float cuenta,
     escribePrimeraMarca(l, marca);
     try {
         l.creaTaller();
-        for (int i = 0; i < r.archivos.size(); ++i) escribeNuevo(l.dirTaller, l.nuevos[i], escritos[i], l.rutaEnTaller(l.nuevos[i]));
+        for (int i = 0; i < r.archivos.size(); ++i) {
+            escribeNuevo(l.dirTaller, l.nuevos[i], escritos[i], l.rutaEnTaller(l.nuevos[i]));
+            comoEnSitio(l.dirTaller, l.nuevos[i], l.archivos[i].host);
+        }
         Marca b = marca, c = marca;
         b.fase = 'B';
         c.fase = 'C';

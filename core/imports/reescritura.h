@@ -44,9 +44,12 @@
 // The files in place and the count are plain files under their own names: a pipe, device, folder
 // (TextoNoEsArchivo) or link (TextoEnlaceEnSitio) there, or a file with the immutable or append-only
 // flag (TextoAtributoFijo), stops the import before anything is opened or written.
-// After the commit the recovery names such an object with the marker staying: a file it writes whole
-// is made anew from the working folder once the object is moved away (TextoNoEsArchivoComprometida,
-// TextoEnlaceComprometida); the count's own file must come back (TextoNoEsCuentaComprometida,
+// After the commit the finish (the import's own or a recovering station's) names such an object with
+// the marker staying, checked again as it opens each file to write it (one put there while the import
+// ran included): a file it writes whole is made anew from the working folder once the object is moved
+// away (TextoNoEsArchivoComprometida, TextoEnlaceComprometida), with the old file's mode, group and
+// owner as far as the station may set them (the import gives them to that file's new bytes in the
+// working folder); the count's own file must come back (TextoNoEsCuentaComprometida,
 // TextoEnlaceCuentaComprometida).
 //
 // The import holds the lock on F's first record from start to end; every open of F and every lock taken

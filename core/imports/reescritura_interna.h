@@ -157,6 +157,11 @@ void esArchivoEnSitio(const Reescritura &r, const QByteArray &host, const QStrin
 // writes whole from the working folder is made anew once the object is moved away; the count gets only
 // its record, so its own file must come back.
 void esArchivoComprometido(const Lugares &l, const Sitio &s, bool cuenta);
+ErrorSistema noEsArchivoComprometido(const Lugares &l, const Sitio &s, bool cuenta, bool enlace);
+// A file in place that the finish may have to make anew (a pipe or link in its place moved away) takes
+// its mode, group and owner from the import's new bytes of it in the working folder: 'nombre' of 'dir'
+// is given those of the file in place 'enSitio' (its host path) as far as this user may set them.
+void comoEnSitio(int dir, const QByteArray &nombre, const QByteArray &enSitio);
 
 // A descriptor closed as its scope ends; -1: none.
 class Cierra {

@@ -1,6 +1,6 @@
 // An import against a cash program that never stops selling: a writer appends sales to random
 // evc<n>.dat (O_APPEND|O_CREAT) while customer imports are killed at every step of their own, or fail
-// at it as on a full disk, and a second station (itself killed at every step once) recovers them.
+// at it as on a full disk, and a second station (itself killed at its steps) recovers them.
 // Stations and the writer are real processes.
 #include "customers/clientes.h"
 #include "imports/reescritura.h"
@@ -289,6 +289,37 @@ TEST_P(MuerteYDiscoLleno, EnCadaPaso) {
 }
 INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo<>);
 
+// Both stations killed at every step, the writer never stopping: the import killed at each of its
+// steps and, for each of them, the recovering station killed at each step of its own recovery in turn
+// (one round each, until the recovery has no step left to kill), then a station that finishes. About
+// twenty rounds for each step of the import: case k takes the import's steps k / 4 + 64n, and of each
+// the recovery's steps 1 + k % 4 + 4m.
+constexpr int TramosDeAmbas = 16 * Tramos;
+class MuerteDeAmbas : public testing::TestWithParam<int> {};
+
+TEST_P(MuerteDeAmbas, EnCadaPaso) {
+    const int pasos = pasosDeUnaImportacion();
+    ASSERT_GT(pasos, 5);
+    ASSERT_LT(pasos, 250);
+    Cuentas c;
+    for (int en = 1; en <= pasos + 1; ++en) {
+        if (!enTramo(en, GetParam() / 4, TramosDeAmbas / 4)) continue;
+        for (int enRecupera = 1 + GetParam() % 4;; enRecupera += 4) {
+            const int antes = c.recuperadasMuertas;
+            ronda(en, false, enRecupera, c, unsigned(1000 * en + enRecupera));
+            if (HasFatalFailure()) return;
+            if (c.recuperadasMuertas == antes) break; // finished before that step, or nothing to recover
+        }
+    }
+    EXPECT_EQ(c.mezcladas, 0);
+    EXPECT_EQ(c.perdidas, 0);
+    std::printf("both stations killed: steps %d (this case's: %d + %dn, the recovery's %d + 4m), kills %d, recoveries killed %d, old %d, new %d, mixed %d, "
+                "sales kept %d, deleted with an old customer's file %d, lost %d, lock-outs %d\n",
+                pasos, GetParam() / 4, TramosDeAmbas / 4, 1 + GetParam() % 4, c.muertes, c.recuperadasMuertas, c.viejas, c.nuevas, c.mezcladas, c.guardadas,
+                c.borradas, c.perdidas, c.bloqueos);
+}
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MuerteDeAmbas, testing::Range(0, TramosDeAmbas), nombreTramoDeCasos<TramosDeAmbas>);
+
 // Objects planted in the working folder after a kill at each step: a file of another name, a FIFO, a
 // hard link to a file outside the data folder and a folder under a working file's name. The next
 // station refuses each, naming it, writes nothing (the outside file stays as it was) and never hangs.
@@ -489,6 +520,73 @@ std::map<QString, QByteArray> menuDe(const RaizDatos &raiz) {
 }
 } // namespace
 
+namespace {
+// The steps of one menu import (counted, never cut), and the menu files before and after it.
+int pasosDelMenu(std::map<QString, QByteArray> &vieja, std::map<QString, QByteArray> &nueva) {
+    RaizDatos raiz;
+    conMenuImportable(raiz);
+    DirClientes();
+    vieja = menuDe(raiz);
+    const int e = enEstaciones(1, [&](int) {
+        Pasos::instala(0, false);
+        importaMenu();
+        return std::min(Pasos::vistos, 250);
+    })[0];
+    nueva = menuDe(raiz);
+    return WIFEXITED(e) ? WEXITSTATUS(e) : 0;
+}
+
+// One menu round: the import killed (or failing) at step 'en', a second station killed at step
+// 'enRecupera' of its recovery (0: not killed), then a station that finishes; the menu files all old or
+// all new.
+void rondaMenu(int en, bool falla, int enRecupera, Cuentas &c, const std::map<QString, QByteArray> &vieja,
+               const std::map<QString, QByteArray> &nueva) {
+    RaizDatos raiz;
+    conMenuImportable(raiz);
+    DirClientes();
+    const int estado = enEstaciones(1, [&](int) {
+        Pasos::instala(en, falla);
+        try {
+            importaMenu();
+        } catch (const ErrorSistema &) {
+            return 6;
+        }
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado)) << estado;
+    const int fin = WEXITSTATUS(estado);
+    ASSERT_TRUE(fin == 7 || fin == 9 || fin == 6) << fin;
+    if (fin == 9) ++c.muertes;
+    if (fin == 6) ++c.fallos;
+    if (enRecupera > 0 && QFile::exists(raiz.host("c/kev/menu.dat.imp"))) {
+        const int e = enEstaciones(1, [&](int) {
+            Pasos::instala(enRecupera, false);
+            LeeCantProductos();
+            return 7;
+        })[0];
+        ASSERT_TRUE(WIFEXITED(e)) << e;
+        if (WEXITSTATUS(e) == 9) ++c.recuperadasMuertas;
+    }
+    const int e = enEstaciones(1, [&](int) {
+        try {
+            LeeCantProductos();
+        } catch (const ErrorSistema &x) {
+            std::fprintf(stderr, "%s\n", qPrintable(x.descripcion()));
+            return 5;
+        }
+        return 7;
+    })[0];
+    if (!(WIFEXITED(e) && WEXITSTATUS(e) == 7)) ++c.bloqueos;
+    ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill") << ", recovery killed at " << enRecupera;
+    const auto despues = menuDe(raiz);
+    if (despues == vieja) ++c.viejas;
+    else if (despues == nueva) ++c.nuevas;
+    else ++c.mezcladas;
+    EXPECT_TRUE(despues == vieja || despues == nueva)
+        << "step " << en << (falla ? " full" : " kill") << ": left " << sobrantes(raiz).join(' ').toStdString();
+}
+} // namespace
+
 // The menu import killed, or failing on a full disk, at each of its steps (writes, reservations,
 // removals), a second station killed at each of its recovery's steps for every third step, then a
 // station that finishes: the menu, its prices, the table counts and the count are all old or all new,
@@ -497,21 +595,7 @@ class MenuMuerteYDiscoLleno : public testing::TestWithParam<int> {};
 
 TEST_P(MenuMuerteYDiscoLleno, EnCadaPaso) {
     std::map<QString, QByteArray> vieja, nueva;
-    int pasos = 0;
-    {
-        RaizDatos raiz;
-        conMenuImportable(raiz);
-        DirClientes();
-        vieja = menuDe(raiz);
-        const int e = enEstaciones(1, [&](int) {
-            Pasos::instala(0, false);
-            importaMenu();
-            return std::min(Pasos::vistos, 250);
-        })[0];
-        ASSERT_TRUE(WIFEXITED(e));
-        pasos = WEXITSTATUS(e);
-        nueva = menuDe(raiz);
-    }
+    const int pasos = pasosDelMenu(vieja, nueva);
     ASSERT_GT(pasos, 5);
     ASSERT_LT(pasos, 250);
     ASSERT_FALSE(vieja == nueva);
@@ -519,55 +603,40 @@ TEST_P(MenuMuerteYDiscoLleno, EnCadaPaso) {
     for (int en = 1; en <= pasos + 1; ++en)
         for (bool falla : {false, true}) {
             if (!enTramo(en, GetParam())) continue;
-            const int enRecupera = !falla && en % 3 == 0 ? en / 3 : 0;
-            RaizDatos raiz;
-            conMenuImportable(raiz);
-            DirClientes();
-            const int estado = enEstaciones(1, [&](int) {
-                Pasos::instala(en, falla);
-                try {
-                    importaMenu();
-                } catch (const ErrorSistema &) {
-                    return 6;
-                }
-                return 7;
-            })[0];
-            ASSERT_TRUE(WIFEXITED(estado)) << estado;
-            const int fin = WEXITSTATUS(estado);
-            ASSERT_TRUE(fin == 7 || fin == 9 || fin == 6) << fin;
-            if (fin == 9) ++c.muertes;
-            if (fin == 6) ++c.fallos;
-            if (enRecupera > 0 && QFile::exists(raiz.host("c/kev/menu.dat.imp"))) {
-                const int e = enEstaciones(1, [&](int) {
-                    Pasos::instala(enRecupera, false);
-                    LeeCantProductos();
-                    return 7;
-                })[0];
-                ASSERT_TRUE(WIFEXITED(e)) << e;
-                if (WEXITSTATUS(e) == 9) ++c.recuperadasMuertas;
-            }
-            const int e = enEstaciones(1, [&](int) {
-                try {
-                    LeeCantProductos();
-                } catch (const ErrorSistema &x) {
-                    std::fprintf(stderr, "%s\n", qPrintable(x.descripcion()));
-                    return 5;
-                }
-                return 7;
-            })[0];
-            ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill");
-            const auto despues = menuDe(raiz);
-            if (despues == vieja) ++c.viejas;
-            else if (despues == nueva) ++c.nuevas;
-            else ++c.mezcladas;
-            EXPECT_TRUE(despues == vieja || despues == nueva)
-                << "step " << en << (falla ? " full" : " kill") << ": left " << sobrantes(raiz).join(' ').toStdString();
+            rondaMenu(en, falla, !falla && en % 3 == 0 ? en / 3 : 0, c, vieja, nueva);
+            if (HasFatalFailure()) return;
         }
     EXPECT_EQ(c.mezcladas, 0);
     std::printf("menu: steps %d, kills %d (and %d recoveries killed), full-disk failures %d, old %d, new %d, mixed %d\n", pasos,
                 c.muertes, c.recuperadasMuertas, c.fallos, c.viejas, c.nuevas, c.mezcladas);
 }
 INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MenuMuerteYDiscoLleno, testing::Range(0, Tramos), nombreTramo<>);
+
+// The menu import killed at each of its steps and, for each, the recovering station killed at each
+// step of its own recovery in turn, then a station that finishes.
+class MenuMuerteDeAmbas : public testing::TestWithParam<int> {};
+
+TEST_P(MenuMuerteDeAmbas, EnCadaPaso) {
+    std::map<QString, QByteArray> vieja, nueva;
+    const int pasos = pasosDelMenu(vieja, nueva);
+    ASSERT_GT(pasos, 5);
+    ASSERT_LT(pasos, 250);
+    Cuentas c;
+    for (int en = 1; en <= pasos + 1; ++en) {
+        if (!enTramo(en, GetParam())) continue;
+        for (int enRecupera = 1;; ++enRecupera) {
+            const int antes = c.recuperadasMuertas;
+            rondaMenu(en, false, enRecupera, c, vieja, nueva);
+            if (HasFatalFailure()) return;
+            if (c.recuperadasMuertas == antes) break;
+        }
+    }
+    EXPECT_EQ(c.mezcladas, 0);
+    std::printf("menu, both stations killed: steps %d (this case's: %d + %dn), kills %d, recoveries killed %d, old %d, new %d, mixed %d, "
+                "lock-outs %d\n",
+                pasos, GetParam(), Tramos, c.muertes, c.recuperadasMuertas, c.viejas, c.nuevas, c.mezcladas, c.bloqueos);
+}
+INSTANTIATE_TEST_SUITE_P(ImportacionContraUnaCaja, MenuMuerteDeAmbas, testing::Range(0, Tramos), nombreTramo<>);
 
 namespace {
 // The steps of one customer import over the folder that 'prepara' makes (counted, never cut).

@@ -334,3 +334,153 @@ TEST_P(UnEnlaceOLaCuentaTrasElCompromiso, SeSiguen) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(ArchivoEnSitio, UnEnlaceOLaCuentaTrasElCompromiso, testing::Range(0, 4), nombreTramoDeCasos<4>);
+
+// The import's own finish: while it runs, between its commit and its write in place, a pipe (held open
+// by another process that has written into it) or a link is put in place of a file it writes (renamed
+// there by the test's seam as the import deletes a consumption file, or writes menu.dat). The import
+// refuses with the text that names the object and says the marker stays; it never opens the pipe (the
+// other process's bytes are still in it) nor writes through the link. The data files are 0640 of
+// another user and group; the advice followed (the pipe or link moved away; for the count, its file put
+// back), the next station, under umask 077, finishes: the new base, whole, and the file it made anew
+// has the old one's mode, group and owner.
+class PuestoDuranteLaImportacion : public testing::TestWithParam<int> {};
+
+TEST_P(PuestoDuranteLaImportacion, SeNombraYSeTermina) {
+    const auto prepara = [](RaizDatos &raiz) {
+        menuImportable(raiz);
+        raiz.escribe("c/kev/clientes.d2", clientes(10));
+        raiz.escribe("c/kev/evc3.dat", "venta");
+        DirClientes();
+    };
+    const auto nuevo = [&](bool menu) {
+        RaizDatos raiz;
+        prepara(raiz);
+        menu ? importaMenu() : importaClientes();
+        return todo(raiz);
+    };
+    const auto nuevoClientes = nuevo(false), nuevoMenu = nuevo(true);
+    constexpr uid_t Dueno = 4321;
+    constexpr gid_t Grupo = 4322;
+    const struct {
+        const char *caso;
+        bool menu;
+        const char *nombre;
+        bool enlace;
+        int texto;
+    } casos[] = {
+        {"a pipe for the base", false, "clientes.d2", false, TextoNoEsArchivoComprometida},
+        {"a link for the base", false, "clientes.d2", true, TextoEnlaceComprometida},
+        {"a pipe for the count", false, "constant.dat", false, TextoNoEsCuentaComprometida},
+        {"a link for the count", false, "constant.dat", true, TextoEnlaceCuentaComprometida},
+        {"a pipe for can_pl.d2", true, "can_pl.d2", false, TextoNoEsArchivoComprometida},
+        {"a link for fprep.dat", true, "fprep.dat", true, TextoEnlaceComprometida},
+    };
+    for (const auto &c : casos) {
+        if (!enTramo(int(&c - casos), GetParam(), 3)) continue;
+        RaizDatos raiz;
+        prepara(raiz);
+        for (const char *n : {"clientes.d2", "constant.dat", "menu.dat", "fprep.dat", "can_pl.d2", "evc3.dat"}) {
+            const QByteArray h = QFile::encodeName(raiz.host(QString("c/kev/") + n));
+            ASSERT_EQ(::chown(h.constData(), Dueno, Grupo), 0) << n;
+            ASSERT_EQ(::chmod(h.constData(), 0640), 0) << n;
+        }
+        const bool cuenta = QByteArray(c.nombre) == "constant.dat";
+        const QString rel = QString("c/kev/") + c.nombre;
+        const QByteArray enSitio = QFile::encodeName(raiz.host(rel));
+        const QByteArray dejado = raiz.lee(rel);
+        ASSERT_TRUE(QDir().mkpath(raiz.host("aparte")));
+        const QByteArray objeto = QFile::encodeName(raiz.host("aparte/objeto"));
+        const QByteArray fuera = QFile::encodeName(raiz.host(QString("fuera/") + c.nombre));
+        // The other process: it holds the pipe open with bytes in it, and at the word reads them back.
+        Tubo listo, fin;
+        pid_t otro = -1;
+        if (c.enlace) {
+            raiz.escribe(QString("fuera/") + c.nombre, dejado);
+            ASSERT_EQ(::symlink(fuera.constData(), objeto.constData()), 0);
+        } else {
+            ASSERT_EQ(::mkfifo(objeto.constData(), 0660), 0);
+            otro = ::fork();
+            ASSERT_GE(otro, 0);
+            if (otro == 0) {
+                const int fd = ::open(objeto.constData(), O_RDWR | O_CLOEXEC);
+                if (fd < 0 || ::write(fd, "venta\n", 6) != 6) _exit(2);
+                listo.dice('1');
+                fin.oye();
+                ::fcntl(fd, F_SETFL, O_NONBLOCK);
+                char b[16] = {};
+                _exit(::read(fd, b, sizeof b) == 6 && std::memcmp(b, "venta\n", 6) == 0 ? 0 : 3);
+            }
+            ASSERT_EQ(listo.oye(), '1') << c.caso;
+        }
+        const QString salida = raiz.host("dicho");
+        const int e = enEstaciones(1, [&](int) {
+            ::alarm(30); // a wait on the pipe ends the station with SIGALRM, and the test says so
+            bool puesto = false;
+            const auto pon = [&] {
+                if (!puesto) puesto = ::rename(objeto.constData(), enSitio.constData()) == 0;
+            };
+            if (c.menu)
+                fijaEscrituraDisco([&](int fd, const void *p, size_t n, off_t pos) -> ssize_t {
+                    if (nombreDeFd(fd).endsWith("/menu.dat")) pon();
+                    return ::pwrite(fd, p, n, pos);
+                });
+            else
+                fijaQuitaArchivoReescritura([&](const QByteArray &h, const std::function<int()> &hace) -> int {
+                    const int r = hace();
+                    if (h.endsWith("/evc3.dat")) pon();
+                    return r;
+                });
+            const int dicho = anotaDicho(salida, [&] { c.menu ? importaMenu() : importaClientes(); });
+            return puesto ? dicho : 9;
+        })[0];
+        if (otro > 0) {
+            fin.dice('1');
+            int estado = 0;
+            ASSERT_EQ(::waitpid(otro, &estado, 0), otro);
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << c.caso << ": the pipe was read, " << estado;
+        }
+        ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 0) << c.caso << ": " << e;
+        const QString primero = c.menu ? Rutas::directorioActual() + "\\menu.dat" : rutaClientes();
+        const DichoEstacion d = leeDicho(salida);
+        EXPECT_EQ(d.numero, ErrAccesoRuta) << c.caso << ": " << d.texto.toStdString();
+        EXPECT_EQ(d.texto.toUpper(), textoDe(c.texto, {primero, Rutas::directorioActual() + "\\" + c.nombre, primero + ".imp"}).toUpper())
+            << c.caso;
+        EXPECT_TRUE(d.avisos.isEmpty()) << c.caso;
+        EXPECT_TRUE(raiz.lee(c.menu ? "c/kev/menu.dat.imp" : "c/kev/clientes.d2.imp").startsWith("C\n")) << c.caso << ": the marker stays";
+        if (c.enlace) {
+            EXPECT_EQ(raiz.lee(QString("fuera/") + c.nombre), dejado) << c.caso << ": written through the link";
+        }
+
+        // As the text says.
+        const QByteArray aparte = QFile::encodeName(raiz.host("aparte/quitado"));
+        if (!cuenta) {
+            ASSERT_EQ(::rename(enSitio.constData(), aparte.constData()), 0) << c.caso; // moved away
+        } else if (c.enlace) {
+            ASSERT_EQ(::rename(fuera.constData(), enSitio.constData()), 0) << c.caso; // the file in place of the link
+        } else {
+            ASSERT_EQ(::rename(enSitio.constData(), aparte.constData()), 0) << c.caso; // the file put back
+            raiz.escribe(rel, dejado);
+        }
+        const int sigue = enEstaciones(1, [&](int) {
+            ::umask(077);
+            return anotaDicho(salida, [&] {
+                if (c.menu) LeeCantProductos();
+                else LeeCliente(1);
+            });
+        })[0];
+        ASSERT_TRUE(WIFEXITED(sigue) && WEXITSTATUS(sigue) == 0) << c.caso;
+        const DichoEstacion t = leeDicho(salida);
+        EXPECT_EQ(t.numero, 0) << c.caso << ": " << t.texto.toStdString();
+        EXPECT_EQ(t.avisos, QList<FinReescritura>{FinReescritura::Terminada}) << c.caso;
+        EXPECT_TRUE(todo(raiz) == (c.menu ? nuevoMenu : nuevoClientes)) << c.caso << ": left " << sobrantes(raiz).join(' ').toStdString();
+        if (!cuenta) {
+            struct stat st;
+            ASSERT_EQ(::lstat(enSitio.constData(), &st), 0) << c.caso;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.caso;
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << c.caso << ": made anew";
+            EXPECT_EQ(st.st_gid, Grupo) << c.caso;
+            EXPECT_EQ(st.st_uid, Dueno) << c.caso;
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(ArchivoEnSitio, PuestoDuranteLaImportacion, testing::Range(0, 3), nombreTramoDeCasos<3>);

@@ -501,6 +501,113 @@ TEST_P(SondaPerdida, TrasElCompromiso) {
 }
 INSTANTIATE_TEST_SUITE_P(SondasDeOtraImportacion, SondaPerdida, testing::Range(0, 6), nombreTramoDeCasos<6>);
 
+namespace {
+// In a station's child: every removal of a rewrite and every write counted; the child ends itself at
+// the 'en'-th.
+void cuentaPasos(int en) {
+    static int vistos = 0;
+    vistos = 0;
+    const auto paso = [en] {
+        if (++vistos == en) _exit(DiscoQueMuere::Codigo);
+    };
+    fijaQuitaArchivoReescritura([paso](const QByteArray &, const std::function<int()> &hace) -> int {
+        paso();
+        return hace();
+    });
+    fijaEscrituraDisco([paso](int fd, const void *p, size_t k, off_t pos) -> ssize_t {
+        paso();
+        return ::pwrite(fd, p, k, pos);
+    });
+}
+// In a station's child: the steps of one whole import, counted.
+int pasosVistos() {
+    int n = 0;
+    fijaQuitaArchivoReescritura([&n](const QByteArray &, const std::function<int()> &hace) -> int {
+        ++n;
+        return hace();
+    });
+    fijaEscrituraDisco([&n](int fd, const void *p, size_t k, off_t pos) -> ssize_t {
+        ++n;
+        return ::pwrite(fd, p, k, pos);
+    });
+    importaClientes();
+    return n;
+}
+} // namespace
+
+// The token gone at every step after the commit: the import killed at each of its steps (removals and
+// writes); where its marker is committed ("B" or "C"), the token in C:\Kev is removed, rotated, or
+// replaced by another program's file (a station names it, or finishes when nothing is left to do in
+// C:\Kev) and moved away as told. The importing station then finishes: the new base, the consumption
+// files gone, nothing of the import left but what was put aside.
+class SondaPerdidaEnCadaPaso : public testing::TestWithParam<int> {};
+
+TEST_P(SondaPerdidaEnCadaPaso, TrasElCompromiso) {
+    int pasos = 0;
+    {
+        RaizDatos raiz;
+        prepara(raiz);
+        const int e = enEstaciones(1, [&](int) { return std::min(pasosVistos(), 250); })[0];
+        ASSERT_TRUE(WIFEXITED(e)) << e;
+        pasos = WEXITSTATUS(e);
+    }
+    ASSERT_GT(pasos, 5);
+    ASSERT_LT(pasos, 250);
+    enum Quita { Quitada, Rotada, Reemplazada };
+    int rondas = 0, sinSonda = 0, nombrada = 0, terminadas = 0;
+    for (int en = 1; en <= pasos; ++en)
+        for (Quita quita : {Quitada, Rotada, Reemplazada}) {
+            if (!enTramo(en, GetParam(), 8)) continue;
+            const std::string caso = "step " + std::to_string(en) + (quita == Quitada ? ", removed" : quita == Rotada ? ", rotated" : ", replaced");
+            RaizDatos raiz;
+            prepara(raiz);
+            const int e = enEstaciones(1, [&](int) {
+                cuentaPasos(en);
+                importaClientes();
+                return 7;
+            })[0];
+            ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == DiscoQueMuere::Codigo) << caso << ": " << e;
+            const QByteArray marca = QFile::exists(raiz.host("d/base/clientes.d2.imp")) ? raiz.lee("d/base/clientes.d2.imp") : QByteArray();
+            if (!marca.startsWith("B\n") && !marca.startsWith("C\n")) continue; // not committed, or ended
+            ++rondas;
+            const QStringList sondas = sondasEn(raiz.host("c/kev"), "clientes.d2");
+            if (sondas.isEmpty()) {
+                ++sinSonda; // killed in the clean-up, its token already removed
+            } else {
+                ASSERT_EQ(sondas.size(), 1) << caso;
+                const QString sonda = raiz.host("c/kev/" + sondas.front());
+                if (quita == Quitada) {
+                    ASSERT_TRUE(QFile::remove(sonda)) << caso;
+                } else if (quita == Rotada) {
+                    ASSERT_TRUE(QFile::rename(sonda, sonda + ".1")) << caso;
+                } else {
+                    ASSERT_TRUE(QFile::remove(sonda)) << caso;
+                    escribe(sonda, "de otro programa");
+                    const Dicho d = enEstacion([] { LeeContadores(); });
+                    if (d.numero != 0) {
+                        ++nombrada;
+                        EXPECT_EQ(d.numero, ErrAccesoRuta) << caso << ": " << d.texto.toStdString();
+                        EXPECT_TRUE(d.texto.contains(QFileInfo(sonda).fileName(), Qt::CaseInsensitive)) << caso << ": " << d.texto.toStdString();
+                    }
+                    EXPECT_EQ(lee(sonda), "de otro programa") << caso;
+                    ASSERT_TRUE(QFile::rename(sonda, raiz.host("aparte"))) << caso;
+                }
+            }
+            const Dicho d = enEstacion([] { LeeContadores(); });
+            EXPECT_EQ(d.numero, 0) << caso << ": " << d.texto.toStdString();
+            terminadas += d.numero == 0;
+            EXPECT_EQ(LeeContadores(), 12) << caso;
+            EXPECT_TRUE(raiz.lee("d/base/clientes.d2").startsWith("ANA")) << caso;
+            for (const char *n : {"evc3.dat", "evc7.dat"}) EXPECT_FALSE(QFile::exists(raiz.host("c/kev/") + n)) << caso << ": " << n;
+            EXPECT_EQ(QDir(raiz.host("d/base")).entryList({"clientes.d2.*"}), QStringList()) << caso;
+            EXPECT_EQ(sondasEn(raiz.host("c/kev"), "clientes.d2").filter(QRegularExpression("\\.e\\.[0-9a-f]{32}$")), QStringList()) << caso;
+        }
+    std::printf("token gone at every step after the commit: steps %d (this case's: %d + 8n), committed rounds %d (token already gone %d), "
+                "replacement named %d, finished %d\n",
+                pasos, GetParam(), rondas, sinSonda, nombrada, terminadas);
+}
+INSTANTIATE_TEST_SUITE_P(SondasDeOtraImportacion, SondaPerdidaEnCadaPaso, testing::Range(0, 8), nombreTramo<8>);
+
 // The menu alike: menu.dat, its prices and the count in C:\Kev, the table counts can_pl.d2 in D:\Mesas
 // (../../d/mesas from the menu's folder), where the import's token stands. The import is killed after
 // its commit as it writes each file in place (can_pl.d2 half-written), then the token is removed,
