@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace reescritura {
@@ -92,8 +91,10 @@ bool borradosEmpezados(Lugares &l, const Marca &m) {
     }
     if (!lista) return false;
     const int d = ::open(l.sitio(m.consumos).host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const Cierra cierra(d);
-    return d >= 0 && finalesQueQuedan(d, *lista).size() != lista->size();
+    if (d < 0) return false;
+    const bool empezados = finalesQueQuedan(d, *lista).size() != lista->size();
+    ::close(d);
+    return empezados;
 }
 
 // A marker not whole, or whose letter the working folder belies (edited, or a text put in the folder):
@@ -101,58 +102,10 @@ bool borradosEmpezados(Lugares &l, const Marca &m) {
 // after the deletions, whole, is the marker that the import committed, and the import goes on from it.
 // With the commit's text still there it never committed, unless its deletions had begun (that text was
 // put back afterwards). Otherwise 57, its advice fitting what the folder holds (marcaDanada).
-std::optional<Marca> comprometidaSegunElTaller(Lugares &l) {
-    if (const std::optional<Marca> c = textoComprometido(l))
-        if (objetoEn(l.dirTaller, l.textoB) == Objeto::Nada || borradosEmpezados(l, *c)) return c;
-    return std::nullopt;
-}
 Marca segunElTaller(Lugares &l) {
-    if (const std::optional<Marca> c = comprometidaSegunElTaller(l)) return *c;
+    if (const std::optional<Marca> c = textoComprometido(l))
+        if (objetoEn(l.dirTaller, l.textoB) == Objeto::Nada || borradosEmpezados(l, *c)) return *c;
     throw marcaDanada(l);
-}
-
-// Whether each file in place and the count already hold what the marker says the import leaves.
-QList<bool> nuevosEnSitio(Lugares &l, const Marca &m) {
-    QList<bool> nuevo;
-    for (int i = 0; i < l.archivos.size(); ++i) nuevo << esHuella(leeEnSitio(l.archivos[i], m.nuevos[i].first), m.nuevos[i]);
-    return nuevo;
-}
-bool cuentaNueva(Lugares &l, const Marca &m) {
-    const qint64 pos = qint64(m.registro - 1) * 4;
-    const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
-    return ahora.size() == pos + 4 && ahora.mid(qsizetype(pos)) == m.cuentaBytes;
-}
-// A marker at "A" whose files in place and count are all the new ones (plain files): at "A" nothing in
-// place was touched, so either the letter was edited once the import had written (its clean-up cut),
-// or the import makes the base what it was. Either way the base holds the imported data, and no notice
-// says "undone".
-bool yaEsLaNueva(Lugares &l, const Marca &m) {
-    for (const Sitio &s : l.archivos) {
-        struct stat st;
-        if (::lstat(s.host.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    }
-    struct stat st;
-    if (::lstat(l.cuenta.host.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return !nuevosEnSitio(l, m).contains(false) && cuentaNueva(l, m);
-}
-// The consumption files that the import recorded, told without its list: it recorded every one
-// present at its rights check, just before it made its working folder, so each one present now that
-// was born no later than that folder (the same file system's clock, to its resolution) was on the list,
-// and one born after holds sales made since and stays. None when a birth time is not kept (the folder's
-// or a file's) or the two folders are on different file systems.
-std::optional<QList<Final>> anterioresAlTaller(Lugares &l, int dirConsumos) {
-    struct statx t;
-    struct stat c;
-    if (l.dirTaller < 0 || ::statx(l.dirTaller, "", AT_EMPTY_PATH, STATX_BTIME, &t) != 0 || !(t.stx_mask & STATX_BTIME) ||
-        ::fstat(dirConsumos, &c) != 0 || makedev(t.stx_dev_major, t.stx_dev_minor) != c.st_dev)
-        return std::nullopt;
-    const qint64 taller = qint64(t.stx_btime.tv_sec) * 1000000000 + t.stx_btime.tv_nsec;
-    QList<Final> antes;
-    for (const Final &f : finalesPresentes(l, dirConsumos)) {
-        if (f.nacido < 0) return std::nullopt;
-        if (f.nacido <= taller) antes << f;
-    }
-    return antes;
 }
 } // namespace
 
@@ -176,17 +129,9 @@ bool recuperaBloqueado(const Reescritura &r) {
         break;
     }
     }
-    // Another's object in place of the marker (a link, a folder, a pipe): when the working folder tells
-    // that the import had committed, it is named so; moved away, the next access goes on from the folder.
-    if (objetoEn(l.carpeta, l.marca) == Objeto::Otro && l.abreTaller() && comprometidaSegunElTaller(l))
-        throw ErrorSistema(ErrAccesoRuta, l.rutaMarca(), texto(TextoMarcaAjenaComprometida, {r.archivos.front().ruta, l.rutaMarca(), l.rutaTaller()}));
     bool rota = false;
     std::optional<Marca> m = leeMarca(l, rota);
-    // The marker gone while the working folder keeps the import's texts for after its commit (every
-    // clean-up removes them before the marker): they tell how far it got, as for a damaged marker.
-    if (!m && !rota &&
-        (!l.abreTaller() || (objetoEn(l.dirTaller, l.textoC) == Objeto::Nada && objetoEn(l.dirTaller, l.textoD) == Objeto::Nada)))
-        return primera;
+    if (!m && !rota) return primera;
     l.abreTaller();
     if (m) {
         // Foreign names in the working folder first, each named as the marker's letter says.
@@ -203,11 +148,10 @@ bool recuperaBloqueado(const Reescritura &r) {
     if (m->fase == 'A') {
         // Not committed: nothing in place and no consumption file was touched.
         if (!puedeQuitarDe(l.hostCarpeta, std::nullopt)) throw sinPermiso(l, l.rutaMarca());
-        const bool nueva = yaEsLaNueva(l, *m);
         // The space the import reserved past each file's end goes back with it.
         for (int i = 0; i < l.archivos.size(); ++i) devuelveReserva(l.archivos[i].host, m->nuevos[i].first);
         deshaceAntes(l);
-        avisa(r, nueva ? FinReescritura::YaNueva : FinReescritura::Deshecha);
+        avisa(r, FinReescritura::Deshecha);
         return true;
     }
 
@@ -224,12 +168,18 @@ bool recuperaBloqueado(const Reescritura &r) {
         const qsizetype b = rel.lastIndexOf('/');
         return b < 0 ? QByteArray(".") : rel.left(b);
     };
-    const QList<bool> yaNuevo = nuevosEnSitio(l, *m);
+    QList<bool> yaNuevo;
     QList<QByteArray> pendientes;
     if (m->fase == 'B' && l.consumos) pendientes << l.consumos->rel;
-    for (int i = 0; i < l.archivos.size(); ++i)
-        if (!yaNuevo[i]) pendientes << carpetaDe(l.archivos[i].rel);
-    if (!cuentaNueva(l, *m)) pendientes << carpetaDe(l.cuenta.rel);
+    for (int i = 0; i < l.archivos.size(); ++i) {
+        yaNuevo << esHuella(leeEnSitio(l.archivos[i], m->nuevos[i].first), m->nuevos[i]);
+        if (!yaNuevo.back()) pendientes << carpetaDe(l.archivos[i].rel);
+    }
+    {
+        const qint64 pos = qint64(m->registro - 1) * 4;
+        const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
+        if (ahora.size() != pos + 4 || ahora.mid(qsizetype(pos)) != m->cuentaBytes) pendientes << carpetaDe(l.cuenta.rel);
+    }
     compruebaSondas(l, pendientes);
     // Everything the rest needs is checked before its first step: the new bytes of each file that is
     // not yet the new one, and the rights to delete and write.
@@ -247,15 +197,13 @@ bool recuperaBloqueado(const Reescritura &r) {
     }
     // The consumption files left to delete: those the import recorded at its rights check and that are
     // still there as it found them (a marker of an older import recorded none: every one present).
-    // The list gone or damaged: those present that were made before the working folder.
     std::optional<QList<Final>> finales;
     if (m->fase == 'B' && dirConsumos >= 0 && m->lista.first >= 0) {
         const QString ruta = l.rutaEnTaller(l.lista);
-        if (l.dirTaller >= 0 && objetoEn(l.dirTaller, l.lista) != Objeto::Nada) {
-            const QByteArray t = leePropio(l, l.dirTaller, l.lista, ruta, suyoEnTaller(l, *m, l.lista));
-            if (esHuella(t, m->lista)) finales = interpretaLista(t);
-        }
-        if (!finales) finales = anterioresAlTaller(l, dirConsumos);
+        if (l.dirTaller < 0 || objetoEn(l.dirTaller, l.lista) == Objeto::Nada) throw danada(l, ruta);
+        const QByteArray t = leePropio(l, l.dirTaller, l.lista, ruta, suyoEnTaller(l, *m, l.lista));
+        if (!esHuella(t, m->lista)) throw danada(l, ruta);
+        finales = interpretaLista(t);
         if (!finales) throw danada(l, ruta);
     }
     compruebaDerechos(l, dirConsumos, finales ? finalesQueQuedan(dirConsumos, *finales) : finalesPresentes(l, dirConsumos));

@@ -53,26 +53,23 @@
 // TextoEnlaceCuentaComprometida).
 //
 // The import holds the lock on F's first record from start to end; every open of F and every lock taken
-// on it looks for F.imp and F.imp.primer, and, with neither, for F.fin's texts for after the commit
-// (ArchivoRegistros::marcada), and then waits for that lock, so a marker found under it was left by a
-// kill.
+// on it looks for F.imp and F.imp.primer (ArchivoRegistros::marcada) and then waits for that lock, so a
+// marker found under it was left by a kill.
 //
 // | marker              | the import (reescritura.cpp)             | a recovering station (recuperacion.cpp) | notice    |
 // |---------------------|------------------------------------------|-----------------------------------------|-----------|
 // | F.imp.primer only   | writes the first marker "A"              | removes it: nothing was written         | none      |
-// | "A" (prepares)      | records the consumption files present and| gives back the space reserved past each | Deshecha; |
-// |                     | checks rights; makes F.fin with the new  | file's end, removes F.fin's own files,  | YaNueva   |
-// |                     | bytes, F.imp.b, the list, .c, .d, synced;| F.fin and the marker: nothing in place  | (the base |
-// |                     | the tokens; reserves the new length in   | was touched                             | is new)   |
+// | "A" (prepares)      | records the consumption files present and| gives back the space reserved past each | Deshecha  |
+// |                     | checks rights; makes F.fin with the new  | file's end, removes F.fin's own files,  |           |
+// |                     | bytes, F.imp.b, the list, .c, .d, synced;| F.fin and the marker: nothing in place  |           |
+// |                     | the tokens; reserves the new length in   | was touched                             |           |
 // |                     | place (a failure gives it all back)      |                                         |           |
 // | commit: F.imp.b -> F.imp ("B")                                                                                   |
 // | "B" (deletes)       | deletes each recorded consumption file   | checks F.fin's files and the list       | Terminada |
 // |                     | still as recorded, then F.imp.c -> F.imp | (digests), the tokens (or the folders as|           |
 // |                     |                                          | the importer saw them) and the rights to|           |
-// |                     |                                          | delete what is left of the list (gone or|           |
-// |                     |                                          | damaged: the files present born no later|           |
-// |                     |                                          | than F.fin, where birth times tell),    |           |
-// |                     |                                          | then goes on as the import does         |           |
+// |                     |                                          | delete what is left of the list, then   |           |
+// |                     |                                          | goes on as the import does              |           |
 // | "C" (writes)        | writes each file in place and the count, | writes each file and the count that are | Terminada |
 // |                     | then removes F.fin's files, F.fin, F.imp | not yet the new ones, then the clean-up |           |
 // | no marker's text    | -                                        | stops: no import ran, delete the marker | -         |
@@ -85,12 +82,6 @@
 // | with F.imp.b; lines |                                          | delete it and F.fin (3428: the base is  |           |
 // | other than F.imp.c/d|                                          | whole); texts damaged too: 57, import   |           |
 // | an earlier version's|                                          | again (3429); earlier version: 3437     |           |
-// | no marker (removed, | -                                        | F.fin with F.imp.c or .d whole and no   | Terminada |
-// | or another's object |                                          | F.imp.b: goes on from that text; another|           |
-// | under its name)     |                                          | object under the name: stops, naming it |           |
-// |                     |                                          | (TextoMarcaAjenaComprometida), once     |           |
-// |                     |                                          | moved away goes on. F.fin without those |           |
-// |                     |                                          | texts: left, the base whole (3424)      |           |
 // | a new file's bytes  | -                                        | stops (57, TextoReescrituraDanada):     | -         |
 // | missing or damaged  |                                          | import the same file again              |           |
 //
@@ -136,10 +127,9 @@ void Reescribe(const Reescritura &r, float cuenta,
 bool RecuperaReescritura(const Reescritura &r);
 
 // Tells the operator once that an import of 'ruta' killed before its commit was undone, nothing in
-// place touched (Deshecha), or that one killed after it was finished (Terminada), or that a marker
-// was removed from a base that already holds the imported data (YaNueva). Ajena is no longer given:
-// a committed import is always finished.
-enum class FinReescritura { Deshecha, Terminada, Ajena, YaNueva };
+// place touched (Deshecha), or that one killed after it was finished (Terminada). Ajena is no longer
+// given: a committed import is always finished.
+enum class FinReescritura { Deshecha, Terminada, Ajena };
 using AvisoReescritura = std::function<void(const QString &ruta, FinReescritura fin)>;
 void fijaAvisoReescritura(AvisoReescritura aviso);
 
@@ -171,7 +161,6 @@ constexpr int TextoNoEsArchivoComprometida = 3438;  // %2 a file in place the fi
 constexpr int TextoEnlaceComprometida = 3439;       // %2 a file in place the finish writes whole, a link
 constexpr int TextoNoEsCuentaComprometida = 3440;   // %2 the count, whose one record the finish writes, a pipe, device or folder
 constexpr int TextoEnlaceCuentaComprometida = 3441; // %2 the count, a link
-constexpr int TextoMarcaAjenaComprometida = 3442;   // %2 another's object in place of the marker, %3 the working folder that tells the commit
 
 // Each removal and move of a rewrite (a consumption file, a working file, the working folder, the marker) runs
 // through the installed function, which gets the step to do ('hace': 0 or an errno value) and gives

@@ -112,7 +112,6 @@ ArchivoRegistros::ArchivoRegistros(const QString &ruta, int largoRegistro, Acces
     if (privado && (st.st_mode & 07) && st.st_uid == ::geteuid()) ::fchmod(fd_, st.st_mode & 0770);
     marca_ = h + ".imp";
     primera_ = marca_ + SufijoPrimeraMarca;
-    taller_ = h + ".fin";
     if (recupera_ && marcada()) {
         try {
             recupera_();
@@ -320,12 +319,7 @@ QString ArchivoRegistros::rutaMarca() const { return QFile::decodeName(marca_); 
 bool ArchivoRegistros::marcada() const {
     // Whatever is under either name, a link too (never followed): the recovery tells what it is.
     struct stat st;
-    if (::lstat(marca_.constData(), &st) == 0 || ::lstat(primera_.constData(), &st) == 0) return true;
-    // The marker gone (removed, or moved away for an object put in its place) while the working folder
-    // still holds the import's texts for after its commit: they tell the recovery how far it got.
-    if (::lstat(taller_.constData(), &st) != 0) return false;
-    const QByteArray texto = taller_ + '/' + marca_.mid(marca_.lastIndexOf('/') + 1);
-    return ::lstat((texto + ".c").constData(), &st) == 0 || ::lstat((texto + ".d").constData(), &st) == 0;
+    return ::lstat(marca_.constData(), &st) == 0 || ::lstat(primera_.constData(), &st) == 0;
 }
 
 void fijaEscrituraDisco(EscrituraDisco escritura) { escrituraInstalada = std::move(escritura); }

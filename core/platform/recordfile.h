@@ -78,8 +78,7 @@ public:
     // then dropped and taken again), so that nothing is read under a lock or written into a rewrite
     // that a kill cut short.
     // marcada: the marker, or the first marker's temporary file (rutaMarca() + SufijoPrimeraMarca), which
-    // a kill may leave while it is written and the recovery then removes, or, the marker gone, the
-    // import's texts for after its commit in its working folder (<file>.fin/<file>.imp.c or .imp.d).
+    // a kill may leave while it is written and the recovery then removes.
     QString rutaMarca() const;
     bool marcada() const;
 
@@ -91,7 +90,6 @@ private:
     QString ruta_;
     QByteArray marca_;   // host path of the marker
     QByteArray primera_; // and of the first marker's temporary file
-    QByteArray taller_;  // and of the rewrite's working folder
     std::function<void()> recupera_;
 };
 

@@ -2,13 +2,10 @@
 // killed by a real process at each phase (before its commit, prepared; committed, before and after a
 // deletion; before the write in place; in the clean-up), then the marker's letter edited, the marker
 // damaged, a new file's bytes or the import's own texts damaged, a foreign file in the working folder,
-// the commit's text replaced, the marker removed or replaced by a pipe, a folder or a link, the list of
-// consumption files removed; a sale written to a new consumption file after every kill. Each station
-// runs in a process of its own; the test does what its text
+// the commit's text replaced. Each station runs in a process of its own; the test does what its text
 // says (deletes what it says to delete, moves away what it says to move, imports the same file again)
 // until a station opens the base with no error, and then the base is the old one or the new one, whole,
-// with its consumption files (the late sale's kept unless a text said it goes): the new one whenever
-// the import had committed, and no notice says "undone" of a new base.
+// with its consumption files: the new one whenever the import had committed.
 // Also the markers that the two earlier versions leave: one without the list and station lines (a1ae5e4)
 // at "A" and "B", finished or undone as that version did, and one that copied the files aside and moved
 // the consumption files into its working folder (8fc9327), named and left untouched.
@@ -91,7 +88,6 @@ enum class Punto {
     CAntes,     // the deletions done, before the write in place
     CLimpieza,  // written in place, its new bytes removed, the copy of the marker still there
     CVacia,     // written in place, every working file removed, the working folder still there
-    CSinTaller, // written in place, the working folder removed, the marker still there
 };
 const char *nombrePunto(Punto p) {
     switch (p) {
@@ -102,7 +98,6 @@ const char *nombrePunto(Punto p) {
     case Punto::CAntes: return "C_antes";
     case Punto::CLimpieza: return "C_limpieza";
     case Punto::CVacia: return "C_vacia";
-    case Punto::CSinTaller: return "C_sin_taller";
     }
     return "?";
 }
@@ -138,35 +133,12 @@ bool matado(RaizDatos &raiz, const Importacion &i, Punto p) {
     case Punto::CAntes: return mata(i, {Muerte::Escritura, "/" + i.primero});
     case Punto::CLimpieza: return mata(i, {Muerte::Quita, i.primero + ".imp.d"});
     case Punto::CVacia: return mata(i, {Muerte::Quita, i.primero + ".fin"});
-    case Punto::CSinTaller: return mata(i, {Muerte::Quita, i.primero + ".imp"});
     }
     return false;
 }
 
 // What is done to the root after the kill.
-enum class Falla {
-    Ninguna,
-    LetraA,
-    LetraB,
-    LetraC,
-    MarcaCortada,
-    MarcaVacia,
-    NuevoDanado,
-    TextosDanados,
-    Ajeno,
-    CompromisoAjeno,
-    MarcaQuitada,
-    MarcaTuberia,
-    MarcaCarpeta,
-    MarcaEnlace,
-    ListaQuitada,
-};
-const Falla Fallas[] = {Falla::Ninguna,      Falla::LetraA,       Falla::LetraB,       Falla::LetraC,        Falla::MarcaCortada,
-                        Falla::MarcaVacia,   Falla::NuevoDanado,  Falla::TextosDanados, Falla::Ajeno,        Falla::CompromisoAjeno,
-                        Falla::MarcaQuitada, Falla::MarcaTuberia, Falla::MarcaCarpeta,  Falla::MarcaEnlace,  Falla::ListaQuitada};
-// The faults that take the marker's name from it: with no text for after the commit in the working
-// folder, nothing tells the import's own folder from another's, and it stays (the base whole).
-bool sinMarca(Falla f) { return f >= Falla::MarcaQuitada && f <= Falla::MarcaEnlace; }
+enum class Falla { Ninguna, LetraA, LetraB, LetraC, MarcaCortada, MarcaVacia, NuevoDanado, TextosDanados, Ajeno, CompromisoAjeno };
 const char *nombreFalla(Falla f) {
     switch (f) {
     case Falla::Ninguna: return "nada";
@@ -179,11 +151,6 @@ const char *nombreFalla(Falla f) {
     case Falla::TextosDanados: return "marca_y_textos_danados";
     case Falla::Ajeno: return "ajeno_en_la_carpeta";
     case Falla::CompromisoAjeno: return "carpeta_en_lugar_del_texto_del_compromiso";
-    case Falla::MarcaQuitada: return "marca_quitada";
-    case Falla::MarcaTuberia: return "tuberia_en_lugar_de_la_marca";
-    case Falla::MarcaCarpeta: return "carpeta_en_lugar_de_la_marca";
-    case Falla::MarcaEnlace: return "enlace_en_lugar_de_la_marca";
-    case Falla::ListaQuitada: return "lista_quitada";
     }
     return "?";
 }
@@ -235,43 +202,8 @@ bool aplica(RaizDatos &raiz, const Importacion &i, Falla f) {
         QFile::remove(b);
         return QDir().mkdir(b);
     }
-    case Falla::MarcaQuitada:
-    case Falla::MarcaTuberia:
-    case Falla::MarcaCarpeta:
-    case Falla::MarcaEnlace: {
-        const QByteArray m = QFile::encodeName(raiz.host(base + ".imp"));
-        if (!QFileInfo::exists(raiz.host(base + ".imp")) || ::unlink(m.constData()) != 0) return false;
-        if (f == Falla::MarcaTuberia) return ::mkfifo(m.constData(), 0660) == 0;
-        if (f == Falla::MarcaCarpeta) return ::mkdir(m.constData(), 0770) == 0;
-        if (f == Falla::MarcaEnlace) return ::symlink(QFile::encodeName(i.primero).constData(), m.constData()) == 0;
-        return true;
-    }
-    case Falla::ListaQuitada: return hay(taller + "/" + i.primero + ".imp.l") && QFile::remove(raiz.host(taller + "/" + i.primero + ".imp.l"));
     }
     return false;
-}
-
-// A sale written by the outside program after the kill: a consumption file made anew. It is born on a
-// later tick of the file system's clock than the import's working folder (waited for, not slept): a
-// file's birth is what tells it from one the import recorded.
-const QString VentaTardia = "c/kev/evc2.dat";
-void vendeTarde(RaizDatos &raiz, const Importacion &i) {
-    struct statx t;
-    const QByteArray taller = QFile::encodeName(raiz.host("c/kev/" + i.primero + ".fin"));
-    if (::statx(AT_FDCWD, taller.constData(), 0, STATX_BTIME, &t) == 0 && (t.stx_mask & STATX_BTIME)) {
-        const QByteArray prueba = QFile::encodeName(raiz.host("c/kev/reloj"));
-        for (;;) {
-            const int fd = ::open(prueba.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-            struct statx a;
-            const bool tarde = fd >= 0 && ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &a) == 0 &&
-                               (a.stx_btime.tv_sec > t.stx_btime.tv_sec ||
-                                (a.stx_btime.tv_sec == t.stx_btime.tv_sec && a.stx_btime.tv_nsec > t.stx_btime.tv_nsec));
-            if (fd >= 0) ::close(fd);
-            ::unlink(prueba.constData());
-            if (tarde || fd < 0) break;
-        }
-    }
-    raiz.escribe(VentaTardia, "venta tardia");
 }
 
 DichoEstacion enProceso(const RaizDatos &raiz, const std::function<void()> &trabajo) {
@@ -310,11 +242,6 @@ bool sigue(RaizDatos &raiz, const Importacion &i, const DichoEstacion &d, const 
         quitaTodo(p->at(3));
         return true;
     }
-    if (const auto p = comoTexto(d.texto, TextoMarcaSinImportacion)) {
-        hecho << "3425: delete the marker";
-        quitaTodo(p->at(2));
-        return true;
-    }
     if (const auto p = comoTexto(d.texto, TextoMarcaDanadaEmpezada)) {
         hecho << "3429: delete the marker and the folder, import again";
         quitaTodo(p->at(2));
@@ -331,7 +258,7 @@ bool sigue(RaizDatos &raiz, const Importacion &i, const DichoEstacion &d, const 
         EXPECT_EQ(otra.numero, 0) << otra.texto.toStdString();
         return true;
     }
-    for (int n : {TextoNombreAjeno, TextoNombreAjenoComprometida, TextoMarcaAjenaComprometida})
+    for (int n : {TextoNombreAjeno, TextoNombreAjenoComprometida})
         if (const auto p = comoTexto(d.texto, n)) {
             hecho << QString("%1: move %2 away").arg(n).arg(p->at(2));
             const QString host = Rutas::aHost(p->at(2));
@@ -361,7 +288,7 @@ void sigueCadaTexto(const Caso &c) {
     RaizDatos raiz;
     i.prepara(raiz);
     DirClientes();
-    auto vieja = todo(raiz);
+    const auto vieja = todo(raiz);
     if (!matado(raiz, i, c.punto)) {
         ADD_FAILURE() << caso << ": the import was not killed there";
         return;
@@ -370,7 +297,6 @@ void sigueCadaTexto(const Caso &c) {
         std::printf("%s: not made here\n", caso.c_str());
         return;
     }
-    vendeTarde(raiz, i);
     // Where the operator moves things away: beside the drives, on the same disk.
     const QString apartado = raiz.host("aparte");
     QDir().mkpath(apartado);
@@ -386,19 +312,7 @@ void sigueCadaTexto(const Caso &c) {
         }
     }
     ASSERT_EQ(d.numero, 0) << caso << ": still " << d.texto.toStdString();
-    // The late sale stays with the new customer of its number, but where a text said that the import
-    // made again takes the sales since (3262, 3429).
-    const bool ventaIda = i.primero == "clientes.d2" && (hecho.join(' ').contains("3262") || hecho.join(' ').contains("3429"));
-    if (!ventaIda) nueva[VentaTardia] = vieja[VentaTardia] = "venta tardia";
-    // A working folder with no text for after the commit and no marker beside it stays: it is told
-    // apart from another's only by the marker (the next import names it, 3424). Without it the base
-    // is whole.
-    const QString taller = "c/kev/" + i.primero + ".fin";
-    const bool tallerSinMarca = sinMarca(c.falla) && QFileInfo::exists(raiz.host(taller)) &&
-                                !QFileInfo::exists(raiz.host(taller + "/" + i.primero + ".imp.c")) &&
-                                !QFileInfo::exists(raiz.host(taller + "/" + i.primero + ".imp.d"));
-    auto ahora = todo(raiz);
-    if (tallerSinMarca) std::erase_if(ahora, [&](const auto &e) { return e.first.startsWith(taller + "/"); });
+    const auto ahora = todo(raiz);
     const bool esNueva = ahora == nueva, esVieja = ahora == vieja;
     std::printf("%s: %s after %s\n", caso.c_str(), esNueva ? "new" : esVieja ? "old" : "MIXED",
                 hecho.isEmpty() ? "no text" : qPrintable(hecho.join("; ")));
@@ -407,15 +321,8 @@ void sigueCadaTexto(const Caso &c) {
     if (comprometido(c.punto)) {
         EXPECT_TRUE(esNueva) << caso << ": a committed import abandoned";
     }
-    EXPECT_EQ(ventaIda, ahora.count(VentaTardia) == 0) << caso << ": the late sale";
-    // No notice says "undone" of a base that holds the imported data.
-    if (esNueva && !esVieja) {
-        EXPECT_FALSE(d.avisos.contains(FinReescritura::Deshecha)) << caso << ": \"undone\" on the new base";
-    }
     // Nothing of the import is left beside the base.
-    const QStringList quedan = sobrantes(raiz);
-    EXPECT_TRUE(quedan.isEmpty() || (tallerSinMarca && quedan == QStringList{i.primero + ".fin"}))
-        << caso << ": " << quedan.join(' ').toStdString();
+    EXPECT_TRUE(sobrantes(raiz).isEmpty()) << caso << ": " << sobrantes(raiz).join(' ').toStdString();
 }
 
 struct PuntoDeTexto {
@@ -432,10 +339,11 @@ TEST_P(TextosSeguidos, HastaAbrirLaBase) { sigueCadaTexto({GetParam().importacio
 std::vector<PuntoDeTexto> puntosDeTexto() {
     std::vector<PuntoDeTexto> v;
     for (const Importacion *i : {&Clientes, &Menu})
-        for (Punto p : {Punto::APronto, Punto::ATemprano, Punto::BAntes, Punto::BDespues, Punto::CAntes, Punto::CLimpieza, Punto::CVacia,
-                        Punto::CSinTaller})
+        for (Punto p : {Punto::APronto, Punto::ATemprano, Punto::BAntes, Punto::BDespues, Punto::CAntes, Punto::CLimpieza, Punto::CVacia})
             if (i == &Clientes || p != Punto::BDespues)
-                for (Falla f : Fallas) v.push_back({i, p, f});
+                for (Falla f : {Falla::Ninguna, Falla::LetraA, Falla::LetraB, Falla::LetraC, Falla::MarcaCortada, Falla::MarcaVacia,
+                                Falla::NuevoDanado, Falla::TextosDanados, Falla::Ajeno, Falla::CompromisoAjeno})
+                    v.push_back({i, p, f});
     return v;
 }
 INSTANTIATE_TEST_SUITE_P(Puntos, TextosSeguidos, testing::ValuesIn(puntosDeTexto()), nombreDeCaso<PuntoDeTexto>);
