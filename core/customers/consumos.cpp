@@ -200,44 +200,6 @@ double LimiteRenglon(float anchoPapel, double anchoImprimible) {
     return papel;
 }
 
-int AnchoQueCabe(QString renglon, double limite, const std::function<double(const QString &)> &mide) {
-    while (renglon.size() > 1 && mide(renglon) > limite) renglon.chop(1);
-    return std::max<int>(1, int(renglon.size()));
-}
-
-QStringList PartesRenglon(const QString &texto, int ancho) {
-    ancho = std::max(1, ancho);
-    // The pieces after the first keep the line's own indent, where it leaves room on the paper.
-    qsizetype blancos = 0;
-    while (blancos < texto.size() && texto[blancos] == ' ') ++blancos;
-    const bool conSangria = blancos * 2 < ancho;
-    const QString sangria = conSangria ? texto.left(blancos) : QString();
-    QStringList out;
-    // An indent that takes half the paper or more goes, unless the line is no more than it.
-    QString resto = conSangria || texto.size() <= ancho ? texto : texto.mid(blancos);
-    qsizetype cabe = ancho;
-    while (resto.size() > cabe) {
-        // The last run of blanks that ends a piece within the width: words and fields (a number, a date,
-        // a time) stay whole; the blanks of the break print on neither piece.
-        qsizetype corte = -1;
-        for (qsizetype i = cabe; i >= 1 && corte < 0; --i)
-            if (resto[i].isSpace() && !resto[i - 1].isSpace()) corte = i;
-        qsizetype siguiente = corte;
-        if (corte < 0) {
-            // One word wider than the paper: cut where it must be.
-            corte = siguiente = cabe;
-        } else {
-            while (siguiente < resto.size() && resto[siguiente].isSpace()) ++siguiente;
-        }
-        out << (out.isEmpty() ? QString() : sangria) + resto.left(corte);
-        resto = resto.mid(siguiente);
-        if (resto.isEmpty()) return out;
-        cabe = ancho - sangria.size();
-    }
-    out << (out.isEmpty() ? QString() : sangria) + resto;
-    return out;
-}
-
 bool EsBlanco(QChar c) { return c.isSpace(); }
 
 QStringList PartesQueCaben(const QString &texto, double limite, const std::function<double(const QString &)> &mide) {

@@ -57,12 +57,6 @@ QList<float> LeeMedidasFormulario();
 
 // The first of the longest lines.
 QString RenglonMasLargo(const QStringList &lineas);
-// The printed width: characters of 'renglon' that fit in 'limite' twips by the measure given; at
-// least 1, so a missing or tiny paper width still prints.
-int AnchoQueCabe(QString renglon, double limite, const std::function<double(const QString &)> &mide);
-// A line cut into printed pieces of at most 'ancho' characters, between words or fields (the blanks of a
-// break go), never inside one unless it alone is wider (an empty line is one empty piece).
-QStringList PartesRenglon(const QString &texto, int ancho);
 // A blank, where a printed line breaks and between the words that are measured: a space, a tab, a no-break
 // space (byte 0xA0 of the listings) and every other separator.
 bool EsBlanco(QChar c);

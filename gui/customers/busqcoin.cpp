@@ -136,7 +136,7 @@ void BusqCoin::ImprimeParcial() {
         dejaCorrerVentanas();
         if (!List1->item(i)->isSelected()) continue;
         try {
-            p.Print(List1->item(i)->text());
+            for (const QString &parte : PartesEnElPapel(List1->item(i)->text())) p.Print(parte);
             impreso = true;
         } catch (const ErrorImpresora &) {
             fallo = true; // the operator was told

@@ -335,7 +335,7 @@ void EstadCli::Parcial() {
 
 void EstadCli::ImprimeLinea(const QString &t) {
     Impresora &p = impresora();
-    for (const QString &parte : PartesRenglon(t, AnchoImpresion)) {
+    for (const QString &parte : PartesQueCaben(t, LimiteImpresion, [&p](const QString &x) { return p.TextWidth(x); })) {
         try {
             if (p.CurrentY > 0 && p.CurrentY + p.TextHeight(parte) > p.ScaleHeight()) p.NewPage();
             p.Print(parte);
@@ -396,7 +396,9 @@ void EstadCli::imprime() {
     QString ancha = RenglonMasLargo(lineas);
     const double limite = LimiteRenglon(MedidasFormulario.value(8), p.ScaleWidth());
     while (PosicionFuente >= 1 && PosicionFuente <= 3 && p.TextWidth(ancha) > limite) fuente(++PosicionFuente);
-    AnchoImpresion = AnchoQueCabe(ancha, limite, [&p](const QString &t) { return p.TextWidth(t); });
+    // Lines break by their measure in the font, not by a count of characters: with a font whose letters
+    // differ in width, a line no longer than the widest could still run past the paper.
+    LimiteImpresion = limite;
 
     CancelaImpresion = false;
     Imprimiendo = true;

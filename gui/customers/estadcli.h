@@ -31,7 +31,7 @@ public:
     bool Imprimiendo = false;
     bool CancelaImpresion = false;
     bool ImprimeParcial = false;
-    int AnchoImpresion = 1;
+    double LimiteImpresion = 0; // the width a printed line may take, in twips
     int PosicionFuente = 0;
     QString LugarError;
 

@@ -518,8 +518,10 @@ void AyuForm::Imprime() {
         try {
             Impresora &p = impresora();
             // The printer starts a new page by itself when a line no longer fits.
-            if (p.CurrentY > 0 && p.CurrentY + p.TextHeight(linea) > p.ScaleHeight()) p.NewPage();
-            p.Print(linea);
+            for (const QString &parte : PartesEnElPapel(linea)) {
+                if (p.CurrentY > 0 && p.CurrentY + p.TextHeight(parte) > p.ScaleHeight()) p.NewPage();
+                p.Print(parte);
+            }
         } catch (const ErrorImpresora &) {
             break; // no printer, or it refused the job: the operator was told
         } catch (const ErrorSistema &) {

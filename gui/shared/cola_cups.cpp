@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QApplication>
 #include <QThread>
@@ -349,12 +350,24 @@ namespace {
 std::mutex mutexPorOmision;
 QString porOmisionDelServidor; // the default queue as the server last named it
 
-// The user's default queue named in the environment, as libcups takes it (PRINTER=lp is lp's, not a
-// queue): for a message when the server never answered; libcups finds the rest with the server.
-QString porOmisionDelEntorno() {
+// The user's default queue as lp takes it before it asks the server, read here without one (libcups reads
+// it too, but names it only once the server knows the queue): LPDEST, PRINTER (PRINTER=lp is lp's, not a
+// queue), the first "Default" line of the user's lpoptions, else of the system's (a queue, or a queue and
+// its instance). For a message when the server never answered: a local read, with nothing to wait for.
+QString porOmisionSinServidor() {
     for (const char *v : {"LPDEST", "PRINTER"})
         if (const QString d = qEnvironmentVariable(v).trimmed(); !d.isEmpty() && !(qstrcmp(v, "PRINTER") == 0 && d == "lp"))
             return d;
+    const QString sistema = qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups"));
+    for (const QString &ruta : {QDir::home().filePath(QStringLiteral(".cups/lpoptions")), sistema + QStringLiteral("/lpoptions")}) {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        while (!f.atEnd()) {
+            const QList<QByteArray> campos = f.readLine(4096).simplified().split(' ');
+            if (campos.size() >= 2 && campos[0].toLower() == "default")
+                return QString::fromUtf8(campos[1]);
+        }
+    }
     return {};
 }
 // Whether the server answers on the connection: the default queue asked (and kept, as last heard).
@@ -375,11 +388,9 @@ EstadoCola preguntaPorOmision(Conexion &k) {
 }
 } // namespace
 QString colaPorOmisionConocida() {
-    {
-        std::lock_guard l(mutexPorOmision);
-        if (!porOmisionDelServidor.isEmpty()) return porOmisionDelServidor;
-    }
-    return porOmisionDelEntorno();
+    if (QString d = porOmisionSinServidor(); !d.isEmpty()) return d;
+    std::lock_guard l(mutexPorOmision);
+    return porOmisionDelServidor;
 }
 
 EstadoCola estadoCola(const QString &cola) {
@@ -706,7 +717,7 @@ QByteArray primeraCola(Conexion &k) {
 namespace {
 // What libcups's destination tells of the queue itself (its description and state), not options for its jobs.
 bool describeLaCola(const QByteArray &n) {
-    static const char *const propios[] = {"auth-info-required", "device-uri", "job-sheets", "media-supported"};
+    static const char *const propios[] = {"auth-info-required", "device-uri", "media-supported"};
     return n.startsWith("printer-") || n.startsWith("marker-") ||
            std::any_of(std::begin(propios), std::end(propios), [&n](const char *p) { return n == p; });
 }

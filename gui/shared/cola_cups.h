@@ -53,8 +53,8 @@ struct PapelCola {
     OpcionesCups opciones; // the options the user (or the system) set for the queue in lpoptions
 };
 PapelCola papelDeCola(const QString &elegida);
-// The operator's default queue as last known: the last one found or named by the server, the one
-// LPDEST or PRINTER names otherwise; empty when none is known.
+// The operator's default queue as known without asking the server: the one LPDEST or PRINTER names, or the
+// user's or the system's lpoptions, else the last one the server found or named; empty when none is known.
 QString colaPorOmisionConocida();
 
 struct EnvioCola {

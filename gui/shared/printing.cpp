@@ -209,7 +209,11 @@ void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
     Impresora &p = impresora();
     const qsizetype i = renglon.indexOf(" ||");
     if (i < 0) {
-        p.Print(renglon);
+        const double x = p.CurrentX;
+        for (const QString &parte : PartesEnElPapel(renglon)) {
+            p.CurrentX = x;
+            p.Print(parte);
+        }
         return;
     }
     renglon.truncate(i + 1);
@@ -222,6 +226,11 @@ void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor) {
             imprimeBanda(tamano, renglon, vacio, c);
             return;
         }
+}
+
+QStringList PartesEnElPapel(const QString &renglon) {
+    Impresora &p = impresora();
+    return PartesQueCaben(renglon, p.ScaleWidth() - p.CurrentX, [&p](const QString &t) { return p.TextWidth(t); });
 }
 
 void FuenteImpresora() {

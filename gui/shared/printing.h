@@ -212,7 +212,11 @@ QStringList sinTomarDelDialogo();
 // Shared printing procedures.
 void FijaFuente(const QString &nombre, double tamano, bool negrita, bool cursiva, int color);
 void ImprimeTitulo(float &tamano, QString &titulo, QString &subtitulo, double &color);
+// A line without a heading band's mark prints from CurrentX in pieces that fit the paper (PartesQueCaben).
 void ImprimeRenglon(QString &renglon, float &tamano, double &indiceColor);
+// A line printed from CurrentX in the printer's font, cut into pieces that end inside the printable width:
+// between words or fields, and only a word alone wider than the line at its last letter that fits.
+QStringList PartesEnElPapel(const QString &renglon);
 void FuenteImpresora();
 QString LeeWinIni(const QString &seccion, const QString &clave);
 void GrabaWinIni(const QString &seccion, const QString &clave, const QString &valor);

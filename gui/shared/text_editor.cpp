@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace {
 const char *FuenteTexto = "Courier New";
 
@@ -288,10 +290,15 @@ void Editor::Command3D2_Click() {
         QString titulo = titulo_, subtitulo;
         double color = RGB(192, 255, 255);
         ImprimeTitulo(tam, titulo, subtitulo, color);
+        // A line still wider than the paper at the smallest size starts at its left edge and breaks to fit.
+        margen = std::max(0.0, margen);
         for (const QString &l : lineas) {
             dejaCorrerVentanas();
             p.CurrentX = margen;
-            p.Print(l);
+            for (const QString &parte : PartesEnElPapel(l)) {
+                p.CurrentX = margen;
+                p.Print(parte);
+            }
         }
         p.NewPage();
         terminaImpresion();

@@ -540,7 +540,22 @@ QStringList opcionesTrabajo(const QString &trabajo) {
 
 // On a queue that takes jobs every command prints: each job reaches the device as a PDF with the
 // command's text, and the operator is told nothing.
-class Imprimen : public ImpresionFallida {};
+class Imprimen : public ImpresionFallida {
+protected:
+    // One print, as 'imprime' makes it, and its job waited for: the file that reached the device; empty, with
+    // the test failed, when the operator was told something or not exactly one job came.
+    QString unTrabajo(const std::function<void()> &imprime) {
+        const qsizetype antes = servidor->trabajos().size();
+        avisos.clear();
+        enVentana = {};
+        imprime();
+        EXPECT_EQ(avisos, QStringList());
+        const QStringList t = esperaTrabajos(*servidor, int(antes) + 1);
+        EXPECT_EQ(t.size(), antes + 1);
+        return t.size() == antes + 1 ? t.last() : QString();
+    }
+    QString unTrabajo(const char *comando) { return unTrabajo([&] { imprime(comando); }); }
+};
 
 // What each command's job says (pdftotext's layout makes runs of blanks one): texts it holds and texts
 // it must not hold; the chart is a picture, with no text.
@@ -760,27 +775,20 @@ TEST_P(Imprimen, ElPapelDeLaImpresora) {
     const Papel papeles[] = {{"A4", 595, 842, 14},     {"Letter", 612, 792, 16},   {"A5", 420, 595, 10},
                              {"Legal", 612, 1008, 20},  {"Executive", 522, 756, 12}, {"58x80mm", 164, 227, 4},
                              {"80x200mm", 227, 567, 6}};
-    qsizetype hechos = servidor->trabajos().size();
     std::map<QString, double> sangria; // per command
     for (const Papel &papel : papeles)
         for (const char *comando : {"EstadCli/Imprime", "EstadCli/Parcial"}) {
             SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
             servidor->quita(Cola);
             ASSERT_TRUE(servidor->creaCola(Cola, papel.nombre));
-            avisos.clear();
-            enVentana = {};
-            for (const Comando &c : todos())
-                if (QString(c.nombre) == comando) c.imprime(*this);
-            EXPECT_EQ(avisos, QStringList());
-            const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
-            ASSERT_EQ(t.size(), hechos + 1);
-            hechos = t.size();
+            const QString t = unTrabajo(comando);
+            ASSERT_FALSE(t.isEmpty());
             // It asks for the queue's paper by the server's own name, which the server takes as that paper.
-            const QStringList opciones = opcionesTrabajo(t.last());
+            const QStringList opciones = opcionesTrabajo(t);
             EXPECT_TRUE(opciones.filter(QRegularExpression("^media=.")).size() == 1 &&
                         opciones.contains(QString("PageSize=") + papel.nombre))
                 << opciones.join(' ').toStdString();
-            const PaginaPdf p = leePaginaPdf(t.last());
+            const PaginaPdf p = leePaginaPdf(t);
             EXPECT_NEAR(p.ancho, papel.ancho, 1.5);
             EXPECT_NEAR(p.alto, papel.alto, 1.5);
             ASSERT_FALSE(p.palabras.isEmpty());
@@ -848,22 +856,16 @@ TEST_P(Imprimen, ElPapelQueElUsuarioEligio) {
         const char *lpoptions;
         bool enAjustes; // the queue named in the settings too
     };
-    qsizetype hechos = servidor->trabajos().size();
     for (const Caso &caso : {Caso{"Dest %1 PageSize=Letter\n", true}, Caso{"Default %1 PageSize=Letter\n", false},
                              Caso{"Dest %1 media=Letter\n", true}}) {
         SCOPED_TRACE(caso.lpoptions);
         GrabaWinIni("Windows", "device", caso.enAjustes ? QString(Cola) : QString());
         ArchivoDePrueba opciones(QDir::home().filePath(".cups/lpoptions"), QString(caso.lpoptions).arg(Cola).toUtf8());
-        avisos.clear();
-        enVentana = {};
-        imprime("EstadCli/Imprime");
-        EXPECT_EQ(avisos, QStringList());
-        const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
-        ASSERT_EQ(t.size(), hechos + 1);
-        hechos = t.size();
-        const QStringList o = opcionesTrabajo(t.last());
+        const QString t = unTrabajo("EstadCli/Imprime");
+        ASSERT_FALSE(t.isEmpty());
+        const QStringList o = opcionesTrabajo(t);
         EXPECT_TRUE(o.contains("PageSize=Letter") && o.contains("media=na_letter_8.5x11in")) << o.join(' ').toStdString();
-        const PaginaPdf p = leePaginaPdf(t.last());
+        const PaginaPdf p = leePaginaPdf(t);
         EXPECT_NEAR(p.ancho, 612, 1.5);
         EXPECT_NEAR(p.alto, 792, 1.5);
         // Within the queue's printable area for that paper (16 pt on Letter), not from the paper's edge.
@@ -885,14 +887,10 @@ TEST_P(Imprimen, ElPredeterminadoDelSistema) {
     Entorno raizCliente("CUPS_SERVERROOT", QFile::encodeName(raiz.path()));
     Entorno impresora("PRINTER", "lp");
     GrabaWinIni("Windows", "device", QString());
-    const qsizetype hechos = servidor->trabajos().size();
-    enVentana = {};
-    imprime("EstadCli/Imprime");
-    EXPECT_EQ(avisos, QStringList());
-    const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
-    ASSERT_EQ(t.size(), hechos + 1);
+    const QString t = unTrabajo("EstadCli/Imprime");
+    ASSERT_FALSE(t.isEmpty());
     // Zeta's own paper, Letter, shows the job went there.
-    EXPECT_TRUE(opcionesTrabajo(t.last()).contains("PageSize=Letter")) << opcionesTrabajo(t.last()).join(' ').toStdString();
+    EXPECT_TRUE(opcionesTrabajo(t).contains("PageSize=Letter")) << opcionesTrabajo(t).join(' ').toStdString();
     EXPECT_TRUE(servidor->ejecuta("lpstat", {"-W", "completed", "-o", "Zeta"}).contains("Zeta-"))
         << servidor->ejecuta("lpstat", {"-W", "all", "-o"}).toStdString();
     servidor->quita("Zeta");
@@ -904,15 +902,11 @@ TEST_P(Imprimen, UnaColaSinPapelDescrito) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
     servidor->quita(Cola);
     ASSERT_TRUE(servidor->creaCola(Cola));
-    const qsizetype hechos = servidor->trabajos().size();
-    enVentana = {};
-    imprime("EstadCli/Imprime");
-    EXPECT_EQ(avisos, QStringList());
-    const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
-    ASSERT_EQ(t.size(), hechos + 1);
-    const QStringList o = opcionesTrabajo(t.last());
+    const QString t = unTrabajo("EstadCli/Imprime");
+    ASSERT_FALSE(t.isEmpty());
+    const QStringList o = opcionesTrabajo(t);
     EXPECT_TRUE(o.contains("media=A4") && o.filter("unknown").isEmpty()) << o.join(' ').toStdString();
-    const PaginaPdf p = leePaginaPdf(t.last());
+    const PaginaPdf p = leePaginaPdf(t);
     EXPECT_NEAR(p.ancho, 595, 1.5);
     EXPECT_NEAR(p.alto, 842, 1.5);
     ASSERT_FALSE(p.palabras.isEmpty());
@@ -920,80 +914,141 @@ TEST_P(Imprimen, UnaColaSinPapelDescrito) {
     EXPECT_LT(p.izquierda(), 8.0);
 }
 
+// The values of an attribute of an IPP request (as a scripted server saw it).
+QStringList valoresIpp(const QByteArray &mensaje, const char *nombre) {
+    struct Fuente {
+        const QByteArray &b;
+        qsizetype i = 0;
+    } f{mensaje};
+    ipp_t *ipp = ippNew();
+    ippReadIO(&f, [](void *c, ipp_uchar_t *buf, size_t n) -> ssize_t {
+        auto *f = static_cast<Fuente *>(c);
+        const qsizetype k = std::min(qsizetype(n), f->b.size() - f->i);
+        memcpy(buf, f->b.constData() + f->i, size_t(k));
+        f->i += k;
+        return k;
+    }, 1, nullptr, ipp);
+    QStringList r;
+    if (ipp_attribute_t *a = ippFindAttribute(ipp, nombre, IPP_TAG_ZERO))
+        for (int i = 0; i < ippGetCount(a); ++i) r << QString::fromUtf8(ippGetString(a, i, nullptr));
+    ippDelete(ipp);
+    return r;
+}
+
+// The options the user set for the queue (lpoptions) go with the job as lp sends them, job-sheets among them:
+// the user's own value, or the queue's default when the user set none. Our job's request and lp's, for the
+// same queue and the same lpoptions, read at a scripted server in front of the real one.
+TEST_P(Imprimen, LasOpcionesDelUsuarioComoLasEnviaLp) {
+    servidor->quita(Cola);
+    ASSERT_TRUE(servidor->creaCola(Cola, "A4"));
+    GrabaWinIni("Windows", "device", Cola);
+    struct Caso {
+        const char *lpoptions;
+        QStringList hojas; // job-sheets in our request, empty when lp's decides alone
+    };
+    for (const Caso &caso : {Caso{"Dest %1 job-sheets=none\n", {"none"}}, Caso{"", {}}}) {
+        SCOPED_TRACE(caso.lpoptions);
+        ArchivoDePrueba opciones(QDir::home().filePath(".cups/lpoptions"), QString(caso.lpoptions).arg(Cola).toUtf8());
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        const QString nuestro = unTrabajo("EstadCli/Imprime");
+        ASSERT_FALSE(nuestro.isEmpty());
+        const QStringList nuestras = valoresIpp(guion.pedido(IPP_OP_CREATE_JOB), "job-sheets");
+        const qsizetype antes = servidor->trabajos().size();
+        QProcess lp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CUPS_SERVER", guion.socket());
+        lp.setProcessEnvironment(env);
+        lp.setProcessChannelMode(QProcess::MergedChannels);
+        lp.start("lp", {"-d", Cola, nuestro}); // the same PDF
+        ASSERT_TRUE(lp.waitForFinished(60000));
+        ASSERT_EQ(lp.exitCode(), 0) << lp.readAll().toStdString();
+        EXPECT_EQ(esperaTrabajos(*servidor, int(antes) + 1).size(), antes + 1);
+        const QByteArray pedidoLp = guion.pedidos(IPP_OP_PRINT_JOB) > 0 ? guion.pedido(IPP_OP_PRINT_JOB)
+                                                                        : guion.pedido(IPP_OP_CREATE_JOB);
+        const QStringList deLp = valoresIpp(pedidoLp, "job-sheets");
+        EXPECT_EQ(nuestras, deLp);
+        if (!caso.hojas.isEmpty()) {
+            EXPECT_EQ(nuestras, caso.hojas);
+        }
+    }
+}
+
 // On the narrow rolls, every word of the statistics' lines and of the calculator's tape prints on the
 // paper: a line too long for the roll breaks between its fields, never inside a number, a date or a time,
-// and the tape's signs stay on the paper.
+// and the tape's signs stay on the paper. A code wider than the roll breaks at its last letter that fits and
+// goes on in the next line: every letter on the paper, in order (the statistics' font is not of a fixed
+// pitch: its widest line by characters, of dots, is narrower than the code's).
 TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
+    static const char Codigo[] = "WWWWMMMM0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
     struct Papel {
         const char *nombre;
         double ancho, margen;
     };
-    qsizetype hechos = servidor->trabajos().size();
     for (const Papel papel : {Papel{"58x80mm", 164, 4}, Papel{"80x200mm", 227, 6}})
         for (const char *comando : {"EstadCli/Imprime", "Calculator", "Lunde", "Lunde/marcadas", "Lunde/ancho"}) {
             SCOPED_TRACE(std::string(papel.nombre) + " " + comando);
             servidor->quita(Cola);
             ASSERT_TRUE(servidor->creaCola(Cola, papel.nombre));
-            avisos.clear();
-            enVentana = {};
             QStringList enteras;
-            if (QString(comando) == "Calculator") {
-                MuestraCalculator();
-                Calculator &c = ventana<Calculator>();
-                for (int i = 0; i < 12; ++i) c.Number[9]->click();
-                c.Operator[1]->click(); // +
-                c.Number[1]->click();
-                c.Operator[4]->click(); // =
-                // A result of 27 digits: wider than the roll in the tape's size.
-                for (int i = 0; i < 12; ++i) c.Number[9]->click();
-                c.Operator[2]->click(); // X
-                for (int i = 0; i < 12; ++i) c.Number[9]->click();
-                c.Operator[2]->click();
-                for (int i = 0; i < 3; ++i) c.Number[9]->click();
-                c.Operator[4]->click();
-                c.Command3D2->click();
-                c.hide();
-                enteras = {"+", "="};
-            } else if (QString(comando) == "Lunde") {
-                // The page's heading: the company and the listing's second line, wider than the roll.
-                Lunde &w = visor();
-                w.EncabezadoEmpresa = "HOTEL Y RESTAURANTE DE LA ESQUINA DEL PUERTO";
-                w.EncabezadoLinea2 = "LISTADO DE RESERVAS DEL 01/01/27 AL 31/01/27";
-                w.Command3D3->click();
-                enteras = {"RESTAURANTE", "ESQUINA", "PUERTO", "RESERVAS", "01/01/27", "31/01/27", "15/03/24"};
-            } else if (QString(comando).startsWith("Lunde/")) {
-                // Listing lines wider than the roll, their fields parted by blanks, tabs and no-break spaces
-                // (byte 0xA0): the marked ones, or the whole listing centred.
-                escribeListado("LISTADO DE RESERVAS\r\n"
-                               " 15/03/24  18/03/24  ACOSTA\xa0MARTINEZ DE LA SIERRA  HABITACION 225  |2\r\n"
-                               " 16/03/24\t17/03/24  BENITEZ\xa0GUTIERREZ   DESAYUNO INCLUIDO  226 S|3\r\n");
-                Lunde &w = ventana<Lunde>();
-                w.resize(800, 600);
-                w.show();
-                QApplication::processEvents();
-                if (QString(comando) == "Lunde/marcadas") {
-                    for (int i : {1, 2}) w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
-                    w.Command3D1->click();
-                } else {
+            const QString trabajo = unTrabajo([&] {
+                if (QString(comando) == "Calculator") {
+                    MuestraCalculator();
+                    Calculator &c = ventana<Calculator>();
+                    for (int i = 0; i < 12; ++i) c.Number[9]->click();
+                    c.Operator[1]->click(); // +
+                    c.Number[1]->click();
+                    c.Operator[4]->click(); // =
+                    // A result of 27 digits: wider than the roll in the tape's size.
+                    for (int i = 0; i < 12; ++i) c.Number[9]->click();
+                    c.Operator[2]->click(); // X
+                    for (int i = 0; i < 12; ++i) c.Number[9]->click();
+                    c.Operator[2]->click();
+                    for (int i = 0; i < 3; ++i) c.Number[9]->click();
+                    c.Operator[4]->click();
+                    c.Command3D2->click();
+                    c.hide();
+                    enteras = {"+", "="};
+                } else if (QString(comando) == "Lunde") {
+                    // The page's heading: the company and the listing's second line, wider than the roll.
+                    Lunde &w = visor();
+                    w.EncabezadoEmpresa = "HOTEL Y RESTAURANTE DE LA ESQUINA DEL PUERTO";
+                    w.EncabezadoLinea2 = "LISTADO DE RESERVAS DEL 01/01/27 AL 31/01/27";
                     w.Command3D3->click();
+                    enteras = {"RESTAURANTE", "ESQUINA", "PUERTO", "RESERVAS", "01/01/27", "31/01/27", "15/03/24"};
+                } else if (QString(comando).startsWith("Lunde/")) {
+                    // Listing lines wider than the roll, their fields parted by blanks, tabs and no-break spaces
+                    // (byte 0xA0): the marked ones, or the whole listing centred.
+                    escribeListado("LISTADO DE RESERVAS\r\n"
+                                   " 15/03/24  18/03/24  ACOSTA\xa0MARTINEZ DE LA SIERRA  HABITACION 225  |2\r\n"
+                                   " 16/03/24\t17/03/24  BENITEZ\xa0GUTIERREZ   DESAYUNO INCLUIDO  226 S|3\r\n"
+                                   " 17/03/24\tCODIGO\xa0" + QByteArray(Codigo) + "  227|4\r\n");
+                    Lunde &w = ventana<Lunde>();
+                    w.resize(800, 600);
+                    w.show();
+                    QApplication::processEvents();
+                    if (QString(comando) == "Lunde/marcadas") {
+                        for (int i : {1, 2, 3}) w.List1->selectionModel()->select(w.Modelo->index(i), QItemSelectionModel::Select);
+                        w.Command3D1->click();
+                    } else {
+                        w.Command3D3->click();
+                    }
+                    enteras = {"ACOSTA", "MARTINEZ", "SIERRA", "HABITACION", "BENITEZ", "GUTIERREZ", "INCLUIDO",
+                               "15/03/24", "17/03/24"};
+                } else {
+                    raiz.escribe("c/kev/evc7.dat",
+                                 "Fecha: 01/01/26  12:00  Mesa 14  Mozo 3\r\n    2 AGUA MINERAL SIN GAS            3.50\r\n"
+                                 "Caja 1 Total:  371018.89  Propina:  1234.56\r\n" + QByteArray(39, '-') + "\r\n" +
+                                 QByteArray(70, '.') + "\r\nCodigo\t" + QByteArray(Codigo) + "\r\n");
+                    consumosPropios = true;
+                    imprime(comando);
+                    consumosPropios = false;
+                    enteras = {"01/01/26", "12:00", "371018.89", "1234.56", "3.50"};
                 }
-                enteras = {"ACOSTA", "MARTINEZ", "SIERRA", "HABITACION", "BENITEZ", "GUTIERREZ", "INCLUIDO",
-                           "15/03/24", "17/03/24"};
-            } else {
-                raiz.escribe("c/kev/evc7.dat",
-                             "Fecha: 01/01/26  12:00  Mesa 14  Mozo 3\r\n    2 AGUA MINERAL SIN GAS            3.50\r\n"
-                             "Caja 1 Total:  371018.89  Propina:  1234.56\r\n" + QByteArray(39, '-') + "\r\n");
-                consumosPropios = true;
-                imprime(comando);
-                consumosPropios = false;
-                enteras = {"01/01/26", "12:00", "371018.89", "1234.56", "3.50"};
-            }
-            EXPECT_EQ(avisos, QStringList());
-            const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
-            ASSERT_EQ(t.size(), hechos + 1);
-            hechos = t.size();
-            const PaginaPdf p = leePaginaPdf(t.last());
+            });
+            ASSERT_FALSE(trabajo.isEmpty());
+            const PaginaPdf p = leePaginaPdf(trabajo);
             ASSERT_FALSE(p.palabras.isEmpty());
             QStringList palabras;
             for (const Palabra &w : p.palabras) {
@@ -1006,6 +1061,9 @@ TEST_P(Imprimen, LosRenglonesCabenEnElRollo) {
                 EXPECT_TRUE(palabras.contains("225")) << palabras.join(' ').toStdString();
             }
             for (const QString &e : enteras) EXPECT_TRUE(palabras.contains(e)) << e.toStdString() << ": " << palabras.join(' ').toStdString();
+            if (QString(comando) != "Calculator" && QString(comando) != "Lunde") {
+                EXPECT_TRUE(palabras.join(QString()).contains(Codigo)) << palabras.join(' ').toStdString();
+            }
             if (QString(comando) == "Calculator") {
                 // The long number of the tape, whole.
                 static const QRegularExpression numero(R"(^9{6,}\d*\.\d+$)"), largo(R"(^\d{27}\.\d+$)");
@@ -1411,12 +1469,30 @@ TEST_P(Esperas, UnTrabajoCuyaRespuestaLlegaTarde) {
 
 // The job's request reaches the server late (a server that takes it only after the bound): no job is there
 // at the first look for it, and the one it then makes, waiting for a file that will not follow, is found
-// by the look that follows and cancelled; the operator read that nothing was printed.
+// by the look that follows and cancelled; the operator read that nothing was printed. The scripted server
+// holds the request, and each look, until the test (on a timer that runs during the wait too) lets it go:
+// the first look while the request is held, the request, then the second look once its job is there.
 TEST_P(Esperas, UnPedidoQueLlegaTrasLaPrimeraMirada) {
     fijaLimiteCola(1500);
     ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
     ASSERT_TRUE(guion.enMarcha());
-    guion.retienePedido(IPP_OP_CREATE_JOB, 2000);
+    guion.retienePedido(IPP_OP_CREATE_JOB);
+    guion.retienePedido(IPP_OP_GET_JOBS);
+    bool sinTrabajoEnLaPrimera = false, conTrabajoEnLaSegunda = false;
+    QTimer guia;
+    QObject::connect(&guia, &QTimer::timeout, [&] {
+        if (guion.retenidos(IPP_OP_GET_JOBS) == 0) return;
+        if (guion.pedidos(IPP_OP_GET_JOBS) == 0) {
+            sinTrabajoEnLaPrimera = guion.retenidos(IPP_OP_CREATE_JOB) == 1;
+            guion.suelta(IPP_OP_GET_JOBS);
+        } else if (guion.retenidos(IPP_OP_CREATE_JOB) == 1) {
+            guion.suelta(IPP_OP_CREATE_JOB);
+        } else if (!servidor->ejecuta("lpstat", {"-o", Cola}).trimmed().isEmpty()) {
+            conTrabajoEnLaSegunda = true;
+            guion.suelta(IPP_OP_GET_JOBS);
+        }
+    });
+    guia.start(10);
     Calculator &c = cinta();
     c.Command3D2->click();
     EXPECT_EQ(avisos, QStringList{mensaje(3540, 3541)});
@@ -1424,13 +1500,16 @@ TEST_P(Esperas, UnPedidoQueLlegaTrasLaPrimeraMirada) {
     bool hecho = false;
     QString quedan = QStringLiteral("?");
     esperaCorriendoHasta([&] {
-        if (guion.pedidos(IPP_OP_GET_JOBS) < 2 || guion.pedidos(IPP_OP_CREATE_JOB) < 1) return false;
+        if (guion.pedidos(IPP_OP_GET_JOBS) < 2) return false;
         quedan = servidor->ejecuta("lpstat", {"-o", Cola}, &hecho).trimmed();
         return hecho && quedan.isEmpty();
     });
+    guia.stop();
+    EXPECT_TRUE(sinTrabajoEnLaPrimera);
+    EXPECT_TRUE(conTrabajoEnLaSegunda);
     EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
     EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 0);
-    EXPECT_EQ(guion.pedidos(IPP_OP_GET_JOBS), 2) << "the job was there at the first look: the second one is not shown";
+    EXPECT_EQ(guion.pedidos(IPP_OP_GET_JOBS), 2);
     EXPECT_EQ(quedan, QString()) << "a job waits in the queue for a file";
     EXPECT_EQ(servidor->trabajos().size(), hechos);
     Ventanas::descartaTodas();
@@ -1727,13 +1806,23 @@ TEST_P(Esperas, SinServidor) {
     EXPECT_TRUE(propuestos[0].endsWith(".pdf")) << propuestos[0].toStdString();
     Ventanas::descartaTodas();
     fijaDialogoImprimir([](int &) { return true; });
-    for (const bool enAjustes : {true, false}) {
-        SCOPED_TRACE(enAjustes);
-        GrabaWinIni("Windows", "device", enAjustes ? Cola : QString());
+    // The queue as the settings name it, as the user's lpoptions name it (read without the server), or the
+    // last one known.
+    struct Caso {
+        bool enAjustes;
+        const char *lpoptions, *cola;
+    };
+    for (const Caso &caso : {Caso{true, "", "mostrador"}, Caso{false, "Default barra\n", "barra"},
+                             Caso{false, "Dest mostrador\nDefault barra/copia sides=two-sided-long-edge\n", "barra/copia"},
+                             Caso{false, "", nullptr}}) {
+        SCOPED_TRACE(caso.lpoptions);
+        GrabaWinIni("Windows", "device", caso.enAjustes ? Cola : QString());
+        std::optional<ArchivoDePrueba> opciones;
+        if (*caso.lpoptions) opciones.emplace(QDir::home().filePath(".cups/lpoptions"), caso.lpoptions);
         avisos.clear();
         enVentana = {};
         imprime("EstadCli/Imprime");
-        const QString cola = enAjustes ? Cola : colaPorOmisionConocida();
+        const QString cola = caso.cola ? QString(caso.cola) : colaPorOmisionConocida();
         EXPECT_EQ(avisos, QStringList{cola.isEmpty() ? texto(3562) + "\r\n\r\n" + texto(3552) : mensaje(3551, 3552, cola)});
         EXPECT_FALSE(avisos.value(0).contains("CUPS)"));
         Ventanas::descartaTodas();

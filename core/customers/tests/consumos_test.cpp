@@ -135,10 +135,12 @@ TEST(Consumos, TituloDelGrafico) {
               " 12 - PEREZ  Tel: 555 Total: 2 consumos por un total de 9");
 }
 
+// The cut in a font whose characters all measure alike (a fixed pitch: one per character).
 TEST(Consumos, CorteDeRenglones) {
-    EXPECT_EQ(PartesRenglon(QString(45, 'x'), 20), (QStringList{QString(20, 'x'), QString(20, 'x'), QString(5, 'x')}));
-    EXPECT_EQ(PartesRenglon("", 20), QStringList{""});
-    EXPECT_EQ(PartesRenglon("abc", 0), (QStringList{"a", "b", "c"})); // a width of 0 still ends
+    const auto mide = [](const QString &t) { return double(t.size()); };
+    EXPECT_EQ(PartesQueCaben(QString(45, 'x'), 20, mide), (QStringList{QString(20, 'x'), QString(20, 'x'), QString(5, 'x')}));
+    EXPECT_EQ(PartesQueCaben("", 20, mide), QStringList{""});
+    EXPECT_EQ(PartesQueCaben("abc", 0, mide), (QStringList{"a", "b", "c"})); // a width of 0 still ends
     // Lines of the statistics on a narrow roll break between fields: no number, date or time is split,
     // and the blanks of the break print on neither piece.
     struct Caso {
@@ -155,15 +157,11 @@ TEST(Consumos, CorteDeRenglones) {
                           Caso{"abc   ", 3, {"abc"}},
                           Caso{"ab 1234567890", 5, {"ab", "12345", "67890"}}}) {
         SCOPED_TRACE(c.renglon);
-        const QStringList r = PartesRenglon(c.renglon, c.ancho);
+        const QStringList r = PartesQueCaben(c.renglon, c.ancho, mide);
         EXPECT_EQ(r, c.partes);
         for (const QString &parte : r) EXPECT_LE(parte.size(), c.ancho);
     }
     EXPECT_EQ(RenglonMasLargo({"ab", "xyz", "123", "q"}), "xyz");
-    auto mide = [](const QString &t) { return 100.0 * t.size(); };
-    EXPECT_EQ(AnchoQueCabe(QString(45, 'x'), 2000, mide), 20);
-    EXPECT_EQ(AnchoQueCabe(QString(10, 'x'), 5000, mide), 10);
-    EXPECT_EQ(AnchoQueCabe(QString(10, 'x'), 0, mide), 1); // no paper width
     EXPECT_NEAR(LimitePapel(3.0f), 4320.54, 0.01);
 }
 
@@ -240,7 +238,7 @@ TEST(Consumos, LimiteDelRenglon) {
     }
     // A line of the statistics (80 characters of 160 twips) fits whole on either page.
     auto mide = [](const QString &t) { return 130.0 * t.size(); };
-    EXPECT_EQ(AnchoQueCabe(QString(80, 'x'), LimiteRenglon(0.0f, a4), mide), 80);
+    EXPECT_EQ(PartesQueCaben(QString(80, 'x'), LimiteRenglon(0.0f, a4), mide), QStringList{QString(80, 'x')});
 }
 
 TEST(Consumos, ImpresoraYMedidas) {

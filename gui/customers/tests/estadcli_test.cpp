@@ -196,8 +196,8 @@ TEST_F(PruebaEstadCli, ImpresionConFuentesYCorte) {
     enEstad([this](EstadCli &e) {
         e.Text1->setText("nota");
         e.Command1->click();
-        EXPECT_EQ(e.PosicionFuente, 4); // fonts 2, 1, 0 and 3 tried, then shortened
-        EXPECT_EQ(e.AnchoImpresion, 20);
+        EXPECT_EQ(e.PosicionFuente, 4); // fonts 2, 1, 0 and 3 tried, then the lines broken
+        EXPECT_NEAR(e.LimiteImpresion, 2030.65, 0.01); // the paper's width: 20 characters of the fixed font
         EXPECT_EQ(impresa->FontName, "F3");
         QStringList esperado = {"nota", "", "Fecha: 01/02/26", QString(20, 'x'), QString(20, 'x'), QString(5, 'x'),
                                 "", "corta"};
@@ -255,7 +255,7 @@ TEST_F(PruebaEstadCli, AnchoCeroTermina) {
     consumos({"una linea de consumo"});
     enEstad([this](EstadCli &e) {
         e.Command1->click();
-        EXPECT_EQ(e.AnchoImpresion, 20);
+        EXPECT_DOUBLE_EQ(e.LimiteImpresion, impresa->ScaleWidth());
         EXPECT_EQ(impresa->textos().mid(0, 1), (QStringList{"una linea de consumo"}));
     });
     MuestraConsumos("x", "12");

@@ -48,7 +48,7 @@ bool enviaTodo(int s, const char *d, qsizetype n) {
 // length, or its chunks.
 class Lector {
 public:
-    void da(const char *d, qsizetype n, std::vector<int> &hechos) {
+    void da(const char *d, qsizetype n, std::vector<int> &hechos, std::vector<QByteArray> &cuerpos) {
         b_.append(d, n);
         for (;;) {
             switch (estado_) {
@@ -67,7 +67,7 @@ public:
                     const qsizetype f = h.indexOf("\r\n", l);
                     resta_ = h.mid(l + 15, f < 0 ? -1 : f - l - 15).trimmed().toLongLong();
                 }
-                if (resta_ == 0) hechos.push_back(operacion());
+                if (resta_ == 0) termina(hechos, cuerpos);
                 else estado_ = Cuerpo;
                 break;
             }
@@ -75,14 +75,14 @@ public:
             case Trozo: {
                 if (b_.isEmpty()) return;
                 const qsizetype k = std::min<qint64>(resta_, b_.size());
-                if (inicio_.size() < 4) inicio_ += b_.left(std::min<qsizetype>(k, 4 - inicio_.size()));
+                if (inicio_.size() < Guardado) inicio_ += b_.left(std::min<qsizetype>(k, Guardado - inicio_.size()));
                 b_.remove(0, k);
                 resta_ -= k;
                 if (resta_ > 0) return;
                 if (estado_ == Trozo) {
                     estado_ = FinTrozo;
                 } else {
-                    hechos.push_back(operacion());
+                    termina(hechos, cuerpos);
                     estado_ = Cabecera;
                 }
                 break;
@@ -105,7 +105,7 @@ public:
                 if (i < 0) return;
                 b_.remove(0, i + 2);
                 if (i == 0) {
-                    hechos.push_back(operacion());
+                    termina(hechos, cuerpos);
                     estado_ = Cabecera;
                 }
                 break;
@@ -119,7 +119,12 @@ public:
     int enCuerpo() const { return estado_ == Cabecera ? 0 : operacion(); }
 
 private:
+    static constexpr qsizetype Guardado = 1 << 16; // what is kept of a request's body
     int operacion() const { return inicio_.size() >= 4 ? (uchar(inicio_[2]) << 8) | uchar(inicio_[3]) : 0; }
+    void termina(std::vector<int> &hechos, std::vector<QByteArray> &cuerpos) const {
+        hechos.push_back(operacion());
+        cuerpos.push_back(inicio_);
+    }
     enum { Cabecera, Cuerpo, TamTrozo, Trozo, FinTrozo, Cola } estado_ = Cabecera;
     QByteArray b_, inicio_;
     qint64 resta_ = 0;
@@ -207,14 +212,31 @@ int ServidorGuionado::pedidos(int operacion) const {
     return i == pedidos_.end() ? 0 : i->second;
 }
 
-void ServidorGuionado::retienePedido(int operacion, int ms) {
+void ServidorGuionado::retienePedido(int operacion) {
     std::lock_guard l(m_);
-    retenciones_[operacion] = ms;
+    retenidos_.try_emplace(operacion, 0);
 }
 
-int ServidorGuionado::retencionDe(int operacion) const {
-    const auto i = retenciones_.find(operacion);
-    return i == retenciones_.end() ? 0 : i->second;
+bool ServidorGuionado::retiene(int operacion) const { return retenidos_.contains(operacion); }
+
+int ServidorGuionado::retenidos(int operacion) const {
+    std::lock_guard l(m_);
+    const auto i = retenidos_.find(operacion);
+    return i == retenidos_.end() ? 0 : i->second;
+}
+
+void ServidorGuionado::suelta(int operacion) {
+    {
+        std::lock_guard l(m_);
+        ++sueltas_[operacion];
+    }
+    cv_.notify_all();
+}
+
+QByteArray ServidorGuionado::pedido(int operacion) const {
+    std::lock_guard l(m_);
+    const auto i = ultimos_.find(operacion);
+    return i == ultimos_.end() ? QByteArray() : i->second;
 }
 
 int ServidorGuionado::retrasoDe(int operacion) const {
@@ -280,9 +302,21 @@ void ServidorGuionado::atiende(int cliente, int numero) {
                     break;
             }
             const ssize_t n = ::read(cliente, buf, pieza);
-            if (n <= 0) break;
+            if (n <= 0) {
+                // The client went: a request passed on whole is still made by the real server, as by one
+                // that had it whole before the client left (closed at once, it may drop it unread).
+                bool pendiente;
+                {
+                    std::lock_guard l(m_);
+                    pendiente = !esperan.empty();
+                }
+                pollfd r{arriba, POLLIN, 0};
+                if (arriba >= 0 && pendiente) ::poll(&r, 1, 10000);
+                break;
+            }
             std::vector<int> hechos;
-            lector.da(buf, n, hechos);
+            std::vector<QByteArray> cuerpos;
+            lector.da(buf, n, hechos, cuerpos);
             {
                 // The request that the server goes after: every connection and the socket close.
                 std::lock_guard l(m_);
@@ -295,21 +329,28 @@ void ServidorGuionado::atiende(int cliente, int numero) {
                 }
             }
             {
-                // A request held back: the real server gets it (and makes what it asks) only after its wait.
+                // A request held back: the real server gets it (and makes what it asks) only once the test
+                // lets it go.
                 std::unique_lock l(m_);
-                int espera = 0;
-                for (int op : hechos) espera = std::max(espera, retencionDe(op));
-                espera = std::max(espera, retencionDe(lector.enCuerpo()));
-                if (espera > 0 && !retenido) {
+                int op = 0;
+                for (int h : hechos)
+                    if (retiene(h)) op = h;
+                if (op == 0 && retiene(lector.enCuerpo())) op = lector.enCuerpo();
+                if (op != 0 && !retenido) {
                     retenido = true;
-                    if (cv_.wait_for(l, std::chrono::milliseconds(espera), [this] { return fin_.load(); })) break;
+                    const int vez = sueltas_[op];
+                    ++retenidos_[op];
+                    cv_.wait(l, [&] { return fin_.load() || sueltas_[op] != vez; });
+                    --retenidos_[op];
+                    if (fin_) break;
                 }
             }
             if (responde && !enviaTodo(arriba, buf, n)) break;
             std::lock_guard l(m_);
-            for (int op : hechos) {
-                ++pedidos_[op];
-                esperan.push_back(op);
+            for (size_t i = 0; i < hechos.size(); ++i) {
+                ++pedidos_[hechos[i]];
+                ultimos_[hechos[i]] = cuerpos[i];
+                esperan.push_back(hechos[i]);
             }
         }
         if (arriba >= 0 && p[2].revents) {

@@ -34,9 +34,14 @@ public:
     // (IPP_OP_CREATE_JOB...), which takes precedence.
     void retrasa(int ms);
     void retrasa(int operacion, int ms);
-    // A request of one IPP operation passed on to the real server only this long after it came (the server
-    // makes the job it asks for that much later), once per connection.
-    void retienePedido(int operacion, int ms);
+    // Each request of one IPP operation held back, once per connection, until the test lets it go (suelta):
+    // the real server gets it (and makes the job it asks for) only then. 'retenidos' tells how many are held
+    // now; 'suelta' lets those go, and later ones are held again.
+    void retienePedido(int operacion);
+    int retenidos(int operacion) const;
+    void suelta(int operacion);
+    // The IPP message (its first 64 KiB) of the last request of an operation passed on, empty when none was.
+    QByteArray pedido(int operacion) const;
     // The document of a Send-Document passed on to the real server at this many bytes a second (0: at
     // once), as a busy or remote server takes it: its answer comes only once the whole file has gone up.
     void subeLento(int bytesPorSegundo);
@@ -57,7 +62,7 @@ private:
     void acepta();
     void atiende(int cliente, int numero);
     int retrasoDe(int operacion) const;
-    int retencionDe(int operacion) const;
+    bool retiene(int operacion) const;
     QTemporaryDir carpeta_;
     QByteArray real_;
     Modo modo_;
@@ -73,7 +78,9 @@ private:
     bool detenido_ = false;
     int caeTras_ = 0;
     bool caido_ = false, escuchaCerrada_ = false;
-    std::map<int, int> retrasos_, pedidos_, retenciones_;
+    std::map<int, int> retrasos_, pedidos_;
+    std::map<int, int> retenidos_, sueltas_; // per operation held: requests held now, releases so far
+    std::map<int, QByteArray> ultimos_;
     std::vector<std::thread> hilos_;
     QByteArray servidorAnterior_;
     bool habiaServidor_ = false;
