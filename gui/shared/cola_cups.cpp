@@ -360,10 +360,18 @@ QString porOmisionSinServidor() {
             return d;
     const QString sistema = qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups"));
     for (const QString &ruta : {QDir::home().filePath(QStringLiteral(".cups/lpoptions")), sistema + QStringLiteral("/lpoptions")}) {
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        while (!f.atEnd()) {
-            const QList<QByteArray> campos = f.readLine(4096).simplified().split(' ');
+        // Only a plain file: a pipe or a device under that name would hold the window here.
+        const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st;
+        QByteArray texto;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            QFile f;
+            if (f.open(fd, QIODevice::ReadOnly)) texto = f.read(1 << 20);
+        }
+        ::close(fd);
+        for (const QByteArray &renglon : texto.split('\n')) {
+            const QList<QByteArray> campos = renglon.simplified().split(' ');
             if (campos.size() >= 2 && campos[0].toLower() == "default")
                 return QString::fromUtf8(campos[1]);
         }
@@ -717,7 +725,9 @@ QByteArray primeraCola(Conexion &k) {
 namespace {
 // What libcups's destination tells of the queue itself (its description and state), not options for its jobs.
 bool describeLaCola(const QByteArray &n) {
-    static const char *const propios[] = {"auth-info-required", "device-uri", "media-supported"};
+    // job-sheets stays with the queue: a banner the server cannot make (no banner files, a name it does not
+    // know) would have every job refused, where the queue's own default prints.
+    static const char *const propios[] = {"auth-info-required", "device-uri", "job-sheets", "media-supported"};
     return n.startsWith("printer-") || n.startsWith("marker-") ||
            std::any_of(std::begin(propios), std::end(propios), [&n](const char *p) { return n == p; });
 }
