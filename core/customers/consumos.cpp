@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cerrno>
@@ -202,6 +203,16 @@ double LimiteRenglon(float anchoPapel, double anchoImprimible) {
 
 bool EsBlanco(QChar c) { return c.isSpace(); }
 
+namespace {
+// Where each letter of a word ends (the last at its size).
+QList<qsizetype> finesDeLetra(const QString &palabra) {
+    QList<qsizetype> fines;
+    QTextBoundaryFinder letras(QTextBoundaryFinder::Grapheme, palabra);
+    for (qsizetype p = letras.toNextBoundary(); p > 0; p = letras.toNextBoundary()) fines << p;
+    return fines;
+}
+} // namespace
+
 QStringList PartesQueCaben(const QString &texto, double limite, const std::function<double(const QString &)> &mide) {
     if (mide(texto) <= limite) return {texto};
     qsizetype blancos = 0;
@@ -228,17 +239,19 @@ QStringList PartesQueCaben(const QString &texto, double limite, const std::funct
         if (conPalabra && mide(pieza + palabra) > limite) cierra();
         // An indent that leaves no room for the word goes.
         if (!conPalabra && mide(pieza + palabra) > limite) pieza.clear();
-        // A word alone wider than the line: cut at the line's end, so that nothing prints past the paper.
-        while (palabra.size() > 1 && mide(pieza + palabra) > limite) {
+        // A word alone wider than the line: cut at the line's end, so that nothing prints past the paper, and
+        // between letters (a letter with its accents, or a pair of surrogates, is never parted).
+        for (QList<qsizetype> fines = finesDeLetra(palabra); fines.size() > 1 && mide(pieza + palabra) > limite;
+             fines = finesDeLetra(palabra)) {
             // The longest head that fits, one letter at least: a halving search, since a long word measures
             // slowly one letter at a time.
-            qsizetype n = 1, hasta = palabra.size() - 1;
+            qsizetype n = 0, hasta = fines.size() - 2;
             while (n < hasta) {
                 const qsizetype medio = n + (hasta - n + 1) / 2;
-                if (mide(pieza + palabra.left(medio)) <= limite) n = medio; else hasta = medio - 1;
+                if (mide(pieza + palabra.left(fines[medio])) <= limite) n = medio; else hasta = medio - 1;
             }
-            pieza += palabra.left(n);
-            palabra.remove(0, n);
+            pieza += palabra.left(fines[n]);
+            palabra.remove(0, fines[n]);
             conPalabra = true;
             cierra();
             if (mide(pieza + palabra) > limite) pieza.clear();

@@ -218,6 +218,26 @@ TEST(Consumos, CorteDeRenglonesPorMedida) {
     EXPECT_EQ(PalabraMasAncha("   ", mide), 0);
 }
 
+// A word cut because it is wider than the line is cut between letters: a pair of surrogates or a letter with
+// its accent stays whole, even when that one letter is wider than the line (nothing is lost or doubled).
+TEST(Consumos, CorteDeRenglonesEntreLetras) {
+    const auto mide = [](const QString &t) { return double(t.size()); }; // a surrogate pair measures 2
+    const QString w = QString::fromUtf8("\xF0\x9D\x95\x8E"); // U+1D54E, two UTF-16 units
+    const QString e = QStringLiteral("e\u0301");
+    struct Caso {
+        QString palabra;
+        double limite;
+        QStringList partes;
+    };
+    for (const Caso &c : {Caso{w + w + w, 3, {w, w, w}}, Caso{w + w + w + w, 4, {w + w, w + w}},
+                          Caso{w, 1, {w}}, Caso{e + e + e, 3, {e, e, e}}, Caso{"a" + e + "b", 2, {"a", e, "b"}}}) {
+        SCOPED_TRACE(c.palabra.toStdString());
+        const QStringList r = PartesQueCaben(c.palabra, c.limite, mide);
+        EXPECT_EQ(r, c.partes);
+        EXPECT_EQ(r.join(QString()), c.palabra);
+    }
+}
+
 // The width a printed line may take: the paper's when it fits on the page, the page's otherwise.
 TEST(Consumos, LimiteDelRenglon) {
     const double a4 = 11906 - 2 * 567, carta = 12240 - 2 * 567; // printable widths, twips
