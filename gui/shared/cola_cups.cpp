@@ -15,6 +15,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -519,6 +521,74 @@ bool servidorSeFue(const Servidor &s, const Conexion &k) {
     return preguntaPorOmision(otra) == EstadoCola::NoResponde && !otra.vencida();
 }
 
+// Whether the server still receives the job's file: it answers that the job is held only until its file
+// has arrived (job-incoming).
+bool recibeArchivo(Conexion &k, const QByteArray &cola, int trabajo) {
+    const Cups &c = k.c;
+    Respuesta r(c);
+    ipp_t *p = pedidoCola(c, IPP_OP_GET_JOB_ATTRIBUTES, cola, {"job-state", "job-state-reasons"});
+    c.addInteger(p, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabajo);
+    pide(k, p, r);
+    if (!r.ipp || r.estado > IPP_STATUS_OK_CONFLICTING) return false;
+    ipp_attribute_t *estado = c.findAttribute(r.ipp, "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t *razones = c.findAttribute(r.ipp, "job-state-reasons", IPP_TAG_KEYWORD);
+    if (!estado || c.getInteger(estado, 0) != IPP_JSTATE_HELD || !razones) return false;
+    for (int i = 0; i < c.getCount(razones); ++i)
+        if (qstrcmp(c.getString(razones, i, nullptr), "job-incoming") == 0) return true;
+    return false;
+}
+
+// While a job's file goes up and its answer is awaited, the server is asked about the job on a connection
+// of its own, owned by a thread of its own: a server that answers that the job still receives its file is
+// alive and taking ours, also when nothing moves on our socket (a relay or a tunnel in between takes the
+// file into its own memory at once and passes it on slowly). A frozen or dead server answers nothing, and
+// gives no sign of life this way. The look runs on alone once the submission ends; from then on it tells
+// the wait nothing.
+class VigiaSubida {
+public:
+    VigiaSubida(const Servidor &s, const QByteArray &cola, int trabajo) {
+        EsperaVentanas *espera = EsperaVentanas::delHilo();
+        if (!espera) return;
+        estado_->espera = espera;
+        const auto paso = std::max(std::chrono::milliseconds(100), std::chrono::milliseconds(s.limite / 4));
+        std::thread([e = estado_, s, cola, trabajo, paso] {
+            std::unique_ptr<Conexion> k;
+            for (;;) {
+                {
+                    std::unique_lock l(e->m);
+                    if (e->cv.wait_for(l, paso, [&e] { return !e->espera; })) return;
+                }
+                if (!k) k = std::make_unique<Conexion>(s);
+                const bool vive = k->http && recibeArchivo(*k, cola, trabajo);
+                if (!vive) {
+                    k.reset();
+                    continue;
+                }
+                std::lock_guard l(e->m);
+                if (!e->espera) return;
+                e->espera->late();
+            }
+        }).detach();
+    }
+    ~VigiaSubida() {
+        {
+            std::lock_guard l(estado_->m);
+            estado_->espera = nullptr;
+        }
+        estado_->cv.notify_all();
+    }
+    VigiaSubida(const VigiaSubida &) = delete;
+    VigiaSubida &operator=(const VigiaSubida &) = delete;
+
+private:
+    struct Estado {
+        std::mutex m;
+        std::condition_variable cv;
+        EsperaVentanas *espera = nullptr; // the submission's wait, while the submission runs
+    };
+    std::shared_ptr<Estado> estado_ = std::make_shared<Estado>();
+};
+
 // The job: asked for (Create-Job), then its file sent (Send-Document), each request bounded by itself. A
 // job whose number came late, or whose file did not go whole, is cancelled: nothing of it prints. Only a
 // job whose whole file went out and whose answer did not come may print unannounced.
@@ -584,6 +654,7 @@ EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &rut
         r.motivo = EstadoCola::SinServicio;
         return r;
     }
+    const VigiaSubida vigia(s, cola, trabajo);
     k.renueva();
     http_status_t h = etapas.abandonado ? HTTP_STATUS_ERROR
                                         : c.startDocument(k.http, cola.constData(), trabajo, titulo.constData(),
@@ -619,10 +690,21 @@ EnvioCola envia(const Servidor &s, const QByteArray &cola, const QByteArray &rut
     fin.ipp = c.getResponse(k.http, recurso.constData());
     if (!fin.ipp) {
         // The whole file went out: the job may print. A server that went away meanwhile prints nothing
-        // until it runs again; then the job may print, if it had taken the whole file.
+        // until it runs again; then the job may print, if it had taken the whole file. Bytes of it that
+        // the server never acknowledged (still in our socket's send queue as it went) tell that it had
+        // not: no job of it prints.
+        const int s0 = c.getFd(k.http);
+        int sinTomar = 0;
+        if (s0 < 0 || ::ioctl(s0, SIOCOUTQ, &sinTomar) != 0) sinTomar = 0;
         noResponde();
         r.incierto = true;
-        if (servidorSeFue(s, k)) r.motivo = EstadoCola::SinServidor;
+        if (servidorSeFue(s, k)) {
+            r.motivo = EstadoCola::SinServidor;
+            if (sinTomar > 0) {
+                r.incierto = false;
+                r.trabajo = 0;
+            }
+        }
         return r;
     }
     late();

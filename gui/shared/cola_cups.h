@@ -64,7 +64,8 @@ struct EnvioCola {
     // The whole file went out and the server's answer to it did not come within the bound: the job
     // ('trabajo') may print. A job asked for whose number or file did not go through in time is cancelled
     // (nothing prints): NoResponde without 'incierto'. A server that went away instead of answering (it
-    // no longer runs): SinServidor, with 'incierto' when the whole file had gone out.
+    // no longer runs): SinServidor, with 'incierto' when the whole file had gone out and the server may
+    // have taken all of it (none of it was left unacknowledged on our socket).
     bool incierto = false;
 };
 // Submits the file as one job named 'titulo'. 'dueno' keeps the file: the thread that sends it holds it

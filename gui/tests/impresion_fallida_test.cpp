@@ -1593,43 +1593,93 @@ TEST_P(Esperas, UnaSubidaLenta) {
     EXPECT_EQ(servidor->trabajos().size(), hechos + 1);
 }
 
-// A file of several hundred kilobytes (a picture) going up to a server that takes it a few tens of
-// kilobytes a second, each 64 KiB of it slower than the bound: the bytes the server takes are its signs
-// of life, so the upload is waited for, the queue's answer read, and the job prints once.
+// A picture's file going up to a server that takes it a few tens of kilobytes a second: straight, each
+// 64 KiB of it slower than the bound, the bytes the server takes are its signs of life; through a relay
+// that takes each 64 KiB at once and passes it on slowly (nothing moves on the programs' socket for
+// longer than the bound), the server's answers that the job still receives its file are. Either way the
+// upload is waited for, the queue's answer read, and the job prints once.
 TEST_P(Esperas, UnaSubidaLentaDeVariosBloques) {
-    QTemporaryDir d;
-    const QString pdf = d.filePath("imagen.pdf");
-    {
-        QImage ruido(500, 500, QImage::Format_RGB32);
-        quint32 x = 12345;
-        for (int y = 0; y < ruido.height(); ++y)
-            for (int i = 0; i < ruido.width(); ++i) {
-                x = x * 1664525u + 1013904223u;
-                ruido.setPixel(i, y, x >> 8);
-            }
-        QPrinter p(QPrinter::HighResolution);
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(pdf);
-        QPainter pintor(&p);
-        pintor.drawImage(QRectF(0, 0, 3000, 3000), ruido);
-    }
-    const qint64 largo = QFileInfo(pdf).size();
-    ASSERT_GT(largo, 3 * 64 * 1024) << "the file is not several blocks";
     fijaLimiteCola(1500);
-    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+    struct Caso {
+        int lado;      // of the picture, in pixels: its file's size
+        bool acopia;   // through a relay that takes the file into its own memory
+        int porSegundo; // bytes the server takes a second (0: the whole file in about six seconds)
+    };
+    for (const Caso caso : {Caso{500, false, 0}, Caso{340, true, 20000}}) {
+        SCOPED_TRACE(caso.acopia);
+        QTemporaryDir d;
+        const QString pdf = d.filePath("imagen.pdf");
+        {
+            QImage ruido(caso.lado, caso.lado, QImage::Format_RGB32);
+            quint32 x = 12345;
+            for (int y = 0; y < ruido.height(); ++y)
+                for (int i = 0; i < ruido.width(); ++i) {
+                    x = x * 1664525u + 1013904223u;
+                    ruido.setPixel(i, y, x >> 8);
+                }
+            QPrinter p(QPrinter::HighResolution);
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            QPainter pintor(&p);
+            pintor.drawImage(QRectF(0, 0, 3000, 3000), ruido);
+        }
+        const qint64 largo = QFileInfo(pdf).size();
+        ASSERT_GT(largo, 64 * 1024) << "the file is not several blocks";
+        const int porSegundo = caso.porSegundo > 0 ? caso.porSegundo : int(largo / 6);
+        ASSERT_GT(64 * 1024 * 1000 / porSegundo, caso.acopia ? 1500 : 0) << "a block goes up within the bound";
+        ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
+        ASSERT_TRUE(guion.enMarcha());
+        guion.subeLento(porSegundo);
+        if (caso.acopia) guion.acopia();
+        QElapsedTimer reloj;
+        reloj.start();
+        const EnvioCola e = enviaACola(Cola, pdf, QStringLiteral("imagen"), {}, {});
+        EXPECT_GT(reloj.elapsed(), 3000) << "the file did not go up slowly";
+        EXPECT_EQ(e.motivo, EstadoCola::Acepta);
+        EXPECT_GT(e.trabajo, 0);
+        EXPECT_FALSE(e.incierto);
+        EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
+        EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 1);
+        const QStringList t = esperaTrabajos(*servidor, int(hechos) + 1);
+        EXPECT_EQ(t.size(), hechos + 1);
+        hechos = t.size();
+    }
+}
+
+// The server is killed while a job's file goes up slowly, after the programs handed the whole file to
+// their socket but before the server had read it all (over TCP, what it did not read stays
+// unacknowledged in their send queue): the outcome is known, nothing of it prints, and the operator is
+// told that the server does not run and to print again, not that the job may print.
+TEST_P(Esperas, UnServidorQueCaeEnMitadDeUnaSubida) {
+    QTemporaryDir d;
+    const QString archivo = d.filePath("largo.txt");
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 4000; ++i) f.write(QByteArray::number(i).rightJustified(30, '.') + "\n");
+    }
+    fijaLimiteCola(1500);
+    ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa, ServidorGuionado::Via::Tcp);
     ASSERT_TRUE(guion.enMarcha());
-    // About six seconds for the whole file: each 64 KiB of it takes longer than the bound.
-    guion.subeLento(int(largo / 6));
-    QElapsedTimer reloj;
-    reloj.start();
-    const EnvioCola e = enviaACola(Cola, pdf, QStringLiteral("imagen"), {}, {});
-    EXPECT_GT(reloj.elapsed(), 3000) << "the file did not go up slowly";
-    EXPECT_EQ(e.motivo, EstadoCola::Acepta);
-    EXPECT_GT(e.trabajo, 0);
+    guion.subeLento(20000);
+    // Killed once part of the file reached it.
+    QTimer mata;
+    QObject::connect(&mata, &QTimer::timeout, &mata, [&] {
+        if (guion.subidos() < 16 * 1024) return;
+        guion.cae();
+        mata.stop();
+    });
+    mata.start(20);
+    const EnvioCola e = enviaACola(Cola, archivo, QStringLiteral("largo"), {}, {});
+    EXPECT_FALSE(mata.isActive()) << "the server was not killed during the upload";
+    EXPECT_EQ(e.motivo, EstadoCola::SinServidor);
     EXPECT_FALSE(e.incierto);
-    EXPECT_EQ(guion.pedidos(IPP_OP_CREATE_JOB), 1);
-    EXPECT_EQ(guion.pedidos(IPP_OP_SEND_DOCUMENT), 1);
-    EXPECT_EQ(esperaTrabajos(*servidor, int(hechos) + 1).size(), hechos + 1);
+    EXPECT_EQ(e.trabajo, 0);
+    EXPECT_LT(guion.subidos(), QFileInfo(archivo).size());
+    // What the real server behind it made of the cut request goes.
+    bool hecho = false;
+    servidor->ejecuta("cancel", {"-a", Cola}, &hecho);
+    EXPECT_TRUE(hecho);
 }
 
 // A server that answers the first question (the queue and its paper) and then freezes: the next question

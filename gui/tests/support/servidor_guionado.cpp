@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,14 +133,34 @@ private:
 };
 } // namespace
 
-ServidorGuionado::ServidorGuionado(const QString &real, Modo modo) : real_(QFile::encodeName(real)), modo_(modo) {
-    sockaddr_un a;
-    if (::pipe2(aviso_, O_CLOEXEC) != 0 || !direccion(QFile::encodeName(socket()), a)) return;
-    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return;
-    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(s, 64) != 0) {
-        ::close(s);
-        return;
+ServidorGuionado::ServidorGuionado(const QString &real, Modo modo, Via via)
+    : real_(QFile::encodeName(real)), modo_(modo) {
+    if (::pipe2(aviso_, O_CLOEXEC) != 0) return;
+    int s = -1;
+    if (via == Via::Unix) {
+        sockaddr_un a;
+        if (!direccion(QFile::encodeName(socket()), a)) return;
+        s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) return;
+        if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(s, 64) != 0) {
+            ::close(s);
+            return;
+        }
+    } else {
+        s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) return;
+        const int buffer = 4096; // taken by the connections it accepts
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        if (::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0 ||
+            ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(s, 64) != 0 ||
+            ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &largo) != 0) {
+            ::close(s);
+            return;
+        }
+        puerto_ = ntohs(a.sin_port);
     }
     escucha_ = s;
     hilos_.emplace_back([this] { acepta(); });
@@ -171,7 +193,17 @@ ServidorGuionado::~ServidorGuionado() {
         if (f >= 0) ::close(f);
 }
 
-QString ServidorGuionado::socket() const { return carpeta_.filePath("guion.sock"); }
+QString ServidorGuionado::socket() const {
+    return puerto_ > 0 ? QStringLiteral("127.0.0.1:%1").arg(puerto_) : carpeta_.filePath("guion.sock");
+}
+
+void ServidorGuionado::cae() {
+    std::lock_guard l(m_);
+    caido_ = true;
+    const char c = 0;
+    [[maybe_unused]] const ssize_t e = ::write(aviso_[1], &c, 1);
+    cv_.notify_all();
+}
 
 void ServidorGuionado::retrasa(int ms) {
     std::lock_guard l(m_);
@@ -204,6 +236,11 @@ void ServidorGuionado::caeTras(int operacion) {
 void ServidorGuionado::subeLento(int bytesPorSegundo) {
     std::lock_guard l(m_);
     subida_ = bytesPorSegundo;
+}
+
+void ServidorGuionado::acopia() {
+    std::lock_guard l(m_);
+    acopia_ = true;
 }
 
 int ServidorGuionado::pedidos(int operacion) const {
@@ -291,17 +328,28 @@ void ServidorGuionado::atiende(int cliente, int numero) {
         if (p[0].revents) {
             // A document going up slowly: a small piece at a time, each after its share of the second.
             int subida;
+            bool acopia;
             {
                 std::lock_guard l(m_);
                 subida = lector.enCuerpo() == IPP_OP_SEND_DOCUMENT ? subida_ : 0;
+                acopia = subida > 0 && acopia_;
             }
-            const size_t pieza = subida > 0 ? size_t(std::clamp(subida / 10, 1, 4096)) : sizeof buf;
-            if (subida > 0) {
+            const size_t pieza = subida > 0 && !acopia ? size_t(std::clamp(subida / 10, 1, 4096)) : sizeof buf;
+            if (subida > 0 && !acopia) {
                 std::unique_lock l(m_);
-                if (cv_.wait_for(l, std::chrono::milliseconds(qint64(pieza) * 1000 / subida), [this] { return fin_.load(); }))
+                if (cv_.wait_for(l, std::chrono::milliseconds(qint64(pieza) * 1000 / subida), [this] { return fin_.load() || caido_; }))
                     break;
             }
-            const ssize_t n = ::read(cliente, buf, pieza);
+            ssize_t n = ::read(cliente, buf, pieza);
+            // Taken into its own memory: whatever more comes at once, up to its buffer's size.
+            while (acopia && n > 0 && size_t(n) < sizeof buf) {
+                pollfd mas{cliente, POLLIN, 0};
+                if (::poll(&mas, 1, 100) <= 0) break;
+                const ssize_t k = ::read(cliente, buf + n, sizeof buf - size_t(n));
+                if (k <= 0) break;
+                n += k;
+            }
+            if (n > 0 && subida > 0) subidos_ += n;
             if (n <= 0) {
                 // The client went: a request passed on whole is still made by the real server, as by one
                 // that had it whole before the client left (closed at once, it may drop it unread).
@@ -345,7 +393,21 @@ void ServidorGuionado::atiende(int cliente, int numero) {
                     if (fin_) break;
                 }
             }
-            if (responde && !enviaTodo(arriba, buf, n)) break;
+            if (acopia && responde) {
+                // What was taken goes on a small piece at a time, each after its share of the second.
+                const qsizetype trozo = std::clamp(subida / 10, 1, 4096);
+                bool sigue = true;
+                for (qsizetype i = 0; sigue && i < n; i += trozo) {
+                    {
+                        std::unique_lock l(m_);
+                        if (cv_.wait_for(l, std::chrono::milliseconds(trozo * 1000 / subida), [this] { return fin_.load() || caido_; }))
+                            sigue = false;
+                    }
+                    if (sigue) sigue = enviaTodo(arriba, buf + i, std::min(trozo, n - i));
+                }
+                if (!sigue) break;
+            } else if (responde && !enviaTodo(arriba, buf, n))
+                break;
             std::lock_guard l(m_);
             for (size_t i = 0; i < hechos.size(); ++i) {
                 ++pedidos_[hechos[i]];

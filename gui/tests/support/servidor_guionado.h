@@ -22,8 +22,13 @@ public:
         SoloLaPrimera,   // the first connection is answered; later ones are taken and never answered
         Mudo,            // connections are taken and never answered
     };
+    enum class Via {
+        Unix, // a socket file of its own
+        Tcp,  // a port of the loopback address, whose receive buffer is small: what the server has not
+              // read stays unacknowledged in its client's send queue
+    };
     // 'real': the real server's socket.
-    ServidorGuionado(const QString &real, Modo modo);
+    ServidorGuionado(const QString &real, Modo modo, Via via = Via::Unix);
     ~ServidorGuionado();
     ServidorGuionado(const ServidorGuionado &) = delete;
     ServidorGuionado &operator=(const ServidorGuionado &) = delete;
@@ -45,6 +50,15 @@ public:
     // The document of a Send-Document passed on to the real server at this many bytes a second (0: at
     // once), as a busy or remote server takes it: its answer comes only once the whole file has gone up.
     void subeLento(int bytesPorSegundo);
+    // With subeLento: the document's bytes are taken from the client as soon as they come, up to 64 KiB at
+    // a time, and passed on at that pace from the scripted server's own memory, as a relay or a tunnel in
+    // between does: the client's socket shows none of the slow pace.
+    void acopia();
+    // The bytes of documents taken from clients while they go up slowly (subeLento), so far.
+    qint64 subidos() const { return subidos_; }
+    // The server goes now, as one killed: every connection closes (what it had not read of a client's
+    // request is dropped), and new ones are refused.
+    void cae();
     // Every read of the real server's bytes passed back only this long after it came (0: per request as
     // retrasa says), interim answers (100 Continue) too, as a slow link or a busy server gives them.
     void retrasaCadaLectura(int ms);
@@ -69,11 +83,14 @@ private:
     int escucha_ = -1;
     int aviso_[2] = {-1, -1}; // written when it stops: every wait wakes
     std::atomic<int> conexiones_{0};
+    std::atomic<qint64> subidos_{0};
+    int puerto_ = 0; // Via::Tcp
     std::atomic<bool> fin_{false};
     mutable std::mutex m_;
     std::condition_variable cv_;
     int retrasoTodos_ = 0;
     int subida_ = 0;
+    bool acopia_ = false;
     int cadaLectura_ = 0;
     bool detenido_ = false;
     int caeTras_ = 0;
