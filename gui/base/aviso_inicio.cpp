@@ -424,8 +424,9 @@ bool lee() {
         }
         case XCB_CLIENT_MESSAGE: {
             const auto *m = reinterpret_cast<const xcb_client_message_event_t *>(e);
-            // A window activated through a taskbar or a pager: the operator's own choice.
-            if (m->type == v.activa && m->format == 32 && m->data.data32[0] == 2) {
+            // A window activated through a taskbar, a pager or an older tool (source 2, or 0 as wmctrl
+            // sends it): the operator's own choice. Programs, ours included, ask with source 1.
+            if (m->type == v.activa && m->format == 32 && m->data.data32[0] != 1) {
                 ++v.actos;
                 hubo = true;
             }

@@ -47,6 +47,20 @@ QList<quint32> valoresX(xcb_window_t w, const char *nombre) {
     return v;
 }
 
+void activaComoHerramienta(xcb_window_t w, quint32 fuente) {
+    xcb_connection_t *c = conexionX();
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = atomo("_NET_ACTIVE_WINDOW");
+    ev.data.data32[0] = fuente;
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, raizX(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&ev));
+    xcb_flush(c);
+}
+
 MarcoX marcoX(const QWidget *w) {
     MarcoX m;
     xcb_connection_t *c = conexionX();

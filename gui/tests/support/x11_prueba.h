@@ -20,6 +20,10 @@ xcb_window_t raizX();
 QByteArray propiedadX(xcb_window_t w, const char *nombre);
 QList<quint32> valoresX(xcb_window_t w, const char *nombre);
 
+// A window activated as another program asks the window manager for it: 'fuente' 2 as a taskbar or a
+// pager, 0 as an older tool (wmctrl -a) asks.
+void activaComoHerramienta(xcb_window_t w, quint32 fuente);
+
 // A window's frame as the window manager keeps it: the window where it is on the screen and the frame's
 // extents around it (_NET_FRAME_EXTENTS). Not valid while the window is not on the screen or has no frame.
 struct MarcoX {

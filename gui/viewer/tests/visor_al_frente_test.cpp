@@ -880,8 +880,9 @@ TEST_P(VisorAlFrenteMuchas, OrdenTrasOtroBoton) {
             if (avisa || tecla.state() != QProcess::NotRunning) {
                 terminaLosDos(); // the viewers end (the operator leaves them)
                 paso = Termina;
-            } else { // the operator chooses the earlier viewer, as through a taskbar
-                trae.start("xdotool", {"windowactivate", QString::number(ventanaDeVisor(pid))});
+            } else { // the operator chooses the earlier viewer, through a taskbar or an older tool
+                if (caso.primero < caso.segundo) activaComoHerramienta(ventanaDeVisor(pid), 0);
+                else trae.start("xdotool", {"windowactivate", QString::number(ventanaDeVisor(pid))});
                 paso = Elige;
             }
             t.restart();
