@@ -429,6 +429,33 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         {"Windows-1252 impar y UTF-16 LE con marca, un renglon CJK",
          "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("王小明李华张伟东\r\n"), 2, false),
          QString::fromUtf8("   1 MUÑOZ \r\n") + QString(8, x[0]) + "\r\n", {false, false, false}},
+        // A first letter whose code holds a CR or LF byte (č is 0D 01 little-endian, 上 4E 0A big-endian)
+        // is a letter, not a line end of bytes: at the file's start, after lines of bytes, with and
+        // without its mark, and in a CJK first line found by its mark (不 4E 0D, 一 4E 00).
+        {"UTF-16 BE con marca, č primero", enUnicode(QString::fromUtf8("čaj\t101\r\nPOLLO\t5\r\nčaj čaj\r\n"), 2, true),
+         x + "aj\t101\r\nPOLLO\t5\r\n" + x + "aj " + x + "aj\r\n", {false, false, false, false}},
+        {"UTF-16 LE sin marca, č primero", enUnicode(QString::fromUtf8("čaj\t101\r\nPOLLO\t5\r\n"), 2, false, false),
+         x + "aj\t101\r\nPOLLO\t5\r\n", {false, false, false}},
+        {"UTF-16 LE sin marca, Č primero", enUnicode(QString::fromUtf8("Čapek\t101\r\nPOLLO\t5\r\nČapek Čapek\r\n"), 2, false, false),
+         x + "apek\t101\r\nPOLLO\t5\r\n" + x + "apek " + x + "apek\r\n", {false, false, false, false}},
+        {"UTF-16 BE con marca, CJK con LF primero", enUnicode(QString::fromUtf8("上官婉儿\t138\r\n王小明\t139\r\n"), 2, true),
+         QString(4, x[0]) + "\t138\r\n" + QString(3, x[0]) + "\t139\r\n", {false, false, false}},
+        {"UTF-16 LE sin marca, CJK con LF primero", enUnicode(QString::fromUtf8("上官婉儿\t138\r\n王小明\t139\r\n"), 2, false, false),
+         QString(4, x[0]) + "\t138\r\n" + QString(3, x[0]) + "\t139\r\n", {false, false, false}},
+        {"Windows-1252 y UTF-16 LE sin marca, č primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("čaj\t101\r\n") + latina, 2, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE sin marca, č primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("čaj\t101\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 impar y UTF-16 LE con marca, č primero", "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("čaj\t101\r\n") + latina, 2, false),
+         QString::fromUtf8("   1 MUÑOZ \r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE con marca, 上 primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("上官\t138\r\n李华\r\n"), 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(2, x[0]) + "\t138\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
+        {"Windows-1252 y UTF-16 LE con marca, 不 en el primer renglon", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("王不明\r\n李华\r\n"), 2, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(3, x[0]) + "\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
+        {"Windows-1252 y UTF-16 LE con marca, 一 primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("一二\r\n李华\r\n"), 2, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(2, x[0]) + "\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
+        {"Windows-1252 y UTF-16 LE con marca, Њ primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("Његош\r\nИван\r\n"), 2, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(5, x[0]) + "\r\n" + QString(4, x[0]) + "\r\n", {false, false, false, false}},
         // A first letter whose code ends in 00 holds a NUL on the other side: a pair of surrogates
         // (U+1F600) or a letter from U+0100 on (Ѐ), with and without its mark.
         {"Windows-1252 y UTF-16 BE sin marca, emoji primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("😀 ANA\r\n") + latina, 2, true, false),
@@ -488,6 +515,11 @@ TEST(Codec, ElUltimoCaracterDeUnTextoUnicodeEsSuyo) {
         {"Œ", QString::fromUtf8("Œ"), QString::fromUtf8("Œ")},
         {"fuera de la pagina", QString::fromUtf8("王"), x},
         {"cirilico", QString::fromUtf8("Ж"), x},
+        // Letters whose code holds a CR or LF byte: č (01 0D), 上 (4E 0A), Њ (04 0A), ਕ (0A 15).
+        {"c con caron", QString::fromUtf8("č"), x},
+        {"CJK con LF", QString::fromUtf8("上"), x},
+        {"cirilico con LF", QString::fromUtf8("Њ"), x},
+        {"gurmuji", QString::fromUtf8("ਕ"), x},
     };
     const QByteArray despues = "   4 JOS\xC9\r\n   5 PE\xD1" "A\r\n";
     const QString despuesLeido = QString::fromUtf8("   4 JOSÉ\r\n   5 PEÑA\r\n");
