@@ -316,7 +316,8 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
 }
 
 // A file of bytes that holds NULs is still text (stray NULs, read as blanks) while they are at most
-// half of it and control bytes other than blanks and line ends are rare (a binary file is full of them).
+// half of it and control bytes other than blanks and line ends are rare: one in 64 at most (a binary
+// file is full of them, and random bytes between text give one in ten).
 bool esTextoConNulos(QByteArrayView b) {
     qsizetype nulos = 0, controles = 0;
     for (char ch : b) {
@@ -325,7 +326,7 @@ bool esTextoConNulos(QByteArrayView b) {
         else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A) || c == 0x7F)
             ++controles;
     }
-    return nulos * 2 <= b.size() && controles * 16 <= b.size() - nulos;
+    return nulos * 2 <= b.size() && controles * 64 <= b.size() - nulos;
 }
 
 // UTF-16 code units of one byte order; a lone surrogate and a last odd byte are unreadable.
@@ -577,15 +578,17 @@ std::optional<Codificacion> utf16PorNulos(QByteArrayView b) {
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     qsizetype fuerte = 0, debil = 0, unidades = 0;
     std::optional<Codificacion> orden;
+    const qsizetype pares = b.size() / 2 * 2;
     for (qsizetype i = 0; i + 1 < b.size();) {
         qsizetype altoNulo = 0, bajoNulo = 0, u = 0; // as little-endian units
-        bool finDeLinea = false;
-        for (; i + 1 < b.size() && !finDeLinea; i += 2) {
-            finDeLinea = p[i] == '\n' || p[i + 1] == '\n';
-            if ((p[i] | p[i + 1]) == 0) continue;
-            ++u;
-            altoNulo += p[i + 1] == 0;
-            bajoNulo += p[i] == 0;
+        // Up to the pair that holds the next LF byte, counted with no branch.
+        const qsizetype lf = b.first(pares).indexOf('\n', i);
+        const qsizetype fin = lf < 0 ? pares : i + (lf - i) / 2 * 2 + 2;
+        for (; i < fin; i += 2) {
+            const bool alto = p[i + 1] == 0, bajo = p[i] == 0;
+            u += !(alto && bajo);
+            altoNulo += alto && !bajo;
+            bajoNulo += bajo && !alto;
         }
         const qsizetype mas = std::max(altoNulo, bajoNulo), menos = std::min(altoNulo, bajoNulo);
         unidades += u;
@@ -849,13 +852,17 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
     // A mark that begins a line a little before: the CR or LF byte after it may lie inside a letter of
     // the text's first line (Њ, 不), which sonUnidades tells.
     auto conMarca = [&](qsizetype l) {
-        if (l < 0 || b.sliced(l).startsWith("\xFF\xFE") || b.sliced(l).startsWith("\xFE\xFF")) return l;
-        for (qsizetype m = l - 2; m >= 0 && m >= l - 256; --m)
+        if (l < 2 || b.sliced(l).startsWith("\xFF\xFE") || b.sliced(l).startsWith("\xFE\xFF")) return l;
+        // Only a line end byte with a letter's other byte beside it may lie inside one.
+        if (b[l - 2] == 0 || esFinDeLinea(b[l - 2]) || esFinDeLinea(b[l])) return l;
+        for (qsizetype m = l - 2; m >= 0 && m >= l - 128 && b[m] != 0; --m)
             if ((m == 0 || esFinDeLinea(b[m - 1])) && (b.sliced(m).startsWith("\xFF\xFE") || b.sliced(m).startsWith("\xFE\xFF")))
                 return m;
         return l;
     };
-    for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8;) {
+    // Lines of bytes padded with NULs are tried up to a few thousand: junk is not gone through line by line.
+    int probadas = 0;
+    for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8 && probadas++ < 4096;) {
         const bool marcaLE = q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE");
         const bool marcaBE = q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF");
         // A mark that begins the line: text whose first units hold few NULs (CJK) is found by it, when
