@@ -104,6 +104,8 @@ bool enPagina(char32_t u) {
 // Where Windows-1252 leaves a byte undefined: no editor that writes it puts one in a text.
 bool indefinido(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
 
+QString compuesto(const QString &texto);
+
 // What the first pass keeps of each line: its class and how its second pass goes.
 enum : unsigned char {
     TalCual = 0x10,     // valid UTF-8 of the code page's characters as they stand: no composing
@@ -157,7 +159,7 @@ unsigned char claseYMarcas(QByteArrayView l, bool ultima, qsizetype &buenas, qsi
         } else {
             // A letter with a combining accent apart is the accented letter.
             c = ClaseRenglon::Utf8;
-            const QString t = QString::fromUtf8(l).normalized(QString::NormalizationForm_C);
+            const QString t = compuesto(QString::fromUtf8(l));
             for (QChar ch : t)
                 if (ch.unicode() != 0xFEFF && !enPagina(ch.unicode())) {
                     c = ClaseRenglon::Utf8Ajena;
@@ -200,8 +202,25 @@ static_assert(tablaEnOrden());
 
 // Unicode text as the system holds it (see decodificaTexto). A byte-order mark inside the text (two
 // files joined) is no character.
+// Composition moves the rest of the string for each pair it joins: a long text is composed in pieces
+// that begin at a character no composition takes as its second (below U+0300, CJK, Hangul syllables),
+// so that junk full of accents apart costs its length, not its length squared.
+QString compuesto(const QString &texto) {
+    if (texto.size() <= 256) return texto.normalized(QString::NormalizationForm_C);
+    auto corte = [](char16_t u) { return u < 0x300 || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3); };
+    QString out;
+    out.reserve(texto.size());
+    qsizetype ini = 0;
+    for (qsizetype i = 1; i <= texto.size(); ++i)
+        if (i == texto.size() || (i - ini >= 64 && corte(texto[i].unicode()))) {
+            out += texto.sliced(ini, i - ini).normalized(QString::NormalizationForm_C);
+            ini = i;
+        }
+    return out;
+}
+
 QString aPaginaDeCodigos(const QString &texto) {
-    const QString u = texto.normalized(QString::NormalizationForm_C);
+    const QString u = compuesto(texto);
     QString out;
     out.reserve(u.size());
     for (auto it = u.cbegin(); it != u.cend(); ++it) {
