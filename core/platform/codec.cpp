@@ -1112,8 +1112,18 @@ void restoDe(QByteArrayView b, QString &out, QList<qsizetype> *adivinados) {
 // unit with its NUL on its side); the end when it does not.
 qsizetype marcaDelOtroOrden(QByteArrayView b, bool grande) {
     const QByteArrayView marca = grande ? QByteArrayView("\xFF\xFE") : QByteArrayView("\xFE\xFF");
+    // Its first letter may hold no NUL (€, č): the NULs of its next units lie on its side.
+    auto suyos = [&](qsizetype i) {
+        int si = 0, no = 0;
+        for (qsizetype k = i + 2; k + 1 < b.size() && k < i + 2 + 32; k += 2) {
+            const bool alto = grande ? b[k + 1] == 0 : b[k] == 0, bajo = grande ? b[k] == 0 : b[k + 1] == 0;
+            si += alto && !bajo;
+            no += bajo && !alto;
+        }
+        return si >= 2 && si > 2 * no;
+    };
     for (qsizetype i = b.indexOf(marca); i >= 0 && i + 3 < b.size(); i = b.indexOf(marca, i + 1))
-        if (grande ? b[i + 2] != 0 && b[i + 3] == 0 : b[i + 2] == 0 && b[i + 3] != 0) return i;
+        if ((grande ? b[i + 2] != 0 && b[i + 3] == 0 : b[i + 2] == 0 && b[i + 3] != 0) || suyos(i)) return i;
     return b.size();
 }
 

@@ -573,16 +573,19 @@ TEST(Codec, ElUltimoCaracterDeUnTextoUnicodeEsSuyo) {
                         }
 }
 
-// Two files of each byte order joined, each with its mark: the other order's mark reads the rest in it.
+// Two files of each byte order joined, each with its mark: the other order's mark reads the rest in it,
+// also where its first letter holds no NUL (€, Œ).
 TEST(Codec, Utf16DeLosDosOrdenesUnidos) {
-    const QString a = QString::fromUtf8("   1 ANA\r\n   2 EVA\r\n"), b = QString::fromUtf8("   6 PRECIO 5 € – OFERTA\r\n   7 ŒUVRE\r\n   8 ANA\r\n");
-    for (bool grande : {false, true}) {
-        SCOPED_TRACE(grande ? "BE y LE" : "LE y BE");
-        const QByteArray bytes = enUnicode(a, 2, grande) + enUnicode(b, 2, !grande) + enUnicode(a, 2, grande);
-        const TextoDecodificado d = decodifica(bytes);
-        EXPECT_EQ(d.texto, a + b + a);
-        EXPECT_TRUE(d.adivinados.isEmpty());
-    }
+    const QString a = QString::fromUtf8("   1 ANA\r\n   2 EVA\r\n");
+    for (const QString &b : {QString::fromUtf8("   6 PRECIO 5 € – OFERTA\r\n   7 ŒUVRE\r\n   8 ANA\r\n"),
+                             QString::fromUtf8("€ 5 OFERTA\r\nŒUVRE\r\n")})
+        for (bool grande : {false, true}) {
+            SCOPED_TRACE((grande ? "BE y LE: " : "LE y BE: ") + b.toStdString());
+            const QByteArray bytes = enUnicode(a, 2, grande) + enUnicode(b, 2, !grande) + enUnicode(a, 2, grande);
+            const TextoDecodificado d = decodifica(bytes);
+            EXPECT_EQ(d.texto, a + b + a);
+            EXPECT_TRUE(d.adivinados.isEmpty());
+        }
 }
 
 // A file of bytes with no valid UTF-8 sequence is Windows-1252 with no question, its last line too
