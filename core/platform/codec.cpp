@@ -777,7 +777,7 @@ Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
         const unsigned char x = p[i - 2], y = p[i - 1];
         const char16_t u = unidad(i - 2);
         // The text's own line ends and letters below U+0100 hold their NUL on its side.
-        const bool propia = (u == '\n' || u == '\r' || (u >= 0x20 && u < 0x100 && u != 0x7F)) && (grande ? x : y) == 0;
+        const bool propia = (u == '\n' || u == '\r' || u == '\t' || (u >= 0x20 && u < 0x100 && u != 0x7F)) && (grande ? x : y) == 0;
         if (propia) {
             i -= 2;
             continue;
@@ -807,7 +807,7 @@ Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
         // bytes: where the text begins is then a guess.
         const unsigned char suyo = grande ? x : y, otro = grande ? y : x;
         if (otro == 0 && suyo != 0 && suyo != 0x7F && !QChar::isSurrogate(u) && u != 0xFFFE && u != 0xFFFF) {
-            if (suyo >= 0x20) dudoso = true;
+            if (suyo >= 0x20 && i > 2) dudoso = true;
             conNulo = true;
             i -= 2;
             continue;

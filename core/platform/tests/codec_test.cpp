@@ -472,6 +472,13 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
          QString::fromUtf8("   1 MUÑOZ\r\n") + QString(2, x[0]) + "\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
         {"Windows-1252 y UTF-16 LE con marca, Њ primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("Његош\r\nИван\r\n"), 2, false),
          QString::fromUtf8("   1 MUÑOZ\r\n") + QString(5, x[0]) + "\r\n" + QString(4, x[0]) + "\r\n", {false, false, false, false}},
+        // Big-endian text with no mark whose first letter ends in 00 (一 is 4E 00) and lines of bytes joined
+        // after it: that letter at the file's start is the text's, and so is a tab after letters.
+        {"UTF-16 BE sin marca, 一 primero, y Windows-1252", enUnicode(QString::fromUtf8("一二\t101\r\nPOLLO\t5\r\n一二 一二\r\n"), 2, true, false) + "   1 MU\xD1OZ\r\n",
+         QString(2, x[0]) + "\t101\r\nPOLLO\t5\r\n" + QString(2, x[0]) + " " + QString(2, x[0]) + QString::fromUtf8("\r\n   1 MUÑOZ\r\n"),
+         {false, false, false, false, false}},
+        {"UTF-16 BE sin marca, 一 primero, LF, y UTF-8", enUnicode(QString::fromUtf8("一二\t101\nPOLLO\t5\n"), 2, true, false) + "   1 MU\xC3\x91OZ\r\n",
+         QString(2, x[0]) + QString::fromUtf8("\t101\nPOLLO\t5\n   1 MUÑOZ\r\n"), {false, false, false, false}},
         // A first letter whose code ends in 00 holds a NUL on the other side: a pair of surrogates
         // (U+1F600) or a letter from U+0100 on (Ѐ), with and without its mark.
         {"Windows-1252 y UTF-16 BE sin marca, emoji primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("😀 ANA\r\n") + latina, 2, true, false),
