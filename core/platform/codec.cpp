@@ -334,18 +334,36 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
                            : Codificacion::Windows1252;
 }
 
+// The NUL bytes of a file and its control bytes other than blanks and line ends, in one pass.
+struct NulosYControles {
+    qsizetype nulos = 0, controles = 0;
+};
+
+NulosYControles nulosYControles(QByteArrayView b) {
+    // Both counted in one sum: a NUL adds to the high half, a control byte to the low one.
+    static constexpr auto peso = [] {
+        std::array<quint64, 256> t{};
+        t[0] = quint64(1) << 32;
+        for (int c = 1; c < 0x20; ++c) t[c] = c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A;
+        t[0x7F] = 1;
+        return t;
+    }();
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    NulosYControles r;
+    for (qsizetype i = 0; i < b.size();) {
+        quint64 suma = 0; // a block too short to fill either half
+        for (const qsizetype fin = std::min(b.size(), i + (qsizetype(1) << 24)); i < fin; ++i) suma += peso[p[i]];
+        r.nulos += qsizetype(suma >> 32);
+        r.controles += qsizetype(suma & 0xFFFFFFFFu);
+    }
+    return r;
+}
+
 // A file of bytes that holds NULs is still text (stray NULs, read as blanks) while they are at most
 // half of it and control bytes other than blanks and line ends are rare: one in 64 at most (a binary
 // file is full of them, and random bytes between text give one in ten).
-bool esTextoConNulos(QByteArrayView b) {
-    qsizetype nulos = 0, controles = 0;
-    for (char ch : b) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == 0) ++nulos;
-        else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A) || c == 0x7F)
-            ++controles;
-    }
-    return nulos * 2 <= b.size() && controles * 64 <= b.size() - nulos;
+bool esTextoConNulos(qsizetype tamano, NulosYControles c) {
+    return c.nulos * 2 <= tamano && c.controles * 64 <= tamano - c.nulos;
 }
 
 // UTF-16 code units of one byte order; a lone surrogate and a last odd byte are unreadable.
@@ -592,8 +610,11 @@ QString deUtf32(QByteArrayView b, bool grandeAlFinal) {
 // one side, four times as many as on the other. A binary file has them on both sides alike, and a
 // text with stray NULs or NULs alone has few. Counted line by line (up to each LF byte), each line on
 // its stronger side, so that a stray byte, which puts the rest on the other side, costs its own line;
-// the byte order is that of the first line that shows one.
-std::optional<Codificacion> utf16PorNulos(QByteArrayView b) {
+// the byte order is that of the first line that shows one. nulos: the file's NUL bytes.
+std::optional<Codificacion> utf16PorNulos(QByteArrayView b, qsizetype nulos) {
+    // A unit with one NUL counts a NUL byte, one NUL whole two: with fewer NULs than a quarter of the
+    // units no count can reach a quarter of them, and the file is not gone through.
+    if (nulos * 4 < b.size() / 2) return std::nullopt;
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     qsizetype fuerte = 0, debil = 0, unidades = 0;
     std::optional<Codificacion> orden;
@@ -776,7 +797,7 @@ Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
     while (i >= 2) {
         const unsigned char x = p[i - 2], y = p[i - 1];
         const char16_t u = unidad(i - 2);
-        // The text's own line ends and letters below U+0100 hold their NUL on its side.
+        // The text's own line ends, tabs and letters below U+0100 hold their NUL on its side.
         const bool propia = (u == '\n' || u == '\r' || u == '\t' || (u >= 0x20 && u < 0x100 && u != 0x7F)) && (grande ? x : y) == 0;
         if (propia) {
             i -= 2;
@@ -804,7 +825,7 @@ Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
         }
         // A letter beyond U+00FF whose code ends in 00 holds a NUL on the other side. With a control
         // byte before it (U+0100 to U+1FFF) it is no line of bytes; otherwise it may be one's last
-        // bytes: where the text begins is then a guess.
+        // bytes, but for the file's first letter: where the text begins is then a guess.
         const unsigned char suyo = grande ? x : y, otro = grande ? y : x;
         if (otro == 0 && suyo != 0 && suyo != 0x7F && !QChar::isSurrogate(u) && u != 0xFFFE && u != 0xFFFF) {
             if (suyo >= 0x20 && i > 2) dudoso = true;
@@ -1094,8 +1115,9 @@ Deteccion porMarcaONulos(QByteArrayView b) {
     if (const auto t = buscaUtf32(b)) return {t->grande ? Codificacion::Utf32BE : Codificacion::Utf32LE, t->inicio, t->unidades};
     if (const auto t = buscaUtf16(b)) return {t->orden, t->inicio, t->unidades, t->adivinado};
     if (marca8) return {}; // a UTF-8 text with stray NULs
-    if (const auto c = utf16PorNulos(b)) return {*c};
-    if (!esTextoConNulos(b)) return {Codificacion::NoTexto};
+    const NulosYControles cuenta = nulosYControles(b);
+    if (const auto c = utf16PorNulos(b, cuenta.nulos)) return {*c};
+    if (!esTextoConNulos(b.size(), cuenta)) return {Codificacion::NoTexto};
     return {};
 }
 
