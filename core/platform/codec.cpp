@@ -954,9 +954,10 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
             // but those beyond U+00FF).
             bool grande = puedeBE && (!puedeLE || (q > 1 && (esFinDeLinea(b[q - 1]) ? true : be < le)));
             if (puedeLE && puedeBE) {
-                // Text whose first letter is beyond U+00FF (Č is 0C 01 little-endian) reads, in the other
-                // order one byte later, as text one letter short after a byte: where a line begins (the
-                // file's start, a line end of bytes that is no CR LF cut in two) the letter is the text's.
+                // Text whose first letter is beyond U+00FF (Č is 0C 01 little-endian, € 20 AC big-endian)
+                // reads, in the other order one byte later, as text one letter short after a byte: where a
+                // line begins (the file's start, a line end of bytes that is no CR LF cut in two) the
+                // letter, or sign of the code page (€, ™, ‰), is the text's.
                 const Tramo16 tl = dondeEmpieza(b, {q - 1, q - 1, Codificacion::Utf16LE}), tb = dondeEmpieza(b, {q, q, Codificacion::Utf16BE});
                 const Tramo16 &antes = tl.inicio < tb.inicio ? tl : tb;
                 const qsizetype s = antes.inicio;
@@ -964,7 +965,7 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
                     (s == 0 || (esFinDeLinea(b[s - 1]) && !(b[s - 1] == '\r' && b[s] == '\n')))) {
                     const char16_t u = antes.orden == Codificacion::Utf16BE ? char16_t(uchar(b[s]) << 8 | uchar(b[s + 1]))
                                                                             : char16_t(uchar(b[s + 1]) << 8 | uchar(b[s]));
-                    if (!QChar::isSurrogate(u) && (QChar::isLetterOrNumber(u) || QChar::isMark(u)) &&
+                    if (!QChar::isSurrogate(u) && (QChar::isLetterOrNumber(u) || QChar::isMark(u) || (u > 0xFF && enPagina(u))) &&
                         !(esFinDeLinea(b[s]) && esFinDeLinea(b[s + 1])))
                         grande = antes.orden == Codificacion::Utf16BE;
                 }

@@ -462,6 +462,14 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
          QString::fromUtf8("   1 MUÑOZ\r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
         {"Windows-1252 y UTF-16 BE sin marca, č primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("čaj\t101\r\n") + latina, 2, true, false),
          QString::fromUtf8("   1 MUÑOZ\r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
+        // A sign of the code page beyond U+00FF first (€ is 20 AC big-endian: a blank and ¬ read one
+        // byte later), after lines of bytes at an even and an odd offset and with LF line ends.
+        {"Windows-1252 y UTF-16 BE sin marca, € primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("€URO\t101\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n€URO\t101\r\n") + latina, {false, false, false, false, false}},
+        {"Windows-1252 impar y UTF-16 BE sin marca, ™ primero", "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("™ MARCA\t101\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ \r\n™ MARCA\t101\r\n") + latina, {false, false, false, false, false}},
+        {"UTF-8 y UTF-16 BE sin marca, ‰ primero, LF", "   1 JOS\xC3\x89\n" + enUnicode(QString::fromUtf8("‰ TASA\t5\nPOLLO\t6\n"), 2, true, false),
+         QString::fromUtf8("   1 JOSÉ\n‰ TASA\t5\nPOLLO\t6\n"), {false, false, false, false}},
         {"Windows-1252 impar y UTF-16 LE con marca, č primero", "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("čaj\t101\r\n") + latina, 2, false),
          QString::fromUtf8("   1 MUÑOZ \r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
         {"Windows-1252 y UTF-16 BE con marca, 上 primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("上官\t138\r\n李华\r\n"), 2, true),
