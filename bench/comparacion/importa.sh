@@ -3,6 +3,9 @@
 # run alternately, round after round, each run a fresh process, on the same machine. Each side is built
 # from its own tree's benchmark source, so that a call renamed between the builds still builds (an older
 # tree: `git archive <commit> core bench | tar -x -C <folder>`).
+# What it times is the whole import with its write, and each tree's own steps (a newer benchmark places
+# the separators again on every run): not a measure of the same work. The work before the write, one
+# driver for both builds on the same files, is mide.sh.
 # Usage: importa.sh <old source tree> <old build folder> <new source tree> <new build folder> [rounds] [filter]
 set -euo pipefail
 tmp=$(mktemp -d)

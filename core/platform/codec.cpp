@@ -104,6 +104,8 @@ bool enPagina(char32_t u) {
 // Where Windows-1252 leaves a byte undefined: no editor that writes it puts one in a text.
 bool indefinido(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
 
+QString compuesto(const QString &texto);
+
 // What the first pass keeps of each line: its class and how its second pass goes.
 enum : unsigned char {
     TalCual = 0x10,     // valid UTF-8 of the code page's characters as they stand: no composing
@@ -157,7 +159,7 @@ unsigned char claseYMarcas(QByteArrayView l, bool ultima, qsizetype &buenas, qsi
         } else {
             // A letter with a combining accent apart is the accented letter.
             c = ClaseRenglon::Utf8;
-            const QString t = QString::fromUtf8(l).normalized(QString::NormalizationForm_C);
+            const QString t = compuesto(QString::fromUtf8(l));
             for (QChar ch : t)
                 if (ch.unicode() != 0xFEFF && !enPagina(ch.unicode())) {
                     c = ClaseRenglon::Utf8Ajena;
@@ -200,8 +202,25 @@ static_assert(tablaEnOrden());
 
 // Unicode text as the system holds it (see decodificaTexto). A byte-order mark inside the text (two
 // files joined) is no character.
+// Composition moves the rest of the string for each pair it joins: a long text is composed in pieces
+// that begin at a character no composition takes as its second (below U+0300, CJK, Hangul syllables),
+// so that junk full of accents apart costs its length, not its length squared.
+QString compuesto(const QString &texto) {
+    if (texto.size() <= 256) return texto.normalized(QString::NormalizationForm_C);
+    auto corte = [](char16_t u) { return u < 0x300 || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3); };
+    QString out;
+    out.reserve(texto.size());
+    qsizetype ini = 0;
+    for (qsizetype i = 1; i <= texto.size(); ++i)
+        if (i == texto.size() || (i - ini >= 64 && corte(texto[i].unicode()))) {
+            out += texto.sliced(ini, i - ini).normalized(QString::NormalizationForm_C);
+            ini = i;
+        }
+    return out;
+}
+
 QString aPaginaDeCodigos(const QString &texto) {
-    const QString u = texto.normalized(QString::NormalizationForm_C);
+    const QString u = compuesto(texto);
     QString out;
     out.reserve(u.size());
     for (auto it = u.cbegin(); it != u.cend(); ++it) {
@@ -315,17 +334,36 @@ Codificacion deBytes(QByteArrayView b, QString &out, QList<qsizetype> *adivinado
                            : Codificacion::Windows1252;
 }
 
-// A file of bytes that holds NULs is still text (stray NULs, read as blanks) while they are at most
-// half of it and control bytes other than blanks and line ends are rare (a binary file is full of them).
-bool esTextoConNulos(QByteArrayView b) {
+// The NUL bytes of a file and its control bytes other than blanks and line ends, in one pass.
+struct NulosYControles {
     qsizetype nulos = 0, controles = 0;
-    for (char ch : b) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == 0) ++nulos;
-        else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A) || c == 0x7F)
-            ++controles;
+};
+
+NulosYControles nulosYControles(QByteArrayView b) {
+    // Both counted in one sum: a NUL adds to the high half, a control byte to the low one.
+    static constexpr auto peso = [] {
+        std::array<quint64, 256> t{};
+        t[0] = quint64(1) << 32;
+        for (int c = 1; c < 0x20; ++c) t[c] = c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A;
+        t[0x7F] = 1;
+        return t;
+    }();
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    NulosYControles r;
+    for (qsizetype i = 0; i < b.size();) {
+        quint64 suma = 0; // a block too short to fill either half
+        for (const qsizetype fin = std::min(b.size(), i + (qsizetype(1) << 24)); i < fin; ++i) suma += peso[p[i]];
+        r.nulos += qsizetype(suma >> 32);
+        r.controles += qsizetype(suma & 0xFFFFFFFFu);
     }
-    return nulos * 2 <= b.size() && controles * 16 <= b.size() - nulos;
+    return r;
+}
+
+// A file of bytes that holds NULs is still text (stray NULs, read as blanks) while they are at most
+// half of it and control bytes other than blanks and line ends are rare: one in 64 at most (a binary
+// file is full of them, and random bytes between text give one in ten).
+bool esTextoConNulos(qsizetype tamano, NulosYControles c) {
+    return c.nulos * 2 <= tamano && c.controles * 64 <= tamano - c.nulos;
 }
 
 // UTF-16 code units of one byte order; a lone surrogate and a last odd byte are unreadable.
@@ -415,6 +453,15 @@ bool pareceBytes(QByteArrayView s) {
     return s.contains('\n') || s.contains('\r') || ascii * 2 >= s.size() / 2;
 }
 
+// A UTF-16 unit that holds a CR or LF byte but is a letter (č U+010D, 上 U+4E0A, ഊ U+0D0A): neither
+// byte NUL or a line end of bytes on its own, and a character a text writes. A line end of UTF-16 is
+// the unit 000A or 000D, never such a byte inside a unit.
+bool letraConFinDeLinea(unsigned char a, unsigned char b, char16_t u) {
+    if (a == 0 || b == 0 || (esFinDeLinea(char(a)) && esFinDeLinea(char(b)))) return false;
+    if (!esFinDeLinea(char(a)) && !esFinDeLinea(char(b))) return false;
+    return !QChar::isSurrogate(u) && (QChar::isLetterOrNumber(u) || QChar::isMark(u));
+}
+
 // Units U+0000 beyond a stray one, each before more text, in out from 'en' on: UTF-32 read as UTF-16
 // gives one after each character (its blanks would be a guess). NULs that only pad the end are none.
 bool conUnidadesNulas(const QString &out, qsizetype en) {
@@ -438,13 +485,31 @@ bool conUnidadesNulas(const QString &out, qsizetype en) {
 // letter of the code page ("…" is 26 20) other than two blanks.
 bool unidadPropia(QByteArrayView b, qsizetype i, bool grande) {
     const auto *p = reinterpret_cast<const unsigned char *>(b.data()) + i;
-    if (esFinDeLinea(char(p[0])) || esFinDeLinea(char(p[1])) || p[0] == 0 || p[1] == 0) return false;
-    if (b.sliced(i).startsWith("\xEF\xBB\xBF")) return false;
     const char16_t u = grande ? char16_t(p[0] << 8 | p[1]) : char16_t(p[1] << 8 | p[0]);
+    if (esFinDeLinea(char(p[0])) || esFinDeLinea(char(p[1]))) return letraConFinDeLinea(p[0], p[1], u);
+    if (p[0] == 0 || p[1] == 0) return false;
+    if (b.sliced(i).startsWith("\xEF\xBB\xBF")) return false;
     if (u == 0xFFFE || u == 0xFFFF) return false;
     auto imprimible = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
     if (imprimible(p[0]) && imprimible(p[1])) return u != 0x2020 && enPagina(u);
     return true;
+}
+
+// Whether the bytes before a UTF-16 line's first NUL are its letters beyond U+00FF rather than lines of
+// bytes joined before it: characters that are no control characters, a CR or LF byte only inside a
+// letter, at most half of them two printable ASCII bytes (儿 is 3F 51) and no two blanks.
+bool sonLetras(QByteArrayView s, bool grande) {
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    auto imprimible = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
+    qsizetype ascii = 0;
+    for (qsizetype i = 0; i + 1 < s.size(); i += 2) {
+        const char16_t u = grande ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i + 1] << 8 | p[i]);
+        if (p[i] == 0 || p[i + 1] == 0 || u == 0x2020 || u == 0xFEFF || u == 0xFFFE || u == 0xFFFF || QChar::isSurrogate(u)) return false;
+        if ((esFinDeLinea(char(p[i])) || esFinDeLinea(char(p[i + 1]))) && !letraConFinDeLinea(p[i], p[i + 1], u)) return false;
+        if (!QChar::isPrint(u)) return false;
+        ascii += imprimible(p[i]) && imprimible(p[i + 1]);
+    }
+    return ascii * 2 <= s.size() / 2;
 }
 
 // One line of a UTF-16 file, line end included, appended to out. Lines of bytes joined before it or
@@ -460,13 +525,16 @@ void tramoUtf16(QByteArrayView s, bool grande, QString &out, QList<qsizetype> *a
         }
         return;
     }
-    // Before the unit of the first NUL, up to the last byte line end there.
+    // Before the unit of the first NUL, up to the last byte line end there; none when every unit
+    // before it is one of the text's letters (a line that begins with č or 上 holds a CR or LF byte).
+    const qsizetype primera = grande ? primero : primero - 1;
     qsizetype ini = 0;
-    for (qsizetype i = (grande ? primero : primero - 1) - 1; i >= 0; --i)
+    for (qsizetype i = primera - 1; i >= 0; --i)
         if (esFinDeLinea(s[i])) {
             ini = i + 1;
             break;
         }
+    if (ini > 0 && primera % 2 == 0 && sonLetras(s.first(primera), grande)) ini = 0;
     if (ini > 0) deBytes(s.first(ini), out, adivinados);
     // After the unit of the last NUL: the text's own last letters beyond U+00FF (units with no NUL),
     // then, when a byte line end follows, lines of bytes joined after it. With no byte line end it is
@@ -542,20 +610,25 @@ QString deUtf32(QByteArrayView b, bool grandeAlFinal) {
 // one side, four times as many as on the other. A binary file has them on both sides alike, and a
 // text with stray NULs or NULs alone has few. Counted line by line (up to each LF byte), each line on
 // its stronger side, so that a stray byte, which puts the rest on the other side, costs its own line;
-// the byte order is that of the first line that shows one.
-std::optional<Codificacion> utf16PorNulos(QByteArrayView b) {
+// the byte order is that of the first line that shows one. nulos: the file's NUL bytes.
+std::optional<Codificacion> utf16PorNulos(QByteArrayView b, qsizetype nulos) {
+    // A unit with one NUL counts a NUL byte, one NUL whole two: with fewer NULs than a quarter of the
+    // units no count can reach a quarter of them, and the file is not gone through.
+    if (nulos * 4 < b.size() / 2) return std::nullopt;
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     qsizetype fuerte = 0, debil = 0, unidades = 0;
     std::optional<Codificacion> orden;
+    const qsizetype pares = b.size() / 2 * 2;
     for (qsizetype i = 0; i + 1 < b.size();) {
         qsizetype altoNulo = 0, bajoNulo = 0, u = 0; // as little-endian units
-        bool finDeLinea = false;
-        for (; i + 1 < b.size() && !finDeLinea; i += 2) {
-            finDeLinea = p[i] == '\n' || p[i + 1] == '\n';
-            if ((p[i] | p[i + 1]) == 0) continue;
-            ++u;
-            altoNulo += p[i + 1] == 0;
-            bajoNulo += p[i] == 0;
+        // Up to the pair that holds the next LF byte, counted with no branch.
+        const qsizetype lf = b.first(pares).indexOf('\n', i);
+        const qsizetype fin = lf < 0 ? pares : i + (lf - i) / 2 * 2 + 2;
+        for (; i < fin; i += 2) {
+            const bool alto = p[i + 1] == 0, bajo = p[i] == 0;
+            u += !(alto && bajo);
+            altoNulo += alto && !bajo;
+            bajoNulo += bajo && !alto;
         }
         const qsizetype mas = std::max(altoNulo, bajoNulo), menos = std::min(altoNulo, bajoNulo);
         unidades += u;
@@ -596,7 +669,10 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
     const qsizetype n = b.size();
     auto rara = [](char16_t u, char16_t antes) {
         return qsizetype(u != 0 && (!enPagina(u) || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'))) +
-               qsizetype(u >= 0x300 && u <= 0x36F && !QChar::isLetter(antes));
+               qsizetype(u >= 0x300 && u <= 0x36F && !QChar::isLetter(antes)) +
+               // A control unit before a letter: the other order one byte off reads č (0D 01), Č (0C 01)
+               // so.
+               qsizetype(antes < 0x20 && antes != '\t' && antes != '\n' && antes != 0 && u > 0xFF);
     };
     auto le = [&](qsizetype i) { return i < 0 ? char16_t(0) : char16_t(p[i + 1] << 8 | p[i]); };
     auto be = [&](qsizetype i) { return i < 0 ? char16_t(0) : char16_t(p[i] << 8 | p[i + 1]); };
@@ -634,7 +710,7 @@ void sufijos16(QByteArrayView b, const QList<qsizetype> &inicios, QList<Sufijo16
                 if (const auto o = muestra(alto, bajo, u)) siguiente = o;
                 alto = bajo = u = 0;
             }
-            if ((p[i] | p[i + 1]) != 0) {
+            if ((p[i] | p[i + 1]) != 0 && i <= ultimoNulo) {
                 ++u;
                 alto += p[i + 1] == 0;
                 bajo += p[i] == 0;
@@ -697,13 +773,40 @@ Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
         return {i, i, t.orden};
     }
     auto imprimible = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
+    auto letrasDesdeLinea = [&](qsizetype k) {
+        for (int pasos = 0; k >= 0 && pasos < 64; k -= 2, ++pasos) {
+            if (k == 0 || (esFinDeLinea(char(p[k - 1])) && !(p[k - 1] == '\r' && p[k] == '\n')) || (k >= 2 && unidad(k - 2) == 0xFEFF))
+                return true;
+            if (k < 2) return false;
+            const unsigned char a = p[k - 2], c = p[k - 1];
+            const char16_t v = unidad(k - 2);
+            if (a == 0 || c == 0 || QChar::isSurrogate(v) || (imprimible(a) && imprimible(c))) return false;
+            if ((esFinDeLinea(char(a)) || esFinDeLinea(char(c))) ? !letraConFinDeLinea(a, c, v) : !(QChar::isLetterOrNumber(v) || QChar::isMark(v)))
+                return false;
+        }
+        return false;
+    };
     bool dudoso = false, conNulo = false; // a letter passed holds a NUL
+    // Letters made of two printable ASCII bytes (儿 is 3F 51) passed, and where the first was: when they
+    // are more than half of the letters passed, they were a line of bytes joined before the text.
+    qsizetype ascii = 0, pasadas = 0, primerPar = -1;
+    auto cuenta = [&](qsizetype inicio, qsizetype unidades) -> Tramo16 {
+        if (ascii > 0 && ascii * 2 > pasadas) return {primerPar, primerPar, t.orden, true};
+        return {inicio, unidades, t.orden, dudoso};
+    };
     while (i >= 2) {
         const unsigned char x = p[i - 2], y = p[i - 1];
         const char16_t u = unidad(i - 2);
-        // The text's own line ends and letters below U+0100 hold their NUL on its side.
-        const bool propia = (u == '\n' || u == '\r' || (u >= 0x20 && u < 0x100 && u != 0x7F)) && (grande ? x : y) == 0;
+        // The text's own line ends, tabs and letters below U+0100 hold their NUL on its side.
+        const bool propia = (u == '\n' || u == '\r' || u == '\t' || (u >= 0x20 && u < 0x100 && u != 0x7F)) && (grande ? x : y) == 0;
         if (propia) {
+            i -= 2;
+            continue;
+        }
+        // A letter holding a CR or LF byte is the text's where letters lead back from it to where a
+        // line begins (the file's start, a mark, a line end of bytes that is no CR LF cut in two).
+        if (letraConFinDeLinea(x, y, u) && letrasDesdeLinea(i - 2)) {
+            ++pasadas;
             i -= 2;
             continue;
         }
@@ -722,36 +825,41 @@ Tramo16 dondeEmpieza(QByteArrayView b, Tramo16 t) {
         }
         // A letter beyond U+00FF whose code ends in 00 holds a NUL on the other side. With a control
         // byte before it (U+0100 to U+1FFF) it is no line of bytes; otherwise it may be one's last
-        // bytes: where the text begins is then a guess.
+        // bytes, but for the file's first letter: where the text begins is then a guess.
         const unsigned char suyo = grande ? x : y, otro = grande ? y : x;
         if (otro == 0 && suyo != 0 && suyo != 0x7F && !QChar::isSurrogate(u) && u != 0xFFFE && u != 0xFFFF) {
-            if (suyo >= 0x20) dudoso = true;
+            if (suyo >= 0x20 && i > 2) dudoso = true;
             conNulo = true;
             i -= 2;
             continue;
         }
         if (x == 0 || y == 0) break;
-        if (u == 0xFEFF) return {i - 2, i, t.orden, dudoso};
+        if (u == 0xFEFF) return cuenta(i - 2, i);
         if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF || u == 0x7F || (u < 0x20 && u != '\t') || (u >= 0x80 && u < 0xA0))
             break;
-        if (imprimible(x) && imprimible(y) && (u == 0x2020 || !enPagina(u))) return {i, i, t.orden, true};
+        if (imprimible(x) && imprimible(y) && (u == 0x2020 || !enPagina(u))) {
+            if (u == 0x2020) return primerPar >= 0 ? Tramo16{primerPar, primerPar, t.orden, true} : Tramo16{i, i, t.orden, true};
+            if (ascii++ == 0) primerPar = i;
+        }
+        ++pasadas;
         i -= 2;
     }
-    return {i, i, t.orden, dudoso};
+    return cuenta(i, i);
 }
 
 // Whether the bytes from i through the first line of text, up to its line end, are UTF-16 units of one
-// byte order, each a character that is no control character, the first NUL (at q) on its side; up to that NUL's unit no
-// byte ends a line of bytes. Random bytes after a chance mark fail within a few units, so junk with a
-// mark at the start of each line is refused in one pass.
+// byte order, each a character that is no control character (the first NUL, at q, may be the low byte
+// of a letter: 一 U+4E00); up to that NUL's unit no byte ends a line of bytes but inside a letter (不
+// U+4E0D). Random bytes after a chance mark fail within a few units, so junk with a mark at the start
+// of each line is refused in one pass.
 bool sonUnidades(QByteArrayView b, qsizetype i, qsizetype q, bool grande) {
-    if ((q - i) % 2 != (grande ? 0 : 1)) return false;
     const auto *p = reinterpret_cast<const unsigned char *>(b.data());
     auto unidad = [&](qsizetype k) { return grande ? char16_t(p[k] << 8 | p[k + 1]) : char16_t(p[k + 1] << 8 | p[k]); };
     for (; i + 1 < b.size(); i += 2) {
         const char16_t u = unidad(i);
         if (u == '\n' || u == '\r') return true; // it holds a NUL: at q or after it
-        if (i + 1 < q && (esFinDeLinea(char(p[i])) || esFinDeLinea(char(p[i + 1])))) return false;
+        if (i + 1 < q && (esFinDeLinea(char(p[i])) || esFinDeLinea(char(p[i + 1]))) && !letraConFinDeLinea(p[i], p[i + 1], u))
+            return false;
         if (QChar::isHighSurrogate(u) && i + 3 < b.size() && QChar::isLowSurrogate(unidad(i + 2))) {
             i += 2;
             continue;
@@ -781,11 +889,25 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
     // little-endian unit); the later ones begin after the line end that was searched.
     qsizetype linea = b.indexOf('\0') - 2;
     while (linea > 0 && !esFinDeLinea(b[linea - 1])) --linea;
-    for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8;) {
+    // A mark that begins a line a little before: the CR or LF byte after it may lie inside a letter of
+    // the text's first line (Њ, 不), which sonUnidades tells.
+    auto conMarca = [&](qsizetype l) {
+        if (l < 2 || b.sliced(l).startsWith("\xFF\xFE") || b.sliced(l).startsWith("\xFE\xFF")) return l;
+        // Only a line end byte with a letter's other byte beside it may lie inside one.
+        if (b[l - 2] == 0 || esFinDeLinea(b[l - 2]) || esFinDeLinea(b[l])) return l;
+        for (qsizetype m = l - 2; m >= 0 && m >= l - 128 && b[m] != 0; --m)
+            if ((m == 0 || esFinDeLinea(b[m - 1])) && (b.sliced(m).startsWith("\xFF\xFE") || b.sliced(m).startsWith("\xFE\xFF")))
+                return m;
+        return l;
+    };
+    // Lines of bytes padded with NULs are tried up to a few thousand: junk is not gone through line by line.
+    int probadas = 0;
+    for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8 && probadas++ < 4096;) {
         const bool marcaLE = q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE");
         const bool marcaBE = q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF");
         // A mark that begins the line: text whose first units hold few NULs (CJK) is found by it, when
         // every unit of its first line is a character and the first NUL lies on that order's side.
+        linea = conMarca(linea);
         const bool enLinea = linea >= 0 && linea + 2 <= q &&
                              (b.sliced(linea).startsWith("\xFF\xFE") || b.sliced(linea).startsWith("\xFE\xFF")) &&
                              sonUnidades(b, linea + 2, q, b[linea] == '\xFE');
@@ -821,7 +943,8 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
         } else if (q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF")) {
             t = {q - 2, q, Codificacion::Utf16BE};
         } else if (q == 0) {
-            t = {0, 0, Codificacion::Utf16BE};
+            // A NUL first: an ASCII letter big-endian, or a letter such as 一 (00 4E) little-endian.
+            t = {0, 0, sufijos[3 * j + 1].orden == Codificacion::Utf16LE ? Codificacion::Utf16LE : Codificacion::Utf16BE};
         } else {
             const bool puedeLE = empiezaUtf16(b, q - 1, false), puedeBE = empiezaUtf16(b, q, true);
             const qsizetype le = sufijos[3 * j].rarasLE, be = sufijos[3 * j + 1].rarasBE;
@@ -829,8 +952,35 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
             // start is not one byte of bytes and UTF-16 after it, and little-endian text does not begin
             // with the LF of a byte line end (the other order one byte before reads the same letters
             // but those beyond U+00FF).
-            const bool grande = puedeBE && (!puedeLE || (q > 1 && (esFinDeLinea(b[q - 1]) ? true : be < le)));
+            bool grande = puedeBE && (!puedeLE || (q > 1 && (esFinDeLinea(b[q - 1]) ? true : be < le)));
+            if (puedeLE && puedeBE) {
+                // Text whose first letter is beyond U+00FF (Č is 0C 01 little-endian, € 20 AC big-endian)
+                // reads, in the other order one byte later, as text one letter short after a byte: where a
+                // line begins (the file's start, a line end of bytes that is no CR LF cut in two) the
+                // letter, or sign of the code page (€, ™, ‰), is the text's.
+                const Tramo16 tl = dondeEmpieza(b, {q - 1, q - 1, Codificacion::Utf16LE}), tb = dondeEmpieza(b, {q, q, Codificacion::Utf16BE});
+                const Tramo16 &antes = tl.inicio < tb.inicio ? tl : tb;
+                const qsizetype s = antes.inicio;
+                if (std::abs(tl.inicio - tb.inicio) == 1 && s + 1 < b.size() && b[s] != 0 && b[s + 1] != 0 &&
+                    (s == 0 || (esFinDeLinea(b[s - 1]) && !(b[s - 1] == '\r' && b[s] == '\n')))) {
+                    const char16_t u = antes.orden == Codificacion::Utf16BE ? char16_t(uchar(b[s]) << 8 | uchar(b[s + 1]))
+                                                                            : char16_t(uchar(b[s + 1]) << 8 | uchar(b[s]));
+                    if (!QChar::isSurrogate(u) && (QChar::isLetterOrNumber(u) || QChar::isMark(u) || (u > 0xFF && enPagina(u))) &&
+                        !(esFinDeLinea(b[s]) && esFinDeLinea(b[s + 1])))
+                        grande = antes.orden == Codificacion::Utf16BE;
+                }
+            }
             t = grande ? Tramo16{q, q, Codificacion::Utf16BE} : Tramo16{q - 1, q - 1, Codificacion::Utf16LE};
+            // Big-endian text whose first letter ends in 00 (一 is 4E 00) where a line begins.
+            if (grande && b[q - 1] != 0 && !esFinDeLinea(b[q - 1]) &&
+                (q == 1 || (esFinDeLinea(b[q - 2]) && !(b[q - 2] == '\r' && b[q - 1] == '\n')))) {
+                const char16_t u = char16_t(uchar(b[q - 1]) << 8);
+                if (QChar::isLetterOrNumber(u) && sufijos[3 * j].orden == Codificacion::Utf16BE) {
+                    const Sufijo16 &r = sufijos[3 * j];
+                    if (r.fuerte * 4 >= r.unidades && r.fuerte >= r.debil * 4 && (q == 1 || r.fuerte >= 8))
+                        return Tramo16{q - 1, q - 1, Codificacion::Utf16BE};
+                }
+            }
         }
         const Sufijo16 &r = sufijos[t.unidades == q ? 3 * j + 1 : 3 * j];
         if (r.orden == t.orden && r.fuerte * 4 >= r.unidades && r.fuerte >= r.debil * 4 && (t.inicio == 0 || r.fuerte >= 8))
@@ -966,8 +1116,9 @@ Deteccion porMarcaONulos(QByteArrayView b) {
     if (const auto t = buscaUtf32(b)) return {t->grande ? Codificacion::Utf32BE : Codificacion::Utf32LE, t->inicio, t->unidades};
     if (const auto t = buscaUtf16(b)) return {t->orden, t->inicio, t->unidades, t->adivinado};
     if (marca8) return {}; // a UTF-8 text with stray NULs
-    if (const auto c = utf16PorNulos(b)) return {*c};
-    if (!esTextoConNulos(b)) return {Codificacion::NoTexto};
+    const NulosYControles cuenta = nulosYControles(b);
+    if (const auto c = utf16PorNulos(b, cuenta.nulos)) return {*c};
+    if (!esTextoConNulos(b.size(), cuenta)) return {Codificacion::NoTexto};
     return {};
 }
 
@@ -984,8 +1135,18 @@ void restoDe(QByteArrayView b, QString &out, QList<qsizetype> *adivinados) {
 // unit with its NUL on its side); the end when it does not.
 qsizetype marcaDelOtroOrden(QByteArrayView b, bool grande) {
     const QByteArrayView marca = grande ? QByteArrayView("\xFF\xFE") : QByteArrayView("\xFE\xFF");
+    // Its first letter may hold no NUL (€, č): the NULs of its next units lie on its side.
+    auto suyos = [&](qsizetype i) {
+        int si = 0, no = 0;
+        for (qsizetype k = i + 2; k + 1 < b.size() && k < i + 2 + 32; k += 2) {
+            const bool alto = grande ? b[k + 1] == 0 : b[k] == 0, bajo = grande ? b[k] == 0 : b[k + 1] == 0;
+            si += alto && !bajo;
+            no += bajo && !alto;
+        }
+        return si >= 2 && si > 2 * no;
+    };
     for (qsizetype i = b.indexOf(marca); i >= 0 && i + 3 < b.size(); i = b.indexOf(marca, i + 1))
-        if (grande ? b[i + 2] != 0 && b[i + 3] == 0 : b[i + 2] == 0 && b[i + 3] != 0) return i;
+        if ((grande ? b[i + 2] != 0 && b[i + 3] == 0 : b[i + 2] == 0 && b[i + 3] != 0) || suyos(i)) return i;
     return b.size();
 }
 

@@ -29,9 +29,11 @@ QString deCp1252(const char *bytes, int n);
 //   read as a file of bytes of their own (whole NUL units before its first one are theirs; its first
 //   letters, beyond U+00FF, hold no NUL or a NUL on the other side: it begins back where its line
 //   does, a guess where a line of bytes seems joined before it or a byte is left after a line end of
-//   bytes); each place is weighed in one pass over the file, whatever their number. Otherwise it is a
-//   file of bytes with stray NULs (read as blanks) while they are at most half of it and it holds few other control
-//   bytes, and no text (NoTexto: a binary file, NULs alone) when not;
+//   bytes; a letter whose code holds a CR or LF byte, as č 01 0D or 上 4E 0A, is a letter there, not a
+//   line end of bytes); each place is weighed in one pass over the file, whatever their number, and the
+//   lines holding a NUL are tried up to a few thousand. Otherwise it is a file of bytes with stray NULs
+//   (read as blanks) while they are at most half of it and one byte in 64 at most is another control
+//   byte, and no text (NoTexto: a binary file, NULs alone, junk) when not;
 // - any other file is a file of bytes, read line by line by TablaLectura: Windows1252 when no line is
 //   read as UTF-8, Utf8 when every line that is not ASCII is (or, all ASCII, after a UTF-8 mark), Mixta
 //   when some are and some are not.
@@ -127,7 +129,8 @@ ClaseRenglon ClaseDe(QByteArrayView linea, bool ultima, qsizetype &validas, qsiz
 // (two files joined) is no character.
 // - A file of bytes line by line by TablaLectura, the whole file as evidence. A NUL is a blank.
 // - UTF-16 line by line: a line ends at the unit LF at either byte parity, so a stray or missing byte
-//   costs one mark in its own line and the lines after it are read in step; lines of bytes joined
+//   costs one mark in its own line and the lines after it are read in step (a CR or LF byte inside a
+//   letter, first or last in a line, ends nothing); lines of bytes joined
 //   before or after the UTF-16 text are read as a file of bytes, the text's last unit its own whatever
 //   follows it (a letter beyond U+00FF holds no NUL: the units after the last NUL are the text's while
 //   they are letters and not lines of bytes); a cut last byte is a mark, or nothing when it was the

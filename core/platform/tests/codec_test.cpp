@@ -178,6 +178,22 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
              }
              return b;
          }(), Codificacion::NoTexto, ""},
+        // Each line a mark, 40 letters beyond U+00FF, a NUL and random bytes: no text with stray NULs either.
+        {"basura con marca, letras y un NUL en cada renglon", [] {
+             QByteArray b;
+             quint32 s = 7;
+             for (int r = 0; r < 64; ++r) {
+                 b.append("\n\xFF\xFE", 3);
+                 for (int k = 0; k < 40; ++k) b.append("\x8B\x73", 2);
+                 b.append("A\0", 2);
+                 for (int k = 0; k < 43; ++k) {
+                     s = s * 1103515245u + 12345u;
+                     const char c = char(s >> 16 & 0xFF);
+                     b.append(c == '\n' || c == '\r' ? ' ' : c);
+                 }
+             }
+             return b;
+         }(), Codificacion::NoTexto, ""},
         {"binario", [] {
              QByteArray b;
              for (int i = 0; i < 1024; ++i) b.append(char(i * 7 % 256));
@@ -429,6 +445,48 @@ TEST(Codec, CadaLecturaAdivinadaSeCuenta) {
         {"Windows-1252 impar y UTF-16 LE con marca, un renglon CJK",
          "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("王小明李华张伟东\r\n"), 2, false),
          QString::fromUtf8("   1 MUÑOZ \r\n") + QString(8, x[0]) + "\r\n", {false, false, false}},
+        // A first letter whose code holds a CR or LF byte (č is 0D 01 little-endian, 上 4E 0A big-endian)
+        // is a letter, not a line end of bytes: at the file's start, after lines of bytes, with and
+        // without its mark, and in a CJK first line found by its mark (不 4E 0D, 一 4E 00).
+        {"UTF-16 BE con marca, č primero", enUnicode(QString::fromUtf8("čaj\t101\r\nPOLLO\t5\r\nčaj čaj\r\n"), 2, true),
+         x + "aj\t101\r\nPOLLO\t5\r\n" + x + "aj " + x + "aj\r\n", {false, false, false, false}},
+        {"UTF-16 LE sin marca, č primero", enUnicode(QString::fromUtf8("čaj\t101\r\nPOLLO\t5\r\n"), 2, false, false),
+         x + "aj\t101\r\nPOLLO\t5\r\n", {false, false, false}},
+        {"UTF-16 LE sin marca, Č primero", enUnicode(QString::fromUtf8("Čapek\t101\r\nPOLLO\t5\r\nČapek Čapek\r\n"), 2, false, false),
+         x + "apek\t101\r\nPOLLO\t5\r\n" + x + "apek " + x + "apek\r\n", {false, false, false, false}},
+        {"UTF-16 BE con marca, CJK con LF primero", enUnicode(QString::fromUtf8("上官婉儿\t138\r\n王小明\t139\r\n"), 2, true),
+         QString(4, x[0]) + "\t138\r\n" + QString(3, x[0]) + "\t139\r\n", {false, false, false}},
+        {"UTF-16 LE sin marca, CJK con LF primero", enUnicode(QString::fromUtf8("上官婉儿\t138\r\n王小明\t139\r\n"), 2, false, false),
+         QString(4, x[0]) + "\t138\r\n" + QString(3, x[0]) + "\t139\r\n", {false, false, false}},
+        {"Windows-1252 y UTF-16 LE sin marca, č primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("čaj\t101\r\n") + latina, 2, false, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE sin marca, č primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("čaj\t101\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
+        // A sign of the code page beyond U+00FF first (€ is 20 AC big-endian: a blank and ¬ read one
+        // byte later), after lines of bytes at an even and an odd offset and with LF line ends.
+        {"Windows-1252 y UTF-16 BE sin marca, € primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("€URO\t101\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n€URO\t101\r\n") + latina, {false, false, false, false, false}},
+        {"Windows-1252 impar y UTF-16 BE sin marca, ™ primero", "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("™ MARCA\t101\r\n") + latina, 2, true, false),
+         QString::fromUtf8("   1 MUÑOZ \r\n™ MARCA\t101\r\n") + latina, {false, false, false, false, false}},
+        {"UTF-8 y UTF-16 BE sin marca, ‰ primero, LF", "   1 JOS\xC3\x89\n" + enUnicode(QString::fromUtf8("‰ TASA\t5\nPOLLO\t6\n"), 2, true, false),
+         QString::fromUtf8("   1 JOSÉ\n‰ TASA\t5\nPOLLO\t6\n"), {false, false, false, false}},
+        {"Windows-1252 impar y UTF-16 LE con marca, č primero", "   1 MU\xD1OZ \r\n" + enUnicode(QString::fromUtf8("čaj\t101\r\n") + latina, 2, false),
+         QString::fromUtf8("   1 MUÑOZ \r\n") + x + "aj\t101\r\n" + latina, {false, false, false, false, false}},
+        {"Windows-1252 y UTF-16 BE con marca, 上 primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("上官\t138\r\n李华\r\n"), 2, true),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(2, x[0]) + "\t138\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
+        {"Windows-1252 y UTF-16 LE con marca, 不 en el primer renglon", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("王不明\r\n李华\r\n"), 2, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(3, x[0]) + "\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
+        {"Windows-1252 y UTF-16 LE con marca, 一 primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("一二\r\n李华\r\n"), 2, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(2, x[0]) + "\r\n" + QString(2, x[0]) + "\r\n", {false, false, false, false}},
+        {"Windows-1252 y UTF-16 LE con marca, Њ primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("Његош\r\nИван\r\n"), 2, false),
+         QString::fromUtf8("   1 MUÑOZ\r\n") + QString(5, x[0]) + "\r\n" + QString(4, x[0]) + "\r\n", {false, false, false, false}},
+        // Big-endian text with no mark whose first letter ends in 00 (一 is 4E 00) and lines of bytes joined
+        // after it: that letter at the file's start is the text's, and so is a tab after letters.
+        {"UTF-16 BE sin marca, 一 primero, y Windows-1252", enUnicode(QString::fromUtf8("一二\t101\r\nPOLLO\t5\r\n一二 一二\r\n"), 2, true, false) + "   1 MU\xD1OZ\r\n",
+         QString(2, x[0]) + "\t101\r\nPOLLO\t5\r\n" + QString(2, x[0]) + " " + QString(2, x[0]) + QString::fromUtf8("\r\n   1 MUÑOZ\r\n"),
+         {false, false, false, false, false}},
+        {"UTF-16 BE sin marca, 一 primero, LF, y UTF-8", enUnicode(QString::fromUtf8("一二\t101\nPOLLO\t5\n"), 2, true, false) + "   1 MU\xC3\x91OZ\r\n",
+         QString(2, x[0]) + QString::fromUtf8("\t101\nPOLLO\t5\n   1 MUÑOZ\r\n"), {false, false, false, false}},
         // A first letter whose code ends in 00 holds a NUL on the other side: a pair of surrogates
         // (U+1F600) or a letter from U+0100 on (Ѐ), with and without its mark.
         {"Windows-1252 y UTF-16 BE sin marca, emoji primero", "   1 MU\xD1OZ\r\n" + enUnicode(QString::fromUtf8("😀 ANA\r\n") + latina, 2, true, false),
@@ -488,6 +546,11 @@ TEST(Codec, ElUltimoCaracterDeUnTextoUnicodeEsSuyo) {
         {"Œ", QString::fromUtf8("Œ"), QString::fromUtf8("Œ")},
         {"fuera de la pagina", QString::fromUtf8("王"), x},
         {"cirilico", QString::fromUtf8("Ж"), x},
+        // Letters whose code holds a CR or LF byte: č (01 0D), 上 (4E 0A), Њ (04 0A), ਕ (0A 15).
+        {"c con caron", QString::fromUtf8("č"), x},
+        {"CJK con LF", QString::fromUtf8("上"), x},
+        {"cirilico con LF", QString::fromUtf8("Њ"), x},
+        {"gurmuji", QString::fromUtf8("ਕ"), x},
     };
     const QByteArray despues = "   4 JOS\xC9\r\n   5 PE\xD1" "A\r\n";
     const QString despuesLeido = QString::fromUtf8("   4 JOSÉ\r\n   5 PEÑA\r\n");
@@ -525,16 +588,19 @@ TEST(Codec, ElUltimoCaracterDeUnTextoUnicodeEsSuyo) {
                         }
 }
 
-// Two files of each byte order joined, each with its mark: the other order's mark reads the rest in it.
+// Two files of each byte order joined, each with its mark: the other order's mark reads the rest in it,
+// also where its first letter holds no NUL (€, Œ).
 TEST(Codec, Utf16DeLosDosOrdenesUnidos) {
-    const QString a = QString::fromUtf8("   1 ANA\r\n   2 EVA\r\n"), b = QString::fromUtf8("   6 PRECIO 5 € – OFERTA\r\n   7 ŒUVRE\r\n   8 ANA\r\n");
-    for (bool grande : {false, true}) {
-        SCOPED_TRACE(grande ? "BE y LE" : "LE y BE");
-        const QByteArray bytes = enUnicode(a, 2, grande) + enUnicode(b, 2, !grande) + enUnicode(a, 2, grande);
-        const TextoDecodificado d = decodifica(bytes);
-        EXPECT_EQ(d.texto, a + b + a);
-        EXPECT_TRUE(d.adivinados.isEmpty());
-    }
+    const QString a = QString::fromUtf8("   1 ANA\r\n   2 EVA\r\n");
+    for (const QString &b : {QString::fromUtf8("   6 PRECIO 5 € – OFERTA\r\n   7 ŒUVRE\r\n   8 ANA\r\n"),
+                             QString::fromUtf8("€ 5 OFERTA\r\nŒUVRE\r\n")})
+        for (bool grande : {false, true}) {
+            SCOPED_TRACE((grande ? "BE y LE: " : "LE y BE: ") + b.toStdString());
+            const QByteArray bytes = enUnicode(a, 2, grande) + enUnicode(b, 2, !grande) + enUnicode(a, 2, grande);
+            const TextoDecodificado d = decodifica(bytes);
+            EXPECT_EQ(d.texto, a + b + a);
+            EXPECT_TRUE(d.adivinados.isEmpty());
+        }
 }
 
 // A file of bytes with no valid UTF-8 sequence is Windows-1252 with no question, its last line too
