@@ -360,10 +360,10 @@ NulosYControles nulosYControles(QByteArrayView b) {
 }
 
 // A file of bytes that holds NULs is still text (stray NULs, read as blanks) while they are at most
-// half of it and control bytes other than blanks and line ends are rare: one in 64 at most (a binary
-// file is full of them, and random bytes between text give one in ten).
+// half of it and control bytes other than blanks and line ends are rare: one in 16 at most (a binary
+// file is full of them; a printer's escapes, ESC @ and the like, are a few).
 bool esTextoConNulos(qsizetype tamano, NulosYControles c) {
-    return c.nulos * 2 <= tamano && c.controles * 64 <= tamano - c.nulos;
+    return c.nulos * 2 <= tamano && c.controles * 16 <= tamano - c.nulos;
 }
 
 // UTF-16 code units of one byte order; a lone surrogate and a last odd byte are unreadable.
@@ -900,9 +900,7 @@ std::optional<Tramo16> buscaUtf16(QByteArrayView b) {
                 return m;
         return l;
     };
-    // Lines of bytes padded with NULs are tried up to a few thousand: junk is not gone through line by line.
-    int probadas = 0;
-    for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8 && probadas++ < 4096;) {
+    for (qsizetype q = b.indexOf('\0'); q >= 0 && qs.size() < 8;) {
         const bool marcaLE = q >= 3 && b.sliced(q - 3, 2) == QByteArrayView("\xFF\xFE");
         const bool marcaBE = q >= 2 && b.sliced(q - 2, 2) == QByteArrayView("\xFE\xFF");
         // A mark that begins the line: text whose first units hold few NULs (CJK) is found by it, when

@@ -30,10 +30,9 @@ QString deCp1252(const char *bytes, int n);
 //   letters, beyond U+00FF, hold no NUL or a NUL on the other side: it begins back where its line
 //   does, a guess where a line of bytes seems joined before it or a byte is left after a line end of
 //   bytes; a letter whose code holds a CR or LF byte, as č 01 0D or 上 4E 0A, is a letter there, not a
-//   line end of bytes); each place is weighed in one pass over the file, whatever their number, and the
-//   lines holding a NUL are tried up to a few thousand. Otherwise it is a file of bytes with stray NULs
-//   (read as blanks) while they are at most half of it and one byte in 64 at most is another control
-//   byte, and no text (NoTexto: a binary file, NULs alone, junk) when not;
+//   line end of bytes); each place is weighed in one pass over the file, whatever their number.
+//   Otherwise it is a file of bytes with stray NULs (read as blanks) while they are at most half of it
+//   and one byte in 16 at most is another control byte, and no text (NoTexto: a binary file, NULs alone, junk) when not;
 // - any other file is a file of bytes, read line by line by TablaLectura: Windows1252 when no line is
 //   read as UTF-8, Utf8 when every line that is not ASCII is (or, all ASCII, after a UTF-8 mark), Mixta
 //   when some are and some are not.

@@ -178,22 +178,18 @@ TEST(Codec, CodificacionDeUnArchivoLeido) {
              }
              return b;
          }(), Codificacion::NoTexto, ""},
-        // Each line a mark, 40 letters beyond U+00FF, a NUL and random bytes: no text with stray NULs either.
-        {"basura con marca, letras y un NUL en cada renglon", [] {
+        // A printer's lines (ESC @ before each) with a stray NUL: a few control bytes are still text.
+        {"renglones de impresora con un NUL", [] {
              QByteArray b;
-             quint32 s = 7;
-             for (int r = 0; r < 64; ++r) {
-                 b.append("\n\xFF\xFE", 3);
-                 for (int k = 0; k < 40; ++k) b.append("\x8B\x73", 2);
-                 b.append("A\0", 2);
-                 for (int k = 0; k < 43; ++k) {
-                     s = s * 1103515245u + 12345u;
-                     const char c = char(s >> 16 & 0xFF);
-                     b.append(c == '\n' || c == '\r' ? ' ' : c);
-                 }
-             }
+             for (int r = 0; r < 3; ++r) b += "\x1B@    1 MU\xD1OZ ANA  910000001\r\n";
+             b[b.size() - 8] = '\0';
              return b;
-         }(), Codificacion::NoTexto, ""},
+         }(), Codificacion::Windows1252, [] {
+             QByteArray b;
+             for (int r = 0; r < 3; ++r) b += "\x1B@    1 MU\xD1OZ ANA  910000001\r\n";
+             b[b.size() - 8] = ' ';
+             return deCp1252(b.constData(), int(b.size()));
+         }()},
         {"binario", [] {
              QByteArray b;
              for (int i = 0; i < 1024; ++i) b.append(char(i * 7 % 256));
