@@ -91,10 +91,8 @@ bool borradosEmpezados(Lugares &l, const Marca &m) {
     }
     if (!lista) return false;
     const int d = ::open(l.sitio(m.consumos).host.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return false;
-    const bool empezados = finalesQueQuedan(d, *lista).size() != lista->size();
-    ::close(d);
-    return empezados;
+    const Cierra cierra(d);
+    return d >= 0 && finalesQueQuedan(d, *lista).size() != lista->size();
 }
 
 // A marker not whole, or whose letter the working folder belies (edited, or a text put in the folder):
@@ -106,6 +104,31 @@ Marca segunElTaller(Lugares &l) {
     if (const std::optional<Marca> c = textoComprometido(l))
         if (objetoEn(l.dirTaller, l.textoB) == Objeto::Nada || borradosEmpezados(l, *c)) return *c;
     throw marcaDanada(l);
+}
+
+// Whether each file in place and the count already hold what the marker says the import leaves.
+QList<bool> nuevosEnSitio(Lugares &l, const Marca &m) {
+    QList<bool> nuevo;
+    for (int i = 0; i < l.archivos.size(); ++i) nuevo << esHuella(leeEnSitio(l.archivos[i], m.nuevos[i].first), m.nuevos[i]);
+    return nuevo;
+}
+bool cuentaNueva(Lugares &l, const Marca &m) {
+    const qint64 pos = qint64(m.registro - 1) * 4;
+    const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
+    return ahora.size() == pos + 4 && ahora.mid(qsizetype(pos)) == m.cuentaBytes;
+}
+// A marker at "A" whose files in place and count are all the new ones (plain files): at "A" nothing in
+// place was touched, so either the letter was edited once the import had written (its clean-up cut),
+// or the import makes the base what it was. Either way the base holds the imported data, and no notice
+// says "undone".
+bool yaEsLaNueva(Lugares &l, const Marca &m) {
+    for (const Sitio &s : l.archivos) {
+        struct stat st;
+        if (::lstat(s.host.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    }
+    struct stat st;
+    if (::lstat(l.cuenta.host.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return !nuevosEnSitio(l, m).contains(false) && cuentaNueva(l, m);
 }
 } // namespace
 
@@ -148,10 +171,11 @@ bool recuperaBloqueado(const Reescritura &r) {
     if (m->fase == 'A') {
         // Not committed: nothing in place and no consumption file was touched.
         if (!puedeQuitarDe(l.hostCarpeta, std::nullopt)) throw sinPermiso(l, l.rutaMarca());
+        const bool nueva = yaEsLaNueva(l, *m);
         // The space the import reserved past each file's end goes back with it.
         for (int i = 0; i < l.archivos.size(); ++i) devuelveReserva(l.archivos[i].host, m->nuevos[i].first);
         deshaceAntes(l);
-        avisa(r, FinReescritura::Deshecha);
+        avisa(r, nueva ? FinReescritura::YaNueva : FinReescritura::Deshecha);
         return true;
     }
 
@@ -168,18 +192,12 @@ bool recuperaBloqueado(const Reescritura &r) {
         const qsizetype b = rel.lastIndexOf('/');
         return b < 0 ? QByteArray(".") : rel.left(b);
     };
-    QList<bool> yaNuevo;
+    const QList<bool> yaNuevo = nuevosEnSitio(l, *m);
     QList<QByteArray> pendientes;
     if (m->fase == 'B' && l.consumos) pendientes << l.consumos->rel;
-    for (int i = 0; i < l.archivos.size(); ++i) {
-        yaNuevo << esHuella(leeEnSitio(l.archivos[i], m->nuevos[i].first), m->nuevos[i]);
-        if (!yaNuevo.back()) pendientes << carpetaDe(l.archivos[i].rel);
-    }
-    {
-        const qint64 pos = qint64(m->registro - 1) * 4;
-        const QByteArray ahora = leeEnSitio(l.cuenta, pos + 4);
-        if (ahora.size() != pos + 4 || ahora.mid(qsizetype(pos)) != m->cuentaBytes) pendientes << carpetaDe(l.cuenta.rel);
-    }
+    for (int i = 0; i < l.archivos.size(); ++i)
+        if (!yaNuevo[i]) pendientes << carpetaDe(l.archivos[i].rel);
+    if (!cuentaNueva(l, *m)) pendientes << carpetaDe(l.cuenta.rel);
     compruebaSondas(l, pendientes);
     // Everything the rest needs is checked before its first step: the new bytes of each file that is
     // not yet the new one, and the rights to delete and write.

@@ -59,10 +59,10 @@
 // | marker              | the import (reescritura.cpp)             | a recovering station (recuperacion.cpp) | notice    |
 // |---------------------|------------------------------------------|-----------------------------------------|-----------|
 // | F.imp.primer only   | writes the first marker "A"              | removes it: nothing was written         | none      |
-// | "A" (prepares)      | records the consumption files present and| gives back the space reserved past each | Deshecha  |
-// |                     | checks rights; makes F.fin with the new  | file's end, removes F.fin's own files,  |           |
-// |                     | bytes, F.imp.b, the list, .c, .d, synced;| F.fin and the marker: nothing in place  |           |
-// |                     | the tokens; reserves the new length in   | was touched                             |           |
+// | "A" (prepares)      | records the consumption files present and| gives back the space reserved past each | Deshecha; |
+// |                     | checks rights; makes F.fin with the new  | file's end, removes F.fin's own files,  | YaNueva   |
+// |                     | bytes, F.imp.b, the list, .c, .d, synced;| F.fin and the marker: nothing in place  | (the base |
+// |                     | the tokens; reserves the new length in   | was touched                             | is new)   |
 // |                     | place (a failure gives it all back)      |                                         |           |
 // | commit: F.imp.b -> F.imp ("B")                                                                                   |
 // | "B" (deletes)       | deletes each recorded consumption file   | checks F.fin's files and the list       | Terminada |
@@ -127,9 +127,10 @@ void Reescribe(const Reescritura &r, float cuenta,
 bool RecuperaReescritura(const Reescritura &r);
 
 // Tells the operator once that an import of 'ruta' killed before its commit was undone, nothing in
-// place touched (Deshecha), or that one killed after it was finished (Terminada). Ajena is no longer
-// given: a committed import is always finished.
-enum class FinReescritura { Deshecha, Terminada, Ajena };
+// place touched (Deshecha), or that one killed after it was finished (Terminada), or that a marker
+// was removed from a base that already holds the imported data (YaNueva). Ajena is no longer given:
+// a committed import is always finished.
+enum class FinReescritura { Deshecha, Terminada, Ajena, YaNueva };
 using AvisoReescritura = std::function<void(const QString &ruta, FinReescritura fin)>;
 void fijaAvisoReescritura(AvisoReescritura aviso);
 

@@ -22,7 +22,7 @@
 
 namespace {
 constexpr int TextoAviso = 3045;
-constexpr int TextoImportacionDeshecha = 3260, TextoImportacionTerminada = 3261;
+constexpr int TextoImportacionDeshecha = 3260, TextoImportacionTerminada = 3261, TextoImportacionYaNueva = 3443;
 QPointer<AvisoEspera> aviso;
 // The files of the waits that show the notice now: a wait may run inside another one's window events,
 // and when it ends the notice names the outer one's file again.
@@ -109,6 +109,7 @@ void instalaAvisoReescritura() {
             const int idioma = ajustesCargados() ? ajustes().idiomaNumero() : 1;
             const int numero = fin == FinReescritura::Deshecha    ? TextoImportacionDeshecha
                                : fin == FinReescritura::Terminada ? TextoImportacionTerminada
+                               : fin == FinReescritura::YaNueva   ? TextoImportacionYaNueva
                                                                   : TextoMarcaAjena;
             const QString t = LeeDiccionario(numero, idioma);
             MuestraMensaje(QString(t).replace("%1", sistema(ruta)).replace("%2", sistema(ruta + ".imp")),

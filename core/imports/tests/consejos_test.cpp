@@ -5,7 +5,8 @@
 // the commit's text replaced. Each station runs in a process of its own; the test does what its text
 // says (deletes what it says to delete, moves away what it says to move, imports the same file again)
 // until a station opens the base with no error, and then the base is the old one or the new one, whole,
-// with its consumption files: the new one whenever the import had committed.
+// with its consumption files: the new one whenever the import had committed, and no notice says
+// "undone" of a new base (a letter edited from "C" to "A" after the clean-up began).
 // Also the markers that the two earlier versions leave: one without the list and station lines (a1ae5e4)
 // at "A" and "B", finished or undone as that version did, and one that copied the files aside and moved
 // the consumption files into its working folder (8fc9327), named and left untouched.
@@ -320,6 +321,10 @@ void sigueCadaTexto(const Caso &c) {
     // A committed import is never given up, whatever its marker says: following any text ends it.
     if (comprometido(c.punto)) {
         EXPECT_TRUE(esNueva) << caso << ": a committed import abandoned";
+    }
+    // No notice says "undone" of a base that holds the imported data.
+    if (esNueva && !esVieja) {
+        EXPECT_FALSE(d.avisos.contains(FinReescritura::Deshecha)) << caso << ": \"undone\" on the new base";
     }
     // Nothing of the import is left beside the base.
     EXPECT_TRUE(sobrantes(raiz).isEmpty()) << caso << ": " << sobrantes(raiz).join(' ').toStdString();

@@ -327,8 +327,10 @@ TEST_P(CopiaOMarcaDanada, NadaCambiaYElTextoLoDice) {
             }
             if (c.texto != MarcaSinCambios) {
                 // Never the backup, which would give back the old customers without their consumption files.
-                EXPECT_TRUE(esperado.contains(idioma == 2 ? "Do not restore the backup" : "No restaure la copia")) << esperado.toStdString();
+                EXPECT_TRUE(esperado.contains(idioma == 2 ? "Without restoring the backup" : "Sin restaurar la copia")) << esperado.toStdString();
                 EXPECT_TRUE(esperado.contains(idioma == 2 ? "import again" : "importe")) << esperado.toStdString();
+                // And that the import made again takes the sales written since this one began.
+                EXPECT_TRUE(esperado.contains(idioma == 2 ? "later sales go" : "ventas posteriores")) << esperado.toStdString();
             }
         }
     }
