@@ -807,9 +807,7 @@ QByteArray primeraCola(Conexion &k) {
 namespace {
 // What libcups's destination tells of the queue itself (its description and state), not options for its jobs.
 bool describeLaCola(const QByteArray &n) {
-    // job-sheets stays with the queue: a banner the server cannot make (no banner files, a name it does not
-    // know) would have every job refused, where the queue's own default prints.
-    static const char *const propios[] = {"auth-info-required", "device-uri", "job-sheets", "media-supported"};
+    static const char *const propios[] = {"auth-info-required", "device-uri", "media-supported"};
     return n.startsWith("printer-") || n.startsWith("marker-") ||
            std::any_of(std::begin(propios), std::end(propios), [&n](const char *p) { return n == p; });
 }

@@ -938,18 +938,39 @@ QStringList valoresIpp(const QByteArray &mensaje, const char *nombre) {
 // The options the user set for the queue (lpoptions) go with the job as lp sends them, job-sheets among them:
 // the user's own value, or the queue's default when the user set none. Our job's request and lp's, for the
 // same queue and the same lpoptions, read at a scripted server in front of the real one.
-TEST_P(Imprimen, UnaPortadaDelUsuarioNoImpideImprimir) {
+TEST_P(Imprimen, LasOpcionesDelUsuarioComoLasEnviaLp) {
     servidor->quita(Cola);
     ASSERT_TRUE(servidor->creaCola(Cola, "A4"));
     GrabaWinIni("Windows", "device", Cola);
-    // Banners this server cannot make (none of its own, a name it does not know): the job goes without them.
-    for (const char *lpoptions : {"Dest %1 job-sheets=nosuch\n", "Dest %1 job-sheets=standard,standard\n", ""}) {
-        SCOPED_TRACE(lpoptions);
-        ArchivoDePrueba opciones(QDir::home().filePath(".cups/lpoptions"), QString(lpoptions).arg(Cola).toUtf8());
+    struct Caso {
+        const char *lpoptions;
+        QStringList hojas; // job-sheets in our request, empty when lp's decides alone
+    };
+    for (const Caso &caso : {Caso{"Dest %1 job-sheets=none\n", {"none"}}, Caso{"", {}}}) {
+        SCOPED_TRACE(caso.lpoptions);
+        ArchivoDePrueba opciones(QDir::home().filePath(".cups/lpoptions"), QString(caso.lpoptions).arg(Cola).toUtf8());
         ServidorGuionado guion(servidor->socket(), ServidorGuionado::Modo::Retrasa);
         ASSERT_TRUE(guion.enMarcha());
-        ASSERT_FALSE(unTrabajo("EstadCli/Imprime").isEmpty()); // printed, with nothing told
-        EXPECT_TRUE(valoresIpp(guion.pedido(IPP_OP_CREATE_JOB), "job-sheets").isEmpty());
+        const QString nuestro = unTrabajo("EstadCli/Imprime");
+        ASSERT_FALSE(nuestro.isEmpty());
+        const QStringList nuestras = valoresIpp(guion.pedido(IPP_OP_CREATE_JOB), "job-sheets");
+        const qsizetype antes = servidor->trabajos().size();
+        QProcess lp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CUPS_SERVER", guion.socket());
+        lp.setProcessEnvironment(env);
+        lp.setProcessChannelMode(QProcess::MergedChannels);
+        lp.start("lp", {"-d", Cola, nuestro}); // the same PDF
+        ASSERT_TRUE(lp.waitForFinished(60000));
+        ASSERT_EQ(lp.exitCode(), 0) << lp.readAll().toStdString();
+        EXPECT_EQ(esperaTrabajos(*servidor, int(antes) + 1).size(), antes + 1);
+        const QByteArray pedidoLp = guion.pedidos(IPP_OP_PRINT_JOB) > 0 ? guion.pedido(IPP_OP_PRINT_JOB)
+                                                                        : guion.pedido(IPP_OP_CREATE_JOB);
+        const QStringList deLp = valoresIpp(pedidoLp, "job-sheets");
+        EXPECT_EQ(nuestras, deLp);
+        if (!caso.hojas.isEmpty()) {
+            EXPECT_EQ(nuestras, caso.hojas);
+        }
     }
 }
 
