@@ -162,6 +162,51 @@ struct Cuentas {
     int guardadas = 0, borradas = 0, perdidas = 0, bloqueos = 0;
 };
 
+// The three stations of a round: the import ('importa') killed or failing at step 'en'; while the marker
+// 'marca' is left, a second station opening the base ('abre') killed at step 'enRecupera' of its recovery
+// (0: none); then a station that opens the base and must finish. 'entre' runs between them (the writer's
+// next sales). Counted in 'c'; a fatal failure when the last station could not open the base.
+void tresEstaciones(int en, bool falla, int enRecupera, const QString &marca, Cuentas &c,
+                    const std::function<void()> &importa, const std::function<void()> &abre,
+                    const std::function<void()> &entre) {
+    const int estado = enEstaciones(1, [&](int) {
+        Pasos::instala(en, falla);
+        try {
+            importa();
+        } catch (const ErrorSistema &) {
+            return 6;
+        }
+        return 7;
+    })[0];
+    ASSERT_TRUE(WIFEXITED(estado)) << estado;
+    const int fin = WEXITSTATUS(estado);
+    ASSERT_TRUE(fin == 7 || fin == 9 || fin == 6) << fin;
+    if (fin == 9) ++c.muertes;
+    if (fin == 6) ++c.fallos;
+    entre();
+    if (enRecupera > 0 && QFile::exists(marca)) {
+        const int e = enEstaciones(1, [&](int) {
+            Pasos::instala(enRecupera, false);
+            abre();
+            return 7;
+        })[0];
+        ASSERT_TRUE(WIFEXITED(e)) << e;
+        if (WEXITSTATUS(e) == 9) ++c.recuperadasMuertas;
+        entre();
+    }
+    const int e = enEstaciones(1, [&](int) {
+        try {
+            abre();
+        } catch (const ErrorSistema &x) {
+            std::fprintf(stderr, "%s\n", qPrintable(x.descripcion()));
+            return 5;
+        }
+        return 7;
+    })[0];
+    if (!(WIFEXITED(e) && WEXITSTATUS(e) == 7)) ++c.bloqueos;
+    ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill") << ", recovery killed at " << enRecupera;
+}
+
 // One round: the import killed (or failing) at step 'en', a second station killed at step 'enRecupera'
 // of its recovery (0: not killed), then a third station that finishes. The writer runs throughout.
 void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
@@ -175,43 +220,10 @@ void ronda(int en, bool falla, int enRecupera, Cuentas &c, unsigned semilla) {
     ASSERT_GT(escritor.pid, 0);
     QList<QByteArray> ventas = escritor.siguientes(20);
 
-    const int estado = enEstaciones(1, [&](int) {
-        Pasos::instala(en, falla);
-        try {
-            importaClientes();
-        } catch (const ErrorSistema &) {
-            return 6;
-        }
-        return 7;
-    })[0];
-    ASSERT_TRUE(WIFEXITED(estado)) << estado;
-    const int fin = WEXITSTATUS(estado);
-    ASSERT_TRUE(fin == 7 || fin == 9 || fin == 6) << fin;
-    if (fin == 9) ++c.muertes;
-    if (fin == 6) ++c.fallos;
-    ventas << escritor.siguientes(20);
-    if (enRecupera > 0 && QFile::exists(raiz.host("c/kev/clientes.d2.imp"))) {
-        const int e = enEstaciones(1, [&](int) {
-            Pasos::instala(enRecupera, false);
-            LeeCliente(1);
-            return 7;
-        })[0];
-        ASSERT_TRUE(WIFEXITED(e)) << e;
-        if (WEXITSTATUS(e) == 9) ++c.recuperadasMuertas;
-        ventas << escritor.siguientes(20);
-    }
     // A station that finishes: no lock-out, nothing of the import left.
-    const int e = enEstaciones(1, [&](int) {
-        try {
-            LeeCliente(1);
-        } catch (const ErrorSistema &x) {
-            std::fprintf(stderr, "%s\n", qPrintable(x.descripcion()));
-            return 5;
-        }
-        return 7;
-    })[0];
-    if (!(WIFEXITED(e) && WEXITSTATUS(e) == 7)) ++c.bloqueos;
-    ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill") << ", recovery killed at " << enRecupera;
+    tresEstaciones(en, falla, enRecupera, raiz.host("c/kev/clientes.d2.imp"), c, [] { importaClientes(); },
+                   [] { LeeCliente(1); }, [&] { ventas << escritor.siguientes(20); });
+    if (testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(QDir(raiz.host("c/kev")).entryList({"clientes.d2.*"}), QStringList()) << en;
     // The sales written from here on fall on the base as it now is.
     ventas << escritor.escurre();
@@ -544,40 +556,9 @@ void rondaMenu(int en, bool falla, int enRecupera, Cuentas &c, const std::map<QS
     RaizDatos raiz;
     conMenuImportable(raiz);
     DirClientes();
-    const int estado = enEstaciones(1, [&](int) {
-        Pasos::instala(en, falla);
-        try {
-            importaMenu();
-        } catch (const ErrorSistema &) {
-            return 6;
-        }
-        return 7;
-    })[0];
-    ASSERT_TRUE(WIFEXITED(estado)) << estado;
-    const int fin = WEXITSTATUS(estado);
-    ASSERT_TRUE(fin == 7 || fin == 9 || fin == 6) << fin;
-    if (fin == 9) ++c.muertes;
-    if (fin == 6) ++c.fallos;
-    if (enRecupera > 0 && QFile::exists(raiz.host("c/kev/menu.dat.imp"))) {
-        const int e = enEstaciones(1, [&](int) {
-            Pasos::instala(enRecupera, false);
-            LeeCantProductos();
-            return 7;
-        })[0];
-        ASSERT_TRUE(WIFEXITED(e)) << e;
-        if (WEXITSTATUS(e) == 9) ++c.recuperadasMuertas;
-    }
-    const int e = enEstaciones(1, [&](int) {
-        try {
-            LeeCantProductos();
-        } catch (const ErrorSistema &x) {
-            std::fprintf(stderr, "%s\n", qPrintable(x.descripcion()));
-            return 5;
-        }
-        return 7;
-    })[0];
-    if (!(WIFEXITED(e) && WEXITSTATUS(e) == 7)) ++c.bloqueos;
-    ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) == 7) << "step " << en << (falla ? " full" : " kill") << ", recovery killed at " << enRecupera;
+    tresEstaciones(en, falla, enRecupera, raiz.host("c/kev/menu.dat.imp"), c, [] { importaMenu(); },
+                   [] { LeeCantProductos(); }, [] {});
+    if (testing::Test::HasFatalFailure()) return;
     const auto despues = menuDe(raiz);
     if (despues == vieja) ++c.viejas;
     else if (despues == nueva) ++c.nuevas;
